@@ -201,6 +201,7 @@ class Schema:
         self.bigid = []
         self.keyword_list2 = []
         self.named = []            # (sort, name, loc)
+        self.listed = {}           # group word -> (loc, [(loc, option, opcode)], [(loc, spelling, target)])
 
 
 # --------------------------------------------------------------------------
@@ -428,8 +429,19 @@ def table_blocks(path, rel):
 
 
 def parse_tables(schema, path, rel):
+    listed = path.endswith('variant_rows.kwd')
     for name, loc, rows in table_blocks(path, rel):
-        if name == 'keywordbt_status':
+        if listed:
+            opts, aliases = [], []
+            for l, _, t in rows:
+                if t[0] == 'alias' and len(t) == 3:
+                    aliases.append((l, unquote(t[1]), unquote(t[2])))
+                elif len(t) == 2:
+                    opts.append((l, unquote(t[0]), parse_int(t[1], l, 'opcode')))
+                else:
+                    D.error(l, 'OPTION OPCODE or alias SPELLING TARGET')
+            schema.listed[name] = (loc, opts, aliases)
+        elif name == 'keywordbt_status':
             parse_directory(schema, rows)
         elif name == 'kwdkind_info':
             parse_kinds(schema, rows)
@@ -786,6 +798,7 @@ def check_groups(schema):
         if gf.stem != gf.word.lower():
             D.error(gf.loc, 'group %s belongs in %s.kwd' % (gf.word, gf.word.lower()))
         gf.dir = e
+        check_listed_rows(schema, gf)
         if len(gf.rows) != e['variants']:
             D.error(gf.loc, '%s has %d option rows, the directory says %d' % (gf.word, len(gf.rows), e['variants']))
         if len(gf.aliases) != e['aliases']:
@@ -847,6 +860,39 @@ def check_groups(schema):
     for e in schema.directory:
         if e['variants'] is not None and e['word'] not in seen_words:
             D.error(e['loc'], 'group %s has no data file %s.kwd' % (e['word'], e['word'].lower()))
+
+
+def check_listed_rows(schema, gf):
+    """The group file's rows must be the listed rows, in the listed order."""
+    listed = schema.listed.get(gf.word)
+    if listed is None:
+        D.error(gf.loc, 'group %s is missing from tables/variant_rows.kwd' % gf.word)
+        return
+    _, opts, aliases = listed
+    for i in range(max(len(opts), len(gf.rows))):
+        want = opts[i][1:] if i < len(opts) else None
+        r = gf.rows[i] if i < len(gf.rows) else None
+        have = (r.option, r.opcode) if r else None
+        if want != have:
+            loc = r.loc if r else gf.loc
+            D.error(loc, 'option row %d of %s is %s; the listed row is %s'
+                    % (i + 1, gf.word, '%s %s' % have if have else 'missing', '%s %s' % want if want else 'none'))
+            break
+    for i in range(max(len(aliases), len(gf.aliases))):
+        want = aliases[i][1:] if i < len(aliases) else None
+        a = gf.aliases[i] if i < len(gf.aliases) else None
+        have = None
+        if a is not None:
+            target = a.target
+            if a.target_op is not None:
+                t = [r for r in gf.rows if r.opcode == a.target_op]
+                target = t[0].option if t else '?'
+            have = (a.option, target)
+        if want != have:
+            loc = a.loc if a else gf.loc
+            D.error(loc, 'alias row %d of %s is %s; the listed row is %s'
+                    % (i + 1, gf.word, '%s -> %s' % have if have else 'missing', '%s -> %s' % want if want else 'none'))
+            break
 
 
 def resolve_row_cards(schema, gf, r, header):
@@ -1302,12 +1348,22 @@ def write_if_changed(path, text):
     return True
 
 
+def is_placeholder_row(schema, r):
+    """A variant still waits for its cards when its card list, or a field
+    array of one of its cards, is a placeholder."""
+    cl = r.resolved
+    if cl is None:
+        return False
+    if cl == PLACEHOLDER or cl.placeholder:
+        return True
+    return any(c.fields is not None and schema.fields[c.fields].placeholder for c in cl.cards[:r.ncard])
+
+
 def placeholder_report(schema):
     lines = []
     total = 0
     for gf in schema.groups:
-        n = sum(1 for r in gf.rows if getattr(r, 'resolved', None) is not None and
-                (r.resolved == PLACEHOLDER or r.resolved.placeholder))
+        n = sum(1 for r in gf.rows if is_placeholder_row(schema, r))
         m = sum(1 for o in gf.objects if o.placeholder)
         total += n
         if n or m:

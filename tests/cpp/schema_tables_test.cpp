@@ -386,3 +386,33 @@ TEST(SchemaTables, NamedObjectsAreDistinct) {
     EXPECT_EQ(n, 1);
     EXPECT_EQ(FindFieldArrayByName("no_such_array"), nullptr);
 }
+
+TEST(SchemaTables, SharedLayoutsAreOneObject) {
+    const SUBKEYWORD* check = FindRow(control_group, 920011);
+    const SUBKEYWORD* checkShell = FindRow(control_group, 920012);
+    ASSERT_NE(check, nullptr);
+    ASSERT_NE(checkShell, nullptr);
+    EXPECT_EQ(check->cards[0].fields, cr_check_shell1);
+    EXPECT_EQ(checkShell->cards[0].fields, cr_check_shell1);
+}
+
+TEST(SchemaTables, PlaceholderCardKeepsEverything) {
+    // Variants without entered cards read one card of eight fields kept as text.
+    const SUBKEYWORD* anneal = FindRow(part_group, 1116001);
+    ASSERT_NE(anneal, nullptr);
+    EXPECT_EQ(anneal->ncard, 1);
+    EXPECT_EQ(anneal->cards, placeholder_cards);
+    EXPECT_EQ(placeholder_cards[0].nfield, 8);
+    for (int i = 0; i < 8; ++i) {
+        EXPECT_EQ(placeholder_fields[i].type, FT_KEPT_TEXT);
+        EXPECT_EQ(placeholder_fields[i].width, 10);
+        EXPECT_EQ(placeholder_fields[i].column, 10 * i);
+        EXPECT_EQ(placeholder_fields[i].link, 0);
+    }
+    EXPECT_STREQ(placeholder_fields[0].name, "F1");
+    EXPECT_STREQ(placeholder_fields[7].name, "F8");
+    // A named array still waiting for its fields is its own object.
+    EXPECT_NE(ai_hybrid5, placeholder_fields);
+    EXPECT_NE(ai_hybrid5, ai_id1);
+    EXPECT_NE(element_solid, placeholder_cards);
+}
