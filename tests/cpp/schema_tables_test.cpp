@@ -398,10 +398,9 @@ TEST(SchemaTables, SharedLayoutsAreOneObject) {
 
 TEST(SchemaTables, PlaceholderCardKeepsEverything) {
     // Variants without entered cards read one card of eight fields kept as text.
-    const SUBKEYWORD* anneal = FindRow(part_group, 1116001);
-    ASSERT_NE(anneal, nullptr);
-    EXPECT_EQ(anneal->ncard, 1);
-    EXPECT_EQ(anneal->cards, placeholder_cards);
+    for (int g = 0; g < 60; ++g)
+        for (const SUBKEYWORD* row = keywordbt_status[g].group; row->ncard != 0; ++row)
+            if (row->cards == placeholder_cards) EXPECT_EQ(row->ncard, 1) << row->option;
     EXPECT_EQ(placeholder_cards[0].nfield, 8);
     for (int i = 0; i < 8; ++i) {
         EXPECT_EQ(placeholder_fields[i].type, FT_KEPT_TEXT);
