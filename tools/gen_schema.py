@@ -769,6 +769,15 @@ def check_card_list(schema, cl):
         elif not 0 <= c.nfield <= n:
             D.error(c.loc, 'field count %d exceeds field array %s (%d fields)' % (c.nfield, fa.name, n))
             c.nfield = min(max(c.nfield, 0), n)
+        elif c.nfield < n and not fa.placeholder:
+            # A conditional link whose controlling field lies past the card's
+            # field count never resolves on this card.
+            for i, f in enumerate(fa.fields[:c.nfield]):
+                if -255 <= f.link < 0 and f.link != PART_OR_PART_SET_LINK:
+                    j = i + (-f.link if f.link >= -9 else f.link + 10)
+                    if j >= c.nfield:
+                        D.warn(c.loc, '%s: on this %d-field card the conditional link of %s has no controlling field'
+                               % (fa.name, c.nfield, f.name))
 
 
 def card_slots(schema, c):
@@ -1149,7 +1158,7 @@ def emit_keyword(schema):
     o.append('KINDLINK kindlinktable[%d] = {\n' % (len(schema.links) + 1))
     for loc, row, kind, kind2, text, grp in schema.links:
         word = grp or re.split(r'[_/( ]', text)[0]
-        table = words.get(re.split(r'[_/( ]', text)[0]) or words.get(word)
+        table = words.get(grp) or words.get(re.split(r'[_/( ]', text)[0])
         o.append('    {%s, %s, %s, %d, 0, %d},\n' % (cstr(word), cstr(text), ('%s_group' % table) if table else 'nullptr',
                                                      kind, kind2))
     o.append('    {"", "", nullptr, -1, 0, 0},\n};\n\n')

@@ -313,6 +313,10 @@ TEST(SchemaTables, KindLinkRows) {
         EXPECT_EQ(kindlinktable[l.row].text, l.text);
     }
     EXPECT_EQ(kindlinktable[13].table, part_group);
+    EXPECT_EQ(kindlinktable[88].table, em_group);       // "CONTACT" of the EM group
+    EXPECT_EQ(kindlinktable[88].group, "EM");
+    EXPECT_EQ(kindlinktable[100].table, icfd_group);    // label MODELPOROUS is no group word
+    EXPECT_EQ(kindlinktable[0].table, nullptr);
     EXPECT_EQ(kindlinktable[33].group, "ELEMENT");
     EXPECT_EQ(kindlinktable[100].group, "MODELPOROUS");
     EXPECT_EQ(kindlinktable[168].kind, -1);
