@@ -45,8 +45,8 @@ int HeaderSlots(int opcode) { return KwdUtility::GetKindIdlocValue(opcode / 1000
 
 // Slots of a title block laid out like a title card, whether the card is held as a card row
 // or as its field array.
-int TitleSlots(const KEYWORD_DATA* card) { return CardSlotsWithMask(card[0]) - 1; }
-int TitleSlots(const KEYWORD_CARD* fields) { return KwdUtility::GetKeywordCardSizeIP(fields, 2); }
+[[maybe_unused]] int TitleSlots(const KEYWORD_DATA* card) { return CardSlotsWithMask(card[0]) - 1; }
+[[maybe_unused]] int TitleSlots(const KEYWORD_CARD* fields) { return KwdUtility::GetKeywordCardSizeIP(fields, 2); }
 
 }  // namespace
 

@@ -39,9 +39,11 @@ TEST(SchemaKeywordLists, MaterialsCarryTheirAliasText)
     EXPECT_TRUE(Contains(mats, "3-PARAMETER_BARLAT(3PARAMETER_BARLAT)"));
     EXPECT_TRUE(Contains(mats, "3-PARAMETER_BARLAT_NLP(036)"));
     EXPECT_TRUE(Contains(mats, "ADD_EROSION(NULL)"));
+    // 26 variants have no alias; the NULL material's alias is spelled NULL.
+    EXPECT_TRUE(Contains(mats, "NULL(NULL)"));
     EXPECT_EQ(std::count_if(mats.begin(), mats.end(),
                             [](const std::string& s) { return s.find("(NULL)") != std::string::npos; }),
-              26);
+              26 + 1);
     EXPECT_EQ(util.GetResultList(), mats);
 }
 

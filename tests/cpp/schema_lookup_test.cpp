@@ -106,10 +106,17 @@ TEST(SchemaMainGroup, GroupsByKind)
     EXPECT_EQ(group, nullptr);
     EXPECT_STREQ(word, "untouched");
 
+    // The name lookup fills in last kinds as it passes; put them back for later tests.
+    short lastkinds[63];
+    for (int i = 0; i < 63; ++i)
+        lastkinds[i] = keywordbt_status[i].lastkind;
     EXPECT_STREQ(KwdUtility::GetKeywordMNameByKind(170), "NODE");
     EXPECT_STREQ(KwdUtility::GetKeywordMNameByKind(2), "TITLE");
     EXPECT_STREQ(KwdUtility::GetKeywordMNameByKind(1247), "CONTROLLER");
     EXPECT_EQ(KwdUtility::GetKeywordMNameByKind(1), nullptr);
+    EXPECT_EQ(keywordbt_status[51].lastkind, keywordbt_status[51].firstkind);  // SECTION
+    for (int i = 0; i < 63; ++i)
+        keywordbt_status[i].lastkind = lastkinds[i];
 }
 
 TEST(SchemaVariants, RowsByOpcode)
