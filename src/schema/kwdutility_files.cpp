@@ -22,9 +22,18 @@
 
 namespace {
 
-std::mutex g_folderMutex;
-// CVDATA path -> private folder used in its place.
-std::map<std::string, std::string> g_fallbackFolders;
+// CVDATA path -> private folder used in its place. The folders go when the library is
+// unloaded, unless something was left in them (the log of a failed load).
+struct FallbackFolders {
+    std::mutex mutex;
+    std::map<std::string, std::string> folders;
+    ~FallbackFolders()
+    {
+        for (const auto& entry : folders)
+            rmdir(entry.second.c_str());
+    }
+};
+FallbackFolders g_fallback;
 
 bool IsPrivateDirectory(int fd)
 {
@@ -73,15 +82,15 @@ int OpenDataFolder(const char* dir, bool create, std::string* path)
         return fd;
     }
 
-    std::lock_guard<std::mutex> lock(g_folderMutex);
-    auto it = g_fallbackFolders.find(cvdata);
-    if (it != g_fallbackFolders.end()) {
+    std::lock_guard<std::mutex> lock(g_fallback.mutex);
+    auto it = g_fallback.folders.find(cvdata);
+    if (it != g_fallback.folders.end()) {
         fd = OpenPrivateDirectory(it->second);
         if (fd >= 0) {
             *path = it->second;
             return fd;
         }
-        g_fallbackFolders.erase(it);
+        g_fallback.folders.erase(it);
     }
     if (!create)
         return -1;
@@ -91,7 +100,7 @@ int OpenDataFolder(const char* dir, bool create, std::string* path)
     fd = OpenPrivateDirectory(tmpl);
     if (fd < 0)
         return -1;
-    g_fallbackFolders[cvdata] = tmpl;
+    g_fallback.folders[cvdata] = tmpl;
     *path = tmpl;
     return fd;
 }

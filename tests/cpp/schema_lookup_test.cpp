@@ -212,6 +212,34 @@ TEST(SchemaVariants, OptionTextsWithAliasesAndPrefixes)
     EXPECT_EQ(KwdUtility::MatchSubKeyword(nullptr, section_group, section_group2), -1);
 }
 
+TEST(SchemaVariants, OverLongOptionTextsNameNothing)
+{
+    // The longest option text of the tables still matches.
+    const SUBKEYWORD* longestGroup = nullptr;
+    const SUBKEYWORD* longestAliases = nullptr;
+    const char* longest = "";
+    for (int g = 0; g < 60; ++g) {
+        const SUBKEYWORD* group = keywordbt_status[g].group;
+        for (int i = 0; group[i].ncard > 0; ++i) {
+            if (std::strlen(group[i].option) > std::strlen(longest)) {
+                longest = group[i].option;
+                longestGroup = group;
+                longestAliases = keywordbt_status[g].alias;
+            }
+        }
+    }
+    ASSERT_NE(longestGroup, nullptr);
+    EXPECT_LE(std::strlen(longest), 63u);
+    std::string text(longest);
+    EXPECT_GE(KwdUtility::MatchSubKeyword(text.data(), longestGroup, longestAliases), 0) << longest;
+
+    // Past 63 characters nothing is compared; what follows a blank does not count.
+    const std::string tooLong = "SHELL_" + std::string(58, 'X');
+    EXPECT_EQ(MatchedOpcode(tooLong.c_str(), section_group, section_group2), -1);
+    EXPECT_EQ(MatchedOpcode(("SHELL " + tooLong).c_str(), section_group, section_group2), 1132016);
+    EXPECT_EQ(MatchedOpcode(std::string(200, '_').c_str(), section_group, section_group2), -1);
+}
+
 TEST(SchemaVariants, OptionTextIsTrimmedInPlace)
 {
     char text[] = "SHELL\r\n";
