@@ -1,0 +1,287 @@
+#include "model/kwddbfile.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "model/memscratch.h"
+#include "schema/kwdutility.h"
+
+namespace {
+constexpr size_t kFlushBytes = 1 << 20;
+long long Round8(long long n) { return (n + 7) & ~7LL; }
+long long Framed(long long length) { return (length + 15) & ~7LL; }
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// KwdDataGetTool
+
+KwdDataGetTool::~KwdDataGetTool() {
+    if (m_module) MemScratch::GetMemScratchInstance()->ModuleManager(&m_module, 0, MemScratch::OP_FREE);
+    std::free(m_heap);
+    m_data = nullptr;
+}
+
+void* KwdDataGetTool::GetDataPtr() {
+    if (m_module) m_data = MemScratch::GetMemScratchInstance()->GetModulePointer(m_module);
+    return m_data;
+}
+
+char* KwdDataGetTool::CopyBuffer(long long n) {
+    n = std::max<long long>(n, 8);
+    MemScratch* s = MemScratch::GetMemScratchInstance();
+    if (m_module) {
+        if (!s->IsModuleInUse(m_module)) {
+            m_module = 0;  // dropped by someone else
+        } else if (s->GetModuleSize(m_module) >= n ||
+                   s->ModuleManager(&m_module, n, MemScratch::OP_RESIZE)) {
+            return s->GetModulePointer(m_module);
+        } else {
+            s->ModuleManager(&m_module, 0, MemScratch::OP_FREE);
+        }
+    }
+    if (!m_heap) {
+        int m = 0;
+        if (s->ModuleManager(&m, n, MemScratch::OP_NEW)) {
+            m_module = m;
+            return s->GetModulePointer(m);
+        }
+    }
+    // The arena has no module left: the heap serves.
+    if (m_heapSize < n) {
+        char* grown = static_cast<char*>(std::realloc(m_heap, static_cast<size_t>(n)));
+        if (!grown) return nullptr;
+        m_heap = grown;
+        m_heapSize = n;
+    }
+    return m_heap;
+}
+
+// ---------------------------------------------------------------------------------------------
+// KwdDBFile
+
+int KwdDBFile::GetTFIdxWithKind(int kind) {
+    if (kind == 170) return DBF_NODE;
+    if (kind >= 133 && kind <= 166) return DBF_ELEM;
+    if (kind >= 671 && kind <= 769) return DBF_REFCHECK;
+    if (kind >= 176 && kind <= 181) return DBF_INITS;
+    if (kind <= 560 || (kind >= 910 && kind <= 1444)) return DBF_ENT;
+    return DBF_CAD;
+}
+
+std::string KwdDBFile::FileBaseName(int storageClass, int modelId) {
+    static const char* const names[] = {"Node", "Elem", "Cad", "RefCheck", "Ent", "InitS", "Log", "PGP"};
+    if (storageClass < 0 || storageClass > DBF_PGP) return std::string();
+    return std::to_string(modelId) + "_DB_" + names[storageClass];
+}
+
+KwdDBFile::KwdDBFile(int storageClass, const char* dir, int initialSize, int growthSize, int modelId)
+    : m_class(storageClass), m_initialSize(initialSize), m_growthSize(growthSize), m_modelId(modelId) {
+    if (!AllocMemPtr() || !dir) return;
+    std::string base = FileBaseName(storageClass, modelId);
+    char* name = KwdUtility::CreateTempFile1(dir, base.c_str(), "db");
+    if (!name) return;
+    m_fileName = name;
+    std::free(name);
+    m_mapping = new KwdFileMapping(m_fileName.c_str(), static_cast<unsigned long long>(m_capacity),
+                                   FileAccess::Update);
+    if (m_mapping->IsOk()) {
+        m_mapping->Lock();
+        m_base = m_mapping->MapWhole();
+        m_fd = m_mapping->GetFd();
+    }
+    if (!m_base) {
+        delete m_mapping;
+        m_mapping = nullptr;
+        unlink(m_fileName.c_str());
+    }
+}
+
+KwdDBFile::~KwdDBFile() {
+    if (m_mapping) {
+        // Unlinked before the lock goes, so no sweep can meet it unlocked.
+        unlink(m_fileName.c_str());
+        delete m_mapping;
+    }
+}
+
+bool KwdDBFile::AllocMemPtr() {
+    if (m_class < DBF_NODE || m_class >= DBF_FILE_COUNT) {
+        m_invalidClass = true;
+        return false;
+    }
+    long long initial = std::max(m_initialSize, 1);
+    if (m_class == DBF_NODE) initial *= 64;
+    m_capacity = Round8(initial);
+    m_used = 0;
+    m_replacedBytes = 0;
+    return true;
+}
+
+bool KwdDBFile::IsOk() const { return m_mapping && m_mapping->IsOk() && m_base; }
+
+void KwdDBFile::SetMemSz(int initialSize, int growthSize) {
+    m_initialSize = initialSize;
+    m_growthSize = growthSize;
+}
+
+bool KwdDBFile::Grow(long long need) {
+    long long step = m_class == DBF_NODE ? 64LL * m_growthSize : m_growthSize;
+    // Geometric growth keeps the number of remaps logarithmic in the file size.
+    step = std::max({step, need, m_capacity / 2});
+    long long newCapacity = Round8(m_capacity + step);
+    if (!m_mapping->Realloc(static_cast<unsigned long long>(newCapacity))) {
+        m_base = m_mapping->MapWhole();  // the old length still stands
+        return false;
+    }
+    m_capacity = newCapacity;
+    m_base = m_mapping->MapWhole();
+    return m_base != nullptr;
+}
+
+long long KwdDBFile::WriteData(long long length, const void* record, long long* offset, long long sourceBytes) {
+    if (!IsOk() || length < 0 || length > kMaxRecordBytes - 15) return 0;
+    long long framed = Framed(length);
+    long long take = sourceBytes < 0 ? length : std::min(length, sourceBytes);
+    if (!record) take = 0;
+    std::vector<char> keep;
+    if (m_used + framed > m_capacity) {
+        // A record that lives in this very file would move with the mapping.
+        const char* src = static_cast<const char*>(record);
+        if (take > 0 && src >= m_base && src < m_base + m_capacity) {
+            keep.assign(src, src + take);
+            record = keep.data();
+        }
+        if (!Grow(m_used + framed - m_capacity)) return 0;
+    }
+    if (!m_mapping->Reserve(static_cast<unsigned long long>(m_used), static_cast<unsigned long long>(framed)))
+        return 0;
+    if (m_pending.empty()) m_pendingStart = m_used;
+    uint64_t word = static_cast<uint64_t>(framed);
+    m_pending.append(reinterpret_cast<const char*>(&word), 8);
+    if (take > 0) m_pending.append(static_cast<const char*>(record), static_cast<size_t>(take));
+    m_pending.append(static_cast<size_t>(framed - 8 - take), '\0');
+    if (offset) *offset = m_used;
+    m_used += framed;
+    if (m_pending.size() >= kFlushBytes) FlushPending();
+    return framed;
+}
+
+void KwdDBFile::FlushPending() {
+    const char* p = m_pending.data();
+    size_t left = m_pending.size();
+    off_t at = static_cast<off_t>(m_pendingStart);
+    while (left > 0) {
+        ssize_t n = pwrite(m_mapping->GetFd(), p, left, at);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            // The space is reserved, so the mapping takes the rest without a fault.
+            std::memcpy(m_base + at, p, left);
+            break;
+        }
+        p += n;
+        at += n;
+        left -= static_cast<size_t>(n);
+    }
+    m_pending.clear();
+}
+
+char* KwdDBFile::RecordAt(long long offset, long long* payload) {
+    if (!IsOk() || offset < 0 || offset % 8 != 0 || offset + 8 > m_used) return nullptr;
+    if (!m_pending.empty()) FlushPending();
+    uint64_t word;
+    std::memcpy(&word, m_base + offset, 8);
+    if (word < 8 || word > static_cast<uint64_t>(kMaxRecordBytes) || word % 8 != 0 ||
+        static_cast<long long>(word) > m_used - offset)
+        return nullptr;
+    if (payload) *payload = static_cast<long long>(word) - 8;
+    return m_base + offset + 8;
+}
+
+long long KwdDBFile::ReadData(KwdDataGetTool& tool, long long* size, long long offset) {
+    if (size) *size = 0;
+    if (!IsOk()) return 0;
+    long long payload = 0;
+    char* rec = RecordAt(offset, &payload);
+    if (!rec) return -1;
+    if (tool.m_copy) {
+        char* buf = tool.CopyBuffer(payload);
+        if (!buf) return -1;
+        std::memcpy(buf, rec, static_cast<size_t>(payload));
+        tool.m_data = buf;
+    } else {
+        tool.m_data = rec;
+    }
+    if (size) *size = payload;
+    m_lastSize = static_cast<unsigned long long>(payload + 8);
+    m_lastOffset = static_cast<unsigned long long>(offset);
+    return payload + 8;
+}
+
+long long KwdDBFile::ReadData(char* buffer, long long* size, long long offset, long long capacity) {
+    if (size) *size = 0;
+    if (!IsOk()) return 0;
+    long long payload = 0;
+    char* rec = RecordAt(offset, &payload);
+    if (!rec || !buffer) return -1;
+    if (capacity >= 0 && payload > capacity) return -2;
+    std::memcpy(buffer, rec, static_cast<size_t>(payload));
+    if (size) *size = payload;
+    m_lastSize = static_cast<unsigned long long>(payload + 8);
+    m_lastOffset = static_cast<unsigned long long>(offset);
+    return payload + 8;
+}
+
+long long KwdDBFile::ReadData(char** copy, long long* size, long long offset) {
+    if (size) *size = 0;
+    if (copy) *copy = nullptr;
+    if (!IsOk()) return 0;
+    long long payload = 0;
+    char* rec = RecordAt(offset, &payload);
+    if (!rec || !copy) return -1;
+    char* block = static_cast<char*>(std::malloc(static_cast<size_t>(std::max<long long>(payload, 1))));
+    if (!block) return -1;
+    std::memcpy(block, rec, static_cast<size_t>(payload));
+    *copy = block;
+    if (size) *size = payload;
+    m_lastSize = static_cast<unsigned long long>(payload + 8);
+    m_lastOffset = static_cast<unsigned long long>(offset);
+    return payload + 8;
+}
+
+int KwdDBFile::ReplaceData(long long length, const void* record, long long* offset) {
+    if (!IsOk()) return 0;
+    if (!offset || length < 0) return -1;
+    long long payload = 0;
+    char* rec = RecordAt(*offset, &payload);
+    if (!rec) return -1;
+    if (payload == length) {
+        if (record && length > 0) std::memmove(rec, record, static_cast<size_t>(length));
+        return 1;
+    }
+    long long moved = 0;
+    if (!WriteData(length, record, &moved)) return 0;
+    m_replacedBytes += static_cast<unsigned long long>(payload + 8);
+    *offset = moved;
+    return 1;
+}
+
+bool KwdDBFile::DeleteData(long long offset) {
+    long long payload = 0;
+    if (RecordAt(offset, &payload)) m_deadBytes += payload + 8;
+    return m_deadBytes > kDeadLimit;
+}
+
+bool KwdDBFile::InitWrite() {
+    if (!IsOk()) return false;
+    if (!m_pending.empty()) FlushPending();
+    m_writeMode = true;
+    return true;
+}
+
+void KwdDBFile::FinishWrite() { m_writeMode = false; }

@@ -1,0 +1,379 @@
+// The model of one loaded keyword deck: its entity database (one id list per
+// kind, one database file per storage class), its input files (subsystems),
+// parameters, comments, labels, input order and log.
+//
+// Sources by concern:
+//   kwdmodel.cpp           construction, sizes, subsystems, flags
+//   kwdmodel_store.cpp     storing, replacing, reading and deleting records
+//   kwdmodel_ids.cpp       id conversion, counts, merging id lists, duplicates
+//   kwdmodel_records.cpp   record layout helpers: real size, titles, field text, slot writes
+//   kwdmodel_log.cpp       the log file, messages, undefined references, own files
+//   kwdmodel_comments.cpp  pre-comments, labels, exact input order
+//   kwdmodel_para.cpp      parameter lookups used when records are read back
+#pragma once
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "model/kwddbfile.h"
+#include "model/kwdkindmgr.h"
+#include "model/kwdpara.h"
+#include "model/template_vec.h"
+#include "schema/kwdutility.h"
+
+class KwdSubsys;
+class KwdOutput;
+struct IncTransProc;
+
+constexpr int KWD_KIND_TABLE = 1447;  // tables indexed by kind: kinds 0..1446
+constexpr int KWD_KIND_MAX = 1446;    // largest kind the store accepts
+
+// Record header (word 0 and word 1) fields.
+namespace kwdrec {
+constexpr long long kSubkindMask = 0x7FF;           // word 0 bits 0..10
+constexpr int kSubsysShift = 11;                    // word 0 bits 11..26
+constexpr long long kSubsysMask = 0xFFFFLL << kSubsysShift;
+constexpr long long kTrailMask = 0x3FFFFFFF;        // word 1 bits 0..29
+constexpr unsigned long long kTitleBit = 1ULL << 62;
+constexpr unsigned long long kParamBit = 1ULL << 63;
+
+inline int SubsystemOf(long long word0) { return static_cast<int>((word0 & kSubsysMask) >> kSubsysShift); }
+inline int SubkindOf(long long word0) { return static_cast<int>(word0 & kSubkindMask); }
+// Kinds that keep a reader's count in word 1 and the parameter area at bits 16..29.
+inline bool CountForm(int kind) {
+    return kind == 953 || kind == 961 || kind == 1046 || kind == 1067 || kind == 1224;
+}
+}  // namespace kwdrec
+
+// Which PRE_COMMENT (kind 902) precedes an entity.
+struct PreCmtIDInfo {
+    long long entityId;
+    long long preCommentId;
+};
+
+struct PreCmtKindInfo {
+    int kind = 0;
+    std::vector<PreCmtIDInfo> list;  // ascending entity id; equal ids in adding order
+};
+int TemplateVecCompare(const PreCmtKindInfo& a, const PreCmtKindInfo& b);
+
+struct LabelId {
+    long long id = 0;
+    char label[21] = {};
+};
+int TemplateVecCompare(const LabelId& a, const LabelId& b);  // by label text
+
+// Entities in the order they were stored. One row stands for `count`
+// consecutive ids id, id + 1, ... of one kind and subsystem, so a deck whose
+// ids run in order costs a few rows.
+struct MODEL_EXACT_INPUTORDER {
+    int subsystemId;
+    int kind;
+    long long id;
+    long long count;
+};
+
+// One file that referred to an entity that does not exist.
+struct UndefReferrer {
+    std::string text;
+    long long id;
+};
+
+class KwdModel {
+public:
+    explicit KwdModel(int modelId);
+    ~KwdModel();
+    KwdModel(const KwdModel&) = delete;
+    KwdModel& operator=(const KwdModel&) = delete;
+
+    // ---- Sizes (kwdmodel.cpp) ----------------------------------------------------------------
+    void SetDBModelSize(const char* name);
+    void CheckFileSizeAndSetModelSize(unsigned long long bytes);
+    int GetDBModelSizeLevel() const { return m_sizeLevel; }
+    void GetDBSizes(int storageClass, int* initialSize, int* growthSize) const;
+
+    // ---- Subsystems (kwdmodel.cpp) -----------------------------------------------------------
+    int GetNewSubsysID() const;
+    int AddNewSubsystem(const char* name, int parentId);
+    bool SubsystemExist(int id, int* position) const;
+    bool SetCurSubsys(int id);
+    int GetCurSubsysID() const { return m_curSubsysId; }
+    KwdSubsys* GetSubsysObj(int id) const;
+    int GetSubsysPID(int id) const;
+    void SetDBSubsystemModifyKey(int id);
+    void ResetDBModifyKey();
+    int GetSubsytemNum(char* out) const;
+    std::vector<KwdSubsys*>& GetSubsystems() { return m_subsystems; }
+
+    // ---- Database files (kwdmodel.cpp) -------------------------------------------------------
+    static int GetTFIdxWithKind(int kind) { return KwdDBFile::GetTFIdxWithKind(kind); }
+    KwdDBFile* GetDBFWithKind(int kind);
+    KwdDBFile* GetDBFile(int storageClass) const;
+    int CompressDBFile(int kind);
+    void GetDBFileName(char* out) const;
+
+    // ---- Store (kwdmodel_store.cpp) ----------------------------------------------------------
+    int NewEntity(long long id, int kind, long long bytes, void* record);
+    int NewEntityKnow(long long id, int kind, long long bytes, void* record);
+    int KindCreator(long long kind, long long n);
+    int EntityReplace(long long id, int kind, long long bytes, void* record);
+    int EntityReplaceKnow(long long id, int kind, long long bytes, void* record);
+    void InitStressUpdate(int kind, long long* record, long long bytes) {}
+
+    // Reads by internal index, the record as stored.
+    int EntityPtSearchInternHaveParam(long long index, int kind, long long* size, KwdDataGetTool& tool);
+    int EntityPtSearchInternHaveParam(long long index, int kind, long long* size, char* buffer,
+                                      long long capacity = -1);
+    int EntityPtSearchInternHaveParam(long long index, int kind, long long* size, char** copy);
+    // Reads by internal index, cut at the parameter-use area with the current values applied.
+    int EntityPtSearchIntern(long long index, int kind, long long* size, KwdDataGetTool& tool);
+    int EntityPtSearchIntern(long long index, int kind, long long* size, char* buffer, long long capacity = -1);
+    int EntityPtSearchIntern(long long index, int kind, long long* size, char** copy);
+    // Reads by external id.
+    int EntityPtSearch(long long id, int kind, long long* size, KwdDataGetTool& tool);
+    int EntityPtSearchHaveParam(long long id, int kind, long long* size, char** copy);
+
+    int DeleteEntityKnow(long long id, int kind);
+    int DeleteEntityIntern(long long index, int kind);
+    int DeleteEntityInternKnow(long long index, int kind);
+    int DeleteEntityInternArray(const long long* indices, long long n, int kind);
+    void DeleteMatUDefDataWhenDelMat(long long id);
+
+    // ---- Ids and counts (kwdmodel_ids.cpp) ---------------------------------------------------
+    // 1-based index of id; a negative value (-id, never truncated) when absent
+    // or when the kind is outside 1..1446; 0 when the kind has no list.
+    long long ExternToIntern(long long id, int kind) const;
+    long long InternToExtern(long long index, int kind) const;
+    bool EntityExist(long long id, int kind) const;
+    long long NeighborEntity(long long id, int kind, int lower) const;
+    long long LastCount(int kind, long long* largest) const;
+    long long largest_id_new(int kind, long long id) const;
+    long long GetKindLargestID(int kind) const;
+    void SetKindLargestID(int kind, long long id);
+    void UpdateNewIdList(int kind);
+    long long GetActualKwdIdByKind(int kind);
+    void EntityName(long long kind, char name[48]) const;
+    bool WriteTerm2(const char* name, long long id, int kind, int word0) const;
+    KindManager* GetKindManager(int kind) const;
+    long long GetNodeIds(char* out) const;
+
+    // Duplicate ids: reports one group of copies of an id (sorted by sequence).
+    void ShowWhichIncludeFile(const KdbEntIDSeqInfo* run, long long count, int kind);
+    void HarbexKeywordDuplicateInfo1(int kind, long long id, long long groupNumber);
+    // Called by the merge for each duplicate group, numbered from 1 per merge.
+    void ReportDuplicateGroup(int kind, long long id, const KdbEntIDSeqInfo* run, long long count,
+                              long long groupNumber, bool keepLast);
+
+    // ---- Records (kwdmodel_records.cpp) ------------------------------------------------------
+    void EntityGetRealDataSize(int kind, long long* size, long long* record);
+    int GetKeywordMdataoneValue() const { return m_mdataOne; }
+    // Title text of a record; recordBytes, when given, bounds the reading.
+    void PD_GetTitleFromMdata(int kind, const long long* record, char* out, long long recordBytes = -1);
+    void EncodeSingleField(int link, int type, int width, const long long* intValue, const double* realValue,
+                           char* out);
+    std::string EncodeSingleFieldText(int link, int type, int width, const long long* intValue,
+                                      const double* realValue, const char* text = nullptr);
+    // Writes bytes at slot of the stored record of the entity at index, in
+    // place; a write that does not fit inside the record's usable size is
+    // refused (ErrorMsg(11), 0).
+    int EntityWriteSlots(long long index, int kind, long long slot, const void* data, long long bytes);
+    int GetHarbexModelTitle(char* out);
+    int HeaderSlots(int kind) const;
+
+    // ---- Log and messages (kwdmodel_log.cpp) -------------------------------------------------
+    void LogMsg(const std::string& text, const std::string& extra);
+    void CloseLogFile();
+    bool IsLogOpen() const { return m_logFile != nullptr; }
+    const std::vector<std::string>& GetLogFiles() const { return m_logFiles; }
+    // The log files written so far stay on disk when the model goes (a failed load).
+    void KeepLogFiles() { m_keepLogs = m_logFiles.size(); }
+    void ErrorMsg(int type);
+    void SetKeywordReadingMessage(int type);
+    int GetReadingWarnings() const { return m_readWarnings; }
+    int GetReadingErrors() const { return m_readErrors; }
+    void HarbexDataNotFoundWarning(int kind, long long id, const char* referrer, long long referrerId);
+    int UndefEntRecordArray_AddOneItem(int kind, long long id, const char* referrer, long long referrerId);
+    // A temporary file this model made: removed with the model.
+    void AddOwnTempFile(const std::string& path);
+
+    // ---- Comments, labels, input order (kwdmodel_comments.cpp) ---------------------------------
+    void AddOnePreComment(int kind, long long id, long long preCommentId);
+    PreCmtKindInfo* GetPrecmtKindInfo(int kind);
+    long long GetPreCmtID(int kind, long long id) const;
+    long long GetLabelKwdId(const char* label);
+    bool GetLabelWithID(char* out, long long id) const;
+    void SortLabelsById();
+    void SortLabelsByText();
+    TemplateVec<LabelId>& GetLabels() { return m_labels; }
+    void AddKwdInfoExactInputOrder(int kind, long long id, int subsystemId);
+    const std::vector<MODEL_EXACT_INPUTORDER>& GetExactInputOrder() const { return m_exactInputOrder; }
+    long long GetExactInputOrderCount() const;
+
+    // ---- Parameters read back into records (kwdmodel_para.cpp) ---------------------------------
+    bool SearchParaWithName(const char* name, bool local, int* position) const;
+    int SetMdatabyParameterName(int subsystem, const char* name, long long* record, long long slot, int mode,
+                                long long addend, int valueIndex, long long recordSlots = -1);
+    bool GetParameterIdbyParameterName(const char* name, char* valueText, int* idClass, int subsystemIndex,
+                                       int* entity);
+    long GetParaCount() const { return static_cast<long>(m_globalParams.size()); }
+    long GetLocalParaCount() const { return static_cast<long>(m_localParams.size()); }
+    std::vector<KwdPara>& GetGlobalParams() { return m_globalParams; }
+    std::vector<KwdPara>& GetLocalParams() { return m_localParams; }
+    void SetParameterDuplicateFlag(int flag) { m_paraDuplicateFlag = flag; }
+    int GetParameterDuplicateFlag() const { return m_paraDuplicateFlag; }
+
+    // ---- Flags and accessors (kwdmodel.cpp) --------------------------------------------------
+    int GetModelID() const { return m_modelId; }
+    char* GetCurPath() { return &m_directory[0]; }
+    void SetCurPath(const std::string& dir);
+    int IsKindRead(int kind) const;
+    const char* GetKindName(int kind) const;
+    void SetImportFile(bool on) { m_importMode = on; }
+    bool IsImportFile() const { return m_importMode; }
+    void SetDuplicationAction(int a) { m_duplicationAction = m_firstOrLast = a; }
+    int GetDuplicationAction() const { return m_duplicationAction; }
+    int GetFirstOrLast() const { return m_firstOrLast; }
+    void SetQuillProcess(int p) { m_processingMode = p; }
+    int GetQuillProcess() const { return m_processingMode; }
+    void SetSpecialFmt(int v) { m_specialFmt = v; }
+    int GetSpecialFmt() const { return m_specialFmt; }
+    void SetBigidFmt(int v) { m_bigIdFmt = v; }
+    int GetBigidFmt() const { return m_bigIdFmt; }
+    void SetI10Fmt(int v) { m_i10Fmt = v; }
+    int GetI10Fmt() const { return m_i10Fmt; }
+    void SetLongFmt(int v) { m_longFmt = v; }
+    int GetLongFmt() const { return m_longFmt; }
+    void SetKywMemory(long long v) { m_kywMemory = v; }
+    long long GetKywMemory() const { return m_kywMemory; }
+    void SetSaveByBigID(int v) { m_saveByBigId = v; }
+    int GetSaveByBigID() const { return m_saveByBigId; }
+    void SetSaveByLongFmt(int v) { m_saveByLongFmt = v; }
+    int GetSaveByLongFmt() const { return m_saveByLongFmt; }
+    void SetOutVersion(int v) { m_outVersion = v; }
+    int GetOutVersion() const { return m_outVersion; }
+    void SetOutAbsolutePath(int v) { m_outAbsolutePath = v; }
+    int GetOutAbsolutePath() const { return m_outAbsolutePath; }
+    void SetProcessType(int v) { m_processType = v; }
+    int GetProcessType() const { return m_processType; }
+    void SetHarbexKeywordVersion(int v);
+    int GetKeywordVersion() const { return m_keywordVersion; }
+    int GetOutputProcess() const { return m_outputProcess; }
+    void SetIdUpdateFlag(int mode) { m_idUpdateMode = mode; }
+    int GetIdUpdateFlag() const { return m_idUpdateMode; }
+    void SetLoading(bool on) { m_loading = on; }
+    bool IsLoading() const { return m_loading; }
+    void SetAddingText(bool on) { m_addingText = on ? 1 : 0; }
+    bool IsAddingText() const { return m_addingText != 0; }
+    int IsKindTouchedByText(int kind) const;
+    void ClearKindsTouchedByText();
+    bool IsModelModified() const { return m_modified != 0; }
+    void SetReadKeywordOrder(int kind, long long noCount);
+    int GetReadOrderCounter() const { return m_inputOrderCounter; }
+    static bool IsKeywordCanLoadAsBigIDFmt(int code);
+    double GetNewEntityTime() const { return m_timeNewEntity; }
+    double GetNewEntityKnowTime() const { return m_timeNewEntityKnow; }
+    long long* GetHighOrderSolidCounts() { return m_highOrderSolids; }
+    KwdUtility& GetUtility() { return m_utility; }
+
+private:
+    friend class KindManager;
+
+    KwdSubsys* CurrentSubsystemForStamp();
+    void StampRecord(int kind, long long bytes, void* record);
+    void MarkModified(int kind);
+    int StoreDuplicateInUpdateMode(long long id, int kind, long long bytes, void* record);
+    int StoreKnow(long long id, int kind, long long bytes, void* record, long long sourceBytes);
+    // Slot of the parameter-use area of a record, -1 when it has none.
+    long long ParamAreaSlot(int kind, const long long* record, long long slots) const;
+    void LogDuplicateSources(const std::vector<long long>& seqs, const std::vector<int>& subsystems);
+    int ReadIntern(long long index, int kind, long long* size, KwdDataGetTool* tool, char* buffer,
+                   long long capacity, char** copy, bool cut);
+    void ApplyParameterUses(int kind, long long* size, long long* record);
+    void OpenLogFile();
+    void RemoveOwnFiles();
+    void FreeParameters();
+
+    // Database sizes: node file in units of 64 bytes, the others in bytes.
+    int m_nodeInitSize = 200000, m_nodeGrowSize = 200000;
+    int m_elemInitSize = 5000000, m_elemGrowSize = 10000000;
+    int m_cadInitSize = 2000000, m_cadGrowSize = 2000000;
+    int m_entInitSize = 8000000, m_entGrowSize = 2000000;
+    int m_modelId;
+    KwdDBFile* m_dbFiles[DBF_FILE_COUNT] = {};
+    std::vector<KwdSubsys*> m_subsystems;       // ascending id; owned
+    std::map<long long, KindManager*> m_kindManagers;
+    KindManager* m_kindByIndex[KWD_KIND_TABLE] = {};  // the same managers, by kind
+    std::vector<KwdPara> m_globalParams;
+    std::vector<KwdPara> m_localParams;
+    std::map<int, std::map<long long, std::vector<UndefReferrer>>> m_undefRefs;
+    std::map<long long, std::vector<long long>> m_collectSets;  // temporary *_COLLECT sets
+    int m_curSubsysId = 0;
+    KwdSubsys* m_curSubsys = nullptr;
+    FILE* m_logFile = nullptr;
+    int m_sizeLevel = 1;
+    unsigned long long m_inputBytes = 0;
+    std::string m_title = "Harbex keyword deck by Quill";
+    bool m_importMode = false;
+    int m_processingMode = 2;
+    int m_keywordVersion = 7;
+    int m_processType = 0;
+    long long m_largestId[KWD_KIND_TABLE] = {};
+    int m_readFlag[KWD_KIND_TABLE] = {};
+    int m_notFoundCount[KWD_KIND_TABLE] = {};
+    const char* m_kindNames[KWD_KIND_TABLE] = {};
+    int m_touchedByText[KWD_KIND_TABLE] = {};
+    int m_dupReported[KWD_KIND_TABLE] = {};  // duplicates met in id-update mode, per kind
+    unsigned char m_addingText = 0;
+    int m_inputOrderCounter = 0;
+    int m_idUpdateMode = 0;
+    int m_duplicationAction = 2;
+    int m_firstOrLast = 2;
+    int m_readWarnings = 0;
+    int m_readErrors = 0;
+    int m_specialFmt = 0;
+    int m_bigIdFmt = 0;
+    int m_i10Fmt = 0;
+    int m_longFmt = 0;
+    long long m_kywMemory = 0;
+    int m_modified = 0;
+    int m_mdataOne = 0;
+    int m_warningLimit = 50;
+    double m_timeNewEntity = 0;
+    double m_timeNewEntityKnow = 0;
+    long long m_highOrderSolids[7] = {};  // H20, H27, H64, P40, P21, T20, T15
+    int m_paraDuplicateFlag = -1;
+    bool m_placeholderReplaced = false;
+
+    // Kept for the writer: include transforms and part moves (geometry
+    // processing), pre-comments, labels, exact input order.
+    std::vector<IncTransProc*> m_includeTransforms;
+    TemplateVec<PreCmtKindInfo> m_preComments;
+    TemplateVec<LabelId> m_labels;
+    bool m_labelsById = false;
+    std::vector<MODEL_EXACT_INPUTORDER> m_exactInputOrder;
+
+    int m_outputProcess = 0;
+    bool m_loading = false;
+
+    // Results that the caller queries refer to (replaced by the next call).
+    std::map<std::string, int> m_keywordCounts;
+    std::vector<long long> m_idResult;
+
+    KwdUtility m_utility;
+    std::string m_directory;  // working directory at construction, the deck's directory after a load
+    int m_saveByLongFmt = 0;
+    int m_saveByBigId = 0;
+    int m_outVersion = 0;
+    int m_outAbsolutePath = 0;
+
+    // Files this model made and removes when it goes.
+    std::vector<std::string> m_logFiles;
+    size_t m_keepLogs = 0;  // the first m_keepLogs log files stay
+    std::vector<std::string> m_ownTempFiles;
+};
+
+// The host's yes/no question; there is no host window, so the answer is 0 (no).
+int Orvanta_QuestionDialog(const void* text, const void* caption, int buttons);
+int Orvanta_QuestionDialog(const std::string& title, char** lines, int n);
