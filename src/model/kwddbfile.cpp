@@ -84,14 +84,11 @@ KwdDBFile::KwdDBFile(int storageClass, const char* dir, int initialSize, int gro
     : m_class(storageClass), m_initialSize(initialSize), m_growthSize(growthSize), m_modelId(modelId) {
     if (!AllocMemPtr() || !dir) return;
     std::string base = FileBaseName(storageClass, modelId);
-    char* name = KwdUtility::CreateTempFile1(dir, base.c_str(), "db");
-    if (!name) return;
-    m_fileName = name;
-    std::free(name);
-    m_mapping = new KwdFileMapping(m_fileName.c_str(), static_cast<unsigned long long>(m_capacity),
-                                   FileAccess::Update);
+    // Created and locked in one step, so no sweep can take it in between.
+    int fd = KwdUtility::CreateTempFileLocked(dir, base.c_str(), "db", &m_fileName);
+    if (fd < 0) return;
+    m_mapping = new KwdFileMapping(fd, static_cast<unsigned long long>(m_capacity));
     if (m_mapping->IsOk()) {
-        m_mapping->Lock();
         m_base = m_mapping->MapWhole();
         m_fd = m_mapping->GetFd();
     }

@@ -33,19 +33,23 @@ KwdFileMapping::KwdFileMapping(const char* path, unsigned long long size, FileAc
         fd = ::open(path, OpenFlags(access), 0600);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) return;
+    if (!Adopt(fd, size)) ::close(fd);
+}
+
+KwdFileMapping::KwdFileMapping(int fd, unsigned long long size) : m_access(FileAccess::Update) {
+    long page = sysconf(_SC_PAGESIZE);
+    if (page > 0) m_pageSize = static_cast<unsigned long long>(page);
+    if (fd >= 0 && !Adopt(fd, size)) ::close(fd);
+}
+
+bool KwdFileMapping::Adopt(int fd, unsigned long long size) {
     struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return;
-    }
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return false;
     m_fileSize = static_cast<unsigned long long>(st.st_size);
-    if (access != FileAccess::Read) {
+    if (m_access != FileAccess::Read) {
         m_reserved = m_fileSize;
         if (m_fileSize < size) {
-            if (ftruncate(fd, static_cast<off_t>(size)) != 0) {
-                ::close(fd);
-                return;
-            }
+            if (ftruncate(fd, static_cast<off_t>(size)) != 0) return false;
             m_fileSize = size;
         }
         m_logicalSize = size ? size : m_fileSize;
@@ -53,6 +57,7 @@ KwdFileMapping::KwdFileMapping(const char* path, unsigned long long size, FileAc
         m_logicalSize = m_fileSize;
     }
     m_fd = fd;
+    return true;
 }
 
 KwdFileMapping::~KwdFileMapping() { Close(); }

@@ -19,6 +19,8 @@ enum class FileAccess {
 class KwdFileMapping {
 public:
     KwdFileMapping(const char* path, unsigned long long size, FileAccess access = FileAccess::Create);
+    // Takes over an open read-write descriptor (and any lock held on it).
+    KwdFileMapping(int fd, unsigned long long size);
     ~KwdFileMapping();
     KwdFileMapping(const KwdFileMapping&) = delete;
     KwdFileMapping& operator=(const KwdFileMapping&) = delete;
@@ -54,6 +56,7 @@ public:
     void RefreshSize();
 
 private:
+    bool Adopt(int fd, unsigned long long size);
     bool MapWindow(unsigned long long start, unsigned long long length);
 
     int m_fd = -1;

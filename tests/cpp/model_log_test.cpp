@@ -162,6 +162,21 @@ TEST_F(LogTest, DestroyedModelRemovesItsOwnFilesOnly) {
     EXPECT_EQ(left, (std::vector<std::string>{"notes.log", "old.db"}));
 }
 
+TEST_F(LogTest, SweepSkipsTheFilesOfLiveModels) {
+    std::string data = dir.File("CVDATA");
+    StoreNode(1, 0);
+    model->LogMsg("kept", "");
+    model->CloseLogFile();
+    WriteFile(data + "/left_by_a_crash.db", "");
+    EXPECT_EQ(KwdUtility::RemoveTempFiles(dir.Path().c_str()), 1);
+    EXPECT_TRUE(Exists(model->GetDBFile(DBF_NODE)->GetFileName()));
+    EXPECT_TRUE(Exists(model->GetLogFiles()[0]));
+    EXPECT_FALSE(Exists(data + "/left_by_a_crash.db"));
+    EXPECT_EQ(ReadNodeX(1), -1.0);  // not merged yet
+    model->UpdateNewIdList(170);
+    EXPECT_EQ(ReadNodeX(1), 0.0);
+}
+
 TEST_F(LogTest, LogOfAFailedLoadStays) {
     model->LogMsg("Load model: broken.k", "");
     model->CloseLogFile();
