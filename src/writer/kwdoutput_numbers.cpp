@@ -1,0 +1,330 @@
+#include "writer/kwdoutput_numbers.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+
+namespace kwdfmt {
+namespace {
+
+// The printf forms used here, done with std::to_chars (which rounds exactly as
+// printf does) so that formatting a real costs no format parsing or locale.
+
+// Right-aligns [text, text + n) in minWidth columns at out; returns the length.
+int PadLeft(char* out, const char* text, int n, int minWidth) {
+    int pad = minWidth > n ? minWidth - n : 0;
+    std::memmove(out + pad, text, static_cast<size_t>(n));
+    std::memset(out, ' ', static_cast<size_t>(pad));
+    out[pad + n] = '\0';
+    return pad + n;
+}
+
+// "%<minWidth>.<precision>f"
+int PutFixed(char* out, int minWidth, int precision, double v) {
+    char tmp[400];
+    auto r = std::to_chars(tmp, tmp + sizeof tmp, v, std::chars_format::fixed, precision);
+    if (r.ec != std::errc()) {
+        out[0] = '\0';
+        return 0;
+    }
+    int n = static_cast<int>(r.ptr - tmp);
+    if (n >= kRealTextMax) n = kRealTextMax - 1;  // only for magnitudes no caller passes
+    return PadLeft(out, tmp, n, minWidth);
+}
+
+// "%<minWidth>.<precision>e"
+int PutSci(char* out, int minWidth, int precision, double v) {
+    char tmp[kRealTextMax];
+    auto r = std::to_chars(tmp, tmp + sizeof tmp, v, std::chars_format::scientific, precision);
+    if (r.ec != std::errc()) {
+        out[0] = '\0';
+        return 0;
+    }
+    return PadLeft(out, tmp, static_cast<int>(r.ptr - tmp), minWidth);
+}
+
+// "%g"
+int PutGeneral(char* out, double v) {
+    auto r = std::to_chars(out, out + kRealTextMax - 1, v, std::chars_format::general, 6);
+    if (r.ec != std::errc()) {
+        out[0] = '\0';
+        return 0;
+    }
+    *r.ptr = '\0';
+    return static_cast<int>(r.ptr - out);
+}
+
+// Appends "%<minWidth>d" at out + n; returns the new length.
+int AppendInt(char* out, int n, int value, int minWidth) {
+    char tmp[16];
+    auto r = std::to_chars(tmp, tmp + sizeof tmp, value);
+    return n + PadLeft(out + n, tmp, static_cast<int>(r.ptr - tmp), minWidth);
+}
+
+int Comma(double value, char* out) {
+    if (value == 0.0) {
+        out[0] = '\0';
+        return 0;
+    }
+    return PutGeneral(out, value);
+}
+
+// Characters that "%lld" gives for the value truncated toward zero, sign included.
+int TruncatedDigits(double value) {
+    double t = std::trunc(value);
+    if (!(std::fabs(t) < 9.2e18)) return 20;
+    long long i = static_cast<long long>(t);
+    char tmp[24];
+    auto r = std::to_chars(tmp, tmp + sizeof tmp, i);
+    return static_cast<int>(r.ptr - tmp);
+}
+
+// Mantissa and exponent writer shared by the 9- and 10-column forms; `wide`
+// selects the 10-column table (each mantissa one column and one digit wider).
+int Eformat(double value, char* out, bool comma, bool wide) {
+    if (comma) return Comma(value, out);
+    if (value == 0.0) {
+        std::memcpy(out, "       0.0", 11);
+        return 10;
+    }
+    double c = std::fabs(value);
+    if (!(c <= 1.79e308)) return FitRealText(value, out, wide ? 10 : 9);
+    const int w = wide ? 1 : 0;
+    int i = 0;
+    const bool big = c >= 1.0;
+    if (big) {
+        while (c >= 9.9999) c /= 10.0, ++i;
+    } else {
+        while (c < 0.999999) c *= 10.0, ++i;
+    }
+    const bool negative = value < 0.0;
+    const double m = negative ? -c : c;
+    int n;
+    if (big) {
+        if (!negative)
+            n = i <= 9 ? PutFixed(out, 6 + w, 5 + w, m) : PutFixed(out, 5 + w, 4 + w, m);
+        else
+            n = i <= 9 ? PutFixed(out, 6 + w, 4 + w, m) : PutFixed(out, 5 + w, 3 + w, m);
+        out[n++] = 'E';
+    } else {
+        if (!negative)
+            n = i <= 9 ? PutFixed(out, 6 + w, 4 + w, m) : PutFixed(out, 5 + w, 3 + w, m);
+        else if (i <= 9)
+            n = c > 9.99994 ? PutFixed(out, 6 + w, 2 + w, m) : PutFixed(out, 6 + w, 3 + w, m);
+        else
+            n = PutFixed(out, 5 + w, 2 + w, m);
+        out[n++] = 'E';
+        out[n++] = '-';
+    }
+    return AppendInt(out, n, i, i <= 9 ? 1 : 2);
+}
+
+// Significant digits that a text shows: from its first non-zero digit to its
+// end (the exponent not counted).
+int SignificantDigits(const char* s, int n) {
+    int count = 0;
+    bool started = false;
+    for (int i = 0; i < n; ++i) {
+        char ch = s[i];
+        if (ch == 'E' || ch == 'e') break;
+        if (ch < '0' || ch > '9') continue;
+        if (ch != '0') started = true;
+        if (started) ++count;
+    }
+    return count;
+}
+
+// Mantissa with `decimals` digits after the point and the exponent written
+// "E<n>" without '+' or leading zeros.
+int ShortExponentText(double value, int decimals, char* out) {
+    char tmp[kRealTextMax];
+    auto r = std::to_chars(tmp, tmp + sizeof tmp, value, std::chars_format::scientific, decimals);
+    if (r.ec != std::errc()) return 0;
+    int len = static_cast<int>(r.ptr - tmp);
+    int e = 0;
+    while (e < len && tmp[e] != 'e') ++e;
+    if (e == len) return 0;
+    int exponent = 0;
+    std::from_chars(tmp + e + 1 + (tmp[e + 1] == '+' ? 1 : 0), tmp + len, exponent);
+    std::memcpy(out, tmp, static_cast<size_t>(e));
+    int n = e;
+    out[n++] = 'E';
+    auto rr = std::to_chars(out + n, out + kRealTextMax - 1, exponent);
+    n = static_cast<int>(rr.ptr - out);
+    out[n] = '\0';
+    return n;
+}
+
+// Removes trailing zeros of the mantissa of an exponent text ("1.000E-4" ->
+// "1.0E-4").
+int TrimMantissaZeros(char* s, int n) {
+    int e = 0;
+    while (e < n && s[e] != 'E') ++e;
+    int dot = -1;
+    for (int i = 0; i < e; ++i)
+        if (s[i] == '.') dot = i;
+    if (dot < 0) return n;
+    int end = e;
+    while (end > dot + 2 && s[end - 1] == '0') --end;
+    if (end == e) return n;
+    std::memmove(s + end, s + e, static_cast<size_t>(n - e + 1));
+    return n - (e - end);
+}
+
+}  // namespace
+
+int TrimTrailingZeros(char* s, int n) {
+    const char* dot = nullptr;
+    for (int i = 0; i < n; ++i) {
+        if (s[i] == 'E' || s[i] == 'e') return n;
+        if (s[i] == '.') dot = s + i;
+    }
+    if (!dot) return n;
+    int keep = static_cast<int>(dot - s) + 2;  // the point and one digit
+    while (n > keep && s[n - 1] == '0') --n;
+    s[n] = '\0';
+    return n;
+}
+
+int EncodeFloat2Eformat9(double value, char* out, bool comma) { return Eformat(value, out, comma, false); }
+
+int EncodeFloat2Eformat10(double value, char* out, bool comma) { return Eformat(value, out, comma, true); }
+
+int EncodeOneFloatNumber(double value, char* out, int width, RealMode mode) {
+    if (mode.comma) return Comma(value, out);
+    const double a = std::fabs(value);
+    const bool tiny = a < 0.001;
+    const bool huge = a >= 1e7;
+    int n;
+    if (mode.wide && width == 20) {
+        n = (a >= 0.1 && a < 100000.0) ? PutFixed(out, 18, 12, value) : PutSci(out, 18, 10, value);
+    } else if (a == 0.0) {
+        n = PutFixed(out, 7, 3, value);
+    } else if (width <= 15) {
+        if (tiny || huge) return width == 9 ? EncodeFloat2Eformat9(value, out) : EncodeFloat2Eformat10(value, out);
+        int decimals = a >= 1e6 ? 0 : a >= 1e5 ? 1 : a >= 1e4 ? 2 : a >= 1000 ? 3 : a >= 100 ? 4 : a >= 10 ? 5 : a >= 1 ? 6 : 7;
+        n = PutFixed(out, 7, decimals, value);
+    } else if (width == 16 || (width > 16 && width < 20)) {
+        // 17 to 19 columns take the 16-column form rather than no text at all.
+        n = (huge || tiny) ? PutSci(out, 14, 6, value) : PutFixed(out, 14, 7, value);
+    } else {
+        // 20 columns, and wider fields, take the 20-column form.
+        n = (huge || tiny) ? PutSci(out, 18, 10, value) : PutFixed(out, 18, 12, value);
+    }
+    return TrimTrailingZeros(out, n);
+}
+
+int EncodeOneFloatNumber_Longfmt(double value, char* out, int width, RealMode mode) {
+    if (mode.comma) return Comma(value, out);
+    const double a = std::fabs(value);
+    int n;
+    if (mode.wide && width == 20) {
+        if (a >= 1e5 || a < 0.1)
+            n = PutSci(out, 18, 10, value);
+        else
+            n = PutFixed(out, 18, a < 1 ? 15 : a < 10 ? 14 : a < 100 ? 13 : a < 1000 ? 12 : a < 1e4 ? 11 : 10, value);
+    } else if (a == 0.0) {
+        n = PutFixed(out, 7, 3, value);
+    } else if (a >= 1e16 || a < 0.001) {
+        if (width == 20)
+            n = PutSci(out, 18, 10, value);
+        else if (width <= 15)
+            return EncodeFloat2Eformat10(value, out);
+        else
+            n = PutSci(out, 15, 6, value);
+    } else if (width > 14) {
+        int decimals = 14 - TruncatedDigits(value);
+        n = PutFixed(out, 15, decimals < 0 ? 0 : decimals, value);
+    } else if (width == 10) {
+        const bool positive = value > 0.0;
+        if (a >= 1e10)
+            n = PutSci(out, 10, positive ? 5 : 4, value);
+        else if (a >= 1e8)
+            n = PutSci(out, 10, positive ? 6 : 5, value);
+        else {
+            int decimals = 9 - TruncatedDigits(value);
+            n = PutFixed(out, 10, decimals < 0 ? 0 : decimals, value);
+        }
+    } else if (width == 8) {
+        const bool positive = value > 0.0;
+        if (a >= 1e10)
+            n = PutSci(out, 8, positive ? 3 : 2, value);
+        else if (a >= 1e7)
+            n = PutSci(out, 8, positive ? 4 : 3, value);
+        else if (a >= 1e6)
+            n = PutGeneral(out, value);
+        else {
+            int decimals = 7 - TruncatedDigits(value);
+            n = PutFixed(out, 8, decimals < 0 ? 0 : decimals, value);
+        }
+    } else {
+        n = PutGeneral(out, value);
+    }
+    return TrimTrailingZeros(out, n);
+}
+
+int FitRealText(double value, char* out, int width) {
+    out[0] = '\0';
+    if (width <= 0) return 0;
+    if (width > kRealTextMax - 2) width = kRealTextMax - 2;
+    if (std::isnan(value) || std::isinf(value)) {
+        const char* t = std::isnan(value) ? "nan" : (value < 0 ? "-inf" : "inf");
+        int n = static_cast<int>(std::strlen(t));
+        if (n > width) return 0;
+        std::memcpy(out, t, static_cast<size_t>(n) + 1);
+        return n;
+    }
+    if (value == 0.0) {
+        const char* t = width >= 3 ? "0.0" : "0";
+        int n = static_cast<int>(std::strlen(t));
+        std::memcpy(out, t, static_cast<size_t>(n) + 1);
+        return n;
+    }
+
+    char best[kRealTextMax] = {};
+    int bestLen = 0, bestDigits = 0;
+
+    // Plain decimals: the most decimals that fit.
+    if (std::fabs(value) < 1e21) {
+        char tmp[kRealTextMax];
+        for (int decimals = width; decimals >= 0; --decimals) {
+            int n = PutFixed(tmp, 0, decimals, value);
+            if (n == 0 || n > width) continue;
+            int digits = SignificantDigits(tmp, n);
+            if (digits > bestDigits) {
+                std::memcpy(best, tmp, static_cast<size_t>(n) + 1);
+                bestLen = n;
+                bestDigits = digits;
+            }
+            break;
+        }
+    }
+    // Mantissa and shortest exponent: the most mantissa digits that fit.
+    {
+        char tmp[kRealTextMax];
+        for (int decimals = width; decimals >= 0; --decimals) {
+            int n = ShortExponentText(value, decimals, tmp);
+            if (n == 0 || n > width) continue;
+            int digits = decimals + 1;
+            if (digits > bestDigits) {
+                std::memcpy(best, tmp, static_cast<size_t>(n) + 1);
+                bestLen = n;
+                bestDigits = digits;
+            }
+            break;
+        }
+    }
+    if (bestDigits == 0) return 0;
+    std::memcpy(out, best, static_cast<size_t>(bestLen) + 1);
+    bool exponent = std::memchr(out, 'E', static_cast<size_t>(bestLen)) != nullptr;
+    return exponent ? TrimMantissaZeros(out, bestLen) : TrimTrailingZeros(out, bestLen);
+}
+
+int RealFieldText(double value, char* out, int width, RealMode mode, bool longFormat) {
+    int n = longFormat ? EncodeOneFloatNumber_Longfmt(value, out, width, mode)
+                       : EncodeOneFloatNumber(value, out, width, mode);
+    if (mode.comma || n <= width) return n;
+    return FitRealText(value, out, width);
+}
+
+}  // namespace kwdfmt

@@ -1,0 +1,120 @@
+// Real numbers as written deck text: every routine and field width against the
+// golden table tests/data/writer/numbers.golden (values x widths), plus the
+// shortening of texts that would not fit their field.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "reader/kwdnumber.h"
+#include "writer/kwdoutput_numbers.h"
+
+namespace {
+
+std::string Format(const std::string& routine, int width, double v) {
+    char out[kwdfmt::kRealTextMax];
+    std::memset(out, 'x', sizeof out);
+    kwdfmt::RealMode fixed;
+    kwdfmt::RealMode wide;
+    wide.wide = true;
+    kwdfmt::RealMode comma;
+    comma.comma = true;
+    int n = -1;
+    if (routine == "fixed")
+        n = kwdfmt::EncodeOneFloatNumber(v, out, width, fixed);
+    else if (routine == "wide")
+        n = kwdfmt::EncodeOneFloatNumber(v, out, width, wide);
+    else if (routine == "long")
+        n = kwdfmt::EncodeOneFloatNumber_Longfmt(v, out, width, wide);
+    else if (routine == "longnarrow")
+        n = kwdfmt::EncodeOneFloatNumber_Longfmt(v, out, width, fixed);
+    else if (routine == "e9")
+        n = kwdfmt::EncodeFloat2Eformat9(v, out);
+    else if (routine == "e10")
+        n = kwdfmt::EncodeFloat2Eformat10(v, out);
+    else if (routine == "comma")
+        n = kwdfmt::EncodeOneFloatNumber(v, out, width, comma);
+    else if (routine == "field")
+        n = kwdfmt::RealFieldText(v, out, width, fixed, false);
+    else if (routine == "fieldlong")
+        n = kwdfmt::RealFieldText(v, out, width, wide, true);
+    else if (routine == "fit")
+        n = kwdfmt::FitRealText(v, out, width);
+    else
+        return "<unknown routine " + routine + ">";
+    std::string text(out);
+    EXPECT_EQ(static_cast<int>(text.size()), n) << routine << " " << width << " " << v;
+    return text;
+}
+
+TEST(WriterNumbers, GoldenTableOfValuesAndWidths) {
+    std::ifstream in(std::string(CARVELO_TEST_DATA) + "/writer/numbers.golden");
+    ASSERT_TRUE(in.good());
+    std::string line;
+    int cases = 0;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        size_t bar = line.find(" | ");
+        ASSERT_NE(bar, std::string::npos) << line;
+        std::istringstream head(line.substr(0, bar));
+        std::string routine, value;
+        int width = 0;
+        head >> routine >> width >> value;
+        std::string want = line.substr(bar + 3);
+        ASSERT_GE(want.size(), 2u);
+        want = want.substr(1, want.size() - 2);  // quoted, leading blanks shown
+        double v = std::strtod(value.c_str(), nullptr);
+        EXPECT_EQ(Format(routine, width, v), want) << line;
+        ++cases;
+    }
+    EXPECT_GT(cases, 1000);
+}
+
+// The texts the field routine gives always fit and read back close to the value.
+TEST(WriterNumbers, FieldTextsFitAndKeepTheirValue) {
+    const double values[] = {1.0 / 3.0, -1.0 / 3.0, 1e-300, -1e-300, 9.87654321e15, -9.87654321e200,
+                             123456789.0, -12345678.9, 0.000123456, 42.0, -7.5e-7};
+    const int widths[] = {8, 9, 10, 16, 20};
+    for (double v : values) {
+        for (int w : widths) {
+            for (int longFormat = 0; longFormat < 2; ++longFormat) {
+                char out[kwdfmt::kRealTextMax];
+                kwdfmt::RealMode mode;
+                mode.wide = longFormat != 0;
+                int n = kwdfmt::RealFieldText(v, out, longFormat ? 20 : w, mode, longFormat != 0);
+                ASSERT_GT(n, 0);
+                ASSERT_LE(n, longFormat ? 20 : w) << v << " " << w;
+                double back = kwdnum::ParseReal(out, static_cast<size_t>(n));
+                // Seven columns hold at least three significant digits.
+                EXPECT_NEAR(back, v, std::fabs(v) * 5e-3) << v << " " << w << " '" << out << "'";
+            }
+        }
+    }
+}
+
+TEST(WriterNumbers, ShorteningEdgeCases) {
+    char out[kwdfmt::kRealTextMax];
+    // The example of the shortening rule: 1e-4 in 8 columns.
+    EXPECT_EQ(kwdfmt::RealFieldText(1e-4, out, 8, {}, false), 6);
+    EXPECT_STREQ(out, "1.0E-4");
+    // Not even one digit fits: no text (the caller widens the layout).
+    EXPECT_EQ(kwdfmt::FitRealText(-1.5e-200, out, 4), 0);
+    EXPECT_STREQ(out, "");
+    // Infinity has a text the reader reads back.
+    EXPECT_GT(kwdfmt::EncodeFloat2Eformat10(HUGE_VAL, out), 0);
+    EXPECT_TRUE(std::isinf(std::strtod(out, nullptr)));
+    // Trailing-zero trimming keeps one digit after the point and leaves exponents alone.
+    char t1[] = "12.5000";
+    EXPECT_EQ(kwdfmt::TrimTrailingZeros(t1, 7), 4);
+    EXPECT_STREQ(t1, "12.5");
+    char t2[] = "1.000e+00";
+    EXPECT_EQ(kwdfmt::TrimTrailingZeros(t2, 9), 9);
+    char t3[] = "100";
+    EXPECT_EQ(kwdfmt::TrimTrailingZeros(t3, 3), 3);
+}
+
+}  // namespace
