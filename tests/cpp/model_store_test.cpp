@@ -3,7 +3,9 @@
 #include <signal.h>
 #include <sys/resource.h>
 
+#include "model/memscratch.h"
 #include "model_fixture.h"
+#include "schema/kwdtables.h"
 
 using namespace modeltest;
 
@@ -424,6 +426,123 @@ void FillUntilRefused(ModelTest& t) {
 
 TEST_F(StoreTest, NoSpaceRefusesTheStore) {
     EXPECT_EXIT(FillUntilRefused(*this), ::testing::ExitedWithCode(0), "");
+}
+
+}  // namespace
+
+namespace {
+
+using AccessorTest = modeltest::ModelTest;
+
+TEST_F(AccessorTest, DefaultsAndVersions) {
+    EXPECT_EQ(model->GetModelID(), 1);
+    EXPECT_EQ(model->GetKeywordVersion(), 7);
+    EXPECT_EQ(model->GetOutVersion(), 0);
+    EXPECT_EQ(model->GetQuillProcess(), 2);
+    EXPECT_EQ(model->GetDuplicationAction(), 2);
+    EXPECT_EQ(model->GetFirstOrLast(), 2);
+    EXPECT_EQ(model->GetIdUpdateFlag(), 0);
+    EXPECT_EQ(model->GetOutputProcess(), 0);
+    EXPECT_EQ(model->GetParameterDuplicateFlag(), -1);
+    EXPECT_STREQ(model->GetKindName(170), "NODE");
+    EXPECT_STREQ(model->GetKindName(1111), "PART");
+    EXPECT_EQ(model->GetKindName(1447), nullptr);
+    char name[48];
+    model->EntityName(1126, name);
+    EXPECT_STREQ(name, "MAT");
+    model->EntityName(1446, name);
+    EXPECT_STREQ(name, "Unknown Entity");
+    model->SetHarbexKeywordVersion(5);
+    EXPECT_EQ(model->GetKeywordVersion(), 7);
+    EXPECT_EQ(model->GetOutVersion(), 0);
+    model->SetHarbexKeywordVersion(9);
+    EXPECT_EQ(model->GetKeywordVersion(), 9);
+    EXPECT_EQ(model->GetOutVersion(), 9);
+    EXPECT_EQ(model->IsKindRead(-1), 0);
+    EXPECT_EQ(model->GetKindLargestID(2000), 0);
+    model->SetKindLargestID(2000, 5);  // ignored
+    model->SetKindLargestID(170, 5);
+    model->SetKindLargestID(170, 3);
+    EXPECT_EQ(model->GetKindLargestID(170), 5);
+}
+
+TEST_F(AccessorTest, BigIdVariants) {
+    struct Case { int code; bool wide; } cases[] = {
+        {170001, true}, {170002, true}, {171001, true}, {133001, true}, {133044, true},
+        {134022, true}, {1085001, true}, {175013, true}, {1126001, false}, {1111001, false}};
+    for (const auto& c : cases) EXPECT_EQ(KwdModel::IsKeywordCanLoadAsBigIDFmt(c.code), c.wide) << c.code;
+}
+
+TEST_F(AccessorTest, ActualIdOnlyWithTheSettingAndTitleFromTheDeck) {
+    AddFile("deck.k");
+    StoreNode(4, 0);
+    model->UpdateNewIdList(170);
+    EXPECT_EQ(model->GetActualKwdIdByKind(170), 0);  // the setting is 0
+    char title[40];
+    EXPECT_EQ(model->GetHarbexModelTitle(title), 0);
+    EXPECT_STREQ(title, "Harbex keyword deck by Quill");
+    std::vector<long long> t(12, 0);
+    t[0] = 1;
+    std::strcpy(reinterpret_cast<char*>(&t[1]), "A crash model title that is longer than thirty-five characters");
+    model->NewEntity(1, 2, static_cast<long long>(t.size() * 8), t.data());
+    model->UpdateNewIdList(2);
+    EXPECT_EQ(model->GetHarbexModelTitle(title), 1);
+    EXPECT_EQ(std::string(title), std::string("A crash model title that is longer than thirty-five characters").substr(0, 35));
+}
+
+TEST_F(AccessorTest, DatabaseFileNames) {
+    AddFile("deck.k");
+    StoreNode(1, 0);
+    auto r = modeltest::Record(6);
+    model->NewEntity(1, 134, 48, r.data());
+    std::vector<char> out(6 * 1024, 'x');
+    model->GetDBFileName(out.data());
+    EXPECT_EQ(std::string(out.data()), model->GetDBFile(DBF_NODE)->GetFileName());
+    EXPECT_EQ(std::string(out.data() + 1024), model->GetDBFile(DBF_ELEM)->GetFileName());
+    EXPECT_EQ(out[2 * 1024], 'x');  // no Cad file: left as it was
+}
+
+TEST_F(AccessorTest, CopyHandlesFallBackToTheHeap) {
+    AddFile("deck.k");
+    StoreNode(1, 2.5);
+    model->UpdateNewIdList(170);
+    MemScratch* s = MemScratch::GetMemScratchInstance();
+    std::vector<int> taken;
+    for (;;) {
+        int m = 0;
+        if (!s->ModuleManager(&m, 8, MemScratch::OP_NEW)) break;
+        taken.push_back(m);
+    }
+    {
+        KwdDataGetTool tool(true);
+        long long size = 0;
+        ASSERT_EQ(model->EntityPtSearch(1, 170, &size, tool), 1);
+        EXPECT_EQ(tool.m_module, 0);
+        EXPECT_EQ(modeltest::NodeX(static_cast<long long*>(tool.GetDataPtr())), 2.5);
+    }
+    for (int m : taken) s->ModuleManager(&m, 0, MemScratch::OP_FREE);
+}
+
+TEST_F(AccessorTest, FirstReadOrderOfAGroup) {
+    KEYWORD_MAINGROUP* row = nullptr;
+    for (KEYWORD_MAINGROUP* r = keywordbt_status; r->group && r->kgroup > 0; ++r) {
+        int last = r->lastkind ? r->lastkind : r->firstkind;
+        if (170 >= r->firstkind && 170 <= last) {
+            row = r;
+            break;
+        }
+    }
+    ASSERT_NE(row, nullptr);
+    int saved = row->readorder;
+    row->readorder = 0;
+    model->SetReadKeywordOrder(170, 0);
+    EXPECT_EQ(row->readorder, 1);
+    EXPECT_EQ(model->GetKindLargestID(860), 1);
+    model->SetReadKeywordOrder(170, 1);
+    EXPECT_EQ(row->readorder, 1);
+    EXPECT_EQ(model->GetKindLargestID(860), 1);
+    EXPECT_EQ(model->GetReadOrderCounter(), 1);
+    row->readorder = saved;
 }
 
 }  // namespace
