@@ -235,10 +235,8 @@ int KwdModel::IsKindRead(int kind) const { return ValidKindIndex(kind) ? m_readF
 const char* KwdModel::GetKindName(int kind) const { return ValidKindIndex(kind) ? m_kindNames[kind] : nullptr; }
 
 void KwdModel::SetHarbexKeywordVersion(int v) {
-    if (v > m_keywordVersion) {
-        m_keywordVersion = v;
-        m_outVersion = v;
-    }
+    if (v > m_keywordVersion) m_keywordVersion = v;
+    RaiseOutVersionByRead(v);
 }
 
 int KwdModel::IsKindTouchedByText(int kind) const { return ValidKindIndex(kind) ? m_touchedByText[kind] : 0; }

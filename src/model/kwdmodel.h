@@ -88,6 +88,14 @@ public:
     KwdModel(const KwdModel&) = delete;
     KwdModel& operator=(const KwdModel&) = delete;
 
+    // ---- Load sequence (kwdmodel_load.cpp) ----------------------------------------------------
+    bool LoadModel(std::string path);
+    // Reads one input file as a new subsystem; its id, or 0 when it was not read.
+    int ReadSubsysKFile(std::string path, const long long* idOffsets);
+    void ProcessHarbexKeywordData();
+    // True (after the log line) when `file` is the including file or one of its ancestors.
+    bool CheckDeadCyclyIncludeKFile(int subsystemId, long long line, const std::string& file);
+
     // ---- Sizes (kwdmodel.cpp) ----------------------------------------------------------------
     void SetDBModelSize(const char* name);
     void CheckFileSizeAndSetModelSize(unsigned long long bytes);
@@ -251,7 +259,15 @@ public:
     int GetSaveByBigID() const { return m_saveByBigId; }
     void SetSaveByLongFmt(int v) { m_saveByLongFmt = v; }
     int GetSaveByLongFmt() const { return m_saveByLongFmt; }
-    void SetOutVersion(int v) { m_outVersion = v; }
+    // The caller's choice of output version; reading no longer raises it.
+    void SetOutVersion(int v) {
+        m_outVersion = v;
+        m_outVersionChosen = true;
+    }
+    // Reading a card of that version keeps it in the output, unless the caller chose a version.
+    void RaiseOutVersionByRead(int v) {
+        if (!m_outVersionChosen && v > m_outVersion) m_outVersion = v;
+    }
     int GetOutVersion() const { return m_outVersion; }
     void SetOutAbsolutePath(int v) { m_outAbsolutePath = v; }
     int GetOutAbsolutePath() const { return m_outAbsolutePath; }
@@ -366,6 +382,7 @@ private:
     int m_saveByLongFmt = 0;
     int m_saveByBigId = 0;
     int m_outVersion = 0;
+    bool m_outVersionChosen = false;
     int m_outAbsolutePath = 0;
 
     // Files this model made and removes when it goes.

@@ -1,38 +1,482 @@
 // One keyword input file of a model (the deck or an include): a "subsystem".
 //
-// This is the part the model core relies on (identity, parent, file name and
-// the flags the store sets); the reader core adds the reading machinery.
+// KwdSubsys reads its file into the model in two passes and carries every
+// keyword reader of the system as a method: they share its line buffer, its
+// decode buffer, its format flags and its message table.
+//
+// Sources by concern:
+//   kwdsubsys_object.cpp      construction, names, decode buffer, timing counters
+//   kwdsubsys_mainloop.cpp    LoadKFile, the keyword-file test, the two passes, dispatch
+//   kwdsubsys_line.cpp        line reader, skip reader, keyword tokens, option words
+//   kwdsubsys_encrypted.cpp   encrypted blocks carried through unread
+//   kwdsubsys_decode.cpp      card decoder: fixed, long, wide-integer and comma formats
+//   kwdsubsys_defaults.cpp    default cards, missing-card test, labels, real-number check
+//   kwdsubsys_entity.cpp      entity creation and stray data lines
+//   kwdsubsys_generic.cpp     generic card-sequence readers
+//   kwdsubsys_loops.cpp       generic readers of repeated card groups
+//   kwdsubsys_dispatch.cpp    group readers that route to the generic readers
+//   kwdsubsys_smallgroups.cpp CASE, CHANGE, COMPONENT, ... readers
+//   kwdsubsys_header.cpp      *KEYWORD, *TITLE and *SUBSYSTEMID
+//   kwdsubsys_comments.cpp    comment keeping, *COMMENT and comment anchors
+//   kwdsubsys_messages.cpp    numbered reader messages
+//   kwdsubsys_services.cpp    services for group readers (set lists, airbag ids, cases)
+//   kwdsubsys_params.cpp      parameter uses of the entity being read
+//   kwdsubsys_includes.cpp    include offsets, *INCLUDE and *PARAMETER entry points
 #pragma once
 
+#include <map>
+#include <memory>
 #include <string>
+#include <vector>
+
+#include "model/kwdpara.h"
+#include "schema/keyword.h"
+#include "schema/kwdutility.h"
 
 class KwdModel;
+class KwdInputFile;
+class IniTmpFile;
+
+// A reader that keeps a mark of its own in word 1 of a record keeps it from
+// this bit on (bits 32..61); entity creation never reads or rewrites them.
+constexpr int kReaderMarkShift = 32;
+
+// Numbered reader messages.
+enum KeywordErrorType {
+    KERR_INVALID_KEYWORD = 1,
+    KERR_MISSING_DATA = 2,
+    KERR_INCLUDE_NOT_OPEN = 4,
+    KERR_NO_END = 5,
+    KERR_EXTRA_DATA = 6,
+    KERR_WRONG_DATA = 8,
+    KERR_UNDEFINED_PARAMETER = 9,
+    KERR_NODE_ID_ZERO = 11,
+    KERR_EMPTY_SET = 12,
+    KERR_ALL_IDS_ZERO = 13,
+    KERR_BAD_SEGMENT = 14,
+    KERR_DUPLICATE_KEYWORD = 15,
+    KERR_PART_ID_ZERO = 16,
+    KERR_PART_ID_ZERO_MANY = 17,
+    KERR_CHARACTER_LABEL = 18,
+    KERR_TITLE_TOO_LONG = 19,
+    KERR_TITLE_TOO_LONG_MANY = 20,
+    KERR_TAB_CHARACTER = 21,
+    KERR_BLANK_BEFORE_COMMENT = 22,
+};
+
+// Reading-stage timers (milliseconds, process-wide), reset by a load and
+// logged at its end.
+double ResetTimeConsuming();
+double Get_time_read1line();
+double Get_time_decodecard();
+double Get_time_createnewkwd();
+double Get_time_setfieldoffset();
+double Get_time_readnode();
+double Get_time_readelement();
+double Get_time_readpart();
+double Get_time_saveudef();
+double Get_time_getparadata();
 
 class KwdSubsys {
 public:
-    KwdSubsys(KwdModel* model, int id, int parentId) : m_model(model), m_id(id), m_parentId(parentId) {}
-    ~KwdSubsys() = default;
+    // Characters of a deck line the readers see; the rest of a longer line is dropped.
+    static constexpr int kLineMax = 256;
+    // Size of the line buffer and of the keyword-line work copy.
+    static constexpr int kLineBufSize = 1024;
+    // Slots of a fresh decode buffer.
+    static constexpr long long kDecodeSlots = 10000;
+    // Warnings 21 and 22 given per file at most (counter checked at <= 50).
+    static constexpr int kLineWarningCap = 50;
+
+    KwdSubsys(KwdModel* model, int id, int parentId);
+    ~KwdSubsys();
     KwdSubsys(const KwdSubsys&) = delete;
     KwdSubsys& operator=(const KwdSubsys&) = delete;
 
+    // ---- Identity, names, flags (kwdsubsys_object.cpp) --------------------------------------
     KwdModel* GetModel() const { return m_model; }
     int GetID() const { return m_id; }
     void SetID(int id) { m_id = id; }
     int GetPID() const { return m_parentId; }
-    // Input file name; null while unset.
     char* GetFn() { return m_inputName.empty() ? nullptr : &m_inputName[0]; }
     void SetFn(const char* name) { m_inputName = name ? name : ""; }
-
     void SetEmpty(int v) { m_empty = v; }
     int GetEmpty() const { return m_empty; }
     void SetModified(int v) { m_modified = v; }
     int GetModified() const { return m_modified; }
+    unsigned long long GetInputSize() const { return m_inputSize; }
+
+    // Output names kept for the writer.
+    void ResetOutFn();
+    void SetOutFn(const char* name);
+    void SetOutTempFn(const char* name);
+    char* GetOutFn() { return m_outputName.empty() ? nullptr : &m_outputName[0]; }
+    const char* GetOutTempFn() const { return m_tempOutputName.empty() ? nullptr : m_tempOutputName.c_str(); }
+    void SetOutputKwdFile(KwdInputFile* file);
+    KwdInputFile* GetOutputKwdFile() { return m_outputFile; }
+    void ApplyFileMarkToSubsystem(const char* mark, int mode);
+
+    // Decode buffer: 8-byte slots in which readers build an entity record.
+    bool GetKeywordLoadMem();
+    // Room for `need` slots; true when the buffer was (re)allocated, after
+    // which callers take its address anew.
+    bool CheckKwdLoadMem(long long need);
+    // Makes room for `need` slots; false when the buffer cannot hold them.
+    bool EnsureDecodeRoom(long long need) {
+        if (need <= m_decodeCapacity && m_kwdDecodeMem) return true;
+        CheckKwdLoadMem(need);
+        return m_kwdDecodeMem && need <= m_decodeCapacity;
+    }
+    long long* GetDecodeMem() { return m_kwdDecodeMem; }
+    long long GetDecodeCapacity() const { return m_decodeCapacity; }
+
+    // ---- Loading (kwdsubsys_mainloop.cpp) ---------------------------------------------------
+    bool LoadKFile(std::string path, const long long* idOffsets, bool keepName);
+    bool IsKeywordFile(std::string path);
+    int ReadHarbexIncludeAndParameterFirst();
+    int ReadHarbexGetKeyword_IncludePathAndParameter(char* line);
+    // Stores one stray data line as an unrecognised line (kind 562); returns 1.
+    int SaveUndefinedKeywordData(const char* line, int cutLast);
+
+    // ---- Lines (kwdsubsys_line.cpp) ---------------------------------------------------------
+    int ReadHarbexFile1Line(char* line);
+    int ReadHarbexGetKeyword(char* line);
+    int ExtractHarbexInputToken(char* keywordLine, char** tokens);
+    int MatchSubKeyword(char* options, const SUBKEYWORD* group, const SUBKEYWORD* aliases);
+    char* TakeOutKeywordString(char* options, const std::string& word, int* found);
+    char* GetLineBuffer() { return m_line.data(); }
+    int GetLineNumber() const { return m_lineNumber; }
+    // True when the data line in the buffer has been decoded by a reader.
+    bool IsLineConsumed() const { return m_lineConsumed; }
+    void MarkLineConsumed() { m_lineConsumed = true; }
+
+    // ---- Card decoder (kwdsubsys_decode.cpp, kwdsubsys_defaults.cpp) -------------------------
+    int DecodeHarbexCard(int n, char* line, const KEYWORD_CARD* fields, long long* islots, double* rslots,
+                         long long slot);
+    int DecodeHarbexCardIDValue(const KEYWORD_DATA* card, int readLine, long long slot, long long* islots,
+                                double* rslots);
+    int DecodeHarbexCardIDDefaultValue(int n, const KEYWORD_CARD* fields, long long* islots, double* rslots);
+    int DecodeHarbexKeywordDefaultValue(const KEYWORD_DATA* cards, int count, long long* islots, double* rslots);
+    int DecodeHarbexKeywordDefaultValue1(const KEYWORD_DATA* cards, int count, int first, long long* islots,
+                                         double* rslots);
+    void SetHarbexKeywordVersion1(int version);
+    int CheckHarbexMissingData(const KEYWORD_DATA* cards, int firstMissing, int count);
+    int ArrangeOneLine(const char* line, int n);
+    // Piece i of the last ArrangeOneLine (NUL-terminated).
+    const char* GetPiece(int i) const { return m_pieceText.data() + m_pieceStart[i]; }
+    const char* CheckRealNumber(const char* text);
+    int UseCharacterLabelID(int width, const char* text, std::string* out);
+    void DecodeAleBagCharToInt(char* line);
+    int CheckCardFieldUseDefValue(const char*) { return 0; }
+
+    // ---- Entities (kwdsubsys_entity.cpp) ----------------------------------------------------
+    int Create_DBNewEntity(long long id, int kind, long long bytes, void* record);
+
+    // ---- Generic card-sequence readers (kwdsubsys_generic.cpp, kwdsubsys_loops.cpp) ----------
+    int ReadGeneralDataWithId(const SUBKEYWORD* row, const std::string& group, char* options, int kind,
+                              int subkind, int hasTitle);
+    int ReadGeneralDataNoId(const SUBKEYWORD* row, const std::string& group, const std::string& options, int kind,
+                            int subkind, int hasIdCard, int idCardFromLine);
+    int ReadGeneralDataNoIdWithTitle(const SUBKEYWORD* row, const std::string& group, const std::string& options,
+                                     int kind, int subkind, int hasTitle);
+    int ReadGeneralTitle2Data(const SUBKEYWORD* row, const std::string& group, char* options, int kind,
+                              int subkind, int idFlag);
+    int ReadLoopDataNoId(const SUBKEYWORD* row, const std::string& group, const std::string& options, int kind,
+                         int subkind, int nFixedCards);
+    int ReadLoopDataNoId_Title(const SUBKEYWORD* row, const std::string& group, const std::string& options,
+                               int kind, int subkind, int nFixedCards, int hasTitle);
+    int ReadLoopDataWithId(const SUBKEYWORD* row, const std::string& group, const std::string& options, int kind,
+                           int subkind, int nFixedCards, int hasTitle);
+    int ReadLoopDataWithIDbySubkind(const SUBKEYWORD* row, const std::string& group, char* options, int kind,
+                                    int subkind, int nFixedCards);
+    int ReadLoopDataNoId_2(const SUBKEYWORD* row, const std::string& group, char* options, int kind, int subkind,
+                           int nFixedCards);
+    int ReadLoopDataNoId_2_Title(const SUBKEYWORD* row, const std::string& group, char* options, int kind,
+                                 int subkind, int nFixedCards, int hasTitle);
+    int ReadLoopDataNoId_2IDOption(const SUBKEYWORD* row, const std::string& group, char* options, int kind,
+                                   int subkind, int nFixedCards, int idCardFromLine);
+    int ReadOptionalCardDataWithoutID(const SUBKEYWORD* row, const char* group, char* options, int kind,
+                                      int subkind);
+    int ReadOptionalCardDataWithID(const SUBKEYWORD* row, const char* group, char* options, int kind, int subkind,
+                                   int hasTitle);
+    int ReadTwoLoopData(const SUBKEYWORD* row, const std::string& group, char* options, int subkind, int hasTitle);
+    int ReadTwoLoopData1(const SUBKEYWORD* row, const std::string& group, char* options, int subkind,
+                         int hasTitle);
+    int ReadOneKwdData(const SUBKEYWORD* group, const SUBKEYWORD* aliases, const char* mainWord, char* options);
+
+    // ---- Messages (kwdsubsys_messages.cpp) --------------------------------------------------
+    int HarbexKeywordError(int type, const std::string& group, const std::string& option, long long id,
+                           int skipToNextKeyword);
+    // Message text of a type (without the place line); empty for types without text.
+    static std::string KeywordErrorText(int type, const std::string& group, const std::string& option,
+                                        long long id);
+    void SetTabWarningsOff(bool off) { m_tabWarningsOff = off; }
+    int GetWarningCounter() const { return m_warningCounter; }
+
+    // ---- Deck-level keywords (kwdsubsys_header.cpp, kwdsubsys_comments.cpp, ...) -------------
+    int ReadHarbexKeywrodCardData(char* options);
+    int ReadHarbexTitle(char* options);
+    int ReadHarbexKwdComment(char* options);
+    int ReadCommentData(const SUBKEYWORD* row, const char* group, char* options, int kind, int rowNumber,
+                        int cardCount, int hasTitle);
+    int ReadHarbexFile1LineForComment(char* line);
+    // Applies a *SUBSYSTEMID number to this file; false (with a message) when refused.
+    bool ApplySubsystemId(long long number);
+
+    // Group readers of the small groups.
+    int ReadHarbexCase(char* options);
+    int ReadHarbexChange(char* options);
+    int ReadHarbexComponent(char* options);
+    int ReadHarbexCosim(char* options);
+    int ReadHarbexDelete(char* options);
+    int ReadHarbexEf(char* options);
+    int ReadHarbexExclude(char* options);
+    int ReadHarbexISPG(char* options);
+    int ReadHarbexModule(char* options);
+    int ReadHarbexTail(char* options);
+    int ReadHarbexRve(char* options);
+    int ReadHarbexStress(char* options);
+    int ReadHarbexTermination(char* options);
+
+    // How a small group treats its option text before matching it.
+    struct SmallGroupSpec {
+        const char* word;       // directory word
+        const char* groupText;  // group text of its messages and readers
+        const char* takeOut;    // option word taken out first, or null
+        const char* bareAs;     // option text a bare keyword is matched as, or null
+    };
+
+    // Group reader for a main group whose own reader is not there: matches
+    // the option in the group's table and reads it with the generic reader
+    // that its layout calls for.
+    int ReadHarbexGroupGeneric(int kgroup, const char* groupWord, const SUBKEYWORD* group,
+                               const SUBKEYWORD* aliases, char* options);
+
+    // ---- Comments (kwdsubsys_comments.cpp) --------------------------------------------------
+    void AddKeywordComment(const char* line);
+    void* SaveCommentToBuffer();
+    void* SavePreComment();
+    void SaveCommentsToDatabase(int kind, long long id);
+    void FreeCommentBuffers();
+    void CmtAnchor_AddOneKwd(int kind, int optionRow, long long id);
+    int CmtAnchor_GetAnchoredKwdNum(long long commentId);
+    void CmtAnchor_RecordKwdIDs(long long commentId);
+    long long GetCommentAnchor() const { return m_anchorId; }
+    const std::string& GetPendingComment() const { return m_pendingComment; }
+
+    // ---- Services for group readers (kwdsubsys_services.cpp) --------------------------------
+    int ReadHarbexSetData_PartListSort(int grouped, int count, long long* ids, int firstSlot);
+    long long CheckAirbagNumericID(char* options);
+    int GetInitKeywordCountInTempfile(int kind, int* counts);
+    int AddKwd2CaseGroup(int kind, long long id);
+    long long GetOpenCaseId() const { return m_openCaseId; }
+    const std::map<long long, std::map<int, std::vector<long long>>>& GetCaseLists() const { return m_caseLists; }
+    IniTmpFile* GetIniTmpFile() { return m_iniTmpFile.get(); }
+    void SetIniTmpFile(IniTmpFile* file);
+
+    // ---- Parameter uses of the entity being read (kwdsubsys_params.cpp) ----------------------
+    long long DecodeParameterInt(char* field, long long slot);
+    double DecodeParameterFloat(char* field, long long slot, bool integerField);
+    void DecodeParameterString(char* field, long long slot, char* out, int capacity);
+    void AddOneParaItem(const char* name, long long slot, int typeCode);
+    void InitialParamerNumber();
+    long long GetParameterData(long long* record, long long slot);
+    int GetParaUseCount() const { return m_paraUseCount; }
+    const std::vector<ParaUsage>& GetParaUses() const { return m_paraUses; }
+    int KwdIDNewParaName(int slot, const char* name);
+    void CheckParaIpForSetPartSort(int slotA, int slotB);
+    int CheckParaLinkOffset(long long slot, long long offset);
+    long long CreateKwdOfNodePara(long long nodeId);
+
+    // ---- Include offsets and the include/parameter keywords (kwdsubsys_includes.cpp) ---------
+    void SetImportFileLinkOffsetValue(int n, const KEYWORD_CARD* fields, long long* islots, double* rslots,
+                                      long long slot);
+    long long GetIdOffset(int kind) const {
+        return kind >= 0 && kind < static_cast<int>(m_idOffsets.size()) ? m_idOffsets[kind] : 0;
+    }
+    const std::vector<long long>& GetIdOffsets() const { return m_idOffsets; }
+    void SpecialKeywordOffsetCheck();
+    // End of the first pass: the parameters it stored (kind-3 counts before and after) are registered.
+    void FinishFirstPassParameters(long long oldCount, long long newCount);
+    int ReadHarbexInclude(char* options);
+    int ReadHarbexParameter(char* options);
+
+    // ---- State the group readers share ------------------------------------------------------
+    int GetKindRead() const { return m_kindRead; }
+    int GetIdSlot() const { return m_idSlot; }
+    void SetKindRead(int kind);
+    int GetTitleFlag() const { return m_titleFlag; }
+    void SetTitleFlag(int v) { m_titleFlag = v; }
+    int GetLongFormat() const { return m_longFormat; }
+    void SetLongFormat(int v) { m_longFormat = v; }
+    int GetWideIntegers() const { return m_wideIntegers; }
+    void SetWideIntegers(int v) { m_wideIntegers = v; }
+    int GetWideIntegersByDeck() const { return m_wideIntegersByDeck; }
+    int GetKeywordLongOption() const { return m_keywordLongOption; }
+    int GetPassState() const { return m_passState; }
+    bool HasEncryptedBlock() const { return m_encryptedBlockRead; }
+    void SetInitialStateDecode(bool on) { m_initialStateDecode = on; }
+    void SetParameterCards(bool on) { m_readingParameterCards = on; }
+    KwdUtility& GetUtility() { return m_utility; }
 
 private:
+    struct FieldPlace {
+        int column;
+        int width;
+    };
+
+    // Line helpers.
+    int GetRawLine(char* buffer, int max);
+    void CountLineWarning(int type);
+    void AdvanceCommentAnchor();
+    void CutTrailingNonPrinting(char* line);
+    bool IsFoldMarker(const char* text) const;
+    bool StoresStrayLines() const { return m_passState == 0; }
+
+    // Encrypted blocks.
+    void BeginEncryptedBlock(const char* line, bool store);
+    void AddEncryptedLine(const char* line);
+    void EndEncryptedBlock(const char* line);
+    void CloseEncryptedFile();
+
+    // Main loop.
+    int ReadSecondPass(int status);
+    int DispatchGroup(int kgroup, const char* mainWord, const SUBKEYWORD* group, const SUBKEYWORD* aliases,
+                      char* options);
+    int StrayLineAndSkip(int status);
+
+    // Decoder helpers.
+    FieldPlace PlaceOfField(const KEYWORD_CARD* fields, int i, int runningColumn) const;
+    void DecodeFreeFormat(int n, const char* line, const KEYWORD_CARD* fields, long long* slots, long long slot,
+                          bool hasAmp, int* slotsUsed);
+    void DecodeFixedFormat(int n, const char* line, int lineLen, const KEYWORD_CARD* fields, long long* slots,
+                           long long slot, bool hasAmp, unsigned long long* mask, int* slotsUsed,
+                           int* filenameSlots);
+    long long DecodeIntegerText(const KEYWORD_CARD& f, char* text, int width, long long slot, bool hasAmp,
+                                bool freeFormat);
+    double DecodeRealText(const KEYWORD_CARD& f, char* text, long long slot, bool hasAmp, bool freeFormat);
+    void ApplyChoiceList(const KEYWORD_CARD& f, long long* value, int storedLen);
+    bool IsLabelLinked(const KEYWORD_CARD& f, long long slot) const;
+    void StoreText(long long* slots, int nslots, const char* text, size_t len);
+    void ApplyCardSpecialsAfter(int n, const KEYWORD_CARD* fields, long long* slots, unsigned long long mask);
+    void ApplyDefineTransformationRow(int n, const char* line, bool freeFormat, const KEYWORD_CARD* fields,
+                                      long long* slots);
+    void CheckCommaInParameterInput(char* line);
+    std::string& WorkText(size_t need);
+
+    // Small groups.
+    const SUBKEYWORD* MatchSmallGroup(const SmallGroupSpec& spec, char** options, int* found, int* status);
+    int ReadSmallGroupNoId(const SmallGroupSpec& spec, char* options);
+
+    // Reader helpers.
+    int ReadRunningIdCardSets(const SUBKEYWORD* row, const std::string& group, const std::string& options, int kind,
+                              int subkind, int hasIdCard, int idCardFromLine, const KEYWORD_CARD* titleCard);
+    int ReadOptionalCards(const SUBKEYWORD* row, const char* group, char* options, int kind, int subkind,
+                          bool idFromCard, int hasTitle);
+    int ReadCompleteGroups(const SUBKEYWORD* row, const std::string& group, char* options, int kind, int subkind,
+                           int nFixedCards, int hasTitle, int firstCardFromLine);
+    int ReadRepeatedBlocks(const SUBKEYWORD* row, const std::string& group, char* options, int subkind,
+                           int hasTitle, bool counted);
+    long long RunningId(int kind, bool controlStart);
+    long long InputIdOverride(int kind, long long id);
+    int ReadTitleLine(const KEYWORD_CARD* titleCard, int* status);
+    long long AppendTitleBlock(long long slot);
+    int ReadCardLine(const KEYWORD_DATA& card, long long slot, int* slotsUsed);
+    int DecodeBufferedCard(const KEYWORD_DATA& card, long long slot);
+    void KeepLineForGroup();
+    void StoreKeptGroupLines();
+
     KwdModel* m_model;
     int m_id;
     int m_parentId;
+
+    // Comment keeping.
+    std::string m_pendingComment;
+    std::vector<std::string> m_savedBlocks;
+    long long m_savedBlockCount = 0;
+    std::vector<char> m_preComment;   // pending pre-comment record
+    long long m_preCommentBytes = 0;
+    int m_preCommentPending = 0;
+    std::vector<char> m_commentRecord;
+
+    std::unique_ptr<KwdInputFile> m_input;
+    KwdInputFile* m_outputFile = nullptr;  // owned
+    unsigned long long m_inputSize = 0;
+    std::unique_ptr<IniTmpFile> m_iniTmpFile;
+
     std::string m_inputName;
+    std::string m_outputName;
+    std::string m_tempOutputName;
+
+    std::vector<char> m_kwdLine;  // work copy of the keyword line
+    std::vector<char> m_line;     // line buffer: kLineBufSize + 2 flag bytes
+    bool m_encryptedBlockRead = false;
+    bool m_lineConsumed = false;
+
+    std::vector<long long> m_idOffsets;
+    bool m_hasIdOffsets = false;
+
+    int m_longFormat = 0;
+    int m_wideIntegers = 0;
+    int m_wideIntegersByDeck = 0;
+    int m_keywordLongOption = 0;
+    int m_passState = 0;
+    int m_lineNumber = 0;
+    bool m_anyLineCounted = false;
+    int m_titleFlag = 0;
+    int m_blankAsDefault = 1;
+    bool m_checkRealNumbers = false;
     int m_empty = 0;
     int m_modified = 0;
+    std::string m_takeOutText;  // work text of TakeOutKeywordString
+    int m_kindRead = 0;
+    int m_idSlot = -1;
+    int m_warningCounter = 0;
+
+    // Parameter uses of the entity being read.
+    std::vector<ParaUsage> m_paraUses;
+    int m_paraUseCount = 0;
+    int m_loopRowReference = -1;
+    long long m_openCaseId = 0;
+    std::map<long long, std::map<int, std::vector<long long>>> m_caseLists;
+
+    long long* m_kwdDecodeMem = nullptr;
+    long long m_decodeCapacity = 0;
+
+    // Comment anchors.
+    long long m_anchorId = 0;
+    int m_anchorKeywordCount = 0;
+    int m_anchorKind = 0;
+    int m_anchorRow = 0;
+    std::vector<long long> m_anchorIds;
+
+    bool m_initialStateDecode = false;
+    bool m_tabWarningsOff = false;
+    bool m_readingParameterCards = false;
+
+    // Encrypted block being copied.
+    int m_encryptedFd = -1;
+    bool m_inEncryptedBlock = false;
+
+    // Free-format pieces and other decoder work texts, sized from the line.
+    std::string m_pieceText;
+    std::vector<int> m_pieceStart;
+    std::string m_workText;
+    std::string m_labelText;
+    std::string m_realCheckText;
+    std::string m_transformOption;  // option word of the last *DEFINE_TRANSFORMATION row
+    std::string m_fieldText;        // one field's text, NUL-terminated for the text routines
+    std::vector<KEYWORD_CARD> m_velocityFields;
+    bool m_velocityFieldsActive = false;
+    long long m_titleArea[32] = {};  // separate area a title card is decoded into
+    int m_titleKind = 0;             // kind whose title block m_titleArea holds
+    std::string m_optionText;        // option text as a dispatcher matched it
+    std::string m_caseOption;
+    int m_matchedRow = -1;           // 0-based row the last small-group match found
+    std::vector<long long> m_sortPositions;  // work list of the set-list sort
+    std::vector<long long> m_strayRecord;   // record of a stray data line
+    std::vector<std::string> m_groupLines;  // raw lines of a repeated group not yet complete
+    int m_groupLineCount = 0;
+
+    KwdUtility m_utility;
 };

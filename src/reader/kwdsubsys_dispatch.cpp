@@ -1,0 +1,117 @@
+// KwdSubsys: dispatch from a main group to its group reader. Groups whose own
+// reader is not there yet are read by ReadHarbexGroupGeneric, which picks the
+// generic reader that the variant's layout calls for, so a deck of any
+// keywords loads end to end.
+#include <cstring>
+
+#include "model/kwdmodel.h"
+#include "reader/kwdsubsys.h"
+#include "reader/kwdsubsys_internal.h"
+#include "schema/kwdtables.h"
+
+using namespace kwdreader;
+
+namespace {
+
+using GroupReader = int (KwdSubsys::*)(char*);
+
+struct GroupReaderRow {
+    int kgroup;
+    GroupReader reader;
+};
+
+// Main groups with a reader of their own, by group code.
+const GroupReaderRow kGroupReaders[] = {
+    {6, &KwdSubsys::ReadHarbexCase},          {8, &KwdSubsys::ReadHarbexChange},
+    {11, &KwdSubsys::ReadHarbexComponent},    {12, &KwdSubsys::ReadHarbexKwdComment},
+    {16, &KwdSubsys::ReadHarbexCosim},        {21, &KwdSubsys::ReadHarbexDelete},
+    {24, &KwdSubsys::ReadHarbexEf},           {28, &KwdSubsys::ReadHarbexExclude},
+    {33, &KwdSubsys::ReadHarbexInclude},      {37, &KwdSubsys::ReadHarbexISPG},
+    {38, &KwdSubsys::ReadHarbexKeywrodCardData}, {43, &KwdSubsys::ReadHarbexModule},
+    {49, &KwdSubsys::ReadHarbexTail},         {52, &KwdSubsys::ReadHarbexRve},
+    {57, &KwdSubsys::ReadHarbexStress},       {58, &KwdSubsys::ReadHarbexTermination},
+    {59, &KwdSubsys::ReadHarbexTitle},
+};
+
+// Stage timers of the groups whose reading time the load log reports.
+double* GroupTimer(int kgroup) {
+    switch (kgroup) {
+    case 44: return &time_readnode;
+    case 23: return &time_readelement;
+    case 46: return &time_readpart;
+    default: return nullptr;
+    }
+}
+
+const char* DirectoryWord(int kgroup) {
+    for (const KEYWORD_MAINGROUP* row = keywordbt_status; row->kgroup > 0; ++row)
+        if (row->kgroup == kgroup) return row->word;
+    return "";
+}
+
+}  // namespace
+
+int KwdSubsys::DispatchGroup(int kgroup, const char* mainWord, const SUBKEYWORD* group, const SUBKEYWORD* aliases,
+                             char* options) {
+    (void)mainWord;
+    for (const GroupReaderRow& row : kGroupReaders)
+        if (row.kgroup == kgroup) return (this->*row.reader)(options);
+    double* timer = GroupTimer(kgroup);
+    const double start = timer ? Now() : 0.0;
+    const int status = ReadHarbexGroupGeneric(kgroup, DirectoryWord(kgroup), group, aliases, options);
+    if (timer) *timer += Now() - start;
+    return status;
+}
+
+int KwdSubsys::ReadHarbexGroupGeneric(int kgroup, const char* groupWord, const SUBKEYWORD* group,
+                                      const SUBKEYWORD* aliases, char* options) {
+    (void)kgroup;
+    const std::string word = groupWord ? groupWord : "";
+    if (!group) return HarbexKeywordError(KERR_INVALID_KEYWORD, word, options ? options : "", 0, 1);
+
+    // A bare keyword names the row whose option text is the group word.
+    m_optionText.assign(options ? options : word.c_str());
+    char* opt = &m_optionText[0];
+    int title = 0;
+    int row = MatchSubKeyword(opt, group, aliases);
+    if (row < 0) {
+        char* rest = TakeOutKeywordString(opt, "_TITLE", &title);
+        if (!title) rest = TakeOutKeywordString(opt, "TITLE", &title);
+        if (title) {
+            m_optionText.assign(rest ? rest : word.c_str());
+            opt = &m_optionText[0];
+            row = MatchSubKeyword(opt, group, aliases);
+        }
+    }
+    if (row < 0) return HarbexKeywordError(KERR_INVALID_KEYWORD, word, options ? options : "", 0, 1);
+    m_titleFlag = title;
+
+    const SUBKEYWORD* r = &group[row];
+    const int opcode = r->opcode;
+    const int kind = opcode / 1000;
+    const int subkind = row + 1;
+    SetKindRead(kind);
+    const int idSlot = m_idSlot;
+    char* shown = options ? opt : nullptr;
+    const std::string optText = shown ? shown : "";
+
+    int second = 0, secondCards = 0, c8 = 0, c9 = 0, c22 = 0;
+    const bool form16 = KwdUtility::GetForm16TableListValue(opcode, &second, &secondCards, &c8, &c9, &c22) >= 0;
+    int firstCard = 0, blockCards = 0;
+    const bool form1 = KwdUtility::GetForm1TableListVlaue(opcode, &firstCard, &blockCards) >= 0;
+    if (opcode == 974001 || opcode == 986001) return ReadTwoLoopData1(r, word, shown, subkind, title);
+    if (form1) {
+        const int fixed = firstCard - 1;
+        if (form16) return ReadTwoLoopData(r, word, shown, subkind, title);
+        if (idSlot >= 0) return ReadLoopDataWithId(r, word, optText, kind, subkind, fixed, title);
+        if (blockCards <= 1) return ReadLoopDataNoId_Title(r, word, optText, kind, subkind, fixed, title);
+        return ReadLoopDataNoId_2_Title(r, word, shown, kind, subkind, fixed, title);
+    }
+    if (KwdUtility::GetForm3OptionCardListIp(opcode) >= 0) {
+        if (idSlot >= 0) return ReadOptionalCardDataWithID(r, word.c_str(), shown, kind, subkind, title);
+        return ReadOptionalCardDataWithoutID(r, word.c_str(), shown, kind, subkind);
+    }
+    if (idSlot >= 0) return ReadGeneralDataWithId(r, word, shown, kind, subkind, title);
+    if (title) return ReadGeneralDataNoIdWithTitle(r, word, optText, kind, subkind, title);
+    return ReadGeneralDataNoId(r, word, optText, kind, subkind, 0, 0);
+}

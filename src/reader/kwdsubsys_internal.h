@@ -1,0 +1,69 @@
+// Shared by the sources of KwdSubsys: the stage timers and small text helpers.
+#pragma once
+
+#include <cctype>
+#include <chrono>
+#include <cstring>
+#include <string>
+
+#include "model/kwdmodel_text.h"
+#include "schema/kwdutility.h"
+
+namespace kwdreader {
+
+// Reading-stage timers, milliseconds of wall-clock time.
+extern double time_read1line;
+extern double time_decodecard;
+extern double time_createnewkwd;
+extern double time_setfieldoffset;
+extern double time_readnode;
+extern double time_readelement;
+extern double time_readpart;
+extern double time_saveudef;
+extern double time_getparadata;
+
+// Milliseconds with sub-millisecond resolution: the stage timers sum many
+// short spans, which a whole-millisecond clock would round away.
+inline double Now() {
+    using namespace std::chrono;
+    return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
+}
+
+// Adds the time since construction to a timer when it goes out of scope.
+class StageTimer {
+public:
+    explicit StageTimer(double& counter) : m_counter(counter), m_start(Now()) {}
+    ~StageTimer() { m_counter += Now() - m_start; }
+    StageTimer(const StageTimer&) = delete;
+    StageTimer& operator=(const StageTimer&) = delete;
+
+private:
+    double& m_counter;
+    double m_start;
+};
+
+inline bool StartsWith(const char* text, const char* prefix) {
+    return std::strncmp(text, prefix, std::strlen(prefix)) == 0;
+}
+
+inline void UpperAscii(char* s) {
+    for (; *s; ++s) *s = static_cast<char>(std::toupper(static_cast<unsigned char>(*s)));
+}
+
+inline bool IsBlankText(const char* s) {
+    for (; *s; ++s)
+        if (!std::isspace(static_cast<unsigned char>(*s))) return false;
+    return true;
+}
+
+// Cuts white space from both ends of text in place.
+inline void TrimInPlace(std::string& s) {
+    size_t b = 0, e = s.size();
+    while (b < e && std::isspace(static_cast<unsigned char>(s[b]))) ++b;
+    while (e > b && std::isspace(static_cast<unsigned char>(s[e - 1]))) --e;
+    s.assign(s, b, e - b);
+}
+
+using kwdtext::Format;
+
+}  // namespace kwdreader

@@ -1,0 +1,153 @@
+// KwdSubsys: the parameter uses of the entity being read, and the entry
+// points through which the card decoder hands "&name" fields over.
+//
+// The uses are kept here and written as the record's parameter-use area; the
+// values of the named parameters are looked up by the parameter tables of the
+// model, which the fields show whenever the record is read back.
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <vector>
+
+#include "model/kwdmodel.h"
+#include "reader/kwdnumber.h"
+#include "reader/kwdsubsys.h"
+#include "reader/kwdsubsys_internal.h"
+
+using namespace kwdreader;
+
+namespace {
+
+// The name after the first '&', up to a blank, '^' or the end; lower-cased in place.
+std::string ParameterName(char* field) {
+    char* amp = std::strchr(field, '&');
+    if (!amp) return std::string();
+    char* p = amp + 1;
+    char* e = p;
+    while (*e && *e != ' ' && *e != '^' && *e != '\t') {
+        *e = static_cast<char>(std::tolower(static_cast<unsigned char>(*e)));
+        ++e;
+    }
+    return std::string(p, static_cast<size_t>(e - p));
+}
+
+bool LeadingMinus(const char* field) {
+    while (*field == ' ' || *field == '\t') ++field;
+    return *field == '-';
+}
+
+}  // namespace
+
+long long KwdSubsys::DecodeParameterInt(char* field, long long slot) {
+    if (!std::strchr(field, '&')) return kwdnum::ParseIntegerField(field, std::strlen(field));
+    const bool minus = LeadingMinus(field);
+    const std::string name = ParameterName(field);
+    AddOneParaItem(name.c_str(), slot, minus ? -1 : 1);
+    return 0;
+}
+
+double KwdSubsys::DecodeParameterFloat(char* field, long long slot, bool integerField) {
+    if (!std::strchr(field, '&')) return kwdnum::ParseReal(field, std::strlen(field));
+    const bool minus = LeadingMinus(field);
+    const std::string name = ParameterName(field);
+    const int type = integerField ? 1 : 2;
+    AddOneParaItem(name.c_str(), slot, minus ? -type : type);
+    return 0.0;
+}
+
+void KwdSubsys::DecodeParameterString(char* field, long long slot, char* out, int capacity) {
+    if (capacity < 1) return;
+    if (!std::strchr(field, '&')) {
+        std::strncpy(out, field, static_cast<size_t>(capacity) - 1);
+        out[capacity - 1] = '\0';
+        return;
+    }
+    const std::string name = ParameterName(field);
+    AddOneParaItem(name.c_str(), slot, 1);
+    out[0] = '\0';
+}
+
+void KwdSubsys::CheckCommaInParameterInput(char* line) { (void)line; }
+
+void KwdSubsys::AddOneParaItem(const char* name, long long slot, int typeCode) {
+    if (!name || !name[0]) return;
+    ParaUsage use;
+    std::strncpy(use.name, name, sizeof use.name - 1);
+    use.type = typeCode;
+    use.slot = slot;
+    use.addend = 0;
+    if (m_paraUseCount < static_cast<int>(m_paraUses.size()))
+        m_paraUses[m_paraUseCount] = use;
+    else
+        m_paraUses.push_back(use);
+    ++m_paraUseCount;
+}
+
+void KwdSubsys::InitialParamerNumber() { m_paraUseCount = 0; }
+
+long long KwdSubsys::GetParameterData(long long* record, long long slot) {
+    if (m_paraUseCount < 1) return slot;
+    StageTimer timer(time_getparadata);
+    record[slot] = m_paraUseCount;
+    long long at = slot + 1;
+    for (int i = 0; i < m_paraUseCount; ++i) {
+        const ParaUsage& use = m_paraUses[i];
+        ParaUseEntry entry{};
+        std::memcpy(entry.name, use.name, strnlen(use.name, sizeof entry.name - 1));
+        entry.slot = use.slot;
+        entry.type = use.type;
+        entry.addend = use.addend;
+        std::memcpy(record + at, &entry, sizeof entry);
+        at += static_cast<long long>(sizeof entry / 8);
+    }
+    return at;
+}
+
+int KwdSubsys::KwdIDNewParaName(int slot, const char* name) {
+    for (int i = 0; i < m_paraUseCount; ++i) {
+        if (m_paraUses[i].slot == slot) {
+            std::memset(m_paraUses[i].name, 0, sizeof m_paraUses[i].name);
+            std::strncpy(m_paraUses[i].name, name, sizeof m_paraUses[i].name - 1);
+            return 1;
+        }
+    }
+    return 0;
+}
+
+void KwdSubsys::CheckParaIpForSetPartSort(int slotA, int slotB) {
+    if (slotA <= 0 || slotB <= 0 || slotA == slotB) return;
+    int moved = 0;
+    for (int i = 0; i < m_paraUseCount && moved < 2; ++i) {
+        if (m_paraUses[i].slot == slotA) {
+            m_paraUses[i].slot = slotB;
+            ++moved;
+        } else if (m_paraUses[i].slot == slotB) {
+            m_paraUses[i].slot = slotA;
+            ++moved;
+        }
+    }
+}
+
+int KwdSubsys::CheckParaLinkOffset(long long slot, long long offset) {
+    for (int i = 0; i < m_paraUseCount; ++i) {
+        if (m_paraUses[i].slot == slot) {
+            m_paraUses[i].addend = offset;
+            return 1;
+        }
+    }
+    return 1;
+}
+
+long long KwdSubsys::CreateKwdOfNodePara(long long nodeId) {
+    constexpr int kNodeParaKind = 908;
+    if (m_paraUseCount < 1) return 0;
+    const int header = std::max(0, KwdUtility::GetKindIdlocValue(kNodeParaKind, 2));
+    std::vector<long long> rec(static_cast<size_t>(header + 2 + 6 * m_paraUseCount), 0);
+    rec[static_cast<size_t>(header)] = nodeId;
+    GetParameterData(rec.data(), header + 1);
+    const int mode = m_model->GetIdUpdateFlag();
+    const int r = m_model->NewEntity(nodeId, kNodeParaKind, static_cast<long long>(rec.size()) * 8, rec.data());
+    m_model->UpdateNewIdList(kNodeParaKind);
+    m_model->SetIdUpdateFlag(mode);
+    return r > 0 ? nodeId : 0;
+}
