@@ -452,12 +452,21 @@ TEST_F(AccessorTest, DefaultsAndVersions) {
     EXPECT_STREQ(name, "MAT");
     model->EntityName(1446, name);
     EXPECT_STREQ(name, "Unknown Entity");
+    // Reading raises the output version to every newer card read; the
+    // keyword version starts at 7.
     model->SetHarbexKeywordVersion(5);
     EXPECT_EQ(model->GetKeywordVersion(), 7);
-    EXPECT_EQ(model->GetOutVersion(), 0);
+    EXPECT_EQ(model->GetOutVersion(), 5);
+    model->SetHarbexKeywordVersion(3);
+    EXPECT_EQ(model->GetOutVersion(), 5);
     model->SetHarbexKeywordVersion(9);
     EXPECT_EQ(model->GetKeywordVersion(), 9);
     EXPECT_EQ(model->GetOutVersion(), 9);
+    // A version the caller chose is kept.
+    model->SetOutVersion(4);
+    model->SetHarbexKeywordVersion(12);
+    EXPECT_EQ(model->GetKeywordVersion(), 12);
+    EXPECT_EQ(model->GetOutVersion(), 4);
     EXPECT_EQ(model->IsKindRead(-1), 0);
     EXPECT_EQ(model->GetKindLargestID(2000), 0);
     model->SetKindLargestID(2000, 5);  // ignored
