@@ -303,7 +303,7 @@ int FormatScriptArgs(std::string& out, const Value8* slots) {
     }
     char c = *p;
     if (c == '\0' || strchr("cdefgosxDEFGX", c) == nullptr) {
-      ErrorPrint("Invalid character '%c' found in format specifier", c);
+      ErrorPrint("Invalid character '%.*s' found in format specifier", c != '\0' ? 1 : 0, p);
       return static_cast<int>(out.size());
     }
     size_t specLen = static_cast<size_t>(p - conv[k]) + 1;

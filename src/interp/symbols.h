@@ -111,7 +111,7 @@ struct Overloads {
   void (*assign)(void* target, StructDef* def, Value8* value, PSymbol* desc);
   int (*assignTest)(StructDef* def, PSymbol* desc);
   double (*abs)(void* storage, StructDef* def);
-  int (*equal)(void* l, StructDef* ld, void* r, StructDef* rd);
+  int (*equal)(void* l, void* ldef, void* r, void* rdef);  // called as a C procedure of four slots
 };
 
 struct ArrayDef {

@@ -1,5 +1,6 @@
 // Expressions through parser, compiler and executor: literals, operator precedence and
 // associativity, conversions, inline functions and the errors of each stage.
+#include "interp/gamma.h"
 #include "interp_test_util.h"
 
 namespace interp_test {
@@ -187,6 +188,11 @@ TEST(InterpExpr, NormalDistribution) {
   ASSERT_EQ(hi.stage, "ok");
   EXPECT_NEAR(lo.value.d, 0.0, 1e-9);
   EXPECT_NEAR(hi.value.d, 0.8413447, 2e-6);
+  // Both routines give P(1/2, 1) = erf(1).
+  EXPECT_EQ(cp_inc_gammaA(0), 0.0);
+  EXPECT_NEAR(cp_inc_gammaA(1), 0.842701, 2e-6);
+  EXPECT_NEAR(cp_inc_gammaB(1), 0.842701, 2e-6);
+  EXPECT_NEAR(cp_inc_gammaB(400), 1.0, 3e-7);
 }
 
 // Faults stop the run with an error; nothing harms the process.
