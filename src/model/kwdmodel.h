@@ -10,11 +10,14 @@
 //   kwdmodel_log.cpp       the log file, messages, undefined references, own files
 //   kwdmodel_comments.cpp  pre-comments, labels, exact input order
 //   kwdmodel_para.cpp      parameter lookups used when records are read back
+//   kwdmodel_query.cpp     keyword-name queries and edits for callers
+//   kwdmodel_addtext.cpp   keywords added from text
 #pragma once
 
 #include <cstdio>
 #include <map>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "model/kwddbfile.h"
@@ -232,6 +235,47 @@ public:
     void SetParameterDuplicateFlag(int flag) { m_paraDuplicateFlag = flag; }
     int GetParameterDuplicateFlag() const { return m_paraDuplicateFlag; }
 
+    // ---- Keyword-name queries and edits for callers (kwdmodel_query.cpp) -----------------------
+    // An entity named by number or by character label; a value to store.
+    using EntityRef = std::variant<long long, std::string>;
+    using FieldInput = std::variant<long long, double, std::string>;
+
+    // Group table and 0-based row (-1 when the option names none) of "[*]GROUP[_OPTION]".
+    bool GetKwdInfoByName(const char* name, const SUBKEYWORD** group, int* row);
+    void GetModelKindKwds(const SUBKEYWORD* group, int* counts, int kind, int subkind);
+    void GetModelKGroupKwds(const SUBKEYWORD* group);
+    // Keyword name to entity count: the whole model (no group), one group (no option), or one
+    // keyword. The result is replaced by the next call.
+    std::map<std::string, int>& ModelKwdInfo(const char* group, const char* option);
+    std::map<int, std::map<std::string, KWD_SubsysKwds>> ModelSubsysKwdInfo();
+    std::vector<long long>& GetEntityIDs(const char* keyword, bool external);
+    // One field handed over by the writer's card walk in data-query mode.
+    void AddOneFieldValueForPy(const char* name, int dtype, int ip, long long value, int card, int field,
+                               const char* help);
+    void AddOneFieldValueForPy(const char* name, int dtype, int ip, double value, int card, int field,
+                               const char* help);
+    void AddOneFieldValueForPy(const char* name, int dtype, int ip, const std::string& value, int card,
+                               int field, const char* help);
+    int SetEntityData(const char* keyword, const EntityRef& id, bool internal, int position,
+                      const FieldInput& value);
+    long SetPartProperty(KWD_GetDataType type, long long id, const KWD_PartProp& prop);
+    int DelEntity(const char* keyword, long long id, bool internal);
+    int DelEntity(const char* keyword, const long long* ids, int n, bool internal);
+    // Node, element and part tables no longer match the store after an edit; the next query
+    // that answers from them rebuilds them first.
+    void MarkTablesStale() { m_tablesStale = true; }
+    bool AreTablesStale() const { return m_tablesStale; }
+
+    // ---- Keywords added from text (kwdmodel_addtext.cpp) -------------------------------------
+    void NewKeyword(const char* text);
+    int CheckKeywordIDLenWithIDField(long long id, int kind, int row, int ask, int output);
+
+    // ---- Node, element and part arrays (geometry) ----------------------------------------------
+    bool IsTempSetForCollect(long long id, int kind) const;
+    int GetNodeData(char* out, bool useTable);
+    int GetElemetConns(char* out, int type);
+    int GetPartInfo(char* out);
+
     // ---- Flags and accessors (kwdmodel.cpp) --------------------------------------------------
     int GetModelID() const { return m_modelId; }
     char* GetCurPath() { return &m_directory[0]; }
@@ -310,6 +354,15 @@ private:
     void OpenLogFile();
     void RemoveOwnFiles();
     void FreeParameters();
+    // Record of the entity at index as stored, viewed in place; null when it cannot be had.
+    char* RecordView(long long index, int kind, long long* payload);
+    // Ends the parameter uses of the slots first..last of a stored record: the value written
+    // there no longer follows a parameter.
+    void DropParameterUses(long long index, int kind, long long first, long long last);
+    bool ResolveEntityRef(const EntityRef& id, long long* number);
+    bool NameToRow(const char* name, bool wholeRest, bool bareTitle, const SUBKEYWORD** group, int* row);
+    void AddFieldEntry(const char* name, int dtype, int ip, const fieldval& value, int card, int field,
+                       const char* help);
 
     // Database sizes: node file in units of 64 bytes, the others in bytes.
     int m_nodeInitSize = 200000, m_nodeGrowSize = 200000;
@@ -376,6 +429,9 @@ private:
     // Results that the caller queries refer to (replaced by the next call).
     std::map<std::string, int> m_keywordCounts;
     std::vector<long long> m_idResult;
+    std::map<std::string, KWD_FieldValue> m_entityFields;
+    bool m_tablesStale = false;
+    unsigned char m_idLenWarned[KWD_KIND_TABLE] = {};  // kinds warned for ids longer than their field
 
     KwdUtility m_utility;
     std::string m_directory;  // working directory at construction, the deck's directory after a load
