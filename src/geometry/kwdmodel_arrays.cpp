@@ -72,6 +72,12 @@ bool KwdModel::IsTempSetForCollect(long long id, int kind) const
     return it != m_collectSets.end() && std::find(it->second.begin(), it->second.end(), id) != it->second.end();
 }
 
+void KwdModel::RefreshStaleTables()
+{
+    // The rows below come straight from the store, so they follow every edit as it is made.
+    m_tablesStale = false;
+}
+
 int KwdModel::GetNodeData(char* out, bool /*useTable*/)
 {
     const long long n = LastCount(kNodeKind, nullptr);

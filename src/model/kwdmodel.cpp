@@ -187,6 +187,17 @@ int KwdModel::GetSubsytemNum(char* out) const {
     return n;
 }
 
+void KwdModel::GetOutputSubsysInfo(char* out) const {
+    if (!out) return;
+    for (KwdSubsys* s : m_subsystems) {
+        KWD_Subsystem_Info info{};
+        info.id = s->GetID();
+        kwdtypes::CopyCut(info.filename, sizeof info.filename, s->GetFn());  // longer names are cut
+        std::memcpy(out, &info, sizeof info);
+        out += sizeof info;
+    }
+}
+
 // ---- Database files ----------------------------------------------------------------------------
 
 KwdDBFile* KwdModel::GetDBFWithKind(int kind) {

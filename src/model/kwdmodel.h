@@ -116,6 +116,8 @@ public:
     void SetDBSubsystemModifyKey(int id);
     void ResetDBModifyKey();
     int GetSubsytemNum(char* out) const;
+    // One KWD_Subsystem_Info (id, input file name) per subsystem, in list order.
+    void GetOutputSubsysInfo(char* out) const;
     std::vector<KwdSubsys*>& GetSubsystems() { return m_subsystems; }
 
     // ---- Database files (kwdmodel.cpp) -------------------------------------------------------
@@ -265,6 +267,8 @@ public:
     // that answers from them rebuilds them first.
     void MarkTablesStale() { m_tablesStale = true; }
     bool AreTablesStale() const { return m_tablesStale; }
+    // Runs the table build that a stale edit deferred (kwdmodel_arrays.cpp).
+    void RefreshStaleTables();
 
     // ---- Keywords added from text (kwdmodel_addtext.cpp) -------------------------------------
     void NewKeyword(const char* text);

@@ -78,6 +78,7 @@ int KwdSubsys::Create_DBNewEntity(long long id, int kind, long long bytes, void*
 
     if (IsBookkeepingKind(kind)) {
         if (kind == 170 && m_paraUseCount > 0 && subkind == 1) CreateKwdOfNodePara(id);
+        if (kind == 170) m_model->CheckKeywordIDLenWithIDField(id < 0 ? -id : id, kind, subkind, 0, 0);
         const int r = m_model->NewEntity(id < 0 ? -id : id, kind, bytes, rec);
         if (r > 0) {
             if (kind == 2 && m_openCaseId > 0) AddKwd2CaseGroup(kind, id);
@@ -141,6 +142,7 @@ int KwdSubsys::Create_DBNewEntity(long long id, int kind, long long bytes, void*
     }
 
     const long long storeId = id < 0 ? -id : id;
+    m_model->CheckKeywordIDLenWithIDField(storeId, kind, subkind, 0, 0);
     const int r = m_model->NewEntity(storeId, kind, bytes, rec);
     if (r > 0) {
         const bool anchors = KwdConfig::m_pInstance && KwdConfig::m_pInstance->Get_cmtanchor();

@@ -218,7 +218,8 @@ TEST_F(QueryTest, SetEntityDataClearsTheBlankBit)
     const long long mid = SlotOf("MAT", "ELASTIC", "MID");
     // Mark RO (field 1 of card 1) as blank, as the reader does for an empty field.
     Built b = Make("MAT", "ELASTIC", {{"MID", 4LL}});
-    const long long maskSlot = FieldNamed(VariantRecordFields(1126, static_cast<int>(b.slots[0])), "RO")->maskSlot;
+    const std::vector<RecordField> fields = VariantRecordFields(1126, static_cast<int>(b.slots[0]));
+    const long long maskSlot = FieldNamed(fields, "RO")->maskSlot;
     b.slots[static_cast<size_t>(maskSlot)] = static_cast<long long>((1ULL << 62) | 77);  // blank bit, comment id 77
     Store(4, b);
     model->UpdateNewIdList(1126);
