@@ -140,6 +140,13 @@ int KwdSubsys::ReadHarbexGetKeyword(char* line) {
         }
         if (m_lineNumber == 0 && std::isspace(static_cast<unsigned char>(line[0])) && IsBlankText(line)) continue;
         ++m_lineNumber;
+        if (m_inEncryptedBlock && line[0] != '*') {
+            const size_t rawLen = static_cast<size_t>(n);
+            line[WithoutLineEnd(line, n)] = '\0';
+            AddEncryptedLine(line);
+            if (HasMarker(line, rawLen, kEndBlock)) EndEncryptedBlock(line);
+            continue;
+        }
         if (n == 1) continue;
 
         if (line[0] == '*') {
@@ -152,12 +159,6 @@ int KwdSubsys::ReadHarbexGetKeyword(char* line) {
             return len;
         }
         const size_t rawLen = static_cast<size_t>(n);
-        if (m_inEncryptedBlock) {
-            line[WithoutLineEnd(line, n)] = '\0';
-            AddEncryptedLine(line);
-            if (HasMarker(line, rawLen, kEndBlock)) EndEncryptedBlock(line);
-            continue;
-        }
         if (HasMarker(line, rawLen, kBeginBlock)) {
             line[WithoutLineEnd(line, n)] = '\0';
             BeginEncryptedBlock(line, true);
