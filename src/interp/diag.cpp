@@ -363,6 +363,45 @@ int FormatScriptArgs(std::string& out, const Value8* slots) {
   return static_cast<int>(out.size());
 }
 
+Value8 cp_printf_(FunctionFrame*, Value8* slots, int) {
+  std::string text;
+  Value8 r;
+  r.i = FormatScriptArgs(text, slots);
+  if (!text.empty()) Printf("%s", text.c_str());
+  return r;
+}
+
+Value8 cp_fprintf_(FunctionFrame*, Value8* slots, int) {
+  Value8 r;
+  r.i = -1;
+  if (slots == nullptr) return r;
+  FILE* target = static_cast<FILE*>(slots[0].p);
+  if (!IsDescriptor(target) && !cp_isstream(target)) {
+    ErrorPrint("fprintf: not a stream");
+    SetExecError(EXEC_NULL_TARGET);
+    return r;
+  }
+  std::string text;
+  int len = FormatScriptArgs(text, slots + 1);
+  r.i = text.empty() ? len : Fprintf(target, "%s", text.c_str());
+  return r;
+}
+
+Value8 cp_strdupf_(FunctionFrame*, Value8* slots, int) {
+  std::string text;
+  Value8 r;
+  r.p = nullptr;
+  if (FormatScriptArgs(text, slots) < 0) return r;
+  r.p = strdup(text.c_str());
+  return r;
+}
+
+Value8 cp_logoutput_(FunctionFrame*, Value8* slots, int) {
+  Value8 r;
+  r.i = cp_logoutput(slots != nullptr ? static_cast<int>(slots[0].i) : -1);
+  return r;
+}
+
 int cp_sprintf__(char* buffer, size_t size, const Value8* slots) {
   if (buffer == nullptr || size == 0) return 0;
   std::string out;

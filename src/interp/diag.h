@@ -54,6 +54,14 @@ int FormatScriptArgs(std::string& out, const Value8* slots);
 // The same into a caller's buffer of the given size (cut to fit, always terminated).
 int cp_sprintf__(char* buffer, size_t size, const Value8* slots);
 
+// The script functions printf, fprintf, strdupf and logoutput (argument blocks of 8-byte slots:
+// the format, 30 values, 30 descriptors; fprintf's target first).
+struct FunctionFrame;
+Value8 cp_printf_(FunctionFrame* frame, Value8* slots, int n);
+Value8 cp_fprintf_(FunctionFrame* frame, Value8* slots, int n);
+Value8 cp_strdupf_(FunctionFrame* frame, Value8* slots, int n);
+Value8 cp_logoutput_(FunctionFrame* frame, Value8* slots, int n);
+
 unsigned Timeout(unsigned seconds);
 void cp_become_daemon();
 

@@ -289,6 +289,14 @@ FunctionFrame* SymbolFrame(const PSymbol* s) {
   return static_cast<FunctionFrame*>(s->value.p);
 }
 
+void ReleaseFunctionFrame(_Symbol* s) {
+  FunctionFrame* f = SymbolFrame(s);
+  if (f != nullptr && f->symbol == s) {
+    ReleaseFrame(f);
+    s->value.p = nullptr;
+  }
+}
+
 FunctionFrame* SymbolSetFunctionPtr_(_Symbol* s, NativeEntry entry) {
   if (!IsFunctionSymbol(s)) {
     ErrorPrint("SymbolSetFunctionPtr() called for non-function Symbol");

@@ -188,6 +188,8 @@ void SymbolSetTransientFunctionReturn_(_Symbol* symbol, ReleaseProc release);
 void SymbolSetOptionalFunctionArg(_Symbol* symbol, int index);
 void SymbolSetIntFunctionArg(_Symbol* symbol, int index, int64_t value);
 FunctionFrame* SymbolFrame(const PSymbol* symbol);
+// Releases the frame a function symbol owns (its local table and body with it).
+void ReleaseFunctionFrame(_Symbol* symbol);
 
 // ---- defined strings ----
 int IsDefined(const char* name);

@@ -34,6 +34,8 @@ FILE* StreamOf(int fd) {
 }  // namespace
 
 int LoadCLib() { return 1; }
+
+bool cp_isstream(const FILE* stream) { return stream == stdin || stream == stdout || stream == stderr; }
 void cp_errorlibinit(SymbolTable*) {}
 void cp_filelibinit(SymbolTable*) {}
 void cp_xdrlibinit(SymbolTable*) {}

@@ -15,6 +15,10 @@ void cp_filelibinit(SymbolTable* table);
 void cp_xdrlibinit(SymbolTable* table);
 void cp_remotelibinit(SymbolTable* table);
 
+// True for a stdio stream that the library handed to script code (the standard streams, and
+// files the library opened); anything else must not be used as a stream.
+bool cp_isstream(const FILE* stream);
+
 // Descriptors: 0 to 1023; -1 and the library error on failure.
 long cp_write(int fd, const char* text, long length, void* extra);
 long cp_read(int fd, char* buffer, long length, int flags);
