@@ -61,16 +61,17 @@ bool ParsePlainInteger(const char* s, size_t n, long long* out) {
         negative = s[0] == '-';
         i = 1;
     }
-    if (i == n) return false;
+    // Up to 19 digits fit an unsigned 64-bit value; longer texts go to strtoll.
+    if (i == n || n - i > 19) return false;
     unsigned long long value = 0;
-    const unsigned long long limit = negative ? static_cast<unsigned long long>(LLONG_MAX) + 1ULL
-                                              : static_cast<unsigned long long>(LLONG_MAX);
     for (; i < n; ++i) {
-        if (!IsDigit(s[i])) return false;
         const unsigned d = static_cast<unsigned>(s[i] - '0');
-        if (value > (limit - d) / 10) return false;  // does not fit: strtoll decides
+        if (d > 9) return false;
         value = value * 10 + d;
     }
+    const unsigned long long limit = negative ? static_cast<unsigned long long>(LLONG_MAX) + 1ULL
+                                              : static_cast<unsigned long long>(LLONG_MAX);
+    if (value > limit) return false;
     *out = negative ? static_cast<long long>(0ULL - value) : static_cast<long long>(value);
     return true;
 }

@@ -467,6 +467,10 @@ private:
     std::string m_transformOption;  // option word of the last *DEFINE_TRANSFORMATION row
     std::string m_fieldText;        // one field's text, NUL-terminated for the text routines
     std::vector<KEYWORD_CARD> m_velocityFields;
+    const KEYWORD_CARD* m_lastCardFields = nullptr;  // layout of the last card decoded
+    int m_lastCardFieldCount = -1;
+    int m_lastCardSlots = 0;
+    bool m_lastCardLoneFile = false;
     bool m_velocityFieldsActive = false;
     long long m_titleArea[32] = {};  // separate area a title card is decoded into
     int m_titleKind = 0;             // kind whose title block m_titleArea holds

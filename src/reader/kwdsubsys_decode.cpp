@@ -139,21 +139,29 @@ double KwdSubsys::DecodeRealText(const KEYWORD_CARD& f, char* text, long long sl
 
 int KwdSubsys::DecodeHarbexCard(int n, char* line, const KEYWORD_CARD* fields, long long* islots, double* rslots,
                                 long long slot) {
-    const double start = Now();
+    const double start = Ticks();
     m_lineConsumed = true;
     if (!fields) n = 0;
     if (n < 0) n = 0;
 
-    int size = 0;
-    for (int i = 0; i < n; ++i) size += SlotsOf(fields[i]);
+    // Cards of one layout follow each other: their slot count is kept.
+    if (fields != m_lastCardFields || n != m_lastCardFieldCount) {
+        int slots = 0;
+        for (int i = 0; i < n; ++i) slots += SlotsOf(fields[i]);
+        m_lastCardFields = fields;
+        m_lastCardFieldCount = n;
+        m_lastCardSlots = slots;
+        m_lastCardLoneFile = n == 1 && NameIs(fields[0], "FILENAME");
+    }
+    const int size = m_lastCardSlots;
     const int lineLen = line ? static_cast<int>(std::strlen(line)) : 0;
     // A lone FILENAME field may take more slots than its stored length.
-    const int extra = (n == 1 && NameIs(fields[0], "FILENAME")) ? lineLen / 8 + 1 : 0;
+    const int extra = m_lastCardLoneFile ? lineLen / 8 + 1 : 0;
 
     const bool inBuffer = islots == m_kwdDecodeMem + slot;
     if (inBuffer) {
         if (!EnsureDecodeRoom(slot + size + extra + 1)) {
-            time_decodecard += Now() - start;
+            time_decodecard += Ticks() - start;
             return 0;
         }
         islots = m_kwdDecodeMem + slot;
@@ -190,7 +198,7 @@ int KwdSubsys::DecodeHarbexCard(int n, char* line, const KEYWORD_CARD* fields, l
             m_velocityFieldsActive = true;
             const int r = DecodeHarbexCard(n, line, m_velocityFields.data(), slots, reinterpret_cast<double*>(slots), slot);
             m_velocityFieldsActive = false;
-            time_decodecard += Now() - start;
+            time_decodecard += Ticks() - start;
             return r;
         }
     }
@@ -217,7 +225,7 @@ int KwdSubsys::DecodeHarbexCard(int n, char* line, const KEYWORD_CARD* fields, l
     if (!m_pendingComment.empty() && SaveCommentToBuffer())
         mask |= static_cast<unsigned long long>(m_model->GetKindLargestID(1) + m_savedBlockCount);
     slots[result] = static_cast<long long>(mask);
-    time_decodecard += Now() - start;
+    time_decodecard += Ticks() - start;
     return result;
 }
 
@@ -293,8 +301,14 @@ void KwdSubsys::DecodeFixedFormat(int n, const char* line, int lineLen, const KE
             }
             *mask |= MaskBit(i);
         } else if (f.type == FT_REAL) {
-            text.assign(src, len);
-            PutReal(slots + k, DecodeRealText(f, &text[0], slot + k, hasAmp, false));
+            const char* minus = static_cast<const char*>(std::memchr(t, '-', tlen));
+            const bool signApart = minus && minus + 1 < t + tlen && minus[1] == ' ';
+            if (!hasAmp && !m_checkRealNumbers && !signApart) {
+                PutReal(slots + k, kwdnum::ParseReal(t, tlen));  // the common case: a plain number
+            } else {
+                text.assign(src, len);
+                PutReal(slots + k, DecodeRealText(f, &text[0], slot + k, hasAmp, false));
+            }
         } else {
             long long v;
             if (!hasAmp && kwdnum::ParsePlainInteger(t, tlen, &v)) {

@@ -57,9 +57,9 @@ int KwdSubsys::DispatchGroup(int kgroup, const char* mainWord, const SUBKEYWORD*
     for (const GroupReaderRow& row : kGroupReaders)
         if (row.kgroup == kgroup) return (this->*row.reader)(options);
     double* timer = GroupTimer(kgroup);
-    const double start = timer ? Now() : 0.0;
+    const double start = timer ? Ticks() : 0.0;
     const int status = ReadHarbexGroupGeneric(kgroup, DirectoryWord(kgroup), group, aliases, options);
-    if (timer) *timer += Now() - start;
+    if (timer) *timer += Ticks() - start;
     return status;
 }
 

@@ -3,6 +3,9 @@
 
 #include <cctype>
 #include <chrono>
+#if defined(__x86_64__) || defined(_M_X64)
+#include <x86intrin.h>
+#endif
 #include <cstring>
 #include <string>
 
@@ -22,18 +25,29 @@ extern double time_readpart;
 extern double time_saveudef;
 extern double time_getparadata;
 
-// Milliseconds with sub-millisecond resolution: the stage timers sum many
-// short spans, which a whole-millisecond clock would round away.
-inline double Now() {
+// Stage timers count clock ticks: they are read millions of times per load,
+// so they use the processor's time-stamp counter where there is one (a
+// system clock call would cost more than a short line). The ticks are turned
+// into milliseconds when the counters are read (TicksToMs).
+inline double Ticks() {
+#if defined(__x86_64__) || defined(_M_X64)
+    return static_cast<double>(__rdtsc());
+#else
     using namespace std::chrono;
-    return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
+    return static_cast<double>(duration_cast<nanoseconds>(steady_clock::now().time_since_epoch()).count());
+#endif
 }
+
+// Milliseconds of a number of ticks, calibrated against the steady clock
+// since the timers were last reset.
+double TicksToMs(double ticks);
+void ResetTickCalibration();
 
 // Adds the time since construction to a timer when it goes out of scope.
 class StageTimer {
 public:
-    explicit StageTimer(double& counter) : m_counter(counter), m_start(Now()) {}
-    ~StageTimer() { m_counter += Now() - m_start; }
+    explicit StageTimer(double& counter) : m_counter(counter), m_start(Ticks()) {}
+    ~StageTimer() { m_counter += Ticks() - m_start; }
     StageTimer(const StageTimer&) = delete;
     StageTimer& operator=(const StageTimer&) = delete;
 

@@ -59,7 +59,7 @@ void KwdSubsys::AdvanceCommentAnchor() {
 }
 
 int KwdSubsys::ReadHarbexFile1Line(char* line) {
-    const double start = Now();
+    const double start = Ticks();
     for (;;) {
         std::memset(line, ' ', kLineMax);
         const int n = GetRawLine(line, kLineMax);
@@ -84,7 +84,7 @@ int KwdSubsys::ReadHarbexFile1Line(char* line) {
             line[0] = ' ';
             line[1] = '\0';
             m_lineConsumed = false;
-            time_read1line += Now() - start;
+            time_read1line += Ticks() - start;
             return 1;
         }
 
@@ -93,11 +93,12 @@ int KwdSubsys::ReadHarbexFile1Line(char* line) {
         if (line[first] == '$' && first > 0) {
             std::memmove(line, line + first, static_cast<size_t>(len - first) + 1);
             len -= first;
-            if (m_warningCounter <= kLineWarningCap)
+            // The first pass reads some lines again in the second: it warns about none.
+            if (m_warningCounter <= kLineWarningCap && m_passState != 1)
                 HarbexKeywordError(KERR_BLANK_BEFORE_COMMENT, "", "", 0, 0);
         }
         if (line[0] != '$' && std::memchr(line, '\t', static_cast<size_t>(len)) &&
-            m_warningCounter <= kLineWarningCap)
+            m_warningCounter <= kLineWarningCap && m_passState != 1)
             HarbexKeywordError(KERR_TAB_CHARACTER, "", "", 0, 0);
 
         if (line[0] == '$') {
@@ -115,7 +116,7 @@ int KwdSubsys::ReadHarbexFile1Line(char* line) {
             if (len == 1) continue;
             UpperAscii(line);
             AdvanceCommentAnchor();
-            time_read1line += Now() - start;
+            time_read1line += Ticks() - start;
             return 0;
         }
         if (HasMarker(line, static_cast<size_t>(len), kBeginBlock)) {
@@ -123,7 +124,7 @@ int KwdSubsys::ReadHarbexFile1Line(char* line) {
             continue;
         }
         m_lineConsumed = false;
-        time_read1line += Now() - start;
+        time_read1line += Ticks() - start;
         return len;
     }
 }

@@ -1,4 +1,5 @@
 // KwdSubsys: construction, names, decode buffer and the stage timers.
+#include <chrono>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -24,6 +25,36 @@ double time_readpart = 0;
 double time_saveudef = 0;
 double time_getparadata = 0;
 
+namespace {
+
+double g_tickBase = 0;
+double g_clockBase = 0;
+
+double ClockMs() {
+    using namespace std::chrono;
+    return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
+}
+
+}  // namespace
+
+void ResetTickCalibration() {
+    g_tickBase = Ticks();
+    g_clockBase = ClockMs();
+}
+
+double TicksToMs(double ticks) {
+#if defined(__x86_64__) || defined(_M_X64)
+    if (g_clockBase == 0) ResetTickCalibration();
+    // At least a millisecond of both clocks gives a fair ratio.
+    double ms = ClockMs() - g_clockBase;
+    while (ms < 1.0) ms = ClockMs() - g_clockBase;
+    const double elapsed = Ticks() - g_tickBase;
+    return elapsed > 0 ? ticks * ms / elapsed : 0.0;
+#else
+    return ticks / 1e6;
+#endif
+}
+
 }  // namespace kwdreader
 
 using namespace kwdreader;
@@ -31,17 +62,18 @@ using namespace kwdreader;
 double ResetTimeConsuming() {
     time_read1line = time_decodecard = time_createnewkwd = time_setfieldoffset = 0;
     time_readnode = time_readelement = time_readpart = time_saveudef = time_getparadata = 0;
+    ResetTickCalibration();
     return 0.0;
 }
-double Get_time_read1line() { return time_read1line; }
-double Get_time_decodecard() { return time_decodecard; }
-double Get_time_createnewkwd() { return time_createnewkwd; }
-double Get_time_setfieldoffset() { return time_setfieldoffset; }
-double Get_time_readnode() { return time_readnode; }
-double Get_time_readelement() { return time_readelement; }
-double Get_time_readpart() { return time_readpart; }
-double Get_time_saveudef() { return time_saveudef; }
-double Get_time_getparadata() { return time_getparadata; }
+double Get_time_read1line() { return TicksToMs(time_read1line); }
+double Get_time_decodecard() { return TicksToMs(time_decodecard); }
+double Get_time_createnewkwd() { return TicksToMs(time_createnewkwd); }
+double Get_time_setfieldoffset() { return TicksToMs(time_setfieldoffset); }
+double Get_time_readnode() { return TicksToMs(time_readnode); }
+double Get_time_readelement() { return TicksToMs(time_readelement); }
+double Get_time_readpart() { return TicksToMs(time_readpart); }
+double Get_time_saveudef() { return TicksToMs(time_saveudef); }
+double Get_time_getparadata() { return TicksToMs(time_getparadata); }
 
 KwdSubsys::KwdSubsys(KwdModel* model, int id, int parentId)
     : m_model(model),

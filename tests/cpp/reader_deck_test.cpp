@@ -282,3 +282,40 @@ TEST(ReaderSubsystems, SubsystemIdRenumbersTheFile) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ReaderGroups, CaseGroupCollectsTheEntitiesStoredInIt) {
+    const std::string deck =
+        "*KEYWORD\n"
+        "*CASE_BEGIN_7\n"
+        "*ELEMENT_SHELL\n"
+        "       1       1       1       2       3       4\n"
+        "       2       1       1       2       3       4\n"
+        "*CASE_END_7\n"
+        "*ELEMENT_SHELL\n"
+        "       3       1       1       2       3       4\n"
+        "*END\n";
+    std::unique_ptr<LoadedDeck> d = LoadedDeck::FromText(deck);
+    ASSERT_TRUE(d->Loaded());
+    EXPECT_EQ(d->Ids(1239), (std::vector<long long>{1}));
+    EXPECT_EQ(d->Ids(1240), (std::vector<long long>{1}));
+    const KwdSubsys* s = d->Model().GetSubsystems()[0];
+    EXPECT_EQ(s->GetOpenCaseId(), 0);
+    const auto& lists = s->GetCaseLists();
+    ASSERT_EQ(lists.count(1), 1u);
+    EXPECT_EQ(lists.at(1).at(kShell), (std::vector<long long>{1, 2}));
+    EXPECT_EQ(lists.at(1).size(), 1u);
+}
+
+TEST(ReaderGroups, OptionThatMatchesNoRowSkipsItsData) {
+    std::unique_ptr<LoadedDeck> d =
+        LoadedDeck::FromText("*KEYWORD\n*RVE_NOSUCH_OPTION\n1 2\n*EXCLUDE\n3 4\n*NODE\n       1\n*END\n");
+    ASSERT_TRUE(d->Loaded());
+    EXPECT_TRUE(d->LogHas("Error - Invalid Keyword - *RVE_NOSUCH_OPTION"));
+    EXPECT_TRUE(d->LogHas("Error - Invalid Keyword - *EXCLUDE_EXCLUDE"));
+    EXPECT_EQ(StrayLines(*d), (std::vector<std::string>{"*RVE_NOSUCH_OPTION", "1 2", "*EXCLUDE", "3 4"}));
+    EXPECT_EQ(d->Ids(kNode), (std::vector<long long>{1}));
+}
+
+}  // namespace
