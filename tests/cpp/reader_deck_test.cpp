@@ -7,6 +7,7 @@
 
 #include "reader_test_util.h"
 #include "schema/kwdconfig.h"
+#include "schema/kwdtables.h"
 
 using readertest::Bit;
 using readertest::LoadedDeck;
@@ -316,6 +317,69 @@ TEST(ReaderGroups, OptionThatMatchesNoRowSkipsItsData) {
     EXPECT_TRUE(d->LogHas("Error - Invalid Keyword - *EXCLUDE_EXCLUDE"));
     EXPECT_EQ(StrayLines(*d), (std::vector<std::string>{"*RVE_NOSUCH_OPTION", "1 2", "*EXCLUDE", "3 4"}));
     EXPECT_EQ(d->Ids(kNode), (std::vector<long long>{1}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ReaderRecords, ReaderMarksStayAboveTheStoreBitsOfWordOne) {
+    std::unique_ptr<LoadedDeck> file =
+        LoadedDeck::FromText("*KEYWORD\n*DATABASE_BINARY_INTFOR_FILE\nforces.bin\n       0.1\n*END\n");
+    ASSERT_TRUE(file->Loaded());
+    // *DATABASE ids are the option's row.
+    const long long row = KwdUtility::GetEntitySubkind(database_group, 926059);
+    EXPECT_EQ(file->Ids(926), (std::vector<long long>{row}));
+    const std::vector<long long> rec = file->Record(926, row);
+    ASSERT_GE(rec.size(), 24u);
+    EXPECT_EQ(static_cast<unsigned long long>(rec[1]), 65536ULL << kReaderMarkShift);
+    EXPECT_EQ(Text(rec, 2, 20), "forces.bin");
+    EXPECT_EQ(Real(rec[23]), 0.1);
+    EXPECT_EQ(file->Model().GetKeywordVersion(), 9);  // the file card is newer than the deck default
+
+    std::unique_ptr<LoadedDeck> plain = LoadedDeck::FromText("*KEYWORD\n*DATABASE_BINARY_INTFOR\n       0.2\n*END\n");
+    ASSERT_TRUE(plain->Loaded());
+    const std::vector<long long> p = plain->Record(926, row);
+    ASSERT_GE(p.size(), 24u);
+    EXPECT_EQ(p[1], 0);
+    EXPECT_EQ(Text(p, 2, 20), "");  // the file card is left empty and takes no line
+    EXPECT_EQ(Real(p[23]), 0.2);
+}
+
+TEST(ReaderRecords, ReadingRaisesTheOutputVersionToEveryCardRead) {
+    std::unique_ptr<LoadedDeck> d = LoadedDeck::FromText("*KEYWORD\n*COMMENT\nsome words\n*END\n");
+    ASSERT_TRUE(d->Loaded());
+    EXPECT_EQ(d->Model().GetKeywordVersion(), 7);
+    EXPECT_EQ(d->Model().GetOutVersion(), 3);  // the comment card's version
+}
+
+TEST(ReaderLoad, DeckNamedWithoutFolderUsesTheWorkingDirectory) {
+    modeltest::TempDir dir;
+    modeltest::WriteFile(dir.File("plain.k"), "*KEYWORD\n*NODE\n       1\n*END\n");
+    std::vector<char> cwd(4096);
+    ASSERT_NE(getcwd(cwd.data(), cwd.size()), nullptr);
+    ASSERT_EQ(chdir(dir.Path().c_str()), 0);
+    {
+        KwdModel model(1);
+        EXPECT_TRUE(model.LoadModel("plain.k"));
+        EXPECT_EQ(std::string(model.GetCurPath()), dir.Path());
+        EXPECT_TRUE(modeltest::Exists(dir.File("CVDATA")));
+    }
+    ASSERT_EQ(chdir(cwd.data()), 0);
+}
+
+TEST(ReaderBlocks, BlockCopiesGoWithTheModel) {
+    std::string path;
+    {
+        std::unique_ptr<LoadedDeck> d = LoadedDeck::FromText(
+            "*KEYWORD\n-----BEGIN PGP MESSAGE-----\nx\n-----END PGP MESSAGE-----\n*END\n");
+        ASSERT_EQ(d->Count(kEncrypted), 1);
+        const std::vector<long long> rec = d->Record(kEncrypted, 1);
+        path = Text(rec, 2, rec.size());
+        EXPECT_TRUE(modeltest::Exists(path));
+    }
+    // Destroying the model removed the copy.
+    EXPECT_FALSE(modeltest::Exists(path));
 }
 
 }  // namespace
