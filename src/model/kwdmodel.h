@@ -12,6 +12,9 @@
 //   kwdmodel_para.cpp      parameter lookups used when records are read back
 //   kwdmodel_query.cpp     keyword-name queries and edits for callers
 //   kwdmodel_addtext.cpp   keywords added from text
+//   src/geometry/kwdmodel_parttable.cpp   part-id table, element-type conflicts
+//   src/geometry/kwdmodel_elemtables.cpp  node, part and element tables, node-id conversion
+//   src/geometry/kwdmodel_elemreaders.cpp element table readers, one per element family
 #pragma once
 
 #include <cstdio>
@@ -23,6 +26,7 @@
 #include "model/kwddbfile.h"
 #include "model/kwdkindmgr.h"
 #include "model/kwdpara.h"
+#include "geometry/kwdgeomtables.h"
 #include "model/template_vec.h"
 #include "schema/kwdutility.h"
 
@@ -280,6 +284,52 @@ public:
     int GetElemetConns(char* out, int type);
     int GetPartInfo(char* out);
 
+    // ---- Geometry: part-id table and node, part, element tables (src/geometry) ------------------
+    // Makes the per-part element-type table for nParts parts (it grows when parts are made).
+    void AllocGroupPartMem(int nParts);
+    // Hashes every part id and the part of every element; makes the parts that elements name
+    // and no *PART defines (processing mode 2) and the container parts of structured ALE meshes.
+    void ProcessHarbexPartIdTable();
+    // One part id into the table: rows must have room for one more row. The new row count.
+    static long long HashPartIdTable(HT* slots, long long nSlots, long long partId, PARTID_TABLE* rows,
+                                     long long nRows, int type);
+    int CheckDPIDOfAleSM();
+    // 0 when the element stays in part partIndex; else the internal number of the part that
+    // takes it, whose external id goes to *newPartId.
+    int CheckEletypeConflict(int partIndex, int type, long long* newPartId);
+    // 1 when the part holds elements of type, -1 when it holds others (or partId is 0), 0 when
+    // it does not exist or holds none.
+    int Entutility_CheckPartID(long long partId, int type);
+
+    // Frees and builds the node, part and element tables.
+    void PrepareElems();
+    // The whole table build: element-type table, part-id table, then PrepareElems.
+    void BuildGeometryTables();
+    // External node ids of one element to internal numbers (0 for a missing or zero id, with
+    // its message); 0 when the model has no node list.
+    int Ext2IntNodes(const long long* ids, int* out, int n, long long elementIndex, int kind);
+    // Internal node numbers to external ids; a number outside the node list is written negated.
+    int Int2ExtNodes(long long* ids, const int* nodes, int n) const;
+    void NodeNotFoundErrorMsg(long long nodeId, long long elementIndex, int kind);
+    void ZeroNodeIDInElement(long long elementIndex, int kind);
+    long long GetElementMaxUserId() const;
+    int GetBeamType(long long partId);
+    bool GetIIStressBeamElemType(long long beamId);
+    // True when the shell at 0-based position has upper nodes; they go to upperNodes[4].
+    bool Is8NodeShell(long long position, int* upperNodes = nullptr) const;
+    const KwdGeomTables& GetGeomTables() const { return m_geom; }
+
+    // Element table readers: each fills its rows (one per element, internal order) at out.
+    int ReadKeywordBeams(char* out);
+    int ReadKeywordShells(char* out);
+    int ReadKeywordSolids(char* out);
+    int ReadKeywordTshells(char* out);
+    int ReadKeywordSphNodes(char* out);
+    int ReadKeywordDiscSpheres(char* out);
+    int ReadKeywordSeatbelt(char* out, int count);
+    int ReadKeywordDiscrete(char* out, int count);
+    int ReadKeywordInertia(char* out, int count);
+
     // ---- Flags and accessors (kwdmodel.cpp) --------------------------------------------------
     int GetModelID() const { return m_modelId; }
     char* GetCurPath() { return &m_directory[0]; }
@@ -354,6 +404,11 @@ private:
     void LogDuplicateSources(const std::vector<long long>& seqs, const std::vector<int>& subsystems);
     int ReadIntern(long long index, int kind, long long* size, KwdDataGetTool* tool, char* buffer,
                    long long capacity, char** copy, bool cut);
+    // Geometry helpers: stores a part made by the system ("auto created"); its internal number
+    // or 0. Enters an element into the tables' part rows, resolving type conflicts.
+    long long CreateAutoPart(long long id);
+    int EnterElementInPart(long long partId, int type, long long element, bool resolveConflict);
+    void SyncPartRows();  // part rows for parts the rows do not hold yet
     void ApplyParameterUses(int kind, long long* size, long long* record);
     void OpenLogFile();
     void RemoveOwnFiles();
@@ -437,6 +492,7 @@ private:
     bool m_tablesStale = false;
     unsigned char m_idLenWarned[KWD_KIND_TABLE] = {};  // kinds warned for ids longer than their field
 
+    KwdGeomTables m_geom;  // node, part and element tables (src/geometry)
     KwdUtility m_utility;
     std::string m_directory;  // working directory at construction, the deck's directory after a load
     int m_saveByLongFmt = 0;

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <iostream>
@@ -142,10 +143,12 @@ void KwdModel::ProcessHarbexKeywordData() {
         SetKindLargestID(kind, last);
     }
     UpdateNewIdList(902);
-    // The part-id table, the reference walk (missing references logged),
-    // include transforms, part moves, node transforms and the node, element
-    // and part tables follow here, in this order, from the subsystems that
-    // own them.
+    AllocGroupPartMem(static_cast<int>(std::min<long long>(LastCount(1111, nullptr), INT_MAX)));
+    ProcessHarbexPartIdTable();
+    // The reference walk (missing references logged), include transforms,
+    // part moves and node transforms follow here, in this order, from the
+    // subsystems that own them; the node, element and part tables come last.
+    PrepareElems();
 }
 
 bool KwdModel::CheckDeadCyclyIncludeKFile(int subsystemId, long long line, const std::string& file) {
