@@ -392,3 +392,95 @@ TEST(GeometryTables, NodeConversionWithoutNodes)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(GeometryArrays, RowsFollowEditsAndNeverExceedTheCount)
+{
+    auto d = LoadedDeck::FromText(Deck(PartCard(1, "plates") + PartCard(2, "rods") +
+                                       "*ELEMENT_SHELL\n1,1,1,2,3,4\n2,1,5,6,7,8\n"
+                                       "*ELEMENT_BEAM\n3,2,101,102\n"));
+    ASSERT_TRUE(d->Loaded());
+    KwdModel& m = d->Model();
+
+    std::vector<KWD_Shell> shells(2);
+    ASSERT_EQ(m.GetElemetConns(reinterpret_cast<char*>(shells.data()), 2), 2);
+    EXPECT_EQ(shells[1].node[0], 5);
+
+    // Added from text: the next query rebuilds, with the new shell and, for a beam in part 1,
+    // a part made for the conflict.
+    m.NewKeyword("*ELEMENT_SHELL\n9,2,101,102,103,104\n*ELEMENT_BEAM\n10,1,1,2\n");
+    EXPECT_TRUE(m.AreTablesStale());
+    shells.assign(3, KWD_Shell{});
+    ASSERT_EQ(m.GetElemetConns(reinterpret_cast<char*>(shells.data()), 2), 3);
+    EXPECT_FALSE(m.AreTablesStale());
+    EXPECT_EQ(shells[2].id, 9);
+    EXPECT_EQ(std::vector<int>(shells[2].node, shells[2].node + 4), (std::vector<int>{9, 10, 11, 12}));
+    // Beams are read first: part 1's beam keeps part 1, its shells move to part 3; part 2's
+    // beam keeps part 2, its new shell moves to part 4.
+    EXPECT_EQ(shells[0].mat, 3);
+    EXPECT_EQ(shells[2].mat, 4);
+    EXPECT_EQ(d->Ids(1111), (std::vector<long long>{1, 2, 3, 4}));
+    std::vector<char> parts(4 * 128, 'x');
+    ASSERT_EQ(m.GetPartInfo(parts.data()), 4);
+    long long id;
+    std::memcpy(&id, parts.data() + 3 * 128, 8);
+    EXPECT_EQ(id, 4);
+    EXPECT_STREQ(parts.data() + 3 * 128 + 40, "auto created");
+    EXPECT_STREQ(parts.data() + 40, "plates");
+    EXPECT_EQ(parts[8], 'x');  // bytes 8..39 are not written
+
+    // A node deleted: the node rows shrink, the shells that used it hold 0 there, and the
+    // internal numbers after it move down.
+    ASSERT_EQ(m.DelEntity("*NODE", 2, false), 1);
+    std::vector<KWD_Node> nodes(11);
+    ASSERT_EQ(m.GetNodeData(reinterpret_cast<char*>(nodes.data()), true), 11);
+    EXPECT_EQ(nodes[1].id, 3);
+    shells.assign(3, KWD_Shell{});
+    ASSERT_EQ(m.GetElemetConns(reinterpret_cast<char*>(shells.data()), 2), 3);
+    EXPECT_EQ(std::vector<int>(shells[0].node, shells[0].node + 4), (std::vector<int>{1, 0, 2, 3}));
+    EXPECT_EQ(std::vector<int>(shells[2].node, shells[2].node + 4), (std::vector<int>{8, 9, 10, 11}));
+    EXPECT_EQ(d->Ids(1111), (std::vector<long long>{1, 2, 3, 4}));  // no further parts made
+
+    // A shell deleted: a caller sized by the count gets exactly that many rows.
+    ASSERT_EQ(m.DelEntity("*ELEMENT_SHELL", 1, false), 1);
+    std::vector<KWD_Shell> two(3);
+    two[2].id = 77;
+    ASSERT_EQ(m.GetElemetConns(reinterpret_cast<char*>(two.data()), 2), 2);
+    EXPECT_EQ(two[0].id, 2);
+    EXPECT_EQ(two[2].id, 77);  // untouched
+    EXPECT_EQ(m.GetElemetConns(reinterpret_cast<char*>(two.data()), 0), 0);
+    EXPECT_EQ(m.GetElemetConns(reinterpret_cast<char*>(two.data()), 6), 0);
+}
+
+TEST(GeometryArrays, WithoutTablesOnlyTheCallersRows)
+{
+    // Entities stored straight into a model that never loaded: no tables, so the reader
+    // fills the caller's rows and touches nothing else.
+    modeltest::TempDir dir;
+    KwdModel m(1);
+    m.SetCurPath(dir.Path());
+    m.AddNewSubsystem("deck.k", 0);
+    const double xyz[3][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}};
+    for (int i = 0; i < 3; ++i) {
+        long long node[8] = {1, i + 1};
+        std::memcpy(&node[2], xyz[i], sizeof xyz[i]);
+        ASSERT_EQ(m.NewEntity(i + 1, 170, sizeof node, node), 1);
+    }
+    long long shell[13] = {1, 0, 5, 42, 1, 2, 3, 3};  // part 42 does not exist
+    ASSERT_EQ(m.NewEntity(5, 134, sizeof shell, shell), 1);
+    m.UpdateNewIdList(170);
+    m.UpdateNewIdList(134);
+    ASSERT_FALSE(m.GetGeomTables().built);
+
+    KWD_Shell row;
+    ASSERT_EQ(m.GetElemetConns(reinterpret_cast<char*>(&row), 2), 1);
+    EXPECT_EQ(row.id, 5);
+    EXPECT_EQ(std::vector<int>(row.node, row.node + 4), (std::vector<int>{1, 2, 3, 3}));
+    EXPECT_EQ(row.mat, 0);
+    EXPECT_EQ(m.LastCount(1111, nullptr), 0);  // no part made
+    EXPECT_TRUE(m.GetGeomTables().parts.empty());
+    EXPECT_FALSE(m.IsLogOpen());
+}
+
+}  // namespace
