@@ -327,6 +327,7 @@ private:
 
     // Line helpers.
     int GetRawLine(char* buffer, int max);
+    void RewindInput();
     void CountLineWarning(int type);
     void AdvanceCommentAnchor();
     void CutTrailingNonPrinting(char* line);
@@ -412,6 +413,7 @@ private:
     std::vector<char> m_line;     // line buffer: kLineBufSize + 2 flag bytes
     bool m_encryptedBlockRead = false;
     bool m_lineConsumed = false;
+    bool m_atFileStart = true;
 
     std::vector<long long> m_idOffsets;
     bool m_hasIdOffsets = false;

@@ -86,6 +86,7 @@ static int FillDefaults(KwdSubsys& s, const KEYWORD_DATA& card, long long slot) 
 
 int KwdSubsys::ReadGeneralDataWithId(const SUBKEYWORD* row, const std::string& group, char* options, int kind,
                                      int subkind, int hasTitle) {
+    if (row->ncard < 1) return ReadHarbexFile1Line(m_line.data());  // nothing to read: one line on
     m_model->SetIdUpdateFlag(0);
     const int header = HeaderSlots(kind);
     const int idSlot = KwdUtility::GetKindIdlocValue(kind, 1);
@@ -237,6 +238,7 @@ int KwdSubsys::ReadRunningIdCardSets(const SUBKEYWORD* row, const std::string& g
 
 int KwdSubsys::ReadGeneralTitle2Data(const SUBKEYWORD* row, const std::string& group, char* options, int kind,
                                      int subkind, int idFlag) {
+    if (row->ncard < 1) return ReadHarbexFile1Line(m_line.data());  // nothing to read: one line on
     m_model->SetIdUpdateFlag(0);
     const std::string opt = options ? options : "";
     long long next = m_model->GetKindLargestID(kind) + 1;
@@ -353,6 +355,7 @@ int KwdSubsys::ReadOneKwdData(const SUBKEYWORD* group, const SUBKEYWORD* aliases
     if (rowIndex < 0 || !group) return HarbexKeywordError(KERR_INVALID_KEYWORD, word, options ? options : "", 0, 1);
     const SUBKEYWORD* row = &group[rowIndex];
     if (row->opcode == 1184002) return 0;
+    if (row->ncard < 1) return ReadHarbexFile1Line(m_line.data());
     const int kind = row->opcode / 1000;
     SetKindRead(kind);
     m_model->SetIdUpdateFlag(0);

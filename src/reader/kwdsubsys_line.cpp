@@ -36,7 +36,21 @@ int KwdSubsys::GetRawLine(char* buffer, int max) {
         buffer[0] = '\0';
         return 0;
     }
-    return m_input->Get1Line(buffer, max);
+    int n = m_input->Get1Line(buffer, max);
+    if (m_atFileStart) {
+        // A byte-order mark before the first line is no part of the deck.
+        m_atFileStart = false;
+        if (n >= 3 && std::memcmp(buffer, "\xEF\xBB\xBF", 3) == 0) {
+            std::memmove(buffer, buffer + 3, static_cast<size_t>(n - 3) + 1);
+            n -= 3;
+        }
+    }
+    return n;
+}
+
+void KwdSubsys::RewindInput() {
+    if (m_input) m_input->RewindFile();
+    m_atFileStart = true;
 }
 
 bool KwdSubsys::IsFoldMarker(const char* text) const { return std::strcmp(text, kFoldMarker) == 0; }
@@ -172,6 +186,11 @@ int KwdSubsys::ReadHarbexGetKeyword(char* line) {
                 line[0] = '\0';
                 return -1;
             }
+        }
+        if (line[0] == ' ' && line[std::strspn(line, " ")] == '$') {
+            // An indented comment line is a comment line.
+            const size_t blanks = std::strspn(line, " ");
+            std::memmove(line, line + blanks, std::strlen(line + blanks) + 1);
         }
         if (m_lineNumber == 1 && line[0] != '$') return -99;
         if (line[0] == '$') {

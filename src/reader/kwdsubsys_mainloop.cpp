@@ -73,7 +73,7 @@ bool KwdSubsys::LoadKFile(std::string path, const long long* idOffsets, bool kee
         // A file of encrypted blocks alone counts as read: they are kept.
         const bool blocksOnly = m_encryptedBlockRead;
         if (blocksOnly) {
-            m_input->RewindFile();
+            RewindInput();
             m_passState = 0;
             m_lineNumber = 0;
             while (ReadHarbexGetKeyword(line) >= 0) {
@@ -138,7 +138,7 @@ bool KwdSubsys::IsKeywordFile(std::string path) {
             } else if (std::strstr(line, "END PGP MESSAGE")) {
                 if (inBlock) m_encryptedBlockRead = true;
                 inBlock = false;
-            } else if (first && line[0] != '$' && !inBlock) {
+            } else if (first && line[std::strspn(line, " ")] != '$' && !inBlock) {
                 // A deck opens with a keyword, a comment or an encrypted block.
                 break;
             }
@@ -156,13 +156,13 @@ bool KwdSubsys::IsKeywordFile(std::string path) {
         }
         if (++unknown >= kUnknownKeywordLimit) break;
     }
-    m_input->RewindFile();
+    RewindInput();
     return result;
 }
 
 int KwdSubsys::ReadHarbexIncludeAndParameterFirst() {
     char* line = m_line.data();
-    m_input->RewindFile();
+    RewindInput();
     FreeCommentBuffers();
     m_lineNumber = 0;
     m_passState = 1;
@@ -217,7 +217,7 @@ int KwdSubsys::ReadHarbexIncludeAndParameterFirst() {
     m_model->SetIdUpdateFlag(mode);
 
     m_passState = 0;
-    m_input->RewindFile();
+    RewindInput();
     FreeCommentBuffers();
     m_lineNumber = 0;
     return status;

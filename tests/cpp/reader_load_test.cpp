@@ -175,3 +175,26 @@ TEST(ReaderLoad, EndOfFileWithoutEndKeyword) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ReaderLoad, OpeningLinesThatStillMakeADeck) {
+    struct Case {
+        const char* name;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"byte-order mark", "\xEF\xBB\xBF*KEYWORD\n*NODE\n       1\n*END\n"},
+        {"indented comment", "   $ opening note\n*KEYWORD\n*NODE\n       1\n*END\n"},
+        {"blank lines first", "\n   \n*KEYWORD\n*NODE\n       1\n*END\n"},
+        {"carriage returns", "*KEYWORD\r\n*NODE\r\n       1\r\n*END\r\n"},
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<LoadedDeck> d = LoadedDeck::FromText(c.text);
+        EXPECT_TRUE(d->Loaded()) << c.name;
+        EXPECT_EQ(d->Ids(kNode), (std::vector<long long>{1})) << c.name;
+        EXPECT_TRUE(StrayLines(*d).empty()) << c.name;
+    }
+}
+
+}  // namespace
