@@ -496,7 +496,8 @@ bool StoreScalar(char* addr, int vtype, const CArray* m, bool fieldRules) {
 
 CArray* AssignAggregate(char* addr, const _Symbol& el, CArray* m) {
   if (m->kind == 3) {
-    if (m->value.p == nullptr) {
+    // Bytes are copied only from an object known to be large enough.
+    if (m->value.p == nullptr || m->size < el.size) {
       ErrorPrint("runtime error in CArrayAssign: Assignment of Array to constant");
       return nullptr;
     }

@@ -88,6 +88,7 @@ struct CArray {
   int32_t kind;
   Value8 value;
   CArray* next;
+  int64_t size;  // an address node: the byte size of what it points at, 0 when not known
 };
 
 enum CompileError {

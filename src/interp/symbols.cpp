@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -30,6 +31,15 @@ Pool<SymbolTable, 100> g_tablePool("malloc failed in CreateSymbolTable()");
 std::unordered_set<const void*>& LiveFrames() {
   static std::unordered_set<const void*> frames;
   return frames;
+}
+
+struct Storage {
+  void* block;
+  void (*release)(void*);
+};
+std::unordered_map<const _Symbol*, Storage>& StorageOf() {
+  static std::unordered_map<const _Symbol*, Storage> storage;
+  return storage;
 }
 
 SymbolTable* g_tableStack[TABLE_STACK_SIZE];
@@ -238,8 +248,20 @@ int SymbolTableDepth() { return g_tableTop + 1; }
 
 _Symbol* CreateSymbol() { return g_symbolPool.Get(); }
 
+void SetSymbolStorage(_Symbol* s, void* storage, void (*release)(void*)) {
+  if (s == nullptr || storage == nullptr) return;
+  StorageOf()[s] = Storage{storage, release != nullptr ? release : free};
+}
+
 void FreeSymbol(_Symbol* s) {
   if (s == nullptr) return;
+  if (!StorageOf().empty()) {
+    auto it = StorageOf().find(s);
+    if (it != StorageOf().end()) {
+      it->second.release(it->second.block);
+      StorageOf().erase(it);
+    }
+  }
   if (IsLiveFrame(s->value.p)) {
     FunctionFrame* f = static_cast<FunctionFrame*>(s->value.p);
     if (f->symbol == s) ReleaseFrame(f);

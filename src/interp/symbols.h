@@ -179,6 +179,8 @@ PSymbol* CopyPSymbol(const PSymbol* src);
 // Copies the descriptor fields (kind .. notifier) of src into dst.
 void CopyDescriptor(PSymbol* dst, const PSymbol* src);
 bool IsLiveFrame(const void* frame);
+// Storage made for a declared symbol: released with the symbol (whatever its value became).
+void SetSymbolStorage(_Symbol* symbol, void* storage, void (*release)(void*));
 
 // ---- binding native functions ----
 bool IsFunctionSymbol(const PSymbol* s);

@@ -1,0 +1,64 @@
+// Script programs under tests/data/interp: each NAME.cv runs through the read-eval loop in a
+// fresh table; NAME.expected holds "status N" and the exact output, each piece tagged with the
+// stream it was meant for.
+#include <dirent.h>
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "interp/lang.h"
+#include "interp_test_util.h"
+
+namespace interp_test {
+namespace {
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+std::string RunScript(const std::string& text, int* status) {
+  InitSymbolManagerList();
+  ExecuteWithRadians(0);
+  SetExecUserErrno(0);
+  CaptureOutput capture;
+  SymbolTable* t = CreateSymbolTable("script");
+  t->parent = GlobalSymbolTable();
+  *status = ReadCodeFromStream(t, StreamFromData(text.c_str()));
+  FreeSymbolTable(t);
+  return Captured();
+}
+
+std::vector<std::string> Scripts() {
+  std::vector<std::string> names;
+  std::string dir = std::string(CARVELO_TEST_DATA) + "/interp";
+  if (DIR* d = opendir(dir.c_str())) {
+    while (dirent* e = readdir(d)) {
+      std::string n = e->d_name;
+      if (n.size() > 3 && n.compare(n.size() - 3, 3, ".cv") == 0) names.push_back(n.substr(0, n.size() - 3));
+    }
+    closedir(d);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST(InterpScript, ProgramsGiveTheirExpectedOutput) {
+  std::vector<std::string> names = Scripts();
+  ASSERT_FALSE(names.empty());
+  std::string dir = std::string(CARVELO_TEST_DATA) + "/interp/";
+  for (const std::string& name : names) {
+    std::string script = ReadFile(dir + name + ".cv");
+    std::string expected = ReadFile(dir + name + ".expected");
+    int status = 0;
+    std::string out = RunScript(script, &status);
+    EXPECT_EQ("status " + std::to_string(status) + "\n" + out, expected) << name;
+  }
+}
+
+}  // namespace
+}  // namespace interp_test
