@@ -385,3 +385,29 @@ TEST(ReaderBlocks, BlockCopiesGoWithTheModel) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every variant of every group, each with a few data lines of assorted
+// shapes: the deck loads, and every line is either decoded or kept.
+TEST(ReaderGroups, EveryVariantLoadsEndToEnd) {
+    std::string deck = "*KEYWORD\n";
+    int keywords = 0;
+    for (const KEYWORD_MAINGROUP* g = keywordbt_status; g->kgroup > 0; ++g) {
+        if (!g->group || g->kgroup == 45 || g->kgroup == 33) continue;  // read by the first pass / includes
+        for (const SUBKEYWORD* row = g->group; row->ncard > 0; ++row) {
+            deck += std::string("*") + g->word + "_" + row->option + "\n";
+            deck += "         1         2       3.5\n";
+            deck += "4,5,6.5,text\n";
+            deck += "$ a comment\n";
+            deck += "\n";
+            ++keywords;
+        }
+    }
+    deck += "*END\n";
+    std::unique_ptr<LoadedDeck> d = LoadedDeck::FromText(deck);
+    ASSERT_TRUE(d->Loaded());
+    EXPECT_GT(keywords, 2000);
+}
+
+}  // namespace
