@@ -112,6 +112,7 @@ public:
     void SetOutTempFn(const char* name);
     char* GetOutFn() { return m_outputName.empty() ? nullptr : &m_outputName[0]; }
     const char* GetOutTempFn() const { return m_tempOutputName.empty() ? nullptr : m_tempOutputName.c_str(); }
+    // The subsystem owns the output file from then on.
     void SetOutputKwdFile(KwdInputFile* file);
     KwdInputFile* GetOutputKwdFile() { return m_outputFile; }
     void ApplyFileMarkToSubsystem(const char* mark, int mode);
@@ -328,11 +329,9 @@ private:
     // Line helpers.
     int GetRawLine(char* buffer, int max);
     void RewindInput();
-    void CountLineWarning(int type);
     void AdvanceCommentAnchor();
     void CutTrailingNonPrinting(char* line);
     bool IsFoldMarker(const char* text) const;
-    bool StoresStrayLines() const { return m_passState == 0; }
 
     // Encrypted blocks.
     void BeginEncryptedBlock(const char* line, bool store);
@@ -424,7 +423,6 @@ private:
     int m_keywordLongOption = 0;
     int m_passState = 0;
     int m_lineNumber = 0;
-    bool m_anyLineCounted = false;
     int m_titleFlag = 0;
     int m_blankAsDefault = 1;
     bool m_checkRealNumbers = false;

@@ -62,6 +62,7 @@ int KwdSubsys::Create_DBNewEntity(long long id, int kind, long long bytes, void*
         id -= offset;
         if (idSlot < bytes / 8) rec[idSlot] = id;
     }
+    m_model->CheckKeywordIDLenWithIDField(id, kind, subkind, 0, 0);
 
     // The first entity of a kind notes the order in which kinds were first read.
     if (KwdConfig::GetApplicationKey01() != 1 && kind >= 1 && kind <= 1446 && !m_model->IsKindRead(kind) &&
