@@ -198,3 +198,27 @@ TEST(ReaderLoad, OpeningLinesThatStillMakeADeck) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ReaderLoad, StoreWithoutDatabaseFileFailsTheLoad) {
+    // CVDATA is taken by a plain file and no private folder can be made.
+    modeltest::TempDir dir;
+    modeltest::WriteFile(dir.File("CVDATA"), "not a folder");
+    modeltest::WriteFile(dir.File("deck.k"), "*KEYWORD\n*NODE\n       1\n*END\n");
+    const char* old = std::getenv("TMPDIR");
+    const std::string saved = old ? old : "";
+    setenv("TMPDIR", (dir.Path() + "/no/such/folder").c_str(), 1);
+    bool loaded = true;
+    {
+        KwdModel model(1);
+        loaded = model.LoadModel(dir.File("deck.k"));
+    }
+    if (old)
+        setenv("TMPDIR", saved.c_str(), 1);
+    else
+        unsetenv("TMPDIR");
+    EXPECT_FALSE(loaded);
+}
+
+}  // namespace
