@@ -6,7 +6,7 @@ PYTHON := /usr/bin/python3
 .PHONY: demo test build deps clean
 
 demo: build
-	$(BUILD)/carvelo_demo
+	PYTHONPATH=$(CURDIR)/$(BUILD) $(PYTHON) examples/tour.py
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j$(JOBS)

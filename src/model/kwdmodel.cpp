@@ -187,6 +187,20 @@ int KwdModel::GetSubsytemNum(char* out) const {
     return n;
 }
 
+void KwdModel::ResetOutFn() {
+    for (KwdSubsys* s : m_subsystems) s->ResetOutFn();
+}
+
+void KwdModel::SetSubsysOutFn(KWD_Subsystem_Info* rows, int n) {
+    if (!rows) return;
+    for (int i = 0; i < n; ++i) {
+        KwdSubsys* s = GetSubsysObj(rows[i].id);
+        if (!s) continue;  // no such input file
+        const std::string name(rows[i].filename, strnlen(rows[i].filename, sizeof rows[i].filename));
+        s->SetOutFn(name.c_str());
+    }
+}
+
 void KwdModel::GetOutputSubsysInfo(char* out) const {
     if (!out) return;
     for (KwdSubsys* s : m_subsystems) {

@@ -120,6 +120,10 @@ public:
     void SetDBSubsystemModifyKey(int id);
     void ResetDBModifyKey();
     int GetSubsytemNum(char* out) const;
+    // Output file names of the subsystems for the next write: cleared, or set per subsystem id
+    // (ids without subsystem are skipped).
+    void ResetOutFn();
+    void SetSubsysOutFn(KWD_Subsystem_Info* rows, int n);
     // One KWD_Subsystem_Info (id, input file name) per subsystem, in list order.
     void GetOutputSubsysInfo(char* out) const;
     std::vector<KwdSubsys*>& GetSubsystems() { return m_subsystems; }
@@ -255,6 +259,10 @@ public:
     std::map<std::string, int>& ModelKwdInfo(const char* group, const char* option);
     std::map<int, std::map<std::string, KWD_SubsysKwds>> ModelSubsysKwdInfo();
     std::vector<long long>& GetEntityIDs(const char* keyword, bool external);
+    // Every field of one entity, collected by the writer's card walk at output version 16; the
+    // entity's keyword text also goes to standard output.
+    std::map<std::string, KWD_FieldValue>& GetEntityData(const char* keyword, const EntityRef& id,
+                                                          bool internal);
     // One field handed over by the writer's card walk in data-query mode.
     void AddOneFieldValueForPy(const char* name, int dtype, int ip, long long value, int card, int field,
                                const char* help);

@@ -393,6 +393,63 @@ void KwdModel::AddOneFieldValueForPy(const char* name, int dtype, int ip, const 
     AddFieldEntry(name, 0, ip, v, card, field, help);
 }
 
+std::map<std::string, KWD_FieldValue>& KwdModel::GetEntityData(const char* keyword, const EntityRef& id,
+                                                                bool internal)
+{
+    m_entityFields.clear();
+    long long number = 0;
+    if (!keyword || !ResolveEntityRef(id, &number))
+        return m_entityFields;
+    const SUBKEYWORD* group = nullptr;
+    int row = -1;
+    if (!NameToRow(keyword, true, true, &group, &row) || row < 0)
+        return m_entityFields;
+    const int kind = RowKind(group, row);
+    long long index = number;
+    if (internal) {
+        if (InternToExtern(number, kind) <= 0)
+            return m_entityFields;
+    } else {
+        index = ExternToIntern(number, kind);
+        if (index <= 0) {
+            std::printf("%s (id = %lld) is not fount!\n", keyword, number);
+            return m_entityFields;
+        }
+    }
+    // The record as a reader of it sees it: parameter values applied, the use area cut off.
+    KwdDataGetTool tool(true);
+    long long size = 0;
+    if (!EntityPtSearchIntern(index, kind, &size, tool) || size < 8)
+        return m_entityFields;
+    const char* rec = static_cast<const char*>(tool.GetDataPtr());
+    const long long slots = size / 8;
+    const std::vector<RecordField> fields = VariantRecordFields(kind, kwdrec::SubkindOf(Slot(rec, 0)));
+    for (const RecordField& f : fields) {
+        if (f.slot + f.slots > slots)
+            break;
+        const KEYWORD_CARD& d = *f.def;
+        const int ip = static_cast<int>(f.slot);
+        switch (d.type) {
+        case FT_INT:
+        case FT_INT_FROM_REAL:
+            AddOneFieldValueForPy(d.name, d.type, ip, Slot(rec, f.slot), f.card, f.index, d.help);
+            break;
+        case FT_REAL: {
+            double v;
+            std::memcpy(&v, rec + f.slot * 8, 8);
+            AddOneFieldValueForPy(d.name, d.type, ip, v, f.card, f.index, d.help);
+            break;
+        }
+        default: {
+            const char* text = rec + f.slot * 8;
+            AddOneFieldValueForPy(d.name, d.type, ip, std::string(text, strnlen(text, static_cast<size_t>(f.slots) * 8)),
+                                  f.card, f.index, d.help);
+        }
+        }
+    }
+    return m_entityFields;
+}
+
 // ---- Edits ---------------------------------------------------------------------------------------
 
 void KwdModel::DropParameterUses(long long index, int kind, long long first, long long last)

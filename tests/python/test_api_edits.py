@@ -1,0 +1,131 @@
+"""The fields of one entity, field changes, part properties, deletions and keywords added as text."""
+import pytest
+
+PART_CARD2 = ['PID', 'SECID', 'MID', 'EOSID', 'HGID', 'GRAV', 'ADPOPT', 'TMID']
+
+
+def key(card, field):
+    return '%10d_%2d' % (card, field)
+
+
+def test_entity_dict_of_a_part(mesh, T, capfd):
+    d = mesh.get_data(T.KWD_DETAILDATA_EXTERNALID, 'PART', 5)
+    assert list(d) == sorted(d)
+    heading = d[key(1, 1)]
+    assert list(heading) == ['name', 'type', 'datapos', 'val', 'help']
+    assert (heading['name'], heading['type'], heading['val']) == ('TITLE', 'string', 'part five')
+    assert heading['datapos'] == 2  # after the two header words
+    card2 = [d[key(2, i + 1)] for i in range(8)]
+    assert [f['name'] for f in card2] == PART_CARD2
+    # The part identifier starts the second card, after the 80-column heading (20 slots) and its mask.
+    assert [f['datapos'] for f in card2] == list(range(23, 31))
+    assert [f['val'] for f in card2][:3] == [5, 1, 1]
+    assert all(f['type'] == 'int' and isinstance(f['help'], str) for f in card2)
+    # The same entity by internal id and by the name with a '*'.
+    assert mesh.get_data(T.KWD_DETAILDATA_INTERNALID, 'PART', 1) == d
+    assert mesh.get_data(T.KWD_DETAILDATA_EXTERNALID, '*PART', 5) == d
+
+
+def test_entity_dict_misses(mesh, T, capfd):
+    capfd.readouterr()
+    assert mesh.get_data(T.KWD_DETAILDATA_EXTERNALID, 'PART', 99) == {}
+    assert 'PART (id = 99) is not fount!' in capfd.readouterr().out
+    assert mesh.get_data(T.KWD_DETAILDATA_INTERNALID, 'PART', 4) == {}
+    assert mesh.get_data(T.KWD_DETAILDATA_EXTERNALID, 'part', 5) == {}
+    assert mesh.get_data(T.KWD_DETAILDATA_EXTERNALID, 'PART', 'label') == {}
+
+
+def test_entity_dict_types(mesh, T):
+    m = mesh.get_data(T.KWD_DETAILDATA_EXTERNALID, 'MAT_ELASTIC', 4)
+    assert m[key(1, 1)]['val'] == 4 and m[key(1, 1)]['type'] == 'int'
+    assert m[key(1, 2)]['name'] == 'RO' and m[key(1, 2)]['type'] == 'float'
+    assert m[key(1, 2)]['val'] == pytest.approx(2.7e-9)
+    node = mesh.get_data(T.KWD_DETAILDATA_EXTERNALID, 'NODE', 3)
+    assert [node[key(1, i)]['val'] for i in (1, 2, 3, 4)] == [3, 1.0, 2.0, 3.0]
+
+
+def test_field_changes(mesh, T):
+    ext = T.KWD_DETAILDATA_EXTERNALID
+    part = mesh.get_data(ext, 'PART', 5)
+    secid = part[key(2, 2)]['datapos']
+    assert mesh.set_kwd_data1(ext, 'PART', 5, secid, 7) == 1
+    assert mesh.set_kwd_data3(ext, 'PART', 5, 2, 'renamed') == 1
+    ro = mesh.get_data(ext, 'MAT_ELASTIC', 4)[key(1, 2)]['datapos']
+    assert mesh.set_kwd_data2(ext, 'MAT_ELASTIC', 4, ro, 2.8e-9) == 1
+    assert mesh.set_kwd_data1(T.KWD_DETAILDATA_INTERNALID, 'MAT_ELASTIC', 2, ro, 3) == 1  # whole number, real field
+    part = mesh.get_data(ext, 'PART', 5)
+    assert part[key(2, 2)]['val'] == 7
+    assert part[key(1, 1)]['val'] == 'renamed'
+    assert mesh.get_data(ext, 'MAT_ELASTIC', 4)[key(1, 2)]['val'] == 3.0
+
+
+@pytest.mark.parametrize('call', [
+    lambda c, t: c.set_kwd_data1(t, 'PART', 5, 0, 1),             # header slot
+    lambda c, t: c.set_kwd_data1(t, 'PART', 5, 22, 1),            # the heading card's mask slot
+    lambda c, t: c.set_kwd_data3(t, 'PART', 5, 3, 'x'),           # inside the heading
+    lambda c, t: c.set_kwd_data3(t, 'PART', 5, 2, 'x' * 81),      # longer than the field
+    lambda c, t: c.set_kwd_data3(t, 'PART', 5, 24, 'x'),          # text into a number
+    lambda c, t: c.set_kwd_data1(t, 'PART', 5, 31, 1),            # the last slot
+    lambda c, t: c.set_kwd_data1(t, 'PART', 5, -1, 1),
+    lambda c, t: c.set_kwd_data1(t, 'PART', 99, 24, 1),           # no such part
+    lambda c, t: c.set_kwd_data1(t, 'ELEMENT_SOLID', 20, 3, 1),   # the shell 20 is no solid
+    lambda c, t: c.set_kwd_data1(t, 'MAT_NOSUCH', 4, 2, 1),
+])
+def test_refused_field_changes(mesh, T, call):
+    before = mesh.get_data(T.KWD_DETAILDATA_EXTERNALID, 'PART', 5)
+    assert call(mesh, T.KWD_DETAILDATA_EXTERNALID) == 0
+    assert mesh.get_data(T.KWD_DETAILDATA_EXTERNALID, 'PART', 5) == before
+
+
+def test_part_properties(mesh, T):
+    ext, internal = T.KWD_DETAILDATA_EXTERNALID, T.KWD_DETAILDATA_INTERNALID
+    assert mesh.setpartproperty(ext, 200, [11, 12, 13, 14, 15, 16, 17, 99]) == 1  # items after seven ignored
+    d = mesh.get_data(ext, 'PART', 200)
+    assert [d[key(2, i)]['val'] for i in range(2, 9)] == [11, 12, 13, 14, 15, 16, 17]
+    assert mesh.setpartproperty(internal, 1, [1, 1, 0, 0, 0, 0, 2 ** 40]) == 1  # part 5
+    assert mesh.get_data(ext, 'PART', 5)[key(2, 8)]['val'] == 2 ** 40
+    assert mesh.setpartproperty(ext, 6, [1] * 7) == 0
+    assert mesh.setpartproperty(internal, 4, [1] * 7) == 0
+    assert mesh.setpartproperty(T.KWD_NUM_NODES, 0, [1] * 7) == 0
+    assert mesh.setpartproperty(ext, 6, []) == 1
+
+
+def test_deletions(mesh, T):
+    ext, internal = T.KWD_DETAILDATA_EXTERNALID, T.KWD_DETAILDATA_INTERNALID
+    assert mesh.del_kwd(ext, 'ELEMENT_SHELL', 21) == 1
+    assert mesh.del_kwd(ext, 'ELEMENT_SHELL', 21) == 0
+    assert mesh.get_data(T.KWD_NUM_SHELL) == 1
+    assert mesh.get_data(T.KWD_SHELL_ID_CONNECTIVITY_MAT) == [20, 1, 3, 4, 5, 6]
+    assert mesh.del_kwd(ext, 'NODE', (7, 3, 7)) == 3   # 7 twice: three handed over
+    assert mesh.get_data(T.KWD_ENTITY_EXTERNALIDS, 'NODE') == list(range(10, 18))
+    assert mesh.del_kwd(ext, 'NODE', (1000, 2000)) == 0
+    assert mesh.del_kwd(internal, 'NODE', (1, 2)) == 2
+    assert mesh.get_data(T.KWD_ENTITY_EXTERNALIDS, 'NODE')[:2] == [12, 13]
+    assert mesh.del_kwd(internal, 'PART', 3) == 1      # part 200
+    assert mesh.get_data(T.KWD_PART_LASTID) == 17
+    assert mesh.del_kwd(ext, 'PART_NOSUCH', 5) == 0
+    assert mesh.del_kwd(ext, 'NODE', ()) == 0
+    assert mesh.del_kwd(ext, 'NODE', 0) == 0
+    # The arrays follow: the shell lost its first two nodes and stays on part 5.
+    assert mesh.get_data(T.KWD_SHELL_ID_CONNECTIVITY_MAT) == [20, 1, 0, 0, 1, 2]
+    assert mesh.get_data(T.KWD_BEAM_ID_CONNECTIVITY_MAT) == [41, 0, 0, 0]
+
+
+def test_text_added_to_a_loaded_model(mesh, T):
+    mesh.newkeyword('*NODE\n     100             1.0             1.0             1.0\n'
+                    '*ELEMENT_SHELL\n      22       5     100      16      17      15\n')
+    assert mesh.get_data(T.KWD_NUM_NODES) == 11
+    assert mesh.get_data(T.KWD_NUM_SHELL) == 3
+    assert mesh.get_data(T.KWD_SHELL_ID_CONNECTIVITY_MAT)[-6:] == [22, 1, 11, 9, 10, 8]
+    assert len(mesh.get_data(T.KWD_NODE_COORDINATES)) == 11
+    assert mesh.info(T.KWD_INFO_LISTMODEL, main='ELEMENT', sub='SHELL') == {'*ELEMENT_SHELL': 3}
+    mesh.newkeyword('no keyword here\n')
+    assert mesh.get_data(T.KWD_NUM_NODES) == 11
+
+
+def test_text_added_to_an_empty_object(carvelo, T, tmp_path, monkeypatch):
+    monkeypatch.chdir(tmp_path)
+    c = carvelo.Carvelo()
+    c.newkeyword('*PART\nadded part\n         8         1         1\n')
+    assert c.get_data(T.KWD_NUM_PARTS) == 1
+    assert c.get_data(T.KWD_DETAILDATA_EXTERNALID, 'PART', 8)[key(1, 1)]['val'] == 'added part'
