@@ -83,12 +83,12 @@ TEST_F(FacadeTest, NativeOnlySelectors)
     EXPECT_TRUE(c.GetData(KWD_NODE_IDS, reinterpret_cast<char*>(ids.data())));
     EXPECT_EQ(ids, (std::vector<long long>{3, 7, 10, 11, 12, 13, 14, 15, 16, 17}));
 
-    std::vector<char> parts(3 * 128, 'x');
+    std::vector<char> parts(5 * 128, 'x');
     EXPECT_TRUE(c.GetData(KWD_PART_INFO, parts.data()));
     long long id;
-    std::memcpy(&id, parts.data() + 2 * 128, 8);
+    std::memcpy(&id, parts.data() + 4 * 128, 8);
     EXPECT_EQ(id, 200);
-    EXPECT_STREQ(parts.data() + 2 * 128 + 40, "part two hundred");
+    EXPECT_STREQ(parts.data() + 4 * 128 + 40, "part two hundred");
     EXPECT_EQ(parts[8], 'x');
 
     char title[36] = {};
@@ -111,11 +111,16 @@ TEST_F(FacadeTest, ArraysAndIdsThroughTheFacade)
     EXPECT_EQ(c.GetDataBeamArray()[0].shape, 0);  // N2 is given
     EXPECT_EQ(c.GetDataSphArray().size(), 2u);
     EXPECT_TRUE(c.GetDataSolidArray().size() == 1 && c.GetDataTshellArray().size() == 1);
-    EXPECT_EQ(c.GetEntityIDs("PART", true), (std::vector<long long>{5, 17, 200}));
+    EXPECT_EQ(c.GetEntityIDs("PART", true), (std::vector<long long>{5, 17, 30, 40, 200}));
     long long ids[] = {5, 17};
     EXPECT_EQ(c.DelEntity(KWD_DETAILDATA_EXTERNALID, "PART", ids, 2), 2);
-    EXPECT_EQ(c.GetDataSolidArray()[0].mat, 0);  // its part went
-    EXPECT_EQ(c.GetDataBeamArray()[0].mat, 1);   // part 200 is now the first part
+    EXPECT_EQ(c.GetEntityIDs("PART", true), (std::vector<long long>{30, 40, 200}));
+    // The next array query rebuilds the tables, which make the parts the elements still name.
+    EXPECT_EQ(c.GetDataSolidArray()[0].mat, 2);
+    EXPECT_EQ(c.GetEntityIDs("PART", true), (std::vector<long long>{5, 17, 30, 40, 200}));
+    std::vector<char> parts(5 * 128, '\0');
+    c.GetData(KWD_PART_INFO, parts.data());
+    EXPECT_STREQ(parts.data() + 40, "auto created");
 }
 
 TEST_F(FacadeTest, NullPathIsAnError)

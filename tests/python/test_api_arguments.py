@@ -5,7 +5,7 @@ import pytest
 def test_overloads_reached(carvelo, T, mesh):
     # get_data: one selector, a name, a name and an id, a name and a label.
     assert mesh.get_data(T.KWD_NUM_NODES) == 10
-    assert mesh.get_data(T.KWD_ENTITY_EXTERNALIDS, 'PART') == [5, 17, 200]
+    assert mesh.get_data(T.KWD_ENTITY_EXTERNALIDS, 'PART') == [5, 17, 30, 40, 200]
     assert mesh.get_data(T.KWD_DETAILDATA_EXTERNALID, 'PART', 'five') == {}
     assert mesh.get_data(T.KWD_DETAILDATA_EXTERNALID, 'PART', None) == {}
     assert isinstance(mesh.get_data(T.KWD_DETAILDATA_EXTERNALID, 'PART', 5), dict)

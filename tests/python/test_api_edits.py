@@ -30,7 +30,7 @@ def test_entity_dict_misses(mesh, T, capfd):
     capfd.readouterr()
     assert mesh.get_data(T.KWD_DETAILDATA_EXTERNALID, 'PART', 99) == {}
     assert 'PART (id = 99) is not fount!' in capfd.readouterr().out
-    assert mesh.get_data(T.KWD_DETAILDATA_INTERNALID, 'PART', 4) == {}
+    assert mesh.get_data(T.KWD_DETAILDATA_INTERNALID, 'PART', 6) == {}
     assert mesh.get_data(T.KWD_DETAILDATA_EXTERNALID, 'part', 5) == {}
     assert mesh.get_data(T.KWD_DETAILDATA_EXTERNALID, 'PART', 'label') == {}
 
@@ -85,7 +85,7 @@ def test_part_properties(mesh, T):
     assert mesh.setpartproperty(internal, 1, [1, 1, 0, 0, 0, 0, 2 ** 40]) == 1  # part 5
     assert mesh.get_data(ext, 'PART', 5)[key(2, 8)]['val'] == 2 ** 40
     assert mesh.setpartproperty(ext, 6, [1] * 7) == 0
-    assert mesh.setpartproperty(internal, 4, [1] * 7) == 0
+    assert mesh.setpartproperty(internal, 6, [1] * 7) == 0
     assert mesh.setpartproperty(T.KWD_NUM_NODES, 0, [1] * 7) == 0
     assert mesh.setpartproperty(ext, 6, []) == 1
 
@@ -101,14 +101,17 @@ def test_deletions(mesh, T):
     assert mesh.del_kwd(ext, 'NODE', (1000, 2000)) == 0
     assert mesh.del_kwd(internal, 'NODE', (1, 2)) == 2
     assert mesh.get_data(T.KWD_ENTITY_EXTERNALIDS, 'NODE')[:2] == [12, 13]
-    assert mesh.del_kwd(internal, 'PART', 3) == 1      # part 200
-    assert mesh.get_data(T.KWD_PART_LASTID) == 17
+    assert mesh.del_kwd(internal, 'PART', 5) == 1      # part 200
+    assert mesh.get_data(T.KWD_PART_LASTID) == 40
     assert mesh.del_kwd(ext, 'PART_NOSUCH', 5) == 0
     assert mesh.del_kwd(ext, 'NODE', ()) == 0
     assert mesh.del_kwd(ext, 'NODE', 0) == 0
-    # The arrays follow: the shell lost its first two nodes and stays on part 5.
+    # The arrays follow: the shell lost its first two nodes and stays on part 5; the beam's
+    # part is made again by the table build the edits deferred.
     assert mesh.get_data(T.KWD_SHELL_ID_CONNECTIVITY_MAT) == [20, 1, 0, 0, 1, 2]
-    assert mesh.get_data(T.KWD_BEAM_ID_CONNECTIVITY_MAT) == [41, 0, 0, 0]
+    assert mesh.get_data(T.KWD_BEAM_ID_CONNECTIVITY_MAT) == [41, 5, 0, 0]
+    assert mesh.get_data(T.KWD_PART_LASTID) == 200
+    assert mesh.get_data(T.KWD_DETAILDATA_EXTERNALID, 'PART', 200)[key(1, 1)]['val'] == 'auto created'
 
 
 def test_text_added_to_a_loaded_model(mesh, T):

@@ -22,6 +22,12 @@ part two hundred
 *PART
 part seventeen
         17         1         1
+*PART
+part thirty
+        30         1         1
+*PART
+part forty
+        40         1         1
 *MAT_ELASTIC
          1   7.85E-9   210000.       0.3
 *MAT_ELASTIC
@@ -34,10 +40,10 @@ part seventeen
 *ELEMENT_BEAM
       41     200       3       7
 *ELEMENT_TSHELL
-      51      17      10      11      12      13      14      15      16      17
+      51      30      10      11      12      13      14      15      16      17
 *ELEMENT_SPH
-      16       5
-      17       5
+      16      40
+      17      40
 *SET_NODE_LIST
          8
          3         7        10
