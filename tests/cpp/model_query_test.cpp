@@ -316,3 +316,25 @@ TEST_F(QueryTest, ArraysFromTheStore)
     EXPECT_EQ(model->GetElemetConns(reinterpret_cast<char*>(shells.data()), 6), 0);
     EXPECT_EQ(model->GetElemetConns(reinterpret_cast<char*>(shells.data()), 3), 0);
 }
+
+TEST_F(QueryTest, FieldKeysFromTheCardWalk)
+{
+    SmallDeck();
+    std::map<std::string, KWD_FieldValue>& fields = model->GetEntityData("NOSUCH", 1LL, false);
+    ASSERT_TRUE(fields.empty());
+    model->AddOneFieldValueForPy("A", 1, 2, 5LL, 0, 0, "help");
+    model->AddOneFieldValueForPy("A", 1, 9, 6LL, 0, 0, nullptr);     // the same card and field again
+    model->AddOneFieldValueForPy("A", 1, 10, 7LL, 0, 0, nullptr);
+    model->AddOneFieldValueForPy("T", 0, 3, std::string(300, 't'), 11, 1, nullptr);
+    model->AddOneFieldValueForPy("N", -2, 4, -12.0, 0, 1, nullptr);   // kept text, negative: an id
+    model->AddOneFieldValueForPy("P", -2, 5, std::string("2.5"), 0, 2, nullptr);
+    ASSERT_EQ(fields.size(), 6u);
+    EXPECT_EQ(fields.at("         1_ 1").FieldValue().ival, 5);
+    EXPECT_EQ(fields.at("A_1").Ip(), 9);
+    EXPECT_EQ(fields.at("A_2").Ip(), 10);
+    EXPECT_EQ(std::strlen(fields.at("        12_ 2").FieldValue().sval), 255u);
+    EXPECT_EQ(fields.at("         1_ 2").DType(), 1);
+    EXPECT_EQ(fields.at("         1_ 2").FieldValue().ival, -12);
+    EXPECT_EQ(fields.at("         1_ 3").DType(), 2);
+    EXPECT_EQ(fields.at("         1_ 3").FieldValue().dval, 2.5);
+}

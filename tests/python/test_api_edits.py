@@ -132,3 +132,13 @@ def test_text_added_to_an_empty_object(carvelo, T, tmp_path, monkeypatch):
     c.newkeyword('*PART\nadded part\n         8         1         1\n')
     assert c.get_data(T.KWD_NUM_PARTS) == 1
     assert c.get_data(T.KWD_DETAILDATA_EXTERNALID, 'PART', 8)[key(1, 1)]['val'] == 'added part'
+
+
+def test_texts_that_are_not_utf8_raise(carvelo, T, deck):
+    c = carvelo.Carvelo(deck('latin1.k'))
+    assert c.get_data(T.KWD_NUM_PARTS) == 1
+    with pytest.raises(UnicodeDecodeError):
+        c.get_data(T.KWD_DETAILDATA_EXTERNALID, 'PART', 1)
+    # Changed to UTF-8 text, the heading reads back.
+    assert c.set_kwd_data3(T.KWD_DETAILDATA_EXTERNALID, 'PART', 1, 2, 'pi\u00e8ce') == 1
+    assert c.get_data(T.KWD_DETAILDATA_EXTERNALID, 'PART', 1)[key(1, 1)]['val'] == 'pi\u00e8ce'

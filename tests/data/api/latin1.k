@@ -1,0 +1,5 @@
+*KEYWORD
+*PART
+pièce
+         1         1         1
+*END
