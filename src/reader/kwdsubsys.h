@@ -22,6 +22,7 @@
 //   kwdsubsys_services.cpp    services for group readers (set lists, airbag ids, cases)
 //   kwdsubsys_params.cpp      parameter uses of the entity being read
 //   kwdsubsys_includes.cpp    include offsets, *INCLUDE and *PARAMETER entry points
+//   kwdsubsys_mat_*.cpp       *MAT dispatcher and material readers (kwdsubsys_mat.h)
 #pragma once
 
 #include <map>
@@ -36,6 +37,8 @@
 class KwdModel;
 class KwdInputFile;
 class IniTmpFile;
+class MatRecord;
+struct MatPlan;
 
 // A reader that keeps a mark of its own in word 1 of a record keeps it from
 // this bit on (bits 32..61); entity creation never reads or rewrites them.
@@ -253,6 +256,33 @@ public:
     int ReadHarbexGroupGeneric(int kgroup, const char* groupWord, const SUBKEYWORD* group,
                                const SUBKEYWORD* aliases, char* options);
 
+    // ---- Material readers (kwdsubsys_mat_*.cpp) ---------------------------------------------
+    // The *MAT dispatcher; kind 0 takes the kind from the option code.
+    int ReadHarbexMaterial(char* options, int kind);
+    int ReadMaterialGeneral(const SUBKEYWORD* row, const char* group, char* options, int kind, int subkind, int one,
+                            int hasTitle);
+    int ReadMaterialTypeGeneral(const SUBKEYWORD* row, char* options, int kind, int subkind, int nFixedCards,
+                                int hasTitle);
+    int ReadMaterialPowerLawPlasticity(const SUBKEYWORD* row, const char* group, char* options, int kind,
+                                       int subkind, int warnFlag, int hasTitle);
+    int ReadMaterialNonLocal(const SUBKEYWORD* row, char* options, int kind, int subkind, int nFixedCards,
+                             int hasTitle);
+    int ReadMaterialUserDefined(const SUBKEYWORD* row, char* options, int kind, int subkind, int hasTitle);
+    // The type readers whose cards a plan describes (kwdsubsys_mat_plans.cpp).
+    int ReadMaterialByPlan(const MatPlan& plan, const SUBKEYWORD* row, char* options, int kind, int subkind,
+                           int hasTitle);
+    int ReadMaterialAddInelasticity(const SUBKEYWORD* row, char* options, int kind, int subkind, int hasTitle);
+    int ReadMaterialType84(const SUBKEYWORD* row, char* options, int kind, int subkind, int hasTitle);
+    int ReadMaterialType100(const SUBKEYWORD* row, char* options, int kind, int subkind, int hasTitle);
+    int ReadMaterialType213(const SUBKEYWORD* row, char* options, int kind, int subkind, int hasTitle);
+    int ReadMaterialType295(const SUBKEYWORD* row, char* options, int kind, int subkind, int hasTitle);
+    // One value field of the user-defined material's parameter cards: an integer or
+    // a real by its text, its type noted for the material's type record.
+    void DecodeParamterForMatUserDef(char* field, long long slot, long long* out);
+    void NoteUserMaterialType(long long slot, long long type) {
+        if (slot >= 0 && slot < static_cast<long long>(m_udefTypes.size())) m_udefTypes[slot] = type;
+    }
+
     // ---- Comments (kwdsubsys_comments.cpp) --------------------------------------------------
     void AddKeywordComment(const char* line);
     void* SaveCommentToBuffer();
@@ -321,6 +351,8 @@ public:
     KwdUtility& GetUtility() { return m_utility; }
 
 private:
+    friend class MatRecord;
+
     struct FieldPlace {
         int column;
         int width;
@@ -480,6 +512,9 @@ private:
     std::vector<long long> m_sortPositions;  // work list of the set-list sort
     std::vector<long long> m_strayRecord;   // record of a stray data line
     std::vector<std::string> m_groupLines;  // raw lines of a repeated group not yet complete
+    // Type words (1 integer, 2 real) by slot, while a user-defined material's parameter cards are decoded.
+    std::vector<long long> m_udefTypes;
+    bool m_udefTypesOn = false;
     int m_groupLineCount = 0;
 
     KwdUtility m_utility;

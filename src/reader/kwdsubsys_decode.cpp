@@ -296,10 +296,14 @@ void KwdSubsys::DecodeFixedFormat(int n, const char* line, int lineLen, const KE
         if (beyond || tlen == 0) {
             if (f.type == FT_REAL) {
                 PutReal(slots + k, m_blankAsDefault ? DefaultReal(f) : 0.0);
+                if (m_udefTypesOn) NoteUserMaterialType(slot + k, 2);
             } else {
                 slots[k] = m_blankAsDefault ? DefaultInt(f) : 0;
             }
             *mask |= MaskBit(i);
+        } else if (f.type == FT_REAL && m_udefTypesOn) {
+            text.assign(src, len);
+            DecodeParamterForMatUserDef(&text[0], slot + k, slots + k);
         } else if (f.type == FT_REAL) {
             const char* minus = static_cast<const char*>(std::memchr(t, '-', tlen));
             const bool signApart = minus && minus + 1 < t + tlen && minus[1] == ' ';
@@ -364,6 +368,9 @@ void KwdSubsys::DecodeFreeFormat(int n, const char* line, const KEYWORD_CARD* fi
                 PutReal(slots + k, 0.0);
             else
                 slots[k] = 0;
+            if (f.type == FT_REAL && m_udefTypesOn) NoteUserMaterialType(slot + k, 2);
+        } else if (f.type == FT_REAL && m_udefTypesOn) {
+            DecodeParamterForMatUserDef(&text[0], slot + k, slots + k);
         } else if (f.type == FT_REAL) {
             PutReal(slots + k, DecodeRealText(f, &text[0], slot + k, hasAmp, true));
         } else {

@@ -54,6 +54,8 @@ const char* DirectoryWord(int kgroup) {
 int KwdSubsys::DispatchGroup(int kgroup, const char* mainWord, const SUBKEYWORD* group, const SUBKEYWORD* aliases,
                              char* options) {
     (void)mainWord;
+    constexpr int kMatGroup = 41;
+    if (kgroup == kMatGroup) return ReadHarbexMaterial(options, 0);
     for (const GroupReaderRow& row : kGroupReaders)
         if (row.kgroup == kgroup) return (this->*row.reader)(options);
     double* timer = GroupTimer(kgroup);
