@@ -50,9 +50,7 @@ void CarveloImp::SetSubsysOutFn(KWD_Subsystem_Info* infos, int n)
 
 bool CarveloImp::WriteCurModel(int outType)
 {
-    // No model is written back until the keyword writer is part of the library.
-    (void)outType;
-    return false;
+    return m_curModel && m_curModel->WriteModel(outType, nullptr, 0) == 1;
 }
 
 void CarveloImp::NewKeyword(const char* text)

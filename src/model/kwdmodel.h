@@ -338,6 +338,14 @@ public:
     int ReadKeywordDiscrete(char* out, int count);
     int ReadKeywordInertia(char* out, int count);
 
+    // ---- Writing (kwdmodel_write.cpp) ---------------------------------------------------------
+    // Writes the model for output type outType (KWD_OutType); 1 when every named file was
+    // written and put in place, else 0 with the reasons in the log.
+    int WriteModel(int outType, const char* options, int process);
+    // Walks every card of one entity and hands each field to AddOneFieldValueForPy; with
+    // toScreen the entity's keyword text also goes to standard output.
+    int WalkEntityFields(int kind, long long index, bool toScreen);
+
     // ---- Flags and accessors (kwdmodel.cpp) --------------------------------------------------
     int GetModelID() const { return m_modelId; }
     char* GetCurPath() { return &m_directory[0]; }

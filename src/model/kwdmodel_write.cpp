@@ -1,0 +1,53 @@
+// KwdModel: the write of a model (the preparations around one KwdOutput) and the
+// field walk of one entity.
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+
+#include "model/kwdmodel.h"
+#include "reader/kwdsubsys.h"
+#include "schema/kwdconfig.h"
+#include "writer/kwdoutput.h"
+
+int KwdModel::WriteModel(int outType, const char*, int process) {
+    m_outputProcess = process;
+    SetSaveByBigID(GetBigidFmt() || GetI10Fmt() || GetLongFmt() ? 1 : 0);
+    for (int c = 0; c < DBF_FILE_COUNT; ++c)
+        if (KwdDBFile* f = GetDBFile(c)) f->InitWrite();
+    SortLabelsById();
+    KwdConfig::m_pInstance->SetOutVersion(GetOutVersion());
+
+    const auto start = std::chrono::steady_clock::now();
+    int status;
+    {
+        KwdOutput writer(this, 0);
+        status = writer.WriteModel(outType, nullptr);
+    }
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    char line[64];
+    std::snprintf(line, sizeof line, "Total time write model: %g", ms);
+    LogMsg(line, "");
+
+    for (int c = 0; c < DBF_FILE_COUNT; ++c)
+        if (KwdDBFile* f = GetDBFile(c)) f->FinishWrite();
+    SortLabelsByText();
+    // The write's messages are complete on disk when it returns.
+    CloseLogFile();
+    return status;
+}
+
+int KwdModel::WalkEntityFields(int kind, long long index, bool toScreen) {
+    if (index < 1 || index > LastCount(kind, nullptr)) return 0;
+    // Every card of the entity is walked, whatever output version the process held.
+    KwdConfig::m_pInstance->SetOutVersion(16);
+    if (GetBigidFmt()) SetSaveByBigID(1);
+    SortLabelsById();
+    {
+        KwdOutput writer(this, 0);
+        writer.SetWrite2Screen(toScreen);
+        writer.SetGetDataForPy(true);
+        writer.OutputHarbexKeywordKind(kind, kind, index, index);
+    }
+    SortLabelsByText();
+    return 1;
+}

@@ -1,0 +1,393 @@
+// The writer: turns a loaded model back into keyword text.
+//
+// One KwdOutput is made for each write of a model and for each field-by-field
+// fetch of one entity, and deleted when that operation ends. It copies the
+// output settings of KwdConfig when it is made; changes to the settings after
+// that do not reach it.
+//
+// Sources by concern:
+//   kwdoutput_object.cpp    construction, settings, the data-query hand-off
+//   kwdoutput_sequence.cpp  WriteModel: the order of the steps, status and timing lines
+//   kwdoutput_file.cpp      KwdOutputFile: exclusive temporary files put in place by rename
+//   kwdoutput_files.cpp     opening the files per output type, target switching, line output, closing
+//   kwdoutput_header.cpp    the two header lines and the *KEYWORD line of each file
+//   kwdoutput_numbers.cpp   real numbers as text per field width
+//   kwdoutput_encoder.cpp   the card encoder and the "$#" field-name lines
+//   kwdoutput_keyline.cpp   keyword lines, title lines, ID cards, the version gate, layouts
+//   kwdoutput_flags.cpp     the written-flag array and the selection array
+//   kwdoutput_fetch.cpp     record fetch, parameter uses, exact input order, carried-through blocks
+//   kwdoutput_comments.cpp  pre-comments, comment cards, *COMMENT blocks
+//   kwdoutput_cards.cpp     card-sequence writers
+//   kwdoutput_generic.cpp   generic entity loops
+//   kwdoutput_dispatch.cpp  the kind dispatcher, its table and the group walk
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "api/kwd_types.h"
+#include "model/kwdpara.h"
+#include "schema/keyword.h"
+#include "schema/kwdutility.h"
+#include "writer/kwdoutput_file.h"
+
+class KwdModel;
+class KwdSubsys;
+class KwdDataGetTool;
+
+// One field value handed out while an entity is walked in data-query mode.
+struct KwdFieldOut {
+    const char* name = "";  // field name as the card defines it
+    int type = 0;           // field type code: 0 text, 1 integer, 2 real, -1, -2
+    long long slot = 0;     // slot of the field in the entity record
+    int valueKind = 0;      // 0 integer (i), 1 real (d), 2 text (text)
+    long long i = 0;
+    double d = 0.0;
+    const char* text = "";
+    int card = 0;           // running card number within the entity, from 0
+    int field = 0;          // position of the field in its card, from 0
+    const char* help = "";
+};
+using KwdFieldSink = void (*)(void* context, const KwdFieldOut& field);
+
+// Card layouts of a keyword block, from narrow to wide.
+enum KwdLayout {
+    KWD_LAYOUT_FIXED = 0,  // the card definition's columns
+    KWD_LAYOUT_BIGID = 1,  // " %": integer fields at least 10 wide, fields one after another
+    KWD_LAYOUT_LONG = 2,   // " +": every field at least 20 wide, fields one after another
+};
+
+class KwdOutput {
+public:
+    KwdOutput(KwdModel* model, int mode);
+    ~KwdOutput();
+    KwdOutput(const KwdOutput&) = delete;
+    KwdOutput& operator=(const KwdOutput&) = delete;
+
+    // ---- Object and settings (kwdoutput_object.cpp) ---------------------------------------
+    void SetWrite2Screen(bool on) { m_write2Screen = on; }
+    void SetGetDataForPy(bool on) { m_dataQuery = on; }
+    // Receiver of the field values of a data query (with SetGetDataForPy on).
+    void SetFieldSink(KwdFieldSink sink, void* context) {
+        m_sink = sink;
+        m_sinkContext = context;
+    }
+    void SetOutputKeywordVersion(int version) { m_outVersion = version; }
+    int GetOutputKeywordVersion() const { return m_outVersion; }
+    KwdModel* GetModel() const { return m_model; }
+    KwdUtility& GetUtility() { return m_utility; }
+
+    // ---- Write sequence (kwdoutput_sequence.cpp) -------------------------------------------
+    // Writes the whole model; 1 when every named file was written and put in place, else 0
+    // (the reasons are in the model's log). options may be null.
+    int WriteModel(int outputType, const char* options);
+    // True once something made the running write fail.
+    bool WriteFailed() const { return m_failed; }
+    // Marks the running write failed and logs why.
+    void FailWrite(const std::string& message);
+
+    // ---- Output files (kwdoutput_files.cpp) ------------------------------------------------
+    int Output_OpenSubSystemFile(const char* name, int subsystemId, int, char**);
+    int Output_OpenSpecialSubSystemFile();
+    int Output_OpenSubSystemFileMulSubsysToOneFile();
+    // Rewrites path into its temporary name "temp_<base>" (the first the writer tries).
+    static void Output_CreateTempFileName(std::string& path);
+    bool SetOutputKwdFileWithSubid(int subsystemId);
+    void OutputLine2FileOrBuf(const char* line);
+    void OutputLine(const char* line, size_t length);
+    // Text of several lines joined by "\n", written as they stand.
+    void OutputTextLines(const char* text, size_t length);
+    void OutputHarbexProject_SubsystemID(int subsystemId);
+    void OutputEndForSubsys(int subsystemId) { m_endForSubsys = subsystemId; }
+    // Ends every file with *END; the files are put in place by WriteModel.
+    void Output_CloseSubSystemFile(int subsystemId);
+    // Puts the files in place when the write succeeded, else removes them; false when any
+    // named file was not replaced.
+    bool Output_PutFilesInPlace();
+    int Output_MatchSubsystemFileName(const char* name);
+    // The output file of a subsystem during a write; null when it has none.
+    KwdOutputFile* GetSubsysOutFile(int subsystemId) const;
+    KwdOutputFile* GetCurrentTarget() const { return m_target; }
+    int GetTargetSubsystem() const { return m_targetSubsys; }
+
+    // ---- Header (kwdoutput_header.cpp) -----------------------------------------------------
+    void OutputHarbexKeywordIDData(int subsystemId);
+
+    // ---- Numbers (kwdoutput_numbers.cpp helpers with the writer's state) -------------------
+    void EncodeOneFloatNumber(double value, char* out, int width);
+    void EncodeOneFloatNumber_Longfmt(double value, char* out, int width);
+    void EncodeFloat2Eformat9(double value, char* out);
+    void EncodeFloat2Eformat10(double value, char* out);
+
+    // ---- Card encoder (kwdoutput_encoder.cpp) ----------------------------------------------
+    // Encodes one card into the line buffer and returns the slots its fields take. `avail`
+    // is the number of slots that may be read from `slots` (-1: the card and its mask slot).
+    int EncodeHarbexCard(int n, const KEYWORD_CARD* fields, long long* slots, double* sameSlots, long long base,
+                         long long avail = -1);
+    void OutputVnameCard(int n, const KEYWORD_CARD* fields);
+    const char* GetLineBuffer() const { return m_line.data(); }
+    size_t GetLineLength() const { return m_lineLen; }
+    // Writes the line buffer as one line.
+    void OutputLineBuffer() { OutputLine(m_line.data(), m_lineLen); }
+    void SetUserMaterialSlotTypes(const long long* types) { m_userMatTypes = types; }
+
+    // ---- Keyword lines and layouts (kwdoutput_keyline.cpp) ---------------------------------
+    bool OutputCheckVersion(const SUBKEYWORD* row) const;
+    // "*group_option" (or "*option" when the group word is empty or the option itself), the
+    // layout mark, and the name-line flag set.
+    void OutputKeywordLine(const std::string& group, const char* option, const char* suffix = nullptr);
+    void OutputHarbexOneKeywordNameTitle(const std::string& group, const char* option, long long* record);
+    // The title block at the current title position as one line.
+    void OutputTitleLine(const long long* record);
+    int OutputHarbexIDCard(const std::string& group, const SUBKEYWORD* row, long long slotCount, long long* slots,
+                           long long index, int flag);
+    int OutputHarbexIDCard1(const std::string& group, const SUBKEYWORD* row, long long slotCount, long long* record,
+                            long long index, int force, int lastOptionRow, int lastSubsystem, int afterId,
+                            int lastBlockFlag);
+    // Layout of the keyword block being written.
+    int GetLayout() const { return m_layout; }
+    // Starts a keyword block for `opcode`: the layout the model asks for, or a wider one.
+    void BeginKeywordLayout(int opcode, int atLeast = KWD_LAYOUT_FIXED);
+    // Entity bracket: the lines an entity writes between the two calls are taken back when
+    // a value did not fit its field, and EndEntity then answers false; the caller writes the
+    // entity again in the next wider layout (NextLayout) with a keyword line of its own.
+    void BeginEntity();
+    bool EndEntity();
+    int NextLayout(int opcode) const;
+    int GetI10State() const { return m_layout == KWD_LAYOUT_BIGID ? 1 : 0; }
+    void ClearI10State() { m_layout = KWD_LAYOUT_FIXED; }
+
+    // ---- Written flags and selection (kwdoutput_flags.cpp) ---------------------------------
+    void InitKwdOutFlagArray();
+    void AddWroteKwdID(int kind, long long index);
+    bool IsKwdWrote(int kind, long long index) const;
+    void ClearOutputFlagArray();
+    bool CheckOneLinkOutput(long long index, int kind) const;
+    void OutputProcess_AddToCheckPartArry(long long index, int kind);
+    bool OutputProcess_CheckInitialInTmpFile(int kind, long long id) const;
+
+    // ---- Record fetch and carried-through content (kwdoutput_fetch.cpp) --------------------
+    int Read_DBEntityPtSearchIntern(long long index, int kind, long long* size, KwdDataGetTool& handle);
+    int Read_DBEntityPtSearch(long long index, int kind, long long* size, KwdDataGetTool& handle);
+    // Slots of the fetched record that hold cards (title and parameter uses excluded).
+    long long GetCardSlotEnd() const { return m_cardSlotEnd; }
+    int Output_WriteExactAsInputOrder();
+    long OutputHarbexUndefinedKeywordKind();
+    void OutputHarbexKwdPGPData(long long first, long long last);
+    void OutputComponentToKeywordFile();
+    void OutHarbex_GetParameter(int kind, long long* tableByteOffset, long long* record, long long recordSlots);
+    void OutHarbex_GetParameterOfNode(long long nodeId);
+    void AddOneParaItem(const char* name, long long slot, int type);
+    void InitialParamerNumber() { m_paraUses.clear(); }
+    const ParaUsage* GetParaUsage(long long slot) const;
+    bool GetParaNameFromArrayWithMip(long long slot, char* name, int* type) const;
+    int GetTitlePosition() const { return m_titlePos; }
+    int GetBlockFlag() const { return m_blockFlag; }
+    int GetCurrentKind() const { return m_curKind; }
+
+    // ---- Comments (kwdoutput_comments.cpp) -------------------------------------------------
+    void OutHarbex_OutPreCommentBeforeKwd(int kind, long long id);
+    long OutputCommentCards(long long commentNumber);
+    void OuputHarbexKeywordFixComment(long long groupId);
+    void OutputHarbexKwdComment(const SUBKEYWORD* table, const std::string& group, int kind, long long first,
+                                long long last);
+    // Comments that stood after the last keyword of the input files written to `file`.
+    void OutputTrailingComments(KwdOutputFile* file);
+
+    // ---- Card-sequence writers (kwdoutput_cards.cpp) ---------------------------------------
+    long long OutputHarbexKeywordGroup(const SUBKEYWORD* row, long long slotCount, long long* slots, long long base);
+    long long OutputHarbexKeywordGroup1(const SUBKEYWORD* row, long long slotCount, long long* slots, long long base,
+                                        int firstCard);
+    long long OutputHarbexKeywordLink(const SUBKEYWORD* row, long long slotCount, int cardCount, long long* slots,
+                                      int firstCard, long long base);
+    long long OutputHarbexKeywordGroup2(const SUBKEYWORD* row, long long slotCount, long long* slots, int leading,
+                                        long long base);
+    long long OutputHarbexKeywordGroup2_1(const SUBKEYWORD* row, long long slotCount, long long* slots, int leading,
+                                          long long base);
+    long long OutputHarbexKeywordGroup3(int code, long long slotCount, long long* record);
+    long long OutputHarbexKeywordGroup3_1(int code, long long slotCount, long long* record);
+    long long OutputHarbexOneCardLink(const KEYWORD_CARD* fields, int fieldCount, long long slotIndex,
+                                      long long slotCount, long long* slots, long long base);
+    // Text of more than 80 characters as 78-character pieces each followed by " +".
+    void OutputIncludedFile1Line(const char* text, size_t length);
+    // Writes one card at slots + pos and returns the slots it took (mask slot included).
+    long long WriteOneCard(int nfield, const KEYWORD_CARD* fields, long long* slots, long long pos, long long base,
+                           long long slotCount);
+
+    // ---- Generic entity loops (kwdoutput_generic.cpp) --------------------------------------
+    void OutputHarbexGeneralKind(const SUBKEYWORD* table, const std::string& group, int kind, int force,
+                                 long long first, long long last);
+    void OutputHarbexGeneralTitle(const SUBKEYWORD* table, const std::string& group, int kind, int force,
+                                  long long first, long long last);
+    void OutputHarbexGeneralKind2(const SUBKEYWORD* table, const std::string& group, int kind, int force,
+                                  int leading, long long first, long long last);
+    void OutputHarbexGeneralKind2_1(const SUBKEYWORD* table, const std::string& group, int kind, int force,
+                                    int leading, long long first, long long last);
+    void OutputHarbexGeneralTitle2(const SUBKEYWORD* table, const std::string& group, int kind, int force,
+                                   int leading, long long first, long long last);
+    void OutputHarbexGeneralTitle3(const SUBKEYWORD* table, const std::string& group, int kind, int force,
+                                   long long first, long long last);
+    void OutputHarbexGeneralLink(const SUBKEYWORD* table, const std::string& group, int kind, int force,
+                                 long long first, long long last);
+    void OutputHarbexGeneralLinkTitle(const SUBKEYWORD* table, const std::string& group, int kind, int force,
+                                      long long first, long long last);
+    void OutputHarbexGeneralLink1(const SUBKEYWORD* table, const std::string& group, int kind, int force,
+                                  long long first, long long last);
+    // The loop that mirrors the generic reader a variant is read with; used for the kinds
+    // whose family writer is not there.
+    void OutputHarbexGenericByLayout(const SUBKEYWORD* table, const std::string& group, int kind,
+                                     long long first, long long last);
+
+    // ---- Dispatcher and group walk (kwdoutput_dispatch.cpp) --------------------------------
+    void OutputHarbexKeywordKind(int firstKind, int lastKind, long long firstEntity, long long lastEntity);
+    void SetOutputVnameField_flags();
+    void OutputKeyword_Command_SetOrder(int preset);
+    void CheckKeywordButtonStatus();
+    void OutputGroupWalk();
+    // Whether the dispatcher has a writer route for a kind.
+    static bool HasWriterRoute(int kind);
+
+private:
+
+    enum class LoopForm { Kind, Title, Kind2, Kind2_1, Title2, Title3, Link, LinkTitle, Link1, ByLayout };
+
+    // Output files (kwdoutput_files.cpp).
+    KwdOutputFile* MakeOutputFile(const std::string& target);
+    void AssignFile(int subsystemId, KwdOutputFile* file);
+    bool CheckDuplicateNames(bool stripQuotes);
+    static std::string StripQuotes(const std::string& name);
+
+    // Encoder helpers (kwdoutput_encoder.cpp).
+    void EnsureLine(size_t length);
+    void PutField(const char* text, int length, int column, int width, bool left);
+    void HandOver(const KEYWORD_CARD& f, long long slot, int field, int valueKind, long long i, double d,
+                  const char* text, int typeOverride);
+    void NoteOverflow(const KEYWORD_CARD& f, int textLength, int width);
+    void ShiftLeadingMark();
+    int RealText(double value, char* out, int width);
+
+    // Generic loops (kwdoutput_generic.cpp).
+    struct LoopState {
+        int lastRow = -1;
+        int lastSubsys = -1;
+        int lastBlock = 0;
+        int lastTitle = -1;
+        long long lastId = 0;
+    };
+    bool KeywordLineDue(const LoopState& st, int row, int subsys, bool force) const;
+    void RememberKeywordLine(LoopState& st, int row, int subsys);
+    void GenericLoop(LoopForm form, const SUBKEYWORD* table, const std::string& group, int kind, int force,
+                     int leading, long long first, long long last);
+    void WriteCardsByLayout(const SUBKEYWORD* row, long long* record, long long end);
+    // Fixed cards, the repeated block and (withAppended) the appended block of a variant of
+    // the layout tables; passes1 / passes2 below 0: as many passes as the slots hold.
+    long long WriteLayoutBlocks(const SUBKEYWORD* row, long long slotCount, long long* record, bool withAppended,
+                                long long passes1, long long passes2);
+
+    // Comments (kwdoutput_comments.cpp).
+    void MarkPreCommentWritten(long long index);
+
+    // Entity bracket (kwdoutput_keyline.cpp): a file that becomes the target inside it.
+    void NoteEntityTarget(KwdOutputFile* file);
+
+    KwdModel* m_model;
+    int m_mode;
+    KwdUtility m_utility;
+
+    // Files.
+    std::vector<std::unique_ptr<KwdOutputFile>> m_files;
+    std::vector<KwdOutputFile*> m_subsysFiles;  // by subsystem id
+    KwdOutputFile* m_target = nullptr;
+    int m_targetSubsys = -1;
+    std::string m_lineEnd = "\n";
+
+    // Line buffers: cards, and keyword and other lines.
+    std::vector<char> m_line;
+    size_t m_lineLen = 0;
+    std::string m_keyLine;
+    std::string m_curKeyword;  // the last keyword line written, without its '*'
+
+    // Per-record state set by the fetch.
+    int m_curKind = 0;
+    long long m_curIndex = 0;
+    int m_curIdSlot = -1;
+    bool m_labelFlag = false;
+    int m_blockFlag = 0;
+    int m_titlePos = 0;
+    int m_titleFlag = 0;
+    bool m_titleOneShot = false;
+    long long m_cardSlotEnd = 0;
+    long long m_recordSlots = 0;
+    std::vector<ParaUsage> m_paraUses;
+    int m_cardsEncoded = 0;
+
+    // Written flags and selection.
+    std::vector<long long> m_kindStart;       // first entity word of each kind
+    std::vector<unsigned char> m_written;
+    std::vector<unsigned char> m_selected;    // empty unless selective output runs
+    std::vector<std::pair<int, long long>> m_writtenSinceMark;
+
+    // Settings copied when the writer is made.
+    int m_outVersion = 0;
+    int m_exactIO = 0;
+    int m_writeComments = 1;
+    int m_writeVName = 1;
+    int m_writeTitles = 1;
+    int m_writeParams = 1;
+    int m_comma = 0;
+    int m_blankLine = 0;
+    int m_nonDefault = 0;
+    int m_refCheck = 0;
+    int m_checkUndefined = 0;
+    int m_componentPart = 0;
+    int m_separatorSlash = 0;
+    int m_capitalOrder = 0;
+
+    // Write state.
+    int m_severalSubsys = 0;
+    int m_bySubsys = 0;
+    int m_outType = 0;
+    int m_commentSuppress = 0;
+    int m_endForSubsys = 0;
+    int m_nameLine = 1;
+    bool m_vnameFlagsSet = false;
+    int m_exactContinue = 0;
+    int m_exactLastRow = -1;
+    std::vector<int> m_kindState;             // per kind, set by the exact-order writer
+    int m_selectiveOutput = 0;
+    int m_allPreCommentsWritten = 0;
+    long long m_preCommentsWritten = 0;
+    int m_lastProjectSubsys = 0;
+    int m_setCounter = 0;
+    int m_sectionState = 0;
+    int m_groupOutput[50];
+    int m_groupSelect[50];
+    const long long* m_userMatTypes = nullptr;
+    bool m_failed = false;
+
+    // Layout of the keyword block and the entity bracket.
+    int m_layout = KWD_LAYOUT_FIXED;
+    bool m_overflow = false;
+    int m_entityDepth = 0;
+    std::vector<std::pair<KwdOutputFile*, unsigned long long>> m_entityMarks;
+
+    // Anchored runs of *COMMENT blocks.
+    bool m_anchorWriting = false;
+    bool m_anchorSameKind = false;
+    bool m_anchorWalk = false;
+
+    // Screen output and data query.
+    bool m_write2Screen = false;
+    bool m_dataQuery = false;
+    KwdFieldSink m_sink = nullptr;
+    std::string m_handText;
+    void* m_sinkContext = nullptr;
+
+    // Timers, milliseconds.
+    double m_timeEncodeCard = 0;
+    double m_timeIncTrans = 0;
+    double m_timeNumbers = 0;
+    double m_timeFetch = 0;
+    double m_timeLines = 0;
+};

@@ -1,0 +1,571 @@
+// KwdOutput: the card encoder, which makes every data line of the output from a
+// card definition and the slots of one card, and the "$#" field-name lines.
+//
+// Layouts: fixed columns (the card's own columns), the wide-integer layout
+// (integer fields at least 10 wide) and long format (every field at least 20
+// wide); in the last two the fields follow one another from column 0. A value
+// whose text does not fit its field is never blanked: the encoder notes the
+// overflow and the entity is written again in a wider layout (see
+// BeginEntity); in the widest layout, or where no rewrite is possible, the card
+// is written comma-separated instead.
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "model/kwdmodel.h"
+#include "reader/kwdnumber.h"
+#include "schema/kwdtables.h"
+#include "writer/kwdoutput.h"
+#include "writer/kwdoutput_numbers.h"
+
+namespace {
+
+bool IsText(short type) { return type == FT_TEXT || type == FT_KEPT_TEXT; }
+
+int FieldSlots(const KEYWORD_CARD& f) {
+    if (f.type == FT_INT || f.type == FT_REAL || f.type == FT_INT_FROM_REAL) return 1;
+    if (IsText(f.type)) {
+        int w = f.width;
+        KwdUtility::GetStringFieldRealLen(&w);
+        return ((w - 1) >> 3) + 1;
+    }
+    return 0;
+}
+
+int StoredLength(const KEYWORD_CARD& f) {
+    int w = f.width;
+    KwdUtility::GetStringFieldRealLen(&w);
+    return w;
+}
+
+// A number field whose name says it is not used ("UNUSED", "unused", "-").
+bool IsPlaceholderName(const char* name) {
+    if (!name) return false;
+    return std::strncmp(name, "UNUSED", 6) == 0 || std::strncmp(name, "unused", 6) == 0 || std::strcmp(name, "-") == 0;
+}
+
+bool NameIs(const char* name, const char* want) { return name && std::strcmp(name, want) == 0; }
+
+// Default text up to its first '/' (a choice list gives its first choice).
+size_t DefaultLength(const char* def) {
+    if (!def) return 0;
+    const char* slash = std::strchr(def, '/');
+    return slash ? static_cast<size_t>(slash - def) : std::strlen(def);
+}
+
+long long DefaultInt(const KEYWORD_CARD& f) {
+    if (!f.defval) return 0;
+    return kwdnum::ParseStrtoll(f.defval, DefaultLength(f.defval));
+}
+
+double DefaultReal(const KEYWORD_CARD& f) {
+    if (!f.defval) return 0.0;
+    return kwdnum::ParseReal(f.defval, DefaultLength(f.defval));
+}
+
+bool HasDefault(const KEYWORD_CARD& f) { return f.defval && DefaultLength(f.defval) > 0; }
+
+// Length of a stored text, bounded by its slots.
+int StoredTextLength(const long long* slots, int storedLength) {
+    const char* s = reinterpret_cast<const char*>(slots);
+    return static_cast<int>(strnlen(s, static_cast<size_t>(storedLength)));
+}
+
+int IntText(long long v, char* out) {
+    int n = std::snprintf(out, 32, "%lld", v);
+    return n;
+}
+
+// Whether the whole text is a number (blanks around it allowed).
+bool IsNumberText(const char* s, int n) {
+    const char* p = s;
+    size_t len = static_cast<size_t>(n);
+    kwdnum::Trim(&p, &len);
+    if (len == 0) return false;
+    char buf[64];
+    if (len >= sizeof buf) return false;
+    std::memcpy(buf, p, len);
+    buf[len] = '\0';
+    char* end = nullptr;
+    std::strtod(buf, &end);
+    return end == buf + len;
+}
+
+}  // namespace
+
+// ---- Numbers with the writer's state ------------------------------------------------------------
+
+void KwdOutput::EncodeOneFloatNumber(double value, char* out, int width) {
+    kwdfmt::RealMode mode;
+    mode.comma = m_comma != 0;
+    mode.wide = (m_model && m_model->GetSaveByLongFmt()) || m_layout != KWD_LAYOUT_FIXED;
+    kwdfmt::EncodeOneFloatNumber(value, out, width, mode);
+}
+
+void KwdOutput::EncodeOneFloatNumber_Longfmt(double value, char* out, int width) {
+    kwdfmt::RealMode mode;
+    mode.comma = m_comma != 0;
+    mode.wide = (m_model && m_model->GetSaveByLongFmt()) || m_layout != KWD_LAYOUT_FIXED;
+    kwdfmt::EncodeOneFloatNumber_Longfmt(value, out, width, mode);
+}
+
+void KwdOutput::EncodeFloat2Eformat9(double value, char* out) { kwdfmt::EncodeFloat2Eformat9(value, out, m_comma != 0); }
+
+void KwdOutput::EncodeFloat2Eformat10(double value, char* out) { kwdfmt::EncodeFloat2Eformat10(value, out, m_comma != 0); }
+
+// Text of a real field of `width` columns in the running layout.
+int KwdOutput::RealText(double value, char* out, int width) {
+    kwdfmt::RealMode mode;
+    mode.comma = m_comma != 0;
+    const bool longFormat = (m_model && m_model->GetSaveByLongFmt()) || m_layout == KWD_LAYOUT_LONG;
+    mode.wide = longFormat || m_layout == KWD_LAYOUT_BIGID;
+    return kwdfmt::RealFieldText(value, out, width, mode, longFormat);
+}
+
+// ---- Line buffer ----------------------------------------------------------------------------------
+
+void KwdOutput::EnsureLine(size_t length) {
+    if (m_line.size() < length + 1) m_line.resize(length + 256, ' ');
+}
+
+// Places text in the field [column, column + width): left-aligned or right-aligned.
+void KwdOutput::PutField(const char* text, int length, int column, int width, bool left) {
+    size_t end = static_cast<size_t>(column) + static_cast<size_t>(width > length ? width : length);
+    EnsureLine(end);
+    char* line = m_line.data();
+    if (m_lineLen < static_cast<size_t>(column)) std::memset(line + m_lineLen, ' ', column - m_lineLen);
+    int start = left || length >= width ? column : column + width - length;
+    if (start > column) std::memset(line + column, ' ', static_cast<size_t>(start - column));
+    std::memcpy(line + start, text, static_cast<size_t>(length));
+    size_t textEnd = static_cast<size_t>(start + length);
+    if (textEnd < end) std::memset(line + textEnd, ' ', end - textEnd);
+    if (m_lineLen < end) m_lineLen = end;
+}
+
+void KwdOutput::HandOver(const KEYWORD_CARD& f, long long slot, int field, int valueKind, long long i, double d,
+                         const char* text, int typeOverride) {
+    if (!m_dataQuery) return;
+    if (!m_sink) {
+        if (!m_model) return;
+        if (valueKind == 0)
+            m_model->AddOneFieldValueForPy(f.name, typeOverride, static_cast<int>(slot), i, m_cardsEncoded, field, f.help);
+        else if (valueKind == 1)
+            m_model->AddOneFieldValueForPy(f.name, typeOverride, static_cast<int>(slot), d, m_cardsEncoded, field, f.help);
+        else
+            m_model->AddOneFieldValueForPy(f.name, typeOverride, static_cast<int>(slot), std::string(text ? text : ""),
+                                           m_cardsEncoded, field, f.help);
+        return;
+    }
+    KwdFieldOut out;
+    out.name = f.name ? f.name : "";
+    out.type = typeOverride;
+    out.slot = slot;
+    out.valueKind = valueKind;
+    out.i = i;
+    out.d = d;
+    out.text = text ? text : "";
+    out.card = m_cardsEncoded;
+    out.field = field;
+    out.help = f.help ? f.help : "";
+    m_sink(m_sinkContext, out);
+}
+
+void KwdOutput::NoteOverflow(const KEYWORD_CARD&, int, int) { m_overflow = true; }
+
+// A line that starts with '*' or '$' would be read as a keyword or a comment.
+void KwdOutput::ShiftLeadingMark() {
+    if (m_lineLen == 0) return;
+    char c = m_line[0];
+    if (c != '*' && c != '$') return;
+    EnsureLine(m_lineLen + 2);
+    std::memmove(m_line.data() + 2, m_line.data(), m_lineLen);
+    m_line[0] = m_line[1] = ' ';
+    m_lineLen += 2;
+}
+
+// ---- The encoder ----------------------------------------------------------------------------------
+
+int KwdOutput::EncodeHarbexCard(int n, const KEYWORD_CARD* fields, long long* slots, double* sameSlots,
+                                long long base, long long avail) {
+    if (!fields || n < 0) n = 0;
+    const int cardSlots = KwdUtility::GetKeywordCardSizeIP(fields, n);
+    int consumed = cardSlots;
+    const bool comma = m_comma != 0;
+    const bool longLayout = (m_model && m_model->GetSaveByLongFmt()) || m_layout == KWD_LAYOUT_LONG;
+    const bool bigIdLayout = !longLayout && m_layout == KWD_LAYOUT_BIGID;
+    const bool accumulate = longLayout || bigIdLayout;
+    const bool overflowBefore = m_overflow;
+    m_overflow = false;
+    m_lineLen = 0;
+
+    // Blank bits and the anchored comment from the mask slot; a title card has none.
+    unsigned long long fieldBits = 0;
+    for (int i = 0; i < n && i < 64; ++i) fieldBits |= 1ULL << (63 - i);
+    unsigned long long mask = 0;
+    if (slots && (avail < 0 || cardSlots < avail)) mask = static_cast<unsigned long long>(slots[cardSlots]);
+    unsigned long long blankBits = mask & fieldBits;
+    long long commentNo = static_cast<int>(static_cast<unsigned int>(mask & 0xFFFFFFFFULL & ~fieldBits));
+    if (m_titleFlag) {
+        m_titleFlag = 0;
+        blankBits = 0;
+        commentNo = 0;
+    }
+
+    // Fields to write: trailing default values are dropped with the blank-line setting.
+    int m = n;
+    if (m_blankLine && slots) {
+        long long pos = cardSlots;
+        for (int i = n - 1; i >= 0; --i) {
+            const KEYWORD_CARD& f = fields[i];
+            pos -= FieldSlots(f);
+            if (avail >= 0 && pos + FieldSlots(f) > avail) {
+                m = i;
+                continue;
+            }
+            bool droppable;
+            if (f.type == FT_INT || f.type == FT_INT_FROM_REAL)
+                droppable = NameIs(f.name, "ELFORM") && slots[pos] == static_cast<int>(DefaultInt(f));
+            else if (f.type == FT_REAL)
+                droppable = std::fabs(sameSlots[pos] - DefaultReal(f)) <= 1e-20;
+            else
+                droppable = false;
+            if (!droppable) break;
+            m = i;
+        }
+    }
+
+    // The option word of *SET_..._GENERAL cards decides what the later fields name.
+    const int generalLink = slots && n > 0 ? KwdUtility::SetSetDataGeneralLinkKind(fields, slots) : 0;
+    const bool isTransform = fields == de_transformation2;
+    char transformWord[24] = {};
+    if (isTransform && n > 0 && slots) {
+        int len = StoredTextLength(slots, StoredLength(fields[0]));
+        if (len > static_cast<int>(sizeof transformWord) - 1) len = sizeof transformWord - 1;
+        for (int k = 0; k < len; ++k) {
+            char c = reinterpret_cast<const char*>(slots)[k];
+            transformWord[k] = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+        }
+    }
+
+    char text[kwdfmt::kRealTextMax + 40];
+    long long pos = 0;
+    int column = 0;
+    for (int i = 0; i < n && slots; ++i) {
+        const KEYWORD_CARD& f = fields[i];
+        const int fslots = FieldSlots(f);
+        const long long here = pos;
+        pos += fslots;
+        if (i >= m) continue;
+        if (avail >= 0 && here + fslots > avail) break;  // the record ends inside this card
+
+        int width = f.width;
+        if (longLayout && width < 20) width = 20;
+        if (bigIdLayout && f.type == FT_INT && width < 10) width = 10;
+        const int col = accumulate ? column : f.column;
+        column += width;
+
+        short type = f.type;
+        if (m_userMatTypes && (fields == ma_user_defined_material_models5 || fields == ma_user_defined_material_models6)) {
+            long long t = m_userMatTypes[base + here];
+            if (t == 1 || t == 2) type = static_cast<short>(t);
+        }
+        const bool placeholder = type != FT_TEXT && IsPlaceholderName(f.name);
+        const bool blank = (blankBits >> (63 - i)) & 1ULL;
+        const long long slotIndex = base + here;
+
+        auto placeComma = [&](const char* t, int len) {
+            EnsureLine(m_lineLen + static_cast<size_t>(len) + 2);
+            if (i > 0) m_line[m_lineLen++] = ',';
+            std::memcpy(m_line.data() + m_lineLen, t, static_cast<size_t>(len));
+            m_lineLen += static_cast<size_t>(len);
+        };
+
+        // A field that named a parameter is written as the reference.
+        if (!m_paraUses.empty()) {
+            if (const ParaUsage* use = GetParaUsage(slotIndex)) {
+                int len = std::snprintf(text, sizeof text, "%s&%s", use->type < 0 ? "-" : "", use->name);
+                if (len >= static_cast<int>(sizeof text)) len = sizeof text - 1;
+                if (comma) {
+                    placeComma(text, len);
+                } else {
+                    if (len > width) NoteOverflow(f, len, width);
+                    PutField(text, len, col, width, true);
+                    m_lineLen = static_cast<size_t>(col) + static_cast<size_t>(width > len ? width : len);
+                }
+                continue;
+            }
+        }
+
+        int len = 0;
+        bool isInteger = false;   // the value is written as an integer
+        long long ivalue = 0;
+        double dvalue = 0.0;
+        bool blankValue = false;  // the stored value is the one a blank field takes
+
+        if (type == FT_INT || type == FT_INT_FROM_REAL) {
+            ivalue = slots[here];
+            isInteger = true;
+            int link = f.link;
+            if (generalLink && i > 0) link = static_cast<short>(generalLink);
+            bool label = (ivalue & (1LL << 32)) && (slotIndex == m_curIdSlot || link == 13 || link == 14 || link == 15);
+            char labelText[64];
+            if (comma && ivalue == 0) {
+                len = 0;
+            } else if (label && m_model && m_model->GetLabelWithID(labelText, ivalue)) {
+                len = static_cast<int>(strnlen(labelText, 40));
+                std::memcpy(text, labelText, static_cast<size_t>(len));
+            } else {
+                len = IntText(ivalue, text);
+            }
+            blankValue = ivalue == DefaultInt(f) || ivalue == 0;
+            HandOver(f, slotIndex, i, 0, ivalue, 0.0, nullptr, type);
+        } else if (type == FT_TEXT) {
+            const int stored = StoredLength(f);
+            const char* s = reinterpret_cast<const char*>(slots + here);
+            int tlen = StoredTextLength(slots + here, fslots * 8 < stored ? fslots * 8 : stored);
+            const bool isFilename = NameIs(f.name, "FILENAME");
+            // A long file name may run on into the slots after its field.
+            if (isFilename && tlen == stored && (avail < 0 || here + fslots < avail)) {
+                long long room = avail >= 0 ? (avail - here) * 8 : stored;
+                tlen = static_cast<int>(strnlen(s, static_cast<size_t>(room)));
+                long long used = ((tlen) >> 3) + 1;
+                if (here + used > consumed) consumed = static_cast<int>(here + used);
+            }
+            if (m_dataQuery) HandOver(f, slotIndex, i, 2, 0, 0.0, m_handText.assign(s, static_cast<size_t>(tlen)).c_str(), 0);
+            if (comma) {
+                placeComma(s, tlen);
+                continue;
+            }
+            int cut = tlen;
+            if (cut > width && !(isFilename && width > 79)) {
+                if (cut <= (width < 20 ? 20 : width) && !longLayout) NoteOverflow(f, cut, width);
+                cut = width;
+            }
+            while (cut > 0 && s[cut - 1] == ' ') --cut;
+            if (isTransform && i == 0 && cut < static_cast<int>(sizeof transformWord)) s = transformWord;
+            const bool lastField = i == m - 1;
+            if (cut == 0 && (fields == cmt_comment1 || m == 1)) {
+                if (m_lineLen < static_cast<size_t>(col)) PutField("", 0, col, 0, true);
+                m_lineLen = static_cast<size_t>(col);
+                continue;
+            }
+            PutField(s, cut, col, width, true);
+            m_lineLen = lastField ? static_cast<size_t>(col + cut) : static_cast<size_t>(col) + (width > cut ? width : cut);
+            continue;
+        } else if (type == FT_KEPT_TEXT) {
+            const int stored = StoredLength(f);
+            const char* s = reinterpret_cast<const char*>(slots + here);
+            int tlen = StoredTextLength(slots + here, stored);
+            while (tlen > 0 && s[tlen - 1] == ' ') --tlen;
+            while (tlen > 0 && s[0] == ' ') ++s, --tlen;
+            if (tlen > 0 && s[0] == '&') {
+                if (m_writeParams) {
+                    len = tlen > 23 ? 23 : tlen;
+                    std::memcpy(text, s, static_cast<size_t>(len));
+                } else {
+                    char name[64] = {};
+                    int nl = tlen - 1 > 40 ? 40 : tlen - 1;
+                    for (int k = 0; k < nl; ++k) {
+                        char c = s[1 + k];
+                        name[k] = (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
+                    }
+                    char value[128] = {};
+                    if (m_model && m_model->GetParameterIdbyParameterName(name, value, nullptr, 0, nullptr))
+                        len = static_cast<int>(strnlen(value, 40));
+                    std::memcpy(text, value, static_cast<size_t>(len));
+                }
+            } else if (fields == placeholder_fields || !IsNumberText(s, tlen)) {
+                // Text of a card whose layout is not known, or that is no number: as it stands.
+                len = tlen > 40 ? 40 : tlen;
+                std::memcpy(text, s, static_cast<size_t>(len));
+                if (m_dataQuery) HandOver(f, slotIndex, i, 2, 0, 0.0, m_handText.assign(text, static_cast<size_t>(len)).c_str(), type);
+            } else {
+                double v = kwdnum::ParseReal(s, static_cast<size_t>(tlen));
+                bool asInteger = (v < 0 && f.link != 0) || (fields == ma_fabric3 && i == 7 && v >= 1 && f.link != 0);
+                if (fields == ma_rigid3 && i == 0 && v > 0) {
+                    bool restZero = true;
+                    long long p = fslots;
+                    for (int k = 1; k <= 5 && k < n; ++k) {
+                        if (avail >= 0 && p >= avail) break;
+                        if (fields[k].type == FT_KEPT_TEXT || fields[k].type == FT_TEXT) {
+                            const char* t = reinterpret_cast<const char*>(slots + p);
+                            if (kwdnum::ParseReal(t, strnlen(t, 20)) != 0.0) restZero = false;
+                        } else if (slots[p] != 0) {
+                            restZero = false;
+                        }
+                        p += FieldSlots(fields[k]);
+                    }
+                    asInteger = asInteger || restZero;
+                }
+                if (asInteger) {
+                    ivalue = kwdnum::ParseIntegerField(s, static_cast<size_t>(tlen));
+                    len = IntText(ivalue, text);
+                    isInteger = true;
+                    HandOver(f, slotIndex, i, 0, ivalue, 0.0, nullptr, type);
+                } else {
+                    dvalue = v;
+                    len = RealText(v, text, width);
+                    HandOver(f, slotIndex, i, 1, 0, v, nullptr, type);
+                }
+            }
+        } else {
+            // Reals, and any other type code.
+            dvalue = sameSlots[here];
+            blankValue = dvalue == DefaultReal(f) || dvalue == 0.0;
+            bool asInteger = false;
+            long long asInt = 0;
+            if (f.link < -256 && (f.link & 0xFF) == 0 && kwdnum::TruncateReal(dvalue) < 0) {
+                asInteger = true;
+                asInt = kwdnum::TruncateReal(dvalue);
+            } else if (fields == ct_general_card2 && i == 1 && std::fabs(sameSlots[0] - 2.0) <= 0.001) {
+                asInteger = true;
+                asInt = kwdnum::TruncateReal(dvalue);
+            } else if (isTransform && i > 0) {
+                bool rotate = std::strstr(transformWord, "ROTATE") != nullptr && n != 8;
+                bool pos6 = std::strcmp(transformWord, "POS6P") == 0 || std::strcmp(transformWord, "POS6N") == 0;
+                bool point = std::strcmp(transformWord, "POINT") == 0 && i == 1;
+                if (pos6 || point) {
+                    asInteger = true;
+                    asInt = slots[here];
+                } else if (rotate && (i == 1 || i == 2)) {
+                    asInteger = true;
+                    asInt = kwdnum::TruncateReal(dvalue);
+                }
+            } else if (fields == ai_hybrid_jetting7 && i == 7 && dvalue < 0) {
+                asInteger = true;
+                asInt = kwdnum::TruncateReal(dvalue);
+            }
+            if (asInteger) {
+                isInteger = true;
+                ivalue = asInt;
+                len = IntText(asInt, text);
+                HandOver(f, slotIndex, i, 0, asInt, 0.0, nullptr, type);
+            } else {
+                len = RealText(dvalue, text, width);
+                HandOver(f, slotIndex, i, 1, 0, dvalue, nullptr, type);
+                if (len == 0 && !comma) NoteOverflow(f, 1, width);
+            }
+            if (fields == de_table1 && ((i == 1 && (dvalue == 0.0 || dvalue == 1.0)) || (i == 2 && dvalue == 0.0))) len = 0;
+        }
+
+        if (placeholder) len = 0;
+
+        // Place the number or label.
+        if (comma) {
+            while (len > 0 && (text[len - 1] == ' ' || text[len - 1] == '\r' || text[len - 1] == '\n')) --len;
+            if (m_nonDefault) {
+                bool zeroDefault = !HasDefault(f) || (isInteger ? DefaultInt(f) == 0 : std::fabs(DefaultReal(f)) <= 1e-20);
+                bool isZero = isInteger ? ivalue == 0 : std::fabs(dvalue) <= 1e-20;
+                if (zeroDefault && isZero) len = 0;
+            }
+            placeComma(text, len);
+            continue;
+        }
+        bool leaveBlank = false;
+        if (m_nonDefault) {
+            if (HasDefault(f)) {
+                if (isInteger)
+                    leaveBlank = !NameIs(f.name, "ELFORM") && ivalue == DefaultInt(f) && (!m_blankLine || ivalue == 0);
+                else
+                    leaveBlank = std::fabs(dvalue - DefaultReal(f)) <= 1e-20 &&
+                                 (!m_blankLine || std::fabs(DefaultReal(f)) <= 1e-20);
+            } else {
+                leaveBlank = isInteger ? ivalue == 0 : std::fabs(dvalue) <= 1e-20;
+            }
+        }
+        // A blank in the input stays blank while the value is still the one the blank took.
+        if (blank && blankValue && type != FT_KEPT_TEXT) leaveBlank = true;
+        if (leaveBlank || len == 0) {
+            PutField("", 0, col, width, false);
+            m_lineLen = static_cast<size_t>(col + width);
+            continue;
+        }
+        if (len > width) NoteOverflow(f, len, width);
+        PutField(text, len, col, width, false);
+        m_lineLen = static_cast<size_t>(col) + static_cast<size_t>(width > len ? width : len);
+    }
+
+    if (comma) {
+        while (m_lineLen > 0 && m_line[m_lineLen - 1] == ',') --m_lineLen;
+    }
+
+    // A value that did not fit: the entity bracket rewrites the entity in a wider layout;
+    // otherwise, or in the widest layout, this card is written comma-separated.
+    if (m_overflow) {
+        const bool canWiden = m_entityDepth > 0 && !longLayout && !m_write2Screen;
+        if (!canWiden && !comma && !m_write2Screen) {
+            if (n >= 2) {
+                m_overflow = false;
+                m_comma = 1;
+                const int saveCards = m_cardsEncoded;
+                const bool saveQuery = m_dataQuery;
+                m_dataQuery = false;
+                const int saveComments = m_writeComments;
+                const int saveVName = m_writeVName;
+                m_writeComments = 0;
+                m_writeVName = 0;
+                EncodeHarbexCard(n, fields, slots, sameSlots, base, avail);
+                m_comma = 0;
+                m_dataQuery = saveQuery;
+                m_writeComments = saveComments;
+                m_writeVName = saveVName;
+                m_cardsEncoded = saveCards;
+            } else {
+                char msg[160];
+                std::snprintf(msg, sizeof msg, "** Error: a value of %s %lld does not fit its field; the write fails",
+                              m_model ? m_model->GetKindName(m_curKind) ? m_model->GetKindName(m_curKind) : "" : "",
+                              m_model ? m_model->InternToExtern(m_curIndex, m_curKind) : 0LL);
+                FailWrite(msg);
+            }
+            m_overflow = false;
+        }
+    }
+    m_overflow = m_overflow || overflowBefore;
+
+    // Comment lines anchored to this card, then the field-name line, stand above it.
+    if (!m_commentSuppress) {
+        if (m_writeComments && fields != in_include1 && fields != du_model1 && fields != du_include_model1 &&
+            commentNo > 0 && m_model && commentNo <= m_model->GetKindLargestID(1)) {
+            const int saveCards = m_cardsEncoded;
+            OutputCommentCards(commentNo);
+            m_cardsEncoded = saveCards;
+        }
+        if (m_writeVName && m_nameLine && n > 0) OutputVnameCard(n, fields);
+    }
+
+    ShiftLeadingMark();
+    ++m_cardsEncoded;
+    return consumed;
+}
+
+// ---- Field-name lines -----------------------------------------------------------------------------
+
+void KwdOutput::OutputVnameCard(int n, const KEYWORD_CARD* fields) {
+    if (!fields || n <= 0) return;
+    const bool longLayout = (m_model && m_model->GetSaveByLongFmt()) || m_layout == KWD_LAYOUT_LONG;
+    const bool bigIdLayout = !longLayout && m_layout == KWD_LAYOUT_BIGID;
+    std::string line(longLayout || bigIdLayout ? static_cast<size_t>(20 * n) : 80, ' ');
+    line[0] = '$';
+    line[1] = '#';
+    size_t lineEnd = 2;
+    int end = 0;
+    for (int i = 0; i < n; ++i) {
+        const KEYWORD_CARD& f = fields[i];
+        int width = f.width;
+        if (longLayout && width < 20) width = 20;
+        if (bigIdLayout && f.type == FT_INT && width < 10) width = 10;
+        end = i == 0 ? (longLayout || bigIdLayout ? 0 : f.column) + width : end + width;
+        const char* name = f.name ? f.name : "";
+        int len = static_cast<int>(std::strlen(name));
+        if (len == 0) continue;
+        int start = end - len;
+        if (start < 2) start = 2;
+        if (line.size() < static_cast<size_t>(start + len)) line.resize(static_cast<size_t>(start + len), ' ');
+        for (int k = 0; k < len; ++k) {
+            char c = name[k];
+            line[start + k] = (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
+        }
+        lineEnd = static_cast<size_t>(start + len);
+    }
+    OutputLine(line.data(), lineEnd);
+}

@@ -1,0 +1,101 @@
+// KwdOutput: the head of each output file: two comment lines naming the writer
+// and the time, then the *KEYWORD line, rebuilt from the deck's own *KEYWORD
+// entity (kind 5) when the file's input file had one.
+#include <cstdio>
+#include <cstring>
+
+#include "model/kwdmodel.h"
+#include "reader/kwdsubsys.h"
+#include "schema/kwdtables.h"
+#include "writer/kwdoutput.h"
+
+namespace {
+
+int FieldSlotCount(const KEYWORD_CARD& f) {
+    if (f.type == FT_TEXT || f.type == FT_KEPT_TEXT) {
+        int w = f.width;
+        KwdUtility::GetStringFieldRealLen(&w);
+        return ((w - 1) >> 3) + 1;
+    }
+    return f.type == FT_INT || f.type == FT_REAL || f.type == FT_INT_FROM_REAL ? 1 : 0;
+}
+
+std::string TextAt(const long long* record, long long slot, int slots) {
+    const char* s = reinterpret_cast<const char*>(record + slot);
+    size_t n = strnlen(s, static_cast<size_t>(slots) * 8);
+    while (n > 0 && s[n - 1] == ' ') --n;
+    size_t b = 0;
+    while (b < n && s[b] == ' ') ++b;
+    return std::string(s + b, n - b);
+}
+
+}  // namespace
+
+void KwdOutput::OutputHarbexKeywordIDData(int id) {
+    KwdOutputFile* file = GetSubsysOutFile(id);
+    if (!m_model || !file || !file->IsOk()) return;
+    m_target = file;
+    m_targetSubsys = id;
+    const long long n = m_model->LastCount(5, nullptr);
+
+    char date[32] = {}, time[16] = {};
+    KwdUtility::GetMonthDayYear(date, time);
+    std::string line = "$# Harbex Keyword file created by " + Version;
+    OutputLine(line.data(), line.size());
+    line = std::string("$# Created on ") + date + " (" + time + ")";
+    OutputLine(line.data(), line.size());
+
+    const bool longFormat = m_model->GetSaveByLongFmt() != 0;
+    const bool bigIds = m_model->GetSaveByBigID() != 0;
+    for (long long i = 1; i <= n; ++i) {
+        m_nameLine = 0;
+        KwdDataGetTool tool(false);
+        long long bytes = 0;
+        if (Read_DBEntityPtSearchIntern(i, 5, &bytes, tool) <= 0) continue;
+        long long* record = static_cast<long long*>(tool.GetDataPtr());
+        if (!record || kwdrec::SubsystemOf(record[0]) != id || IsKwdWrote(5, i)) continue;
+        AddWroteKwdID(5, i);
+        const SUBKEYWORD* row = KwdUtility::GetSubkeywordRow(keyword_group, kwdrec::SubkindOf(record[0]));
+        if (!row) row = &keyword_group[0];
+        const long long slots = bytes / 8;
+        line = std::string("*") + row->option;
+        // MEMORY, MEMORY2 and NCPU from the first card.
+        const KEYWORD_DATA& first = row->cards[0];
+        long long slot = KwdUtility::GetKindIdlocValue(5, 2);
+        for (int f = 0; f < first.nfield; ++f) {
+            const KEYWORD_CARD& fd = first.fields[f];
+            const int fs = FieldSlotCount(fd);
+            if (slot + fs > slots) break;
+            const std::string name = fd.name ? fd.name : "";
+            if (fd.type == FT_TEXT) {
+                std::string v = TextAt(record, slot, fs);
+                if (!v.empty()) line += " " + name + "=" + v;
+            } else if (fd.type == FT_INT && record[slot] != 0) {
+                line += " " + name + "=" + std::to_string(record[slot]);
+            }
+            slot += fs;
+        }
+        if (longFormat) line += bigIds ? " LONG=Y I10=Y" : " LONG=Y";
+        else if (bigIds) line += " I10=Y LONG=S";
+        OutputLine(line.data(), line.size());
+        slot += 1;  // the mask slot of the first card
+        if (row->ncard > 1 && row->cards[1].fields && slot < slots) {
+            const KEYWORD_DATA& second = row->cards[1];
+            EncodeHarbexCard(second.nfield, second.fields, record + slot, reinterpret_cast<double*>(record + slot),
+                             slot, slots - slot);
+            while (m_lineLen > 0 && m_line[m_lineLen - 1] == ' ') --m_lineLen;
+            OutputLineBuffer();
+        }
+        m_nameLine = 1;
+        return;
+    }
+    m_nameLine = 1;
+    if (n == 0 && !m_bySubsys) {
+        line = longFormat ? "*KEYWORD    LONG=Y" : "*KEYWORD   ";
+        OutputLine(line.data(), line.size());
+        return;
+    }
+    if (m_severalSubsys || m_endForSubsys > 0) return;
+    line = longFormat ? "*KEYWORD LONG=Y " : "*KEYWORD  ";
+    OutputLine(line.data(), line.size());
+}
