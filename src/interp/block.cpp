@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "interp/builtins.h"
 #include "interp/diag.h"
 #include "interp/exec.h"
 #include "interp/lang.h"
@@ -15,6 +16,12 @@ namespace interp {
 namespace {
 
 ExecReturn g_done;  // the result of a taken branch with nothing in it
+
+// A run that fails because the script asked to end says nothing.
+#define RUN_ERROR(...) \
+  do {                 \
+    if (!ScriptExitRequested()) ErrorPrint(__VA_ARGS__); \
+  } while (0)
 
 ExecReturn* Done() {
   g_done = ExecReturn{};
@@ -29,21 +36,21 @@ ExecReturn* RunChain(CodeBlock* b, bool* failed) {
   if (b->code != nullptr) {
     ExecReturn* t = ExecuteCode(b->code);
     if (t == nullptr) {
-      ErrorPrint("in if-elseif-else codeblock");
+      RUN_ERROR("in if-elseif-else codeblock");
       *failed = true;
       return nullptr;
     }
     if (!IsTrue(t)) {
       if (b->elseLink == nullptr) return nullptr;
       ExecReturn* r = RunChain(b->elseLink, failed);
-      if (*failed) ErrorPrint("in else-elseif() block");
+      if (*failed) RUN_ERROR("in else-elseif() block");
       return r;
     }
   }
   if (b->body == nullptr) return Done();
   ExecReturn* r = ExecuteBlock(b->body);
   if (r == nullptr) {
-    ErrorPrint("in if() block");
+    RUN_ERROR("in if() block");
     *failed = true;
   }
   return r;
@@ -68,7 +75,7 @@ ExecReturn* ExecuteBlock(CodeBlock* list) {
       case BK_STATEMENT: {
         ExecReturn* r = ExecuteCode(b->code);
         if (r == nullptr) {
-          ErrorPrint("abnormal termination in codeblock");
+          RUN_ERROR("abnormal termination in codeblock");
           return nullptr;
         }
         last = r;
@@ -88,7 +95,7 @@ ExecReturn* ExecuteBlock(CodeBlock* list) {
       case BK_FOR: {
         for (CodeBlock* s = b->init; s != nullptr; s = s->next)
           if (ExecuteCode(s->code) == nullptr) {
-            ErrorPrint("in for() initialization statement(s)");
+            RUN_ERROR("in for() initialization statement(s)");
             return nullptr;
           }
         for (;;) {
@@ -98,7 +105,7 @@ ExecReturn* ExecuteBlock(CodeBlock* list) {
           if (b->body != nullptr) {
             ExecReturn* r = ExecuteBlock(b->body);
             if (r == nullptr) {
-              ErrorPrint("in for() body");
+              RUN_ERROR("in for() body");
               return nullptr;
             }
             if (r->status == 2) {
@@ -110,7 +117,7 @@ ExecReturn* ExecuteBlock(CodeBlock* list) {
           }
           for (CodeBlock* s = b->post; s != nullptr; s = s->next)
             if (ExecuteCode(s->code) == nullptr) {
-              ErrorPrint("in for() post statement(s)");
+              RUN_ERROR("in for() post statement(s)");
               return nullptr;
             }
         }
@@ -121,14 +128,14 @@ ExecReturn* ExecuteBlock(CodeBlock* list) {
         for (;;) {
           ExecReturn* t = ExecuteCode(b->code);
           if (t == nullptr) {
-            ErrorPrint("in while() test");
+            RUN_ERROR("in while() test");
             return nullptr;
           }
           if (!IsTrue(t)) break;
           if (b->body != nullptr) {
             ExecReturn* r = ExecuteBlock(b->body);
             if (r == nullptr) {
-              ErrorPrint("in while() block");
+              RUN_ERROR("in while() block");
               return nullptr;
             }
             if (r->status == 2) {

@@ -10,6 +10,7 @@
 #include <new>
 #include <vector>
 
+#include "interp/builtins.h"
 #include "interp/diag.h"
 #include "interp/gamma.h"
 
@@ -26,6 +27,8 @@ int g_execErr = 0;
 int g_userErrno = 0;
 char g_userText[1024] = "";
 int g_testMode = 0;
+bool g_exitRequested = false;
+int g_exitStatus = 0;
 DBPtrHook g_dbHook = _UpdateDBPtr;
 ExecReturn g_ret;
 
@@ -490,7 +493,7 @@ ExecReturn* Run(const CompiledCode& code, Activation& A) {
         Value8 r = f->entry(f, na > 0 ? &vs[sp - na] : nullptr, na);
         g_ret.status = 0;
         if (g_execErr != EXEC_OK) FAIL(g_execErr);
-        if (g_userErrno != 0) FAIL(EXEC_OK);
+        if (g_userErrno != 0 || g_exitRequested) FAIL(EXEC_OK);
         sp -= na + 1;
         if (code1 == OP_CALL_VOID) break;
         ++sp;
@@ -859,7 +862,7 @@ failed:
 }  // namespace
 
 ExecReturn* ExecuteCode(CompiledCode* code) {
-  if (g_userErrno != 0) return nullptr;
+  if (g_userErrno != 0 || g_exitRequested) return nullptr;
   memset(&g_ret, 0, sizeof g_ret);
   if (code == nullptr) return nullptr;
   g_execErr = EXEC_OK;
@@ -919,6 +922,14 @@ void ExecuteWithRadians(int on) {
 }
 
 void SetCPTestMode(int on) { g_testMode = on; }
+
+void RequestScriptExit(int status) {
+  g_exitRequested = true;
+  g_exitStatus = status;
+}
+bool ScriptExitRequested() { return g_exitRequested; }
+int ScriptExitStatus() { return g_exitStatus; }
+void ClearScriptExit() { g_exitRequested = false; }
 int GetCPTestMode() { return g_testMode; }
 void SetUpdateDBPtr(DBPtrHook hook) { g_dbHook = hook; }
 void* UpdateDBPtr(int64_t a, int64_t b, void* c, void* d) { return g_dbHook != nullptr ? g_dbHook(a, b, c, d) : nullptr; }
@@ -992,7 +1003,7 @@ double FCallFunction(FunctionFrame* f, Value8* args) {
   if (f == nullptr) return 0.0;
   ExecReturn* r = RunFrame(f, args);
   if (r == nullptr) {
-    ErrorPrint("in floating point function: %s", ExecErrString(ExecErrorNumber()));
+    if (!g_exitRequested) ErrorPrint("in floating point function: %s", ExecErrString(ExecErrorNumber()));
     return 0.0;
   }
   if (!Returned(r)) return 0.0;
@@ -1006,7 +1017,7 @@ int64_t ICallFunction(FunctionFrame* f, Value8* args) {
   if (f == nullptr) return 0;
   ExecReturn* r = RunFrame(f, args);
   if (r == nullptr) {
-    ErrorPrint("in integer function: %s", ExecErrString(ExecErrorNumber()));
+    if (!g_exitRequested) ErrorPrint("in integer function: %s", ExecErrString(ExecErrorNumber()));
     return 0;
   }
   if (!Returned(r)) return 0;
@@ -1020,7 +1031,7 @@ int CCallFunction(FunctionFrame* f, Value8* args) {
   if (f == nullptr) return 0;
   ExecReturn* r = RunFrame(f, args);
   if (r == nullptr) {
-    ErrorPrint("in character function: %s", ExecErrString(ExecErrorNumber()));
+    if (!g_exitRequested) ErrorPrint("in character function: %s", ExecErrString(ExecErrorNumber()));
     return 0;
   }
   if (!Returned(r) || r->type != VT_CHAR) return 0;
@@ -1031,7 +1042,7 @@ void* PCallFunction(FunctionFrame* f, Value8* args) {
   if (f == nullptr) return nullptr;
   ExecReturn* r = RunFrame(f, args);
   if (r == nullptr) {
-    ErrorPrint("in pointer function: %s", ExecErrString(ExecErrorNumber()));
+    if (!g_exitRequested) ErrorPrint("in pointer function: %s", ExecErrString(ExecErrorNumber()));
     return nullptr;
   }
   if (r->status != 3 || !(r->kind == 3 || r->kind == 4 || r->kind == 6 || r->kind == 8)) return nullptr;
@@ -1040,7 +1051,7 @@ void* PCallFunction(FunctionFrame* f, Value8* args) {
 
 void VCallFunction(FunctionFrame* f, Value8* args) {
   if (f == nullptr || f->body == nullptr || f->body->kind == BK_EMPTY) return;
-  if (RunFrame(f, args) == nullptr) ErrorPrint("in void function %s", ExecErrString(ExecErrorNumber()));
+  if (RunFrame(f, args) == nullptr && !g_exitRequested) ErrorPrint("in void function %s", ExecErrString(ExecErrorNumber()));
 }
 
 void SetScriptFunctionEntry(FunctionFrame* f) {

@@ -1,5 +1,6 @@
 // Host interface: one-time initialisation of the global table and its functions, and the
 // compilation of a stream of script text into a table.
+#include "interp/builtins.h"
 #include "interp/diag.h"
 #include "interp/lang.h"
 #include "interp/lib/syslib.h"
@@ -48,6 +49,7 @@ int ReadCodeFromStream(SymbolTable* table, InputStream* stream) {
     if (stream->destroy != nullptr) stream->destroy(stream);
     return -12;
   }
+  ClearScriptExit();
   int code;
   try {
     do {

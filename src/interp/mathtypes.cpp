@@ -9,9 +9,6 @@
 
 namespace interp {
 
-// The operations of vector and matrix values; none until the vector library is installed.
-Overloads* VectorOverloads() { return nullptr; }
-
 namespace {
 
 constexpr int64_t kMaxElements = 1 << 20;  // a type name cannot ask for unbounded storage

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "interp/builtins.h"
 #include "interp/diag.h"
 #include "interp/lang.h"
 #include "interp/parse.h"
@@ -62,7 +63,7 @@ int Initialise(SymbolTable* table, const _Symbol* s, const std::string& init) {
   CompiledCode* code = CompileExecStack(items);
   if (code == nullptr) return -7;
   CompiledCode* copy = CopyCompile(code);
-  if (ExecuteCode(copy) == nullptr) ErrorPrint("ExecuteCode failed for declaration initialization");
+  if (ExecuteCode(copy) == nullptr && !ScriptExitRequested()) ErrorPrint("ExecuteCode failed for declaration initialization");
   FreeCompile(copy);
   return 0;
 }
@@ -243,7 +244,7 @@ int ParseStatements(SymbolTable* table, InputStream* stream) {
     ExecReturn* r = ExecuteCode(copy);
     FreeCompile(copy);
     if (r == nullptr) {
-      ErrorPrint("ExecuteCode failed in ParseStatements");
+      if (!ScriptExitRequested()) ErrorPrint("ExecuteCode failed in ParseStatements");
       return -7;
     }
     return 0;
@@ -274,7 +275,24 @@ int ParseStatements(SymbolTable* table, InputStream* stream) {
   return -1;
 }
 
+namespace {
+int ReadCodeBlockOnce(SymbolTable* table, InputStream* stream);
+}  // namespace
+
+// exit and die end the run: the statement's code says so, and nothing else is reported.
 int ReadCodeBlock(SymbolTable* table, InputStream* stream) {
+  if (ScriptExitRequested()) return -15;
+  int code = ReadCodeBlockOnce(table, stream);
+  if (ScriptExitRequested()) {
+    if (stream->statement[0] != '\0') FlushStatement(stream);
+    return -15;
+  }
+  return code;
+}
+
+namespace {
+
+int ReadCodeBlockOnce(SymbolTable* table, InputStream* stream) {
   if (table == nullptr) table = GlobalSymbolTable();
   for (;;) {
     PromptStream(stream, "command");
@@ -397,13 +415,16 @@ int ReadCodeBlock(SymbolTable* table, InputStream* stream) {
     case -2: ErrorPrint("in syntax: statement too long"); break;
     case -5: case -1: break;
     default:
+      if (ScriptExitRequested()) break;
       if (ExecUserErrno() != 0 && ExecUserErrstring() != nullptr) ErrorPrint("%s", ExecUserErrstring());
       else ErrorPrint("%s", ExecErrorNumber() != 0 ? ExecErrString(ExecErrorNumber()) : "unknown Error");
       break;
   }
-  PrintStreamError(stream);
+  if (!ScriptExitRequested()) PrintStreamError(stream);
   FlushStatement(stream);
   return -12;
 }
+
+}  // namespace
 
 }  // namespace interp

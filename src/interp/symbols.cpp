@@ -13,6 +13,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "interp/builtins.h"
 #include "interp/code.h"
 #include "interp/diag.h"
 #include "interp/exec.h"
@@ -296,6 +297,10 @@ PSymbol* CopyPSymbol(const PSymbol* src) {
   return p;
 }
 
+void RegisterFrame(FunctionFrame* frame) {
+  if (frame != nullptr) LiveFrames().insert(frame);
+}
+
 bool IsLiveFrame(const void* frame) { return frame != nullptr && LiveFrames().count(frame) != 0; }
 
 // ---- binding native functions ----
@@ -534,6 +539,7 @@ void InitializeGlobalSymbols() {
   DefineArrayValue(argv, SK_POINTER, VT_CHAR, 1, nullptr);
   DefineArrayGeom(argv, {-1});
   Declare(g, "argc", SK_VAR, VT_INT, 0, 8);
+  DefineStringClass(g);
 }
 
 }  // namespace interp

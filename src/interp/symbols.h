@@ -179,6 +179,8 @@ PSymbol* CopyPSymbol(const PSymbol* src);
 // Copies the descriptor fields (kind .. notifier) of src into dst.
 void CopyDescriptor(PSymbol* dst, const PSymbol* src);
 bool IsLiveFrame(const void* frame);
+// Frames kept by a library (methods of a class) that script code may call.
+void RegisterFrame(FunctionFrame* frame);
 // Storage made for a declared symbol: released with the symbol (whatever its value became).
 void SetSymbolStorage(_Symbol* symbol, void* storage, void (*release)(void*));
 

@@ -117,6 +117,7 @@ void cp_perror(const char* prefix) {
     Fprintf(stderr, nl ? "%s" : "%s\n", msg);
 }
 
+bool cp_regex_available() { return false; }
 int cp_compilepattern(const char*) { return -1; }
 
 char* StringSearchL(const char*, const char*, char** match, char**[16]) {

@@ -33,7 +33,8 @@ struct CpError {
 const char* cp_geterror(CpError* record);
 void cp_perror(const char* prefix);
 
-// Regular expressions.
+// Regular expressions. cp_regex_available() is false while no pattern engine is installed.
+bool cp_regex_available();
 int cp_compilepattern(const char* pattern);
 char* StringSearchL(const char* text, const char* pattern, char** match, char** groups[16]);
 char* StringResearchL(const char* text, char** match, char** groups[16]);
