@@ -60,5 +60,21 @@ TEST(InterpScript, ProgramsGiveTheirExpectedOutput) {
   }
 }
 
+// "#include" reads another file in the middle of the text; a missing one is reported and the
+// text goes on.
+TEST(InterpScript, IncludeFiles) {
+  std::string path = testing::TempDir() + "interp_included.cv";
+  {
+    std::ofstream out(path);
+    out << "int fromfile = 41;\n";
+  }
+  std::string script = "#include \"" + path + "\"\nprint(fromfile + 1, \"\\n\");\n#include \"/no/such/file.cv\"\nprint(\"on\\n\");\n";
+  int status = 0;
+  std::string out = RunScript(script, &status);
+  EXPECT_EQ(status, -1);
+  EXPECT_EQ(out, "[out]42\n[err] *** Error cannot open include file: \"/no/such/file.cv\"\n[out]on\n");
+  remove(path.c_str());
+}
+
 }  // namespace
 }  // namespace interp_test
