@@ -1,6 +1,7 @@
 // CarveloPy: Python arguments in, fresh Python objects out.
 #include "api/kwdprocess_wrapper_python.h"
 
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
 #include <string>
@@ -200,13 +201,9 @@ bp::object CarveloPy::get_data(KWD_GetDataType type)
         return std::move(out);
     }
     case KWD_GET_SUBSYSINFO: {
-        int n = 0;
-        GetData(KWD_NUM_SUBSYSTEMS, reinterpret_cast<char*>(&n));
-        if (n <= 0)
+        const std::vector<KWD_Subsystem_Info> rows = InputFiles();
+        if (rows.empty())
             return bp::object();
-        std::vector<KWD_Subsystem_Info> rows(static_cast<size_t>(n));
-        std::memset(rows.data(), 0, rows.size() * sizeof rows[0]);
-        GetData(KWD_GET_SUBSYSINFO, reinterpret_cast<char*>(rows.data()));
         bp::dict out;
         for (const KWD_Subsystem_Info& r : rows)
             out[r.id] = Str(r.filename);
@@ -290,16 +287,22 @@ bp::dict CarveloPy::info_kwdcards(KWD_GetDataType, const char* name)
 
 // ---- Writing ---------------------------------------------------------------------------------------
 
-int CarveloPy::FirstSubsystemId()
+std::vector<KWD_Subsystem_Info> CarveloPy::InputFiles()
 {
     int n = 0;
     GetData(KWD_NUM_SUBSYSTEMS, reinterpret_cast<char*>(&n));
-    if (n <= 0)
-        return 1;
-    std::vector<KWD_Subsystem_Info> rows(static_cast<size_t>(n));
-    std::memset(rows.data(), 0, rows.size() * sizeof rows[0]);
-    GetData(KWD_GET_SUBSYSINFO, reinterpret_cast<char*>(rows.data()));
-    return rows[0].id;
+    std::vector<KWD_Subsystem_Info> rows(static_cast<size_t>(std::max(n, 0)));
+    if (!rows.empty()) {
+        std::memset(rows.data(), 0, rows.size() * sizeof rows[0]);
+        GetData(KWD_GET_SUBSYSINFO, reinterpret_cast<char*>(rows.data()));
+    }
+    return rows;
+}
+
+int CarveloPy::FirstSubsystemId()
+{
+    const std::vector<KWD_Subsystem_Info> files = InputFiles();
+    return files.empty() ? 1 : files[0].id;
 }
 
 int CarveloPy::write(const char* path)
@@ -334,8 +337,15 @@ int CarveloPy::write_subsystems(bp::object files)
         PutFileName(rows[static_cast<size_t>(i)], value);
         ++i;
     }
+    // A target whose id names no input file of the model is not written.
+    const std::vector<KWD_Subsystem_Info> inputs = InputFiles();
+    bool allKnown = true;
+    for (const KWD_Subsystem_Info& r : rows)
+        allKnown = allKnown && std::any_of(inputs.begin(), inputs.end(),
+                                           [&r](const KWD_Subsystem_Info& f) { return f.id == r.id; });
     SetSubsysOutFn(rows.data(), static_cast<int>(i));
-    return WriteCurModel(KWD_OUT_BYSUBSYSTEM) ? 1 : 0;
+    const bool written = WriteCurModel(KWD_OUT_BYSUBSYSTEM);
+    return written && allKnown ? 1 : 0;
 }
 
 // ---- Edits -----------------------------------------------------------------------------------------

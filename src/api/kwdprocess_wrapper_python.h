@@ -4,6 +4,8 @@
 
 #include <boost/python.hpp>
 
+#include <vector>
+
 #include "api/carvelo.h"
 
 // A field value that gives its value as a Python object.
@@ -46,6 +48,8 @@ public:
     int deletemodel(int n);
 
 private:
+    // The input files of the current model (subsystem id and file name), in subsystem order.
+    std::vector<KWD_Subsystem_Info> InputFiles();
     // The subsystem id that a merged write names: the deck's own first input file.
     int FirstSubsystemId();
 };

@@ -416,37 +416,7 @@ std::map<std::string, KWD_FieldValue>& KwdModel::GetEntityData(const char* keywo
             return m_entityFields;
         }
     }
-    // The record as a reader of it sees it: parameter values applied, the use area cut off.
-    KwdDataGetTool tool(true);
-    long long size = 0;
-    if (!EntityPtSearchIntern(index, kind, &size, tool) || size < 8)
-        return m_entityFields;
-    const char* rec = static_cast<const char*>(tool.GetDataPtr());
-    const long long slots = size / 8;
-    const std::vector<RecordField> fields = VariantRecordFields(kind, kwdrec::SubkindOf(Slot(rec, 0)));
-    for (const RecordField& f : fields) {
-        if (f.slot + f.slots > slots)
-            break;
-        const KEYWORD_CARD& d = *f.def;
-        const int ip = static_cast<int>(f.slot);
-        switch (d.type) {
-        case FT_INT:
-        case FT_INT_FROM_REAL:
-            AddOneFieldValueForPy(d.name, d.type, ip, Slot(rec, f.slot), f.card, f.index, d.help);
-            break;
-        case FT_REAL: {
-            double v;
-            std::memcpy(&v, rec + f.slot * 8, 8);
-            AddOneFieldValueForPy(d.name, d.type, ip, v, f.card, f.index, d.help);
-            break;
-        }
-        default: {
-            const char* text = rec + f.slot * 8;
-            AddOneFieldValueForPy(d.name, d.type, ip, std::string(text, strnlen(text, static_cast<size_t>(f.slots) * 8)),
-                                  f.card, f.index, d.help);
-        }
-        }
-    }
+    WalkEntityFields(kind, index, true);
     return m_entityFields;
 }
 

@@ -1,0 +1,5 @@
+*KEYWORD
+*SUBSYSTEMID 5
+*NODE
+       1             0.0             0.0             0.0
+*END

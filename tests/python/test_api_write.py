@@ -1,0 +1,101 @@
+"""Writing a model back, merged and one file per input file, with the edits made through the API."""
+import os
+
+import pytest
+
+
+def key(card, field):
+    return '%10d_%2d' % (card, field)
+
+
+def reload(carvelo, path):
+    c = carvelo.Carvelo()
+    assert c.read(path) == 1
+    return c
+
+
+def test_merged_write_reads_back_the_same(carvelo, mesh, T, tmp_path):
+    out = str(tmp_path / 'merged.k')
+    assert mesh.write(out) == 1
+    again = reload(carvelo, out)
+    for selector in ('KWD_NUM_NODES', 'KWD_NUM_SHELL', 'KWD_NUM_SOLID', 'KWD_NUM_BEAM', 'KWD_NUM_TSHELL',
+                     'KWD_NUM_SPH', 'KWD_NUM_PARTS', 'KWD_MAT_LASTID', 'KWD_NODESET_LASTID'):
+        assert again.get_data(getattr(T, selector)) == mesh.get_data(getattr(T, selector)), selector
+    assert again.get_data(T.KWD_NODE_ID_COORDINATES) == mesh.get_data(T.KWD_NODE_ID_COORDINATES)
+    assert again.get_data(T.KWD_SHELL_ID_CONNECTIVITY_MAT) == mesh.get_data(T.KWD_SHELL_ID_CONNECTIVITY_MAT)
+
+
+def test_edits_are_written_back(carvelo, mesh, T, tmp_path):
+    ext = T.KWD_DETAILDATA_EXTERNALID
+    part = mesh.get_data(ext, 'PART', 5)
+    assert mesh.set_kwd_data1(ext, 'PART', 5, part[key(2, 2)]['datapos'], 7) == 1
+    assert mesh.set_kwd_data1(ext, 'PART', 5, part[key(2, 4)]['datapos'], 3) == 1  # EOSID was blank
+    assert mesh.set_kwd_data3(ext, 'PART', 5, part[key(1, 1)]['datapos'], 'renamed part') == 1
+    assert mesh.setpartproperty(ext, 17, [21, 22, 0, 0, 0, 0, 0]) == 1
+    ro = mesh.get_data(ext, 'MAT_ELASTIC', 4)[key(1, 2)]['datapos']
+    assert mesh.set_kwd_data2(ext, 'MAT_ELASTIC', 4, ro, 2.75e-9) == 1
+    assert mesh.del_kwd(ext, 'ELEMENT_SHELL', 21) == 1
+    mesh.newkeyword('*NODE\n     100             1.0             1.0             1.0\n')
+    out = str(tmp_path / 'edited.k')
+    assert mesh.write(out) == 1
+    again = reload(carvelo, out)
+    p5 = again.get_data(ext, 'PART', 5)
+    assert (p5[key(1, 1)]['val'], p5[key(2, 2)]['val'], p5[key(2, 4)]['val']) == ('renamed part', 7, 3)
+    p17 = again.get_data(ext, 'PART', 17)
+    assert (p17[key(2, 2)]['val'], p17[key(2, 3)]['val']) == (21, 22)
+    assert again.get_data(ext, 'MAT_ELASTIC', 4)[key(1, 2)]['val'] == pytest.approx(2.75e-9)
+    assert again.get_data(T.KWD_ENTITY_EXTERNALIDS, 'ELEMENT_SHELL') == [20]
+    assert 100 in again.get_data(T.KWD_ENTITY_EXTERNALIDS, 'NODE')
+
+
+def test_write_by_input_file(carvelo, mesh, T, tmp_path):
+    out = str(tmp_path / 'by_file.k')
+    assert mesh.write({1: out}) == 1
+    assert reload(carvelo, out).get_data(T.KWD_NUM_NODES) == 10
+
+
+def test_a_model_can_be_written_again(carvelo, mesh, T, tmp_path):
+    first, second = str(tmp_path / 'a.k'), str(tmp_path / 'b.k')
+    assert mesh.write(first) == 1
+    assert mesh.write({1: second}) == 1
+    assert mesh.write(first) == 1
+    body = lambda p: [l for l in open(p).read().splitlines() if not l.startswith('$# Created')]
+    assert body(first) == body(second)
+
+
+def test_the_deck_named_by_its_own_subsystem_id(carvelo, deck, T, tmp_path):
+    c = carvelo.Carvelo(deck('subsysid.k'))
+    assert list(c.get_data(T.KWD_GET_SUBSYSINFO)) == [5]
+    out = str(tmp_path / 'merged.k')
+    assert c.write(out) == 1
+    assert reload(carvelo, out).get_data(T.KWD_NUM_NODES) == 1
+
+
+def test_failed_writes_say_so(carvelo, mesh, S, tmp_path):
+    missing = str(tmp_path / 'no_such_folder' / 'x.k')
+    assert mesh.write(missing) == 0
+    assert mesh.write({1: missing}) == 0
+    assert not os.path.exists(missing)
+    mesh.set(S.KWD_SET_RESETOUTSUBSYSFILENAME, 0)
+    assert mesh.write({7: str(tmp_path / 'seven.k')}) == 0  # no input file 7
+    assert not os.path.exists(str(tmp_path / 'seven.k'))
+
+
+def test_existing_target_replaced_only_by_a_whole_file(carvelo, mesh, tmp_path):
+    target = tmp_path / 'keep.k'
+    target.write_text('old\n')
+    assert mesh.write(str(target)) == 1
+    assert target.read_text().startswith('$#') and '*END' in target.read_text()
+
+
+def test_empty_dict_writes_nothing(mesh, tmp_path):
+    before = sorted(os.listdir(tmp_path))
+    assert mesh.write({}) == 1
+    assert sorted(os.listdir(tmp_path)) == before
+
+
+def test_field_fetch_prints_the_keyword(mesh, T, capfd):
+    capfd.readouterr()
+    mesh.get_data(T.KWD_DETAILDATA_EXTERNALID, 'PART', 200)
+    out = capfd.readouterr().out
+    assert '*PART' in out and 'part two hundred' in out
