@@ -16,7 +16,12 @@ void PutInt(char* out, int v)
 
 long long CarveloImp::LastCount(int kind, long long* largest) const
 {
-    return m_curModel ? m_curModel->LastCount(kind, largest) : 0;
+    if (!m_curModel)
+        return 0;
+    // The table build an edit deferred can make parts: counts and largest ids answer after it,
+    // so that a buffer sized by a count holds the rows that follow.
+    m_curModel->RefreshStaleTables();
+    return m_curModel->LastCount(kind, largest);
 }
 
 int CarveloImp::GetNodeData(char* out)

@@ -102,7 +102,10 @@ def test_deletions(mesh, T):
     assert mesh.del_kwd(internal, 'NODE', (1, 2)) == 2
     assert mesh.get_data(T.KWD_ENTITY_EXTERNALIDS, 'NODE')[:2] == [12, 13]
     assert mesh.del_kwd(internal, 'PART', 5) == 1      # part 200
-    assert mesh.get_data(T.KWD_PART_LASTID) == 40
+    assert mesh.get_data(T.KWD_ENTITY_EXTERNALIDS, 'PART')[-1] == 40
+    # Counts and largest ids answer after the table build the edits deferred, which makes the
+    # beam's part again, so that a buffer sized by a count holds the rows that follow.
+    assert mesh.get_data(T.KWD_PART_LASTID) == 200
     assert mesh.del_kwd(ext, 'PART_NOSUCH', 5) == 0
     assert mesh.del_kwd(ext, 'NODE', ()) == 0
     assert mesh.del_kwd(ext, 'NODE', 0) == 0
