@@ -41,6 +41,12 @@ inline size_t CardSlots(int opcode, int n) {
     return static_cast<size_t>(KwdUtility::GetKeywordCardSizeIP(c.fields, c.nfield)) + 1;
 }
 
+// Offset of field `field` (1-based) within card n: text fields before it take
+// the slots of their stored length.
+inline size_t FieldAt(int opcode, int n, int field) {
+    return static_cast<size_t>(KwdUtility::GetKeywordCardSizeIP(MatRow(opcode)->cards[n - 1].fields, field - 1));
+}
+
 // Where each card of a record begins when the record holds `cards` in this order.
 struct Layout {
     std::vector<size_t> at;
