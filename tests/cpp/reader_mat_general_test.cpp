@@ -201,4 +201,27 @@ TEST(MatGeneral, ShapeMemoryAlloyHalvorixForm) {
     EXPECT_EQ(CountLog(*d, "Warning - Missing data in Keyword - *MAT_SHAPE_MEMORY_ALLOY_HALVORIX"), 2);
 }
 
+// Options the dispatcher hands to the generic readers of the core.
+TEST(MatGeneral, OptionsRoutedToGenericReaders) {
+    const std::unique_ptr<LoadedDeck> d = LoadMat("routes.k");
+    // VISCOELASTIC_FABRIC: two leading cards, then a repeated one.
+    const std::vector<long long> f = d->Record(kMat, 1);
+    const Layout l = Cards(1126390, {1, 2, 3, 3});
+    ASSERT_EQ(f.size(), l.end);
+    EXPECT_EQ(Reals(f, l[3], 2), (std::vector<double>{0.2, 2.0}));
+    // GLASS: its fourth card is optional.
+    const std::vector<long long> g = d->Record(kMat, 2);
+    ASSERT_EQ(g.size(), Cards(1126136, {1, 2, 3}).end);
+    EXPECT_EQ(g[Cards(1126136, {1, 2, 3})[2]], 1);
+    // ADD_EROSION (optional cards, numbered) and ADD_DAMAGE_DIEM (two counted loops).
+    EXPECT_EQ(d->Ids(kAddErosion), (std::vector<long long>{1, 2}));
+    const std::vector<long long> e = d->Record(kAddErosion, 1);
+    EXPECT_EQ(Subkind(e), MatSubkind(1124006));
+    EXPECT_EQ(e.size(), Cards(1124006, {1, 2}).end);
+    const std::vector<long long> m = d->Record(kAddErosion, 2);
+    EXPECT_EQ(Subkind(m), MatSubkind(1124003));
+    EXPECT_EQ(m.size(), Cards(1124003, {1, 2, 3, 2, 3}).end);
+    EXPECT_EQ(CountLog(*d, "Warning - Missing data in Keyword - *MAT_GLASS"), 0);
+}
+
 }  // namespace

@@ -78,6 +78,12 @@ TEST_F(OptionDeck, MissingSecondCardOrSelectedCardStoresNothingSilently) {
     EXPECT_EQ(CountLog(*deck, "Warning - Missing data in Keyword - *MAT_MODIFIED_HONEYCOMB"), 0);
 }
 
+TEST_F(OptionDeck, TypeReaderWithoutItsTitleLineGivesMessageTwo) {
+    // *MAT_HILL_90_TITLE followed by *END: no card read, nothing stored.
+    EXPECT_EQ(CountLog(*deck, "Warning - Missing data in Keyword - *MAT_HILL_90"), 1);
+    EXPECT_EQ(deck->Record(kMat, 3).size(), Cards(kHill90, {1, 2, 3, 4, 5, 6, 7}).end);
+}
+
 TEST_F(OptionDeck, BarlatYld2000TemperatureCardsBeforeTheAxes) {
     const std::vector<long long> m = deck->Record(kMat, 6);
     const Layout l = Cards(kYld2000, {1, 2, 5, 6, 10, 11, 12, 7, 8, 9});
