@@ -119,6 +119,12 @@ TEST_F(CountedDeck, InelasticLawsChooseTheirParameterCard) {
     EXPECT_EQ(Reals(b, k[5], 4), (std::vector<double>{1, 2, 3, 4}));
 }
 
+TEST_F(CountedDeck, InelasticityWithAMissingCardIsDropped) {
+    // A parameter card the law asks for is missing: message 2, nothing stored.
+    EXPECT_EQ(CountLog(*deck, "Warning - Missing data in Keyword - *MAT_ADD_INELASTICITY"), 1);
+    EXPECT_EQ(deck->Ids(kAddErosion), (std::vector<long long>{1, 2}));
+}
+
 TEST_F(CountedDeck, SpotweldSecondLineTakesTheLayoutOfOpt) {
     const std::vector<long long> m = deck->Record(kMat, 5);
     const Layout l = Cards(kSpotweldDf, {1, 5, 9, 10});

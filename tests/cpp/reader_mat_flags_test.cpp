@@ -125,6 +125,11 @@ TEST_F(FlagDeck, SelectedLayoutsHoldTheirValues) {
     EXPECT_EQ(Reals(b, t[8], 4), (std::vector<double>{10.0, 20.0, 30.0, 40.0}));  // KTS layout
 }
 
+TEST_F(FlagDeck, TypeReaderRefusesAnIdOfZero) {
+    EXPECT_EQ(CountLog(*deck, "Error - Invalid Keyword - *MAT_CABLE_DISCRETE_BEAM"), 1);
+    EXPECT_TRUE(deck->Record(kMat, 0).empty());
+}
+
 TEST_F(FlagDeck, TypeReaderWithoutACardStoresNothing) {
     // The 6DOF keyword with no data line would otherwise replace material 19.
     EXPECT_EQ(CountLog(*deck, "Warning - Missing data in Keyword - *MAT_GENERAL_NONLINEAR_6DOF_DISCRETE_BEAM"), 1);

@@ -201,6 +201,26 @@ TEST(MatGeneral, ShapeMemoryAlloyHalvorixForm) {
     EXPECT_EQ(CountLog(*d, "Warning - Missing data in Keyword - *MAT_SHAPE_MEMORY_ALLOY_HALVORIX"), 2);
 }
 
+// A material id given through a parameter whose value is not above 0: the
+// material is numbered and the parameter use at the id slot keeps no name.
+TEST(MatGeneral, ParameterIdIsRenumberedWithAnEmptyName) {
+    const std::unique_ptr<LoadedDeck> d = LoadedDeck::FromText(
+        "*KEYWORD\n*MAT_ELASTIC\n3,7.8e-9,2.e5,0.3\n&nomid,7.8e-9,2.e5,0.3\n*END\n");
+    EXPECT_EQ(d->Ids(kMat), (std::vector<long long>{3, 4}));
+    const std::vector<long long> m = d->Record(kMat, 4);
+    const size_t end = Cards(kElastic, {1}).end;
+    ASSERT_EQ(m.size(), end + 1 + sizeof(ParaUseEntry) / 8);
+    EXPECT_EQ(m[2], 4);
+    EXPECT_EQ(static_cast<unsigned long long>(m[1]) >> 63, 1u);
+    EXPECT_EQ(m[end], 1);  // one use
+    ParaUseEntry use;
+    std::memcpy(&use, &m[end + 1], sizeof use);
+    EXPECT_STREQ(use.name, "");
+    EXPECT_EQ(use.slot, 2);
+    EXPECT_EQ(use.type, 1);
+    EXPECT_FALSE(d->LogHas("Error - Invalid Keyword - *MAT_ELASTIC"));
+}
+
 // Options the dispatcher hands to the generic readers of the core.
 TEST(MatGeneral, OptionsRoutedToGenericReaders) {
     const std::unique_ptr<LoadedDeck> d = LoadMat("routes.k");
