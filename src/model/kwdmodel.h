@@ -10,6 +10,7 @@
 //   kwdmodel_log.cpp       the log file, messages, undefined references, own files
 //   kwdmodel_comments.cpp  pre-comments, labels, exact input order
 //   kwdmodel_para.cpp      parameter lookups used when records are read back
+//   kwdmodel_params.cpp    parameter registration, temporary parameters, the rebuild
 //   kwdmodel_query.cpp     keyword-name queries and edits for callers
 //   kwdmodel_addtext.cpp   keywords added from text
 //   src/geometry/kwdmodel_parttable.cpp   part-id table, element-type conflicts
@@ -98,7 +99,8 @@ public:
     // ---- Load sequence (kwdmodel_load.cpp) ----------------------------------------------------
     bool LoadModel(std::string path);
     // Reads one input file as a new subsystem; its id, or 0 when it was not read.
-    int ReadSubsysKFile(std::string path, const long long* idOffsets);
+    // With longFormat the file's keywords are read in long format.
+    int ReadSubsysKFile(std::string path, const long long* idOffsets, bool longFormat = false);
     void ProcessHarbexKeywordData();
     // True (after the log line) when `file` is the including file or one of its ancestors.
     bool CheckDeadCyclyIncludeKFile(int subsystemId, long long line, const std::string& file);
@@ -231,6 +233,34 @@ public:
     void AddKwdInfoExactInputOrder(int kind, long long id, int subsystemId);
     const std::vector<MODEL_EXACT_INPUTORDER>& GetExactInputOrder() const { return m_exactInputOrder; }
     long long GetExactInputOrderCount() const;
+
+    // ---- Parameter tables: registration and the decoder's lookups (kwdmodel_params.cpp) -------
+    // Registers one definition: 0 nothing registered, 1 a record added, 2 a record updated.
+    int AddParameterToArray(long long entity, long long slot, int type, int idClass, std::string name,
+                            std::string value, int subsystem, int isExpression, int isLocal);
+    // A name that a field uses but nothing defines: a PARAMETER_TMP entity and a global record.
+    void AddTempParameter(std::string name, std::string value, int type, int row);
+    // Registers the definitions of the PARAMETER entities with internal indices first+1..last.
+    void RebuildParameterArray1(long long first, long long last);
+    void CheckTmpParamWhenRebuildParaArray();
+    // Defines or redefines a parameter as a PARAMETER entity; its id, or 0.
+    long long AddNewParameter(const char* name, const char* value, int type, int row, int idClass, long long extra);
+    void AutoReplaceParameterValue(const char* name, const char* value, int type, int row, long long extra,
+                                   int subsystemId);
+    // The record a field's reference names: the local table first, then the global one.
+    const KwdPara* FindUsedPara(const char* name) const;
+    // want 1: a long long into out; 2: a double; -1: the record's own type (*outType 1 or 2);
+    // 0: the text of a character parameter into out, a std::string.
+    bool IsUsedParaDefined(const char* name, int want, void* out, int* outType) const;
+    // prefix + text + suffix of a character parameter into out; empty for a numeric one.
+    bool IsStringParaDefined(const char* name, const char* prefix, const char* suffix, std::string* out) const;
+    // 1 when the parameter names ids of a kind (*PARAMETER_TYPE), so include offsets do not apply.
+    int IsParameterType(const char* name) const;
+    // Expression parameters: compiled and evaluated by the script host; until then their value
+    // is 0 and the definition is kept as text in its PARAMETER entity.
+    void CompileParameterExpression(KwdPara& p, const std::string& expression, bool local);
+    void EvaluateParameterExpression(KwdPara& p, bool local);
+    bool IsPlaceholderReplaced() const { return m_placeholderReplaced; }
 
     // ---- Parameters read back into records (kwdmodel_para.cpp) ---------------------------------
     bool SearchParaWithName(const char* name, bool local, int* position) const;
@@ -429,6 +459,10 @@ private:
     void OpenLogFile();
     void RemoveOwnFiles();
     void FreeParameters();
+    // Record of a parameter table by name, null when absent.
+    KwdPara* ParaRecord(const std::string& name, bool local);
+    // Slot of the first card and the parameter definitions of one stored PARAMETER entity.
+    void RegisterParameterEntity(long long index, bool expressions);
     // Record of the entity at index as stored, viewed in place; null when it cannot be had.
     char* RecordView(long long index, int kind, long long* payload);
     // Ends the parameter uses of the slots first..last of a stored record: the value written

@@ -103,7 +103,7 @@ bool KwdModel::LoadModel(std::string path) {
     return loaded;
 }
 
-int KwdModel::ReadSubsysKFile(std::string path, const long long* idOffsets) {
+int KwdModel::ReadSubsysKFile(std::string path, const long long* idOffsets, bool longFormat) {
     KwdSubsys* previous = m_curSubsys;
     const int previousId = m_curSubsysId;
     KwdSubsys* s = new KwdSubsys(this, GetNewSubsysID(), m_curSubsysId);
@@ -111,6 +111,7 @@ int KwdModel::ReadSubsysKFile(std::string path, const long long* idOffsets) {
     m_curSubsys = s;
     m_curSubsysId = s->GetID();
 
+    s->SetLongFormatByInclude(longFormat);
     const bool read = s->LoadKFile(path, idOffsets, false);
     const int id = read ? s->GetID() : 0;
     if (!read) {

@@ -1,5 +1,6 @@
 // KwdModel: the parameter lookups that reading a record back needs: the
 // current value of every recorded use, and a parameter's value as text.
+// Registration and the lookups of the decoder are in kwdmodel_params.cpp.
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -74,10 +75,11 @@ int KwdModel::SetMdatabyParameterName(int subsystem, const char* name, long long
     KindManager* params = GetKindManager(3);
     if (!params || params->GetSortedCount() == 0 || !name || !record) return 0;
     std::string n = Lower(name);
+    // The same order as decoding: a local definition hides a global one.
     KwdPara* p = nullptr;
     int pos = 0;
-    if (SearchParaWithName(n.c_str(), false, &pos)) p = &m_globalParams[pos];
-    else if (SearchParaWithName(n.c_str(), true, &pos)) p = &m_localParams[pos];
+    if (SearchParaWithName(n.c_str(), true, &pos)) p = &m_localParams[pos];
+    else if (SearchParaWithName(n.c_str(), false, &pos)) p = &m_globalParams[pos];
     if (!p) return 0;
     p->subsystem = subsystem;
     if (subsystem == 0) return 0;
@@ -107,11 +109,7 @@ int KwdModel::SetMdatabyParameterName(int subsystem, const char* name, long long
 
 void KwdModel::FreeParameters() {
     for (std::vector<KwdPara>* table : {&m_globalParams, &m_localParams}) {
-        for (KwdPara& p : *table) {
-            if (p.type == 3) std::free(p.values[0].value.s);
-            std::free(p.argNames);
-            std::free(p.argTables);
-        }
+        for (KwdPara& p : *table) kwdpara::Release(p);
         table->clear();
     }
 }

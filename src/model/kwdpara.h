@@ -37,10 +37,29 @@ struct KwdPara {
     std::vector<Para_Usage> values = std::vector<Para_Usage>(1);
 };
 
+// Value and expression handling of one record (kwdpara.cpp). Owned texts are
+// freed only while the record is of type 3, so a record can change its type.
+namespace kwdpara {
+// Makes the record of `type` with the value text converted for that type:
+// strtol for 1, strtod for 2, a copy of the text (none when empty) for 3.
+void SetValue(KwdPara& p, int type, const char* text);
+void SetInt(KwdPara& p, long long v);
+void SetReal(KwdPara& p, double v);
+// Drops an expression: flag, argument names and tables, compiled function.
+void ClearExpression(KwdPara& p);
+// Frees what the record owns.
+void Release(KwdPara& p);
+// Numeric value of the record: a character record counts as 0.
+long long IntValue(const KwdPara& p);
+double RealValue(const KwdPara& p);
+}  // namespace kwdpara
+
 // One parameter use met while a card is decoded.
 struct ParaUsage {
     char name[80] = {};  // lower case, without '&'
-    int type = 0;        // 1 integer slot or text field, 2 real slot; negative for a leading minus
+    // 1 integer slot, 2 real slot, 3 text field (its text is never rewritten from a
+    // numeric value); negative for a use written with a leading minus.
+    int type = 0;
     long long slot = 0;  // of the field in the record
     long long addend = 0;  // include id offset re-applied with the value
 };

@@ -21,7 +21,10 @@
 //   kwdsubsys_messages.cpp    numbered reader messages
 //   kwdsubsys_services.cpp    services for group readers (set lists, airbag ids, cases)
 //   kwdsubsys_params.cpp      parameter uses of the entity being read
-//   kwdsubsys_includes.cpp    include offsets, *INCLUDE and *PARAMETER entry points
+//   kwdsubsys_pararef.cpp     parameter references in fields: "&name", "-&name", "<expression>"
+//   kwdsubsys_parameter.cpp   the *PARAMETER keywords of the first pass
+//   kwdsubsys_include.cpp     the *INCLUDE keywords, include files and their names
+//   kwdsubsys_include_offsets.cpp  include id offsets on ids and references, the end-of-file check
 //   kwdsubsys_mat_*.cpp       *MAT dispatcher and material readers (kwdsubsys_mat.h)
 #pragma once
 
@@ -305,10 +308,16 @@ public:
     IniTmpFile* GetIniTmpFile() { return m_iniTmpFile.get(); }
     void SetIniTmpFile(IniTmpFile* file);
 
-    // ---- Parameter uses of the entity being read (kwdsubsys_params.cpp) ----------------------
+    // ---- Parameter references in fields (kwdsubsys_pararef.cpp) ------------------------------
     long long DecodeParameterInt(char* field, long long slot);
     double DecodeParameterFloat(char* field, long long slot, bool integerField);
     void DecodeParameterString(char* field, long long slot, char* out, int capacity);
+    // Replaces "<expression>" by the name of a local expression parameter; 1 when one was defined.
+    int CheckExpressionOfParaUsed(int fieldType, std::string& field);
+    // 1, with the name, when an expression parameter of that text exists.
+    int IsExpressionOfParaRepeat(const std::string& expression, std::string* name);
+
+    // ---- Parameter uses of the entity being read (kwdsubsys_params.cpp) ----------------------
     void AddOneParaItem(const char* name, long long slot, int typeCode);
     void InitialParamerNumber();
     long long GetParameterData(long long* record, long long slot);
@@ -319,18 +328,46 @@ public:
     int CheckParaLinkOffset(long long slot, long long offset);
     long long CreateKwdOfNodePara(long long nodeId);
 
-    // ---- Include offsets and the include/parameter keywords (kwdsubsys_includes.cpp) ---------
+    // ---- *PARAMETER keywords (kwdsubsys_parameter.cpp) ----------------------------------------
+    int ReadHarbexParameter(char* options);
+    int ReadParameterData(const SUBKEYWORD* row, char* options, int kind, int rowNumber, char* line);
+    // End of the first pass: the parameters it stored (kind-3 counts before and after) are registered.
+    void FinishFirstPassParameters(long long oldCount, long long newCount);
+
+    // ---- Include id offsets (kwdsubsys_include_offsets.cpp) -----------------------------------
     void SetImportFileLinkOffsetValue(int n, const KEYWORD_CARD* fields, long long* islots, double* rslots,
                                       long long slot);
     long long GetIdOffset(int kind) const {
         return kind >= 0 && kind < static_cast<int>(m_idOffsets.size()) ? m_idOffsets[kind] : 0;
     }
     const std::vector<long long>& GetIdOffsets() const { return m_idOffsets; }
+    // -(|value| + offset of the kind): a negative-id reference moved.
+    long long GetReadSpecialNegativeLink(long long value, int kind) const;
+    // Every kind's largest id so far (the element kinds: the largest element id); import mode on.
+    void GetKindImportDefaultOffsetValue(long long* offsets);
+    // Spreads the eight offsets of *INCLUDE_TRANSFORM (IDNOFF, IDEOFF, IDPOFF, IDMOFF, IDSOFF,
+    // IDFOFF, IDDOFF, IDROFF) times sign over the kinds 0..1446 of out.
+    static void SetIncludeFileOffset(const long long* offsets, int sign, long long* out);
+    // End of an include with offsets: the rigid-body fields of its joints get theirs.
     void SpecialKeywordOffsetCheck();
-    // End of the first pass: the parameters it stored (kind-3 counts before and after) are registered.
-    void FinishFirstPassParameters(long long oldCount, long long newCount);
+    void ReadHarbexOffsetConstrainedJointCoor();
+    // Notes the rigid-body fields of the entity just stored (entity creation calls it).
+    void KeepDeferredOffsetFields(int kind, long long id);
+
+    // ---- *INCLUDE keywords and include files (kwdsubsys_include.cpp) ------------------------
     int ReadHarbexInclude(char* options);
-    int ReadHarbexParameter(char* options);
+    int ReadIncludeData(const SUBKEYWORD* row, char* options, int subkind);
+    int ReadRepeatIncludeData(const SUBKEYWORD* row, char* options, int kind, int subkind);
+    int ReadFirstCardIncludeFileData(const SUBKEYWORD* row, const char* group, char* options, int kind, int subkind);
+    // Reads the named file as a child subsystem with the offsets; its id, or 0 when not read.
+    int ReadHarbexIncludeFile_Kwd(const std::string& name, const long long* offsets);
+    // Resolves a file name named in a deck (include or data file): 1 with the path of a
+    // regular file that opens for reading, else 0 with the last candidate. The name is
+    // normalised in place; an empty name gives 1 and leaves path alone.
+    int BuildIncludeFileName(std::string& name, std::string& path);
+    // Files of this subsystem are read in long format (a '+' on the including keyword line).
+    void SetLongFormatByInclude(bool on) { m_longByInclude = on; }
+    bool GetLongFormatByInclude() const { return m_longByInclude; }
 
     // ---- State the group readers share ------------------------------------------------------
     int GetKindRead() const { return m_kindRead; }
@@ -393,7 +430,18 @@ private:
     void ApplyCardSpecialsAfter(int n, const KEYWORD_CARD* fields, long long* slots, unsigned long long mask);
     void ApplyDefineTransformationRow(int n, const char* line, bool freeFormat, const KEYWORD_CARD* fields,
                                       long long* slots);
-    void CheckCommaInParameterInput(char* line);
+    // A comma-separated expression card laid out in columns into out; false when left alone.
+    bool CheckCommaInParameterInput(const char* line, std::string* out);
+    const ParaUsage* UseAtSlot(long long slot) const;
+    // Include readers.
+    int ReadIncludePaths(const SUBKEYWORD* row, int kind, int subkind);
+    int ReadIncludeMultiscale(const SUBKEYWORD* row, char* options, int kind, int subkind);
+    int ReadIncludeUnitCell(const SUBKEYWORD* row, char* options, int kind, int subkind);
+    int ReadIncludeEntities(const SUBKEYWORD* row, char* options, int kind, int subkind);
+    int ReadIncludeFileName(const KEYWORD_DATA& card, std::string* name, long long* slotsUsed);
+    void IncludeOffsets(const SUBKEYWORD* row, const long long* cardStart, std::vector<long long>& offsets,
+                        bool* importMode);
+    bool KeywordLineAsksLongFiles() const;
     std::string& WorkText(size_t need);
 
     // Small groups.
@@ -448,6 +496,19 @@ private:
 
     std::vector<long long> m_idOffsets;
     bool m_hasIdOffsets = false;
+    bool m_longByInclude = false;
+    bool m_includeLongFiles = false;  // the include keyword being read names long-format files
+    std::vector<int> m_fieldSlots;    // slot of each field of the card being moved
+    std::string m_commaLine;  // an expression card laid out in columns
+    // Rigid-body fields whose offset is settled at the end of the file: those of the
+    // entity being read, and (kind, id, slot) of the entities stored.
+    std::vector<long long> m_deferredSlots;
+    struct DeferredField {
+        int kind;
+        long long id;
+        long long slot;
+    };
+    std::vector<DeferredField> m_deferredFields;
 
     int m_longFormat = 0;
     int m_wideIntegers = 0;

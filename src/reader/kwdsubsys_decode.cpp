@@ -94,7 +94,7 @@ void KwdSubsys::ApplyChoiceList(const KEYWORD_CARD& f, long long* value, int sto
 long long KwdSubsys::DecodeIntegerText(const KEYWORD_CARD& f, char* text, int width, long long slot, bool hasAmp,
                                        bool freeFormat) {
     size_t len = std::strlen(text);
-    if (hasAmp && (!freeFormat || std::strchr(text, '&'))) {
+    if (hasAmp && std::strpbrk(text, "&<")) {
         return f.type == FT_INT ? DecodeParameterInt(text, slot)
                                 : kwdnum::TruncateReal(DecodeParameterFloat(text, slot, true));
     }
@@ -116,7 +116,7 @@ long long KwdSubsys::DecodeIntegerText(const KEYWORD_CARD& f, char* text, int wi
 
 double KwdSubsys::DecodeRealText(const KEYWORD_CARD& f, char* text, long long slot, bool hasAmp, bool freeFormat) {
     size_t len = std::strlen(text);
-    if (hasAmp && (!freeFormat || std::strchr(text, '&'))) return DecodeParameterFloat(text, slot, false);
+    if (hasAmp && std::strpbrk(text, "&<")) return DecodeParameterFloat(text, slot, false);
     const char* t = text;
     kwdnum::Trim(&t, &len);
     if (m_checkRealNumbers) {
@@ -154,6 +154,8 @@ int KwdSubsys::DecodeHarbexCard(int n, char* line, const KEYWORD_CARD* fields, l
         m_lastCardLoneFile = n == 1 && NameIs(fields[0], "FILENAME");
     }
     const int size = m_lastCardSlots;
+    // An expression card written with a comma is laid out in columns first.
+    if (line && fields == pr_expression1 && CheckCommaInParameterInput(line, &m_commaLine)) line = &m_commaLine[0];
     const int lineLen = line ? static_cast<int>(std::strlen(line)) : 0;
     // A lone FILENAME field may take more slots than its stored length.
     const int extra = m_lastCardLoneFile ? lineLen / 8 + 1 : 0;
@@ -170,9 +172,9 @@ int KwdSubsys::DecodeHarbexCard(int n, char* line, const KEYWORD_CARD* fields, l
     (void)rslots;
 
     if (slot <= 3) InitialParamerNumber();
-    if (line && fields == pr_expression1) CheckCommaInParameterInput(line);
     if (line && (fields == de_alebag_bag1 || fields == de_alebag_hole1)) DecodeAleBagCharToInt(line);
-    const bool hasAmp = line && std::strchr(line, '&');
+    // '&' names a parameter; '<' opens an expression that becomes one.
+    const bool hasAmp = line && (std::strchr(line, '&') || std::strchr(line, '<'));
     const bool freeFormat = line && n >= 2 && fields != pr_expression1 && std::strchr(line, ',');
 
     unsigned long long mask = 0;

@@ -145,6 +145,7 @@ int KwdSubsys::Create_DBNewEntity(long long id, int kind, long long bytes, void*
     const long long storeId = id < 0 ? -id : id;
     m_model->CheckKeywordIDLenWithIDField(storeId, kind, subkind, 0, 0);
     const int r = m_model->NewEntity(storeId, kind, bytes, rec);
+    if (!m_deferredSlots.empty()) KeepDeferredOffsetFields(r > 0 ? kind : 0, storeId);
     if (r > 0) {
         const bool anchors = KwdConfig::m_pInstance && KwdConfig::m_pInstance->Get_cmtanchor();
         if (anchors) {

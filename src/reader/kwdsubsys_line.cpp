@@ -206,7 +206,7 @@ int KwdSubsys::ReadHarbexGetKeyword(char* line) {
 int KwdSubsys::ExtractHarbexInputToken(char* keywordLine, char** tokens) {
     tokens[0] = tokens[1] = tokens[2] = nullptr;
     UpperAscii(keywordLine);
-    m_longFormat = 0;
+    m_longFormat = m_longByInclude ? 1 : 0;
     m_wideIntegers = m_wideIntegersByDeck;
     if (char* blank = std::strchr(keywordLine, ' ')) {
         if (std::strchr(blank, '+')) {
@@ -220,7 +220,7 @@ int KwdSubsys::ExtractHarbexInputToken(char* keywordLine, char** tokens) {
     char* end = keywordLine + std::strcspn(keywordLine, "\r\n");
     *end = '\0';
     if (keywordLine[0] == '\0') {
-        m_longFormat = 0;
+        m_longFormat = m_longByInclude ? 1 : 0;
         m_wideIntegers = m_wideIntegersByDeck;
         return 0;
     }

@@ -1,9 +1,7 @@
-// KwdSubsys: the parameter uses of the entity being read, and the entry
-// points through which the card decoder hands "&name" fields over.
-//
-// The uses are kept here and written as the record's parameter-use area; the
-// values of the named parameters are looked up by the parameter tables of the
-// model, which the fields show whenever the record is read back.
+// KwdSubsys: the parameter uses of the entity being read. They are kept here
+// and written as the record's parameter-use area, so that the record's fields
+// show the current parameter values whenever it is read back and the writer
+// puts the references back.
 #include <algorithm>
 #include <cctype>
 #include <cstring>
@@ -15,59 +13,6 @@
 #include "reader/kwdsubsys_internal.h"
 
 using namespace kwdreader;
-
-namespace {
-
-// The name after the first '&', up to a blank, '^' or the end; lower-cased in place.
-std::string ParameterName(char* field) {
-    char* amp = std::strchr(field, '&');
-    if (!amp) return std::string();
-    char* p = amp + 1;
-    char* e = p;
-    while (*e && *e != ' ' && *e != '^' && *e != '\t') {
-        *e = static_cast<char>(std::tolower(static_cast<unsigned char>(*e)));
-        ++e;
-    }
-    return std::string(p, static_cast<size_t>(e - p));
-}
-
-bool LeadingMinus(const char* field) {
-    while (*field == ' ' || *field == '\t') ++field;
-    return *field == '-';
-}
-
-}  // namespace
-
-long long KwdSubsys::DecodeParameterInt(char* field, long long slot) {
-    if (!std::strchr(field, '&')) return kwdnum::ParseIntegerField(field, std::strlen(field));
-    const bool minus = LeadingMinus(field);
-    const std::string name = ParameterName(field);
-    AddOneParaItem(name.c_str(), slot, minus ? -1 : 1);
-    return 0;
-}
-
-double KwdSubsys::DecodeParameterFloat(char* field, long long slot, bool integerField) {
-    if (!std::strchr(field, '&')) return kwdnum::ParseReal(field, std::strlen(field));
-    const bool minus = LeadingMinus(field);
-    const std::string name = ParameterName(field);
-    const int type = integerField ? 1 : 2;
-    AddOneParaItem(name.c_str(), slot, minus ? -type : type);
-    return 0.0;
-}
-
-void KwdSubsys::DecodeParameterString(char* field, long long slot, char* out, int capacity) {
-    if (capacity < 1) return;
-    if (!std::strchr(field, '&')) {
-        std::strncpy(out, field, static_cast<size_t>(capacity) - 1);
-        out[capacity - 1] = '\0';
-        return;
-    }
-    const std::string name = ParameterName(field);
-    AddOneParaItem(name.c_str(), slot, 1);
-    out[0] = '\0';
-}
-
-void KwdSubsys::CheckCommaInParameterInput(char* line) { (void)line; }
 
 void KwdSubsys::AddOneParaItem(const char* name, long long slot, int typeCode) {
     if (!name || !name[0]) return;
@@ -130,10 +75,15 @@ void KwdSubsys::CheckParaIpForSetPartSort(int slotA, int slotB) {
 
 int KwdSubsys::CheckParaLinkOffset(long long slot, long long offset) {
     for (int i = 0; i < m_paraUseCount; ++i) {
-        if (m_paraUses[i].slot == slot) {
-            m_paraUses[i].addend = offset;
-            return 1;
+        ParaUsage& use = m_paraUses[i];
+        if (use.slot != slot) continue;
+        // A parameter that names ids of a kind keeps its value in every file.
+        if (m_model->IsParameterType(use.name)) {
+            use.addend = 0;
+            return 0;
         }
+        use.addend = offset;
+        return 1;
     }
     return 1;
 }

@@ -1,0 +1,152 @@
+// Include id offsets: an *INCLUDE_TRANSFORM file moves the ids it defines
+// and the references it makes by the offset of each kind, a plain include
+// inherits the offsets of the file that includes it, the automatic offsets
+// go past the largest ids read so far.
+#include <gtest/gtest.h>
+
+#include "include_test_util.h"
+
+using includetest::Deck;
+using readertest::Real;
+
+namespace {
+
+constexpr int kShell = 134, kBeam = 136, kNode = 170, kCurve = 1007, kPart = 1111, kNodeSet = 1184,
+              kInclude = 1224;
+
+class OffsetDeck : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { deck = Deck::FromFixture("offsets").release(); }
+    static void TearDownTestSuite() {
+        delete deck;
+        deck = nullptr;
+    }
+    static Deck* deck;
+};
+Deck* OffsetDeck::deck = nullptr;
+
+TEST_F(OffsetDeck, IdsOfTheTransformedFileAreMoved) {
+    ASSERT_TRUE(deck->Loaded()) << deck->Log();
+    EXPECT_EQ(deck->Ids(kNode), (std::vector<long long>{1, 2, 50, 1001, 1002, 1003, 1004, 1009}));
+    EXPECT_EQ(deck->Ids(kShell), (std::vector<long long>{2001, 2003}));
+    EXPECT_EQ(deck->Ids(kPart), (std::vector<long long>{11}));
+    EXPECT_EQ(deck->Ids(kNodeSet), (std::vector<long long>{31}));
+    EXPECT_EQ(deck->Ids(kCurve), (std::vector<long long>{45}));
+}
+
+TEST_F(OffsetDeck, ReferencesAreMovedByTheKindTheyName) {
+    const std::vector<long long> shell = deck->Read(kShell, 2001);
+    ASSERT_GE(shell.size(), 12u);
+    EXPECT_EQ(shell[2], 2001);
+    EXPECT_EQ(shell[3], 11);  // part: IDPOFF
+    EXPECT_EQ(std::vector<long long>(shell.begin() + 4, shell.begin() + 10),
+              (std::vector<long long>{1001, 1002, 1003, 1004, 0, 0}));  // 0 stays 0
+
+    // *PART: SECID by IDROFF, MID by IDMOFF, the negative ADPOPT a curve by IDFOFF.
+    const std::vector<long long> part = deck->Read(kPart, 11);
+    ASSERT_GE(part.size(), 31u);
+    EXPECT_EQ(part[23], 11);
+    EXPECT_EQ(part[24], 8);
+    EXPECT_EQ(part[25], 21);
+    EXPECT_EQ(part[26], 0);
+    EXPECT_EQ(part[29], -45);
+
+    const std::vector<long long> set = deck->Read(kNodeSet, 31);
+    ASSERT_GE(set.size(), 17u);
+    EXPECT_EQ(set[3], 31);
+    EXPECT_EQ(set[14], 1001);
+    EXPECT_EQ(set[15], 1002);
+    EXPECT_EQ(set[16], 0);
+}
+
+TEST_F(OffsetDeck, PlainIncludeInheritsTheOffsets) {
+    const auto files = deck->Files();
+    ASSERT_EQ(files.size(), 4u);
+    EXPECT_EQ(files[1].name, "part.k");
+    EXPECT_EQ(files[2].name, "nested.k");
+    EXPECT_EQ(files[2].parent, 2);
+    EXPECT_EQ(files[3].name, "plain.k");
+    EXPECT_EQ(deck->SubsystemOf(kNode, 1009), 3);
+    const std::vector<long long> shell = deck->Read(kShell, 2003);
+    ASSERT_GE(shell.size(), 8u);
+    EXPECT_EQ(std::vector<long long>(shell.begin() + 2, shell.begin() + 8),
+              (std::vector<long long>{2003, 11, 1009, 1001, 1002, 1009}));
+    // The deck's own sibling include has none.
+    EXPECT_EQ(deck->SubsystemOf(kNode, 50), 4);
+}
+
+TEST_F(OffsetDeck, TransformRecordNamesItsFile) {
+    const std::vector<long long> rec = deck->Stored(kInclude, 1);
+    ASSERT_GE(rec.size(), 2u);
+    EXPECT_EQ(rec[1] & 0xFFFF, 2);
+    EXPECT_EQ(readertest::Text(rec, 2, 20), "part.k");
+}
+
+TEST(IncludeOffsets, TransformWithoutItsCardsReadsWithNoOffsets) {
+    auto d = Deck::FromFiles({{"main.k", "*KEYWORD\n*INCLUDE_TRANSFORM\nsub.k\n*END\n"},
+                              {"sub.k", "*KEYWORD\n*NODE\n       3\n*END\n"}});
+    ASSERT_TRUE(d->Loaded());
+    EXPECT_EQ(d->Ids(kNode), (std::vector<long long>{3}));
+    // The missing cards take their defaults: unit factors 1.
+    const std::vector<long long> rec = d->Stored(kInclude, 1);
+    ASSERT_GE(rec.size(), 45u);
+    EXPECT_EQ(rec[1] & 0xFFFF, 2);
+}
+
+TEST(IncludeOffsets, UnreadTransformFileNamesNoInputFile) {
+    auto d = Deck::FromFiles({{"main.k", "*KEYWORD\n*INCLUDE_TRANSFORM\nmissing.k\n  100\n*INCLUDE\nb.k\n*END\n"},
+                              {"b.k", "*KEYWORD\n*NODE\n       3\n*END\n"}});
+    ASSERT_TRUE(d->Loaded());
+    // b.k became input file 2, the id the transform had been given.
+    EXPECT_EQ(d->Files().size(), 2u);
+    EXPECT_EQ(d->Stored(kInclude, 1)[1] & 0xFFFF, 0);
+    EXPECT_EQ(d->Ids(kNode), (std::vector<long long>{3}));
+}
+
+TEST(IncludeOffsets, AutoOffsetGoesPastTheLargestIds) {
+    auto d = Deck::FromFiles({{"main.k", "*KEYWORD\n*NODE\n    5000\n       1\n"
+                                         "*ELEMENT_SHELL\n     800       1       1       1       1       1\n"
+                                         "*ELEMENT_BEAM\n    1200       1       1       1\n"
+                                         "*INCLUDE_AUTO_OFFSET\nauto.k\n*END\n"},
+                              {"auto.k", "*KEYWORD\n*NODE\n       1\n       2\n"
+                                         "*ELEMENT_SHELL\n       1       1       1       2       1       2\n*END\n"}});
+    ASSERT_TRUE(d->Loaded()) << d->Log();
+    EXPECT_EQ(d->Ids(kNode), (std::vector<long long>{1, 5000, 5001, 5002}));
+    EXPECT_EQ(d->Ids(kShell), (std::vector<long long>{800, 1201}));
+    EXPECT_EQ(d->Ids(kBeam), (std::vector<long long>{1200}));
+    const std::vector<long long> shell = d->Read(kShell, 1201);
+    ASSERT_GE(shell.size(), 8u);
+    EXPECT_EQ(std::vector<long long>(shell.begin() + 4, shell.begin() + 8),
+              (std::vector<long long>{5001, 5002, 5001, 5002}));
+    EXPECT_FALSE(d->Model().IsImportFile());  // restored after the file
+}
+
+TEST(IncludeOffsets, AutoOffsetUserTakesTheLargerBound) {
+    auto d = Deck::FromFiles({{"main.k", "*KEYWORD\n*NODE\n      20\n"
+                                         "*INCLUDE_AUTO_OFFSET_USER\nauto.k\n       100         0\n*END\n"},
+                              {"auto.k", "*KEYWORD\n*NODE\n       1\n"
+                                         "*ELEMENT_SHELL\n       1       1       1       1       1       1\n*END\n"}});
+    ASSERT_TRUE(d->Loaded());
+    EXPECT_EQ(d->Ids(kNode), (std::vector<long long>{20, 101}));
+    EXPECT_EQ(d->Ids(kShell), (std::vector<long long>{1}));  // NEOFFSET 0: elements keep their ids
+}
+
+TEST(IncludeOffsets, ParameterOfTypeKeepsItsValueOthersTakeTheOffset) {
+    auto d = Deck::FromFiles(
+        {{"main.k", "*KEYWORD\n*PARAMETER_TYPE\nIpid      5         PID\n*PARAMETER\nInode     3\n"
+                    "*INCLUDE_TRANSFORM\nsub.k\n       100         0        10\n*END\n"},
+         {"sub.k", "*KEYWORD\n*NODE\n       3\n*ELEMENT_SHELL\n       1    &pid   &node       3       3       3\n*END\n"}});
+    ASSERT_TRUE(d->Loaded());
+    const std::vector<long long> shell = d->Read(kShell, 1);
+    ASSERT_GE(shell.size(), 8u);
+    EXPECT_EQ(shell[3], 5);    // a *PARAMETER_TYPE value names the part as it is
+    EXPECT_EQ(shell[4], 103);  // an ordinary parameter is moved like any value
+    EXPECT_EQ(shell[5], 103);
+    const std::vector<long long> stored = d->Stored(kShell, 1);
+    const auto uses = includetest::UsesOf(stored, includetest::AreaOf(stored, kShell));
+    ASSERT_EQ(uses.size(), 2u);
+    EXPECT_EQ(uses[0], (includetest::Use{"pid", 3, 1, 0}));
+    EXPECT_EQ(uses[1], (includetest::Use{"node", 4, 1, 100}));
+}
+
+}  // namespace

@@ -1,0 +1,4 @@
+*KEYWORD
+*NODE
+       4
+*END
