@@ -469,6 +469,8 @@ private:
     // there no longer follows a parameter.
     void DropParameterUses(long long index, int kind, long long first, long long last);
     bool ResolveEntityRef(const EntityRef& id, long long* number);
+    // A number field of a repeated card that starts at `position`, as the card walk reports it.
+    bool RepeatedNumberField(int kind, long long index, long long position, KEYWORD_CARD* def);
     bool NameToRow(const char* name, bool wholeRest, bool bareTitle, const SUBKEYWORD** group, int* row);
     void AddFieldEntry(const char* name, int dtype, int ip, const fieldval& value, int card, int field,
                        const char* help);

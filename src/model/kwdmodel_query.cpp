@@ -448,6 +448,24 @@ void KwdModel::DropParameterUses(long long index, int kind, long long first, lon
     }
 }
 
+bool KwdModel::RepeatedNumberField(int kind, long long index, long long position, KEYWORD_CARD* def)
+{
+    std::map<std::string, KWD_FieldValue> held;
+    held.swap(m_entityFields);  // the caller's last field fetch stays as it was
+    WalkEntityFields(kind, index, false);
+    bool found = false;
+    for (const auto& entry : m_entityFields) {
+        const KWD_FieldValue& v = entry.second;
+        if (v.Ip() == position && (v.DType() == 1 || v.DType() == -1 || v.DType() == 2)) {
+            *def = KEYWORD_CARD{static_cast<short>(v.DType()), 0, 0, 0, 0, nullptr, nullptr, nullptr};
+            found = true;
+            break;
+        }
+    }
+    m_entityFields.swap(held);
+    return found;
+}
+
 int KwdModel::SetEntityData(const char* keyword, const EntityRef& id, bool internal, int position,
                             const FieldInput& value)
 {
@@ -483,6 +501,15 @@ int KwdModel::SetEntityData(const char* keyword, const EntityRef& id, bool inter
     // Only the first slot of a field of the record's own variant can be written.
     const std::vector<RecordField> fields = VariantRecordFields(kind, row + 1);
     const RecordField* f = FieldAtSlot(fields, position);
+    RecordField repeated{};
+    KEYWORD_CARD repeatedDef{};
+    if (!f && (fields.empty() || position >= fields.back().maskSlot)) {
+        // Repeated cards lie past the variant's card list; the card walk knows their fields.
+        if (!RepeatedNumberField(kind, index, position, &repeatedDef))
+            return 0;
+        repeated = {&repeatedDef, -1, -1, position, 1, -1};
+        f = &repeated;
+    }
     if (!f || f->slot + f->slots > usable || f->maskSlot >= usable)
         return 0;
 
@@ -524,7 +551,7 @@ int KwdModel::SetEntityData(const char* keyword, const EntityRef& id, bool inter
         std::memcpy(bytes.data(), text.data(), text.size());
     }
     std::memcpy(rec + f->slot * 8, bytes.data(), bytes.size());
-    if (f->index < 32) {
+    if (f->index >= 0 && f->index < 32) {
         const unsigned long long mask = static_cast<unsigned long long>(Slot(rec, f->maskSlot)) &
                                         ~(1ULL << (63 - f->index));
         PutSlot(rec, f->maskSlot, static_cast<long long>(mask));

@@ -170,7 +170,8 @@ int KwdOutput::Output_OpenSubSystemFileMulSubsysToOneFile() {
 
 bool KwdOutput::SetOutputKwdFileWithSubid(int id) {
     if (id == m_targetSubsys && (m_target || m_write2Screen)) return true;
-    if (m_write2Screen) return true;
+    // A field walk without screen output still walks every card; its lines go nowhere.
+    if (m_write2Screen || m_dataQuery) return true;
     m_target = nullptr;
     m_targetSubsys = -1;
     KwdOutputFile* file = GetSubsysOutFile(id);

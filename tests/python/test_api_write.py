@@ -99,3 +99,19 @@ def test_field_fetch_prints_the_keyword(mesh, T, capfd):
     mesh.get_data(T.KWD_DETAILDATA_EXTERNALID, 'PART', 200)
     out = capfd.readouterr().out
     assert '*PART' in out and 'part two hundred' in out
+
+
+def test_fields_of_repeated_cards(carvelo, mesh, T, tmp_path, capfd):
+    ext = T.KWD_DETAILDATA_EXTERNALID
+    points = [v for v in mesh.get_data(ext, 'DEFINE_CURVE', 12).values() if v['name'] in ('A1', 'O1')]
+    assert [p['datapos'] for p in points] == [11, 12, 14, 15]  # the second point past the card list
+    capfd.readouterr()
+    assert mesh.set_kwd_data2(ext, 'DEFINE_CURVE', 12, 14, 2.5) == 1
+    assert mesh.set_kwd_data1(ext, 'DEFINE_CURVE', 12, 15, 3) == 1
+    assert capfd.readouterr().out == ''  # a field change prints nothing
+    assert mesh.set_kwd_data2(ext, 'DEFINE_CURVE', 12, 16, 1.0) == 0  # the repeated card's mask
+    assert mesh.set_kwd_data2(ext, 'DEFINE_CURVE', 12, 17, 1.0) == 0  # past the record
+    out = str(tmp_path / 'curve.k')
+    assert mesh.write(out) == 1
+    again = reload(carvelo, out).get_data(ext, 'DEFINE_CURVE', 12)
+    assert [v['val'] for v in again.values() if v['name'] in ('A1', 'O1')] == [0.0, 0.0, 2.5, 3.0]
