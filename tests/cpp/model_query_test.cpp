@@ -338,3 +338,16 @@ TEST_F(QueryTest, FieldKeysFromTheCardWalk)
     EXPECT_EQ(fields.at("         1_ 3").DType(), 2);
     EXPECT_EQ(fields.at("         1_ 3").FieldValue().dval, 2.5);
 }
+
+TEST_F(QueryTest, InputFileNamesAreCutToTheRecord)
+{
+    const std::string longName(3000, 'n');
+    AddFile("deck.k");
+    AddFile(longName.c_str(), 1);
+    std::vector<KWD_Subsystem_Info> rows(2);
+    model->GetOutputSubsysInfo(reinterpret_cast<char*>(rows.data()));
+    EXPECT_EQ(rows[0].id, 1);
+    EXPECT_STREQ(rows[0].filename, "deck.k");
+    EXPECT_EQ(rows[1].id, 2);
+    EXPECT_EQ(std::string(rows[1].filename), longName.substr(0, 2047));
+}

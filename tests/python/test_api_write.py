@@ -115,3 +115,39 @@ def test_fields_of_repeated_cards(carvelo, mesh, T, tmp_path, capfd):
     assert mesh.write(out) == 1
     again = reload(carvelo, out).get_data(ext, 'DEFINE_CURVE', 12)
     assert [v['val'] for v in again.values() if v['name'] in ('A1', 'O1')] == [0.0, 0.0, 2.5, 3.0]
+
+
+@pytest.fixture
+def included(carvelo, deck):
+    c = carvelo.Carvelo()
+    assert c.read(deck('withinc.k', 'inc_nodes.k', 'inc_part.k')) == 1
+    return c
+
+
+def test_input_files_of_a_deck_with_includes(included, T, deck):
+    files = included.get_data(T.KWD_GET_SUBSYSINFO)
+    assert list(files) == [1, 2, 3]
+    assert [f.rsplit('/', 1)[1] for f in files.values()] == ['withinc.k', 'inc_nodes.k', 'inc_part.k']
+    assert included.get_data(T.KWD_NUM_NODES) == 3
+
+
+def test_write_by_input_file_with_includes(carvelo, included, T, tmp_path):
+    out = tmp_path / 'out'
+    out.mkdir()
+    targets = {1: str(out / 'withinc.k'), 2: str(out / 'inc_nodes.k'), 3: str(out / 'inc_part.k')}
+    assert included.write(targets) == 1
+    assert sorted(os.listdir(out)) == ['inc_nodes.k', 'inc_part.k', 'withinc.k']
+    again = reload(carvelo, targets[1])
+    assert again.get_data(T.KWD_ENTITY_EXTERNALIDS, 'NODE') == [1, 2, 3]
+    assert again.get_data(T.KWD_ENTITY_EXTERNALIDS, 'PART') == [4]
+    # Each file holds its own entities.
+    assert '*PART' not in (out / 'inc_nodes.k').read_text()
+    assert '*PART' in (out / 'inc_part.k').read_text()
+
+
+def test_merged_write_of_a_deck_with_includes(carvelo, included, T, tmp_path):
+    out = str(tmp_path / 'merged.k')
+    assert included.write(out) == 1
+    text = open(out).read()
+    assert 'included part' in text
+    assert reload(carvelo, out).get_data(T.KWD_NUM_NODES) == 3

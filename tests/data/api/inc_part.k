@@ -1,0 +1,5 @@
+*KEYWORD
+*PART
+included part
+         4         1         1
+*END
