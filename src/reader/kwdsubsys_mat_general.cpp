@@ -3,6 +3,7 @@
 // card, POWER_LAW_PLASTICITY pairs, NONLOCAL and the user-defined material
 // with its type record.
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 
@@ -22,6 +23,7 @@ constexpr int kAddFatigue = 1129004;
 constexpr int kSimplifiedRubber = 1126324;
 constexpr int kSimplifiedRubberLogLog = 1126325;
 constexpr int kUdefTypeKind = 870;
+constexpr int kPlainParameter = 3001;  // option code of *PARAMETER
 
 // Options of kinds without an id field, numbered by the reader.
 bool IsNumberedOption(int opcode) {
@@ -226,26 +228,47 @@ int KwdSubsys::ReadMaterialUserDefined(const SUBKEYWORD* row, char* options, int
 
 void KwdSubsys::DecodeParamterForMatUserDef(char* field, long long slot, long long* out) {
     if (!field || !out) return;
-    const char* t = field;
-    size_t len = std::strlen(field);
-    kwdnum::Trim(&t, &len);
-    if (std::memchr(t, '&', len)) {
-        // Hook for the parameter-type service: a defined parameter gives its own
-        // type and value. Until then the use is noted as a real, the value is the
-        // 0.0 of an undefined parameter and the slot's type word is left as it is.
-        const double v = DecodeParameterFloat(field, slot, false);
-        std::memcpy(out, &v, sizeof v);
+    std::string text(field);
+    CheckExpressionOfParaUsed(2, text);  // trims; an expression becomes a parameter reference
+    const size_t amp = text.find('&');
+    if (amp == std::string::npos) {
+        const bool real = text.find('.') != std::string::npos || text.find("E-") != std::string::npos ||
+                          text.find("e-") != std::string::npos;
+        if (real) {
+            const double v = std::strtod(text.c_str(), nullptr);
+            std::memcpy(out, &v, sizeof v);
+            NoteUserMaterialType(slot, 2);
+        } else {
+            *out = kwdnum::TruncateReal(std::strtod(CheckRealNumber(text.c_str()), nullptr));
+            NoteUserMaterialType(slot, 1);
+        }
         return;
     }
-    const std::string text(t, len);
-    const bool real = text.find('.') != std::string::npos || text.find("E-") != std::string::npos ||
-                      text.find("e-") != std::string::npos;
-    if (real) {
-        const double v = std::strtod(text.c_str(), nullptr);
-        std::memcpy(out, &v, sizeof v);
-        NoteUserMaterialType(slot, 2);
-    } else {
-        *out = kwdnum::TruncateReal(std::strtod(CheckRealNumber(text.c_str()), nullptr));
-        NoteUserMaterialType(slot, 1);
+    // A parameter keeps its own type: an integer parameter gives an integer value.
+    std::string name;
+    for (size_t i = amp + 1; i < text.size() && text[i] != ' ' && text[i] != '\t'; ++i)
+        name += static_cast<char>(std::tolower(static_cast<unsigned char>(text[i])));
+    const bool minus = !text.empty() && text[0] == '-';
+    union {
+        long long i;
+        double d;
+    } value{};
+    int type = 0;
+    if (!m_model->IsUsedParaDefined(name.c_str(), -1, &value, &type)) {
+        m_model->AddTempParameter(name, "0.0", 2, KwdUtility::GetEntitySubkind(parameter_group, kPlainParameter));
+        AddOneParaItem(name.c_str(), slot, minus ? -2 : 2);
+        // The slot's type word is left alone; the value is the new parameter's 0.0.
+        const double zero = 0.0;
+        std::memcpy(out, &zero, sizeof zero);
+        return;
     }
+    if (type == 2) {
+        const double v = minus ? -value.d : value.d;
+        std::memcpy(out, &v, sizeof v);
+    } else {
+        type = 1;
+        *out = minus ? -value.i : value.i;
+    }
+    NoteUserMaterialType(slot, type);
+    AddOneParaItem(name.c_str(), slot, minus ? -type : type);
 }

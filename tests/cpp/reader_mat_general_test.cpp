@@ -4,6 +4,7 @@
 // cards with a repeated card, POWER_LAW_PLASTICITY pairs and NONLOCAL.
 #include <gtest/gtest.h>
 
+#include "include_test_util.h"
 #include "reader_mat_test_util.h"
 #include "schema/kwdconfig.h"
 
@@ -219,6 +220,28 @@ TEST(MatGeneral, ParameterIdIsRenumberedWithAnEmptyName) {
     EXPECT_EQ(use.slot, 2);
     EXPECT_EQ(use.type, 1);
     EXPECT_FALSE(d->LogHas("Error - Invalid Keyword - *MAT_ELASTIC"));
+}
+
+// Read through an include with offsets, the alternative second card of RIGID
+// shows itself: its CON1 names a coordinate system and moves by that offset.
+TEST(MatGeneral, RigidAlternativeCardTakesTheCoordinateSystemOffset) {
+    const std::unique_ptr<includetest::Deck> d = includetest::Deck::FromFiles({
+        {"main.k",
+         "*KEYWORD\n*INCLUDE_TRANSFORM\nrigid.k\n"
+         "         0         0         0        20         0         0        50\n"
+         "         7\n       1.0       1.0       1.0       1.0         0\n         0\n*END\n"},
+        {"rigid.k",
+         "*KEYWORD\n*MAT_RIGID\n6,7.85e-9,210000.,0.3\n-1,12,4\n0.,0.,0.,1.,0.,0.\n"
+         "7,7.85e-9,210000.,0.3\n1.0,3,5\n0.,0.,0.,1.,0.,0.\n*END\n"},
+    });
+    ASSERT_TRUE(d->Loaded());
+    EXPECT_EQ(d->Ids(kMat), (std::vector<long long>{26, 27}));
+    const Layout l = Cards(kRigid, {1, 2, 3});
+    const std::vector<long long> alt = d->Read(kMat, 26), plain = d->Read(kMat, 27);
+    ASSERT_EQ(alt.size(), l.end);
+    EXPECT_EQ(alt[l[1] + 1], 62);  // 12 + IDDOFF
+    ASSERT_EQ(plain.size(), l.end);
+    EXPECT_EQ(plain[l[1] + 1], 3);  // a constraint code stays
 }
 
 // Options the dispatcher hands to the generic readers of the core.

@@ -94,6 +94,41 @@ TEST_F(UserDefinedDeck, NoParameterCountNoTypeRecord) {
     EXPECT_TRUE(deck->Record(kUdefType, 5).empty());
 }
 
+// A parameter in a value field keeps its own type; an undefined one reads 0.0
+// and leaves the slot's type word as it was.
+TEST(MatUserDefined, ParameterValuesKeepTheParametersType) {
+    const std::unique_ptr<LoadedDeck> d = LoadedDeck::FromText(
+        "*KEYWORD\n"
+        "*PARAMETER\n"
+        "Ini       4         Rrx       2.5\n"
+        "*MAT_USER_DEFINED_MATERIAL_MODELS\n"
+        "8,7.8e-9,41,4,5,0,0,0\n"
+        "0,0,0,0,0,0\n"
+        "&ni,&rx,-&rx,&undef\n"
+        "*END\n");
+    const std::vector<long long> m = d->Record(kMat, 8);
+    const Layout l = Cards(kUserDefined, {1, 2, 5});
+    ASSERT_GE(m.size(), l.end);
+    EXPECT_EQ(m[l[2]], 4);
+    EXPECT_EQ(Real(m[l[2] + 1]), 2.5);
+    EXPECT_EQ(Real(m[l[2] + 2]), -2.5);
+    EXPECT_EQ(Real(m[l[2] + 3]), 0.0);
+    const std::vector<long long> t = d->Record(kUdefType, 8);
+    ASSERT_EQ(t.size(), l.end);
+    EXPECT_EQ(std::vector<long long>(t.begin() + l[2], t.begin() + l[2] + 5),
+              (std::vector<long long>{1, 2, 2, kFill, 2}));
+    // The uses are kept with the material: integer, real, negated real, real.
+    ASSERT_EQ(m.size(), l.end + 1 + 4 * sizeof(ParaUseEntry) / 8);
+    EXPECT_EQ(m[l.end], 4);
+    const long long types[] = {1, 2, -2, 2};
+    for (int i = 0; i < 4; ++i) {
+        ParaUseEntry use;
+        std::memcpy(&use, &m[l.end + 1 + static_cast<size_t>(i) * 6], sizeof use);
+        EXPECT_EQ(use.slot, static_cast<long long>(l[2]) + i);
+        EXPECT_EQ(use.type, types[i]);
+    }
+}
+
 TEST(MatUserDefined, CustomerFormReadsItsOwnCards) {
     KwdConfig* config = KwdConfig::m_pInstance;
     const int old = config->GetFlagBrennet();
