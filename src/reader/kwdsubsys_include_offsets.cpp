@@ -181,6 +181,8 @@ void KwdSubsys::SetImportFileLinkOffsetValue(int n, const KEYWORD_CARD* fields, 
         const long long k = at(i);
         if (at(i + 1) == k) continue;  // no slot
         const bool listed = rule && i < 32 && (rule->mask >> i & 1u);
+        // The entity's own id is moved by its reader, whatever it refers to.
+        if (m_idSlot >= 0 && slot + k == m_idSlot && islots == m_kwdDecodeMem + slot) continue;
 
         int link = f.link;
         if (generalRow != 0 && i > 0) link = generalRow;

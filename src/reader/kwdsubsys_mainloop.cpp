@@ -201,8 +201,9 @@ int KwdSubsys::ReadHarbexIncludeAndParameterFirst() {
             } else {
                 status = ReadHarbexInclude(tokens[1]);
             }
-            if (status > 0 || (status == 0 && line[0] != '*'))
-                status = ReadHarbexGetKeyword_IncludePathAndParameter(line);
+            // A reader ends at a keyword line (also after skipping a bad keyword's
+            // data) or leaves its last data line in the buffer.
+            if (status >= 0 && line[0] != '*') status = ReadHarbexGetKeyword_IncludePathAndParameter(line);
         } else {
             m_pendingComment.clear();
             status = ReadHarbexGetKeyword_IncludePathAndParameter(line);

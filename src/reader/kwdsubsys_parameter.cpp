@@ -36,7 +36,8 @@ int KwdSubsys::ReadParameterData(const SUBKEYWORD* row, char* options, int kind,
     char* buffer = m_line.data();
     const std::string option = options ? options : "";
     const int code = row->opcode;
-    if (row->ncard < 1 || (!IsDefinitionCode(code) && code != kDuplication)) return 0;
+    if (row->ncard < 1 || (!IsDefinitionCode(code) && code != kDuplication))
+        return HarbexKeywordError(KERR_INVALID_KEYWORD, "PARAMETER", option, 0, 1);
     const KEYWORD_DATA& card = row->cards[0];
 
     SetParameterCards(true);

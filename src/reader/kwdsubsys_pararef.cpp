@@ -178,8 +178,10 @@ void KwdSubsys::DecodeParameterString(char* field, long long slot, char* out, in
         const std::string suffix = caret == std::string::npos ? std::string() : "_" + text.substr(caret + 1);
         if (!m_model->IsStringParaDefined(name.c_str(), prefix.c_str(), suffix.c_str(), &value))
             m_model->AddTempParameter(name, "", 3, PlainRow());
-        // A text field's value is never rewritten from a number.
-        AddOneParaItem(name.c_str(), slot, 3);
+        // A use names the parameter alone: a text built around one keeps its
+        // value, so that it is written back as it reads. A text field's value is
+        // never rewritten from a number (type 3).
+        if (prefix.empty() && caret == std::string::npos) AddOneParaItem(name.c_str(), slot, 3);
     }
     const size_t n = std::min(value.size(), static_cast<size_t>(capacity) - 1);
     std::memcpy(out, value.data(), n);

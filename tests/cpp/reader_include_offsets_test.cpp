@@ -150,3 +150,35 @@ TEST(IncludeOffsets, ParameterOfTypeKeepsItsValueOthersTakeTheOffset) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(IncludeOffsets, RigidBodyOfAJointSettledAtTheEndOfTheFile) {
+    // *INCLUDE_TRIM: parts past 10, nodal rigid bodies past 50. A joint's rigid
+    // body is a nodal rigid body when the moved id names one, else a part when
+    // that exists, else a nodal rigid body; the stored joint keeps the result.
+    auto d = Deck::FromFiles(
+        {{"main.k", "*KEYWORD\n*PART\nmain part\n        10         1         1\n"
+                    "*CONSTRAINED_NODAL_RIGID_BODY\n        50\n*INCLUDE_TRIM\ntrim.k\n*END\n"},
+         {"trim.k", "*KEYWORD\n*CONSTRAINED_JOINT_COOR_SPHERICAL\n"
+                    "         1       0.0       0.0       0.0\n"
+                    "         2       0.0       0.0       0.0\n"
+                    "         3       0.0       0.0       0.0\n"
+                    "*PART\ninc part\n         2         1         1\n"
+                    "*CONSTRAINED_NODAL_RIGID_BODY\n         1\n*END\n"}});
+    ASSERT_TRUE(d->Loaded()) << d->Log();
+    EXPECT_EQ(d->Ids(1111), (std::vector<long long>{10, 12}));
+    EXPECT_EQ(d->Ids(1051), (std::vector<long long>{50, 51}));
+    const std::vector<long long> nrb = d->Read(1051, 51);
+    ASSERT_GE(nrb.size(), 5u);
+    EXPECT_EQ(nrb[4], 1);  // NSID 0 took PID as read; no node sets to move it past
+    ASSERT_EQ(d->Count(1046), 1);
+    const std::vector<long long> joint = d->Stored(1046, d->Ids(1046)[0]);
+    ASSERT_GE(joint.size(), 17u);
+    EXPECT_EQ(joint[2], 51);
+    EXPECT_EQ(joint[9], 12);
+    EXPECT_EQ(joint[16], 53);
+    EXPECT_TRUE(d->Model().IsImportFile());  // a trimmed file leaves the import mode on
+}
+
+}  // namespace

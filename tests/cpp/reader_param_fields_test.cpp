@@ -59,6 +59,8 @@ TEST_F(ParamDeck, TablesHoldGlobalLocalAndTypedParameters) {
     EXPECT_STREQ(m.GetGlobalParams()[pos].values[0].value.s, "steel");
     EXPECT_EQ(m.IsParameterType("PID1"), 1);
     EXPECT_EQ(m.IsParameterType("nel"), 0);
+    // The second pass passes over the blocks the first pass read.
+    EXPECT_EQ(deck->Count(562), 0);
     // One PARAMETER entity per keyword block, the expression kept as written.
     EXPECT_EQ(deck->Ids(kParam), (std::vector<long long>{1, 2, 3, 4, 5}));  // the fifth: the include's
     const std::vector<long long> expr = deck->Stored(kParam, 4);
@@ -126,6 +128,12 @@ TEST_F(ParamDeck, TextFieldEmbedsACharacterParameter) {
     ASSERT_EQ(files.size(), 2u);
     EXPECT_EQ(files[1].name, "sub_steel_x.k");
     EXPECT_EQ(files[1].parent, 1);
+    // The record keeps the text as it reads, without a use: a use would be
+    // written back as the bare name.
+    const std::vector<long long> include = deck->Stored(1224, 1);
+    ASSERT_GE(include.size(), 3u);
+    EXPECT_EQ(Text(include, 2, 20), "sub_steel_x.k");
+    EXPECT_FALSE(static_cast<unsigned long long>(include[1]) & kwdrec::kParamBit);
 }
 
 }  // namespace
