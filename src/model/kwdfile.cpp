@@ -175,10 +175,11 @@ KwdFile::~KwdFile() { Close(); }
 
 int KwdFile::OpenFileHd() {
     if (m_fd >= 0) ::close(m_fd);
-    m_fd = ::open(m_path.c_str(), O_RDONLY | O_CLOEXEC);
+    // A regular file only; the open does not wait on a FIFO or a device.
+    m_fd = ::open(m_path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (m_fd < 0) return 0;
     struct stat st;
-    if (fstat(m_fd, &st) != 0) {
+    if (fstat(m_fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(m_fd);
         m_fd = -1;
         return 0;

@@ -15,7 +15,9 @@ constexpr unsigned long long kMaxReserveAhead = 64ULL << 20;
 
 int OpenFlags(FileAccess access) {
     switch (access) {
-    case FileAccess::Read: return O_RDONLY | O_CLOEXEC;
+    // Files named by a deck are read only when regular (checked once opened):
+    // the open must not wait on a FIFO or a device.
+    case FileAccess::Read: return O_RDONLY | O_NONBLOCK | O_CLOEXEC;
     case FileAccess::Update: return O_RDWR | O_NOFOLLOW | O_CLOEXEC;
     case FileAccess::Create: return O_RDWR | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC;
     }

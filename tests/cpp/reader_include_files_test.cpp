@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include "include_test_util.h"
+#include "model/kwdfile.h"
 
 using includetest::Deck;
 using readertest::Text;
@@ -138,6 +139,18 @@ TEST(IncludeTree, OnlyRegularFilesAreRead) {
     EXPECT_EQ(NodeIds(*d), (std::vector<long long>{1}));
     EXPECT_EQ(d->LogCount("Error - Include File " + d->File("pipe.k") + " Not open"), 1) << d->Log();
     EXPECT_EQ(d->LogCount("Error - Include File " + d->File("folder.k") + " Not open"), 1) << d->Log();
+}
+
+TEST(IncludeTree, FileReadersOpenNoFifo) {
+    // The readers under the include check refuse a FIFO too, without waiting for a writer.
+    auto d = Deck::Empty();
+    ASSERT_EQ(mkfifo(d->File("pipe.k").c_str(), 0600), 0);
+    KwdInputFile lines(d->File("pipe.k").c_str());
+    EXPECT_FALSE(lines.IsOk());
+    KwdFile raw(d->File("pipe.k"));
+    EXPECT_EQ(raw.OpenFileHd(), 0);
+    KwdModel model(1);
+    EXPECT_FALSE(model.LoadModel(d->File("pipe.k")));
 }
 
 TEST(IncludeTree, LongPathIsNeverCut) {

@@ -182,3 +182,37 @@ TEST(IncludeOffsets, RigidBodyOfAJointSettledAtTheEndOfTheFile) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(IncludeOffsets, TransformOffsetsSpreadOverTheKinds) {
+    const long long eight[8] = {1, 2, 3, 4, 5, 6, 9, 7};  // IDNOFF ... IDDOFF, IDROFF
+    std::vector<long long> out(KWD_KIND_TABLE, -1);
+    KwdSubsys::SetIncludeFileOffset(eight, -1, out.data());
+    const std::pair<int, long long> cases[] = {
+        {170, -1},  {133, -2},  {150, -2},  {151, -7},  {1111, -3}, {1051, -3}, {1052, -3}, {928, -3},
+        {1120, -4}, {1126, -4}, {1131, -4}, {1175, -5}, {1209, -5}, {1003, -6}, {1005, -6}, {1007, -6},
+        {1006, -9}, {1010, -9}, {1018, -9}, {1021, -9}, {987, -9},  {1004, -7}, {0, -7},    {1446, -7},
+    };
+    for (const auto& c : cases) EXPECT_EQ(out[static_cast<size_t>(c.first)], c.second) << "kind " << c.first;
+}
+
+TEST(IncludeOffsets, OptionsThatNameAFileWithoutReadingIt) {
+    auto d = Deck::FromFiles(
+        {{"main.k", "*KEYWORD\n*INCLUDE_TRANSFORM\nsub.k\n         0         0         0         0         0"
+                    "         0         0\n        10\n*END\n"},
+         {"sub.k", "*KEYWORD\n*INCLUDE_MULTISCALE\n         5\nmodel.k\nstray line\n"
+                   "*INCLUDE_BINARY\nresults.bin\n*END\n"},
+         {"model.k", "*KEYWORD\n*NODE\n       1\n*END\n"}});
+    ASSERT_TRUE(d->Loaded());
+    EXPECT_EQ(d->Files().size(), 2u);
+    EXPECT_EQ(d->Count(kNode), 0);
+    EXPECT_EQ(d->Ids(1225), (std::vector<long long>{15}));  // its ID field moved by IDROFF
+    EXPECT_EQ(readertest::Text(d->Stored(1225, 15), 4, 20), "model.k");
+    EXPECT_EQ(d->Count(562), 1);  // the line after the cards is no reader's
+    ASSERT_EQ(d->Count(kInclude), 2);
+    EXPECT_EQ(readertest::Text(d->Stored(kInclude, 2), 2, 20), "results.bin");
+    EXPECT_EQ(d->Stored(kInclude, 2)[1] & 0xFFFF, 0);
+}
+
+}  // namespace
