@@ -10,7 +10,6 @@
 //   kwdsubsys_mat_special.cpp   readers whose card order no plan expresses
 #pragma once
 
-#include <cmath>
 #include <string>
 
 #include "reader/kwdsubsys.h"

@@ -10,7 +10,6 @@
 #include "model/kwdmodel.h"
 #include "reader/kwdsubsys_internal.h"
 #include "reader/kwdsubsys_mat.h"
-#include "schema/kwdconfig.h"
 #include "schema/kwdtables.h"
 
 namespace {
@@ -210,6 +209,7 @@ int MatRecord::Abort() {
 }
 
 long long MatRecord::Store(long long numberedId, int minCards) {
+    if (!Mem()) return 0;
     if (m_read == 0) {
         Abort();
         return 0;
