@@ -921,6 +921,8 @@ void ExecuteWithRadians(int on) {
   }
 }
 
+int ExecuteWithRadiansState() { return g_d2r == 1.0 ? 1 : 0; }
+
 void SetCPTestMode(int on) { g_testMode = on; }
 
 void RequestScriptExit(int status) {

@@ -35,6 +35,7 @@ int ExecUserErrno();
 void SetExecUserErrstring(const char* text);
 const char* ExecUserErrstring();
 void ExecuteWithRadians(int on);
+int ExecuteWithRadiansState();  // 1 while trigonometry works in radians
 void SetCPTestMode(int on);
 int GetCPTestMode();
 
