@@ -187,3 +187,23 @@ TEST(IncludeTree, LongFormatPlusReadsTheFilesInLongFormat) {
 }
 
 }  // namespace
+
+namespace {
+
+// A *SUBSYSTEMID whose number another file of the model holds is refused with
+// a reader message; the file keeps its own id and its records keep their stamp.
+TEST(IncludeTree, SubsystemIdTakenByAnotherFileIsRefused) {
+    auto d = Deck::FromFiles({{"main.k", "*KEYWORD\n*INCLUDE\nchild.k\n*NODE\n       1\n*END\n"},
+                              {"child.k", "*KEYWORD\n*SUBSYSTEMID 1\n*NODE\n       2\n*SUBSYSTEMID 7\n*NODE\n       3\n*END\n"}});
+    ASSERT_TRUE(d->Loaded()) << d->Log();
+    EXPECT_EQ(d->LogCount("Wrong data SUBSYSTEMID_1"), 1) << d->Log();
+    const auto files = d->Files();
+    ASSERT_EQ(files.size(), 2u);
+    EXPECT_EQ(files[0].id, 1);
+    EXPECT_EQ(files[1].id, 7);  // a free number later in the same file is taken
+    EXPECT_EQ(d->SubsystemOf(kNode, 1), 1);
+    EXPECT_EQ(d->SubsystemOf(kNode, 2), 7);
+    EXPECT_EQ(d->SubsystemOf(kNode, 3), 7);
+}
+
+}  // namespace
