@@ -20,6 +20,9 @@
 //   kwdoutput_cards.cpp     card-sequence writers
 //   kwdoutput_generic.cpp   generic entity loops
 //   kwdoutput_dispatch.cpp  the kind dispatcher, its table and the group walk
+//   kwdoutput_includes.cpp  include lines and the names of included files in their parents
+//   kwdoutput_family_deck.cpp      the *TITLE, *PARAMETER and *INCLUDE writers
+//   kwdoutput_core_keywords.cpp    the keywords whose card layouts the generic loops cannot follow
 #pragma once
 
 #include <memory>
@@ -239,6 +242,56 @@ public:
     void OutputHarbexGenericByLayout(const SUBKEYWORD* table, const std::string& group, int kind,
                                      long long first, long long last);
 
+    // ---- Include lines (kwdoutput_includes.cpp) --------------------------------------------
+    // Text of more than 80 characters straight into `file`, as 78-character pieces each
+    // followed by " +".
+    static void WriteLongFileName(KwdOutputFile* file, const char* text);
+    // A file name as one line or as continued pieces, to the current target.
+    void OutputFileNameLines(const std::string& name);
+    // The name under which an input file is named in its parent: relative to the folder
+    // of the deck's output file, '/' between its parts, absolute outside that folder or
+    // when the model asks for absolute names; empty when the file has no output name.
+    std::string Output_IncludeNameOf(int subsystemId);
+    // Writes the name of a child (or copies it to `out`); 1 when written, else 0.
+    int Output_IncludeOneFileName(int subsystemId, int flag, std::string* out);
+    // "*INCLUDE" lines, at the end of a write by input file, for the children that no
+    // entity names.
+    void Output_IncludeFileNameToParent();
+    bool Output_CheckIfReadinInclude(int childId);
+    bool Output_CheckIfOtherKeywordlinInclude(int childId);
+    bool Output_CheckIfOuputIncludebyOtherKeyword(int childId, int kind, const SUBKEYWORD* table);
+    void OutputHarbexIncludePath(const SUBKEYWORD* row, long long slotCount, long long* slots, long long base);
+    void OutputHarbexIncludeData1(const SUBKEYWORD* table, const std::string& group, int kind, int force,
+                                  long long first, long long last);
+
+    // ---- Deck-level family writers (kwdoutput_family_deck.cpp) -----------------------------
+    void OutputHarbexTitle(const SUBKEYWORD* table, const std::string& group, int kind, long long first,
+                           long long last);
+    void OutputHarbexParameter(const SUBKEYWORD* table, const std::string& group, int kind);
+    void OutputHarbexIncludeData(const SUBKEYWORD* table, const std::string& group, int kind, int force,
+                                 long long first, long long last);
+    // The cards of one include entity (the whole record), from slot `firstSlot`.
+    void OutputHarbexIncludeCards(const SUBKEYWORD* row, long long slotCount, long long* record, long long firstSlot,
+                                  int subsystemId);
+
+    // ---- Keyword-specific writers (kwdoutput_core_keywords.cpp) ----------------------------
+    long long OutputMaterialRigid(const SUBKEYWORD* row, long long slotCount, long long* slots, double* sameSlots,
+                                  int cardCount, long long base);
+    void OutputHarbexContactGuidedData(const SUBKEYWORD* table, const std::string& group, int kind, long long first,
+                                       long long last);
+    void OutputHarbexContactNurbsData(const SUBKEYWORD* table, const std::string& group, int kind, long long first,
+                                      long long last);
+    void OutputHarbexLoadSSA(const SUBKEYWORD* table, const std::string& group, int kind, long long first,
+                             long long last);
+    void OutputHarbexDefineFunctionData(const SUBKEYWORD* table, const std::string& group, int kind,
+                                        long long first, long long last);
+    void OutputHarbexDefineAlebagInflatorData(const SUBKEYWORD* table, const std::string& group, int kind,
+                                              long long first, long long last);
+    void OutputHarbexDefineNurbsCurveData(const SUBKEYWORD* table, const std::string& group, int kind,
+                                          long long first, long long last);
+    void OutputHarbexDeformable(const SUBKEYWORD* table, const std::string& group, int kind, long long first,
+                                long long last);
+
     // ---- Dispatcher and group walk (kwdoutput_dispatch.cpp) --------------------------------
     void OutputHarbexKeywordKind(int firstKind, int lastKind, long long firstEntity, long long lastEntity);
     void SetOutputVnameField_flags();
@@ -284,6 +337,18 @@ private:
     // the layout tables; passes1 / passes2 below 0: as many passes as the slots hold.
     long long WriteLayoutBlocks(const SUBKEYWORD* row, long long slotCount, long long* record, bool withAppended,
                                 long long passes1, long long passes2);
+
+    // Include lines (kwdoutput_includes.cpp).
+    bool EntityNamesChild(int kind, const SUBKEYWORD* table, long long index, int childId, bool* everyChild);
+    void WriteIncludeTransformation(const SUBKEYWORD* row, const long long* record, long long slots);
+
+    // Keyword-specific writers (kwdoutput_core_keywords.cpp).
+    template <class Body>
+    void WriteEntityBracketed(int code, bool keywordLineDue, Body body);
+    void OutputContactWithIdCard(const SUBKEYWORD* table, const std::string& group, int kind, long long first,
+                                 long long last);
+    void OutputTitledCountedBlocks(const SUBKEYWORD* table, const std::string& group, int kind, long long first,
+                                   long long last, bool everyEntity);
 
     // Comments (kwdoutput_comments.cpp).
     void MarkPreCommentWritten(long long index);

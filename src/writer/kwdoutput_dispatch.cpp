@@ -36,7 +36,32 @@ enum class Route {
     GLinkTitle,
     GLink1,
     Family,      // a family writer; until it is there, the generic loop by layout
+    Core,        // a keyword-specific writer of the core (CoreWriter)
 };
+
+using CoreWriter = void (KwdOutput::*)(const SUBKEYWORD*, const std::string&, int, long long, long long);
+
+// Kinds whose card layouts the generic loops cannot follow.
+struct CoreRow {
+    int kind;
+    CoreWriter writer;
+};
+const CoreRow kCoreRows[] = {
+    {963, &KwdOutput::OutputHarbexContactGuidedData},
+    {964, &KwdOutput::OutputHarbexContactNurbsData},
+    {974, &KwdOutput::OutputHarbexDefineNurbsCurveData},
+    {986, &KwdOutput::OutputHarbexDefineAlebagInflatorData},
+    {1003, &KwdOutput::OutputHarbexDefineFunctionData},
+    {1073, &KwdOutput::OutputHarbexDeformable},
+    {1074, &KwdOutput::OutputHarbexDeformable},
+    {1154, &KwdOutput::OutputHarbexLoadSSA},
+};
+
+CoreWriter CoreWriterOf(int kind) {
+    for (const CoreRow& r : kCoreRows)
+        if (r.kind == kind) return r.writer;
+    return nullptr;
+}
 
 struct KindRow {
     int first;
@@ -321,6 +346,7 @@ struct RouteTable {
         }
         for (const KindRow& r : kRows)
             for (int k = r.first; k <= r.last && k <= kLastWrittenKind; ++k) rows[k] = r;
+        for (const CoreRow& c : kCoreRows) rows[c.kind].route = Route::Core;
         // The header writes kind 5; the end of the write writes kind 562.
         rows[5].route = Route::None;
     }
@@ -355,10 +381,10 @@ void KwdOutput::OutputHarbexKeywordKind(int k1, int k2, long long e1, long long 
         case Route::None:
             break;
         case Route::Title:
-            OutputHarbexGeneralTitle(r.table, group, k, 1, lower, upper);
+            OutputHarbexTitle(r.table, group, k, lower, upper);
             break;
         case Route::Parameter:
-            if (m_writeParams) OutputHarbexGeneralKind2(r.table, group, k, 1, 0, lower, upper);
+            if (m_writeParams) OutputHarbexParameter(r.table, group, k);
             break;
         case Route::KwdComment:
             OutputHarbexKwdComment(r.table, group, k, lower, upper);
@@ -371,10 +397,13 @@ void KwdOutput::OutputHarbexKeywordKind(int k1, int k2, long long e1, long long 
             OutputHarbexGenericByLayout(r.table, group, k, lower, upper);
             break;
         case Route::Include:
-            // A merged write of a model with included files writes their content, not the
-            // *INCLUDE lines.
-            if (m_model->GetSubsystems().size() > 1 && !m_bySubsys && m_outType != 2 && m_outType != 3) break;
-            OutputHarbexGenericByLayout(r.table, group, k, lower, upper);
+            if (m_bySubsys && m_model->GetSubsystems().size() > 1)
+                OutputHarbexIncludeData1(r.table, group, k, r.a, lower, upper);
+            else
+                OutputHarbexIncludeData(r.table, group, k, r.a, lower, upper);
+            break;
+        case Route::Core:
+            if (CoreWriter w = CoreWriterOf(k)) (this->*w)(r.table, group, k, lower, upper);
             break;
         case Route::GKind:
             OutputHarbexGeneralKind(r.table, group, k, r.a, lower, upper);

@@ -45,8 +45,10 @@ void KwdOutput::OutputHarbexKeywordIDData(int id) {
     line = std::string("$# Created on ") + date + " (" + time + ")";
     OutputLine(line.data(), line.size());
 
+    // The number formats of the file: one LONG option at most.
     const bool longFormat = m_model->GetSaveByLongFmt() != 0;
     const bool bigIds = m_model->GetSaveByBigID() != 0;
+    const std::string formats = longFormat ? (bigIds ? "LONG=Y I10=Y" : "LONG=Y") : bigIds ? "I10=Y LONG=S" : "";
     for (long long i = 1; i <= n; ++i) {
         m_nameLine = 0;
         KwdDataGetTool tool(false);
@@ -75,8 +77,7 @@ void KwdOutput::OutputHarbexKeywordIDData(int id) {
             }
             slot += fs;
         }
-        if (longFormat) line += bigIds ? " LONG=Y I10=Y" : " LONG=Y";
-        else if (bigIds) line += " I10=Y LONG=S";
+        if (!formats.empty()) line += " " + formats;
         OutputLine(line.data(), line.size());
         slot += 1;  // the mask slot of the first card
         if (row->ncard > 1 && row->cards[1].fields && slot < slots) {
@@ -91,11 +92,12 @@ void KwdOutput::OutputHarbexKeywordIDData(int id) {
     }
     m_nameLine = 1;
     if (n == 0 && !m_bySubsys) {
-        line = longFormat ? "*KEYWORD    LONG=Y" : "*KEYWORD   ";
+        line = "*KEYWORD   ";
+        if (!formats.empty()) line += " " + formats;
         OutputLine(line.data(), line.size());
         return;
     }
     if (m_severalSubsys || m_endForSubsys > 0) return;
-    line = longFormat ? "*KEYWORD LONG=Y " : "*KEYWORD  ";
+    line = "*KEYWORD " + formats + " ";
     OutputLine(line.data(), line.size());
 }

@@ -73,6 +73,7 @@ int KwdOutput::WriteModel(int outputType, const char* options) {
     OutputHarbexUndefinedKeywordKind();
     OutputHarbexKeywordKind(906, 906, 0, 0);
     m_anchorWriting = false;
+    if (m_bySubsys) Output_IncludeFileNameToParent();
 
     double start = NowMs();
     Output_CloseSubSystemFile(0);

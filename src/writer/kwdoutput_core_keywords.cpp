@@ -1,0 +1,272 @@
+// KwdOutput: the keywords whose card layouts the generic loops cannot follow:
+// an optional ID card before the card list (guided and NURBS contacts), a
+// leading card before a repeated pair (*LOAD_SSA), a fixed order between two
+// variants (*DEFINE_FUNCTION), a title before counted blocks (inflators, NURBS
+// curves), repeated cards whose counts stand in an earlier card
+// (*DEFORMABLE_TO_RIGID_AUTOMATIC), and the cards of *MAT_RIGID for the
+// material writer.
+//
+// Each entity is written inside an entity bracket: when one of its values does
+// not fit its field, it is written again after a keyword line of a wider layout.
+#include <cstring>
+
+#include "model/kwdmodel.h"
+#include "reader/kwdsubsys.h"
+#include "schema/kwdtables.h"
+#include "writer/kwdoutput.h"
+
+namespace {
+
+constexpr int kLoadSsa = 1154001;
+constexpr int kFunction = 1003001, kFunctionTabulated = 1003002;
+constexpr int kNurbsCurve = 974001;
+constexpr int kDeformableAutomatic = 1074001;
+
+int CardSlots(const KEYWORD_DATA& card) { return KwdUtility::GetKeywordCardSizeIP(card.fields, card.nfield); }
+
+bool HasFields(const KEYWORD_DATA& card) { return card.fields && card.nfield > 0; }
+
+}  // namespace
+
+template <class Body>
+void KwdOutput::WriteEntityBracketed(int code, bool keywordLineDue, Body body) {
+    if (keywordLineDue) BeginKeywordLayout(code);
+    BeginEntity();
+    body(false);
+    while (!EndEntity()) {
+        // A value did not fit: the entity again, after a keyword line of a wider layout.
+        m_layout = NextLayout(code);
+        m_nameLine = 1;
+        BeginEntity();
+        body(true);
+    }
+}
+
+// ---- *MAT_RIGID ------------------------------------------------------------------------------------
+
+long long KwdOutput::OutputMaterialRigid(const SUBKEYWORD* row, long long slotCount, long long* slots,
+                                         double* sameSlots, int cardCount, long long base) {
+    (void)sameSlots;
+    // The card list walk takes the alternative second card of *MAT_RIGID by its value.
+    return OutputHarbexKeywordLink(row, slotCount, cardCount, slots, 0, base);
+}
+
+// ---- Guided and NURBS contacts: an optional ID card, then the card list ---------------------------
+
+void KwdOutput::OutputContactWithIdCard(const SUBKEYWORD* table, const std::string& group, int kind, long long first,
+                                        long long last) {
+    if (!m_model || !table) return;
+    int lastSubsys = -1, lastRow = -1, lastBlock = 0;
+    for (long long i = first + 1; i <= last; ++i) {
+        KwdDataGetTool tool(false);
+        long long bytes = 0;
+        if (Read_DBEntityPtSearchIntern(i, kind, &bytes, tool) <= 0) continue;
+        long long* record = static_cast<long long*>(tool.GetDataPtr());
+        if (!record) continue;
+        const int subsys = kwdrec::SubsystemOf(record[0]);
+        if (!SetOutputKwdFileWithSubid(subsys)) continue;
+        if (IsKwdWrote(kind, i)) continue;
+        AddWroteKwdID(kind, i);
+        const int rowIndex = kwdrec::SubkindOf(record[0]) - 1;
+        const SUBKEYWORD* row = KwdUtility::GetSubkeywordRow(table, rowIndex + 1);
+        if (!row || !row->cards || row->ncard < 1) continue;
+        OutputHarbexProject_SubsystemID(subsys);
+
+        // "$#" lines stand above the first entity of a run of one option in one file.
+        const bool sameRun = subsys == lastSubsys && rowIndex == lastRow && m_blockFlag == lastBlock;
+        if (m_exactIO) m_exactLastRow = rowIndex;
+        const long long slots = GetCardSlotEnd();
+        const KEYWORD_DATA& idCard = row->cards[0];
+        const long long m = CardSlots(idCard);
+        WriteEntityBracketed(row->opcode, true, [&](bool again) {
+            m_nameLine = sameRun && !again ? 0 : 1;
+            const int nameLine = m_nameLine;
+            const bool hasId = slots > 2 && (record[2] & 0xFFFFFFFFLL) != 0;
+            OutputKeywordLine(group, row->option, hasId ? "_ID" : nullptr);
+            m_nameLine = nameLine;
+            if (hasId) WriteOneCard(idCard.nfield, idCard.fields, record, 2, 0, slots);
+            if (2 + m + 1 <= slots)
+                OutputHarbexKeywordLink(row, slots - (m + 3), row->ncard, record + m + 3, 1, m + 3);
+        });
+        lastSubsys = subsys;
+        lastRow = rowIndex;
+        lastBlock = m_blockFlag;
+    }
+    m_nameLine = 1;
+}
+
+void KwdOutput::OutputHarbexContactGuidedData(const SUBKEYWORD* table, const std::string& group, int kind,
+                                              long long first, long long last) {
+    OutputContactWithIdCard(table, group, kind, first, last);
+}
+
+void KwdOutput::OutputHarbexContactNurbsData(const SUBKEYWORD* table, const std::string& group, int kind,
+                                             long long first, long long last) {
+    OutputContactWithIdCard(table, group, kind, first, last);
+}
+
+// ---- *LOAD_SSA ---------------------------------------------------------------------------------------
+
+void KwdOutput::OutputHarbexLoadSSA(const SUBKEYWORD* table, const std::string& group, int kind, long long first,
+                                    long long last) {
+    if (!m_model || !table) return;
+    for (long long i = first + 1; i <= last; ++i) {
+        KwdDataGetTool tool(false);
+        long long bytes = 0;
+        if (Read_DBEntityPtSearchIntern(i, kind, &bytes, tool) <= 0) continue;
+        long long* record = static_cast<long long*>(tool.GetDataPtr());
+        if (!record || IsKwdWrote(kind, i)) continue;
+        const int subsys = kwdrec::SubsystemOf(record[0]);
+        if (!SetOutputKwdFileWithSubid(subsys)) continue;
+        const SUBKEYWORD* row = KwdUtility::GetSubkeywordRow(table, kwdrec::SubkindOf(record[0]));
+        // A variant newer than the output version stays unwritten, and unmarked.
+        if (!row || OutputCheckVersion(row)) continue;
+        AddWroteKwdID(kind, i);
+        OutputHarbexProject_SubsystemID(subsys);
+        const long long slots = GetCardSlotEnd();
+        if (slots < 3) continue;
+        const int code = row->opcode;
+        WriteEntityBracketed(code, true, [&](bool) {
+            OutputKeywordLine(group, row->option);
+            if (code == kLoadSsa)
+                OutputHarbexKeywordGroup2_1(row, slots - 2, record + 2, 1, 2);
+            else if (code == 1154002 || code == 1154003)
+                OutputHarbexKeywordGroup2_1(row, slots - 2, record + 2, 0, 2);
+        });
+    }
+    m_nameLine = 1;
+}
+
+// ---- *DEFINE_FUNCTION: the tabulated functions first -----------------------------------------------
+
+void KwdOutput::OutputHarbexDefineFunctionData(const SUBKEYWORD* table, const std::string& group, int kind,
+                                               long long first, long long last) {
+    if (!m_model || !table) return;
+    for (int code : {kFunctionTabulated, kFunction}) {
+        for (long long i = first + 1; i <= last; ++i) {
+            KwdDataGetTool tool(false);
+            long long bytes = 0;
+            if (Read_DBEntityPtSearchIntern(i, kind, &bytes, tool) <= 0) continue;
+            long long* record = static_cast<long long*>(tool.GetDataPtr());
+            if (!record) continue;
+            const SUBKEYWORD* row = KwdUtility::GetSubkeywordRow(table, kwdrec::SubkindOf(record[0]));
+            if (!row || row->opcode != code) continue;
+            const int subsys = kwdrec::SubsystemOf(record[0]);
+            if (!SetOutputKwdFileWithSubid(subsys) || OutputCheckVersion(row)) continue;
+            if (IsKwdWrote(kind, i)) continue;
+            AddWroteKwdID(kind, i);
+            OutputHarbexProject_SubsystemID(subsys);
+            const long long slots = GetCardSlotEnd();
+            WriteEntityBracketed(code, true, [&](bool) {
+                OutputKeywordLine(group, row->option);
+                OutputHarbexKeywordGroup3(code, slots, record);
+            });
+        }
+    }
+    m_nameLine = 1;
+}
+
+// ---- Inflators and NURBS curves: title, then counted blocks -----------------------------------------
+
+void KwdOutput::OutputTitledCountedBlocks(const SUBKEYWORD* table, const std::string& group, int kind, long long first,
+                                          long long last, bool everyEntity) {
+    if (!m_model || !table) return;
+    int lastSubsys = -1, lastRow = -1, lastBlock = 0, lastTitle = -1;
+    for (long long i = first + 1; i <= last; ++i) {
+        m_nameLine = 0;
+        KwdDataGetTool tool(false);
+        long long bytes = 0;
+        if (Read_DBEntityPtSearchIntern(i, kind, &bytes, tool) <= 0) continue;
+        long long* record = static_cast<long long*>(tool.GetDataPtr());
+        if (!record) continue;
+        const int subsys = kwdrec::SubsystemOf(record[0]);
+        if (!SetOutputKwdFileWithSubid(subsys)) continue;
+        if (IsKwdWrote(kind, i)) continue;
+        AddWroteKwdID(kind, i);
+        const int rowIndex = kwdrec::SubkindOf(record[0]) - 1;
+        const SUBKEYWORD* row = KwdUtility::GetSubkeywordRow(table, rowIndex + 1);
+        if (!row || OutputCheckVersion(row)) continue;
+        OutputHarbexProject_SubsystemID(subsys);
+
+        const int titlePos = GetTitlePosition();
+        bool due = everyEntity || subsys != lastSubsys || rowIndex != lastRow || m_blockFlag != lastBlock ||
+                   titlePos != lastTitle;
+        if (due && !everyEntity && (m_anchorSameKind || (m_exactIO && m_exactContinue && rowIndex == m_exactLastRow)))
+            due = false;
+        const long long slots = GetCardSlotEnd();  // the title block is not among the cards
+        WriteEntityBracketed(row->opcode, due, [&](bool again) {
+            if (due || again) {
+                OutputKeywordLine(group, row->option, titlePos > 0 ? "_TITLE" : nullptr);
+                lastSubsys = subsys;
+                lastRow = rowIndex;
+                lastBlock = m_blockFlag;
+                lastTitle = titlePos;
+            }
+            if (titlePos > 0) OutputTitleLine(record);
+            OutputHarbexKeywordGroup3_1(row->opcode, slots, record);
+        });
+        if (m_exactIO && due) m_exactLastRow = rowIndex;
+    }
+    m_nameLine = 1;
+}
+
+void KwdOutput::OutputHarbexDefineAlebagInflatorData(const SUBKEYWORD* table, const std::string& group, int kind,
+                                                     long long first, long long last) {
+    OutputTitledCountedBlocks(table, group, kind, first, last, false);
+}
+
+void KwdOutput::OutputHarbexDefineNurbsCurveData(const SUBKEYWORD* table, const std::string& group, int kind,
+                                                 long long first, long long last) {
+    OutputTitledCountedBlocks(table, group, kind, first, last, true);
+}
+
+// ---- *DEFORMABLE_TO_RIGID ------------------------------------------------------------------------
+
+void KwdOutput::OutputHarbexDeformable(const SUBKEYWORD* table, const std::string& group, int kind, long long first,
+                                       long long last) {
+    if (!m_model || !table) return;
+    for (long long i = first + 1; i <= last; ++i) {
+        m_nameLine = 0;
+        KwdDataGetTool tool(false);
+        long long bytes = 0;
+        if (Read_DBEntityPtSearchIntern(i, kind, &bytes, tool) <= 0) continue;
+        long long* record = static_cast<long long*>(tool.GetDataPtr());
+        if (!record) continue;
+        const int subsys = kwdrec::SubsystemOf(record[0]);
+        if (!SetOutputKwdFileWithSubid(subsys)) continue;
+        if (IsKwdWrote(kind, i)) continue;
+        AddWroteKwdID(kind, i);
+        const SUBKEYWORD* row = KwdUtility::GetSubkeywordRow(table, kwdrec::SubkindOf(record[0]));
+        if (!row || !row->cards || OutputCheckVersion(row)) continue;
+        OutputHarbexProject_SubsystemID(subsys);
+        const long long slots = GetCardSlotEnd();
+        WriteEntityBracketed(row->opcode, true, [&](bool) {
+            OutputKeywordLine(group, row->option);
+            long long pos = 2;
+            // Writes `times` copies of card c; false once the record has no room for one.
+            auto cards = [&](int c, long long times) {
+                if (c >= row->ncard || !HasFields(row->cards[c])) return true;
+                const KEYWORD_DATA& card = row->cards[c];
+                const int saveName = m_nameLine;
+                for (long long t = 0; t < times; ++t) {
+                    if (pos + CardSlots(card) + 1 > slots) return false;
+                    pos += WriteOneCard(card.nfield, card.fields, record, pos, 0, slots);
+                    m_nameLine = 0;
+                }
+                m_nameLine = saveName;
+                return true;
+            };
+            if (row->opcode == kDeformableAutomatic && row->ncard >= 4) {
+                // The counts of the two repeated cards are D2R and R2D of the second card.
+                const long long second = 2 + CardSlots(row->cards[0]) + 1;
+                auto count = [&](long long at) { return at < slots ? static_cast<int>(record[at] & 0xFFFFFFFFLL) : 0; };
+                const long long d2r = count(second + 4), r2d = count(second + 5);
+                if (cards(0, 1) && cards(1, 1) && cards(2, d2r > 0 ? d2r : 0)) cards(3, r2d > 0 ? r2d : 0);
+                return;
+            }
+            for (int c = 0; c < row->ncard; ++c)
+                if (!cards(c, 1)) break;
+        });
+    }
+    m_nameLine = 1;
+}
