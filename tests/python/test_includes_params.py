@@ -70,8 +70,8 @@ def test_parameters_are_written_back_by_input_file(carvelo, T, fixture, tmp_path
     for part in ('*PARAMETER_LOCAL', 'Rexpr     2*t+1', '&nel', '-&t', '-&big', '&pid1'):
         assert part in main_text, part
     assert '&late' in sub_text and '&nel' in sub_text
-    # The include's name, built around a parameter, is written as it reads.
-    assert 'sub_steel_x.k' in main_text
+    # The include, whose name was built around a parameter, names the file its content went to.
+    assert '*INCLUDE\no_sub.k\n' in main_text
     merged = str(tmp_path / 'merged.k')
     assert c.write(merged) == 1
     again = load(carvelo, merged)
