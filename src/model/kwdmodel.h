@@ -266,7 +266,12 @@ public:
     bool SearchParaWithName(const char* name, bool local, int* position) const;
     int SetMdatabyParameterName(int subsystem, const char* name, long long* record, long long slot, int mode,
                                 long long addend, int valueIndex, long long recordSlots = -1);
+    // The value as text ("%d", "%f" or the text, a leading '-' in name negating it), id class and
+    // defining entity. The char form writes at most kParameterValueTextMax bytes with the NUL.
+    static constexpr size_t kParameterValueTextMax = 128;
     bool GetParameterIdbyParameterName(const char* name, char* valueText, int* idClass, int subsystemIndex,
+                                       int* entity);
+    bool GetParameterIdbyParameterName(const char* name, std::string* valueText, int* idClass, int subsystemIndex,
                                        int* entity);
     long GetParaCount() const { return static_cast<long>(m_globalParams.size()); }
     long GetLocalParaCount() const { return static_cast<long>(m_localParams.size()); }

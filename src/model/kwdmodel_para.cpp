@@ -1,6 +1,7 @@
 // KwdModel: the parameter lookups that reading a record back needs: the
 // current value of every recorded use, and a parameter's value as text.
 // Registration and the lookups of the decoder are in kwdmodel_params.cpp.
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -8,6 +9,7 @@
 #include <string>
 
 #include "model/kwdmodel.h"
+#include "model/kwdmodel_text.h"
 
 namespace {
 
@@ -39,8 +41,8 @@ bool KwdModel::SearchParaWithName(const char* name, bool local, int* position) c
     return false;
 }
 
-bool KwdModel::GetParameterIdbyParameterName(const char* name, char* valueText, int* idClass, int subsystemIndex,
-                                             int* entity) {
+bool KwdModel::GetParameterIdbyParameterName(const char* name, std::string* valueText, int* idClass,
+                                             int subsystemIndex, int* entity) {
     if (entity) *entity = 0;
     if (!name) return false;
     std::string n = Lower(name);
@@ -61,12 +63,27 @@ bool KwdModel::GetParameterIdbyParameterName(const char* name, char* valueText, 
     if (!p) return false;
     if (valueText) {
         const auto& v = p->values[0].value;
-        if (p->type == 1) std::sprintf(valueText, "%d", sign * v.i);
-        else if (p->type == 2) std::sprintf(valueText, "%f", sign * v.d);
-        else std::strcpy(valueText, v.s ? v.s : "");
+        if (p->type == 1) *valueText = kwdtext::Format("%d", sign * v.i);
+        else if (p->type == 2) *valueText = kwdtext::Format("%f", sign * v.d);
+        else *valueText = v.s ? v.s : "";
     }
     if (idClass) *idClass = p->idClass;
     if (entity) *entity = p->entity;
+    return true;
+}
+
+bool KwdModel::GetParameterIdbyParameterName(const char* name, char* valueText, int* idClass, int subsystemIndex,
+                                             int* entity) {
+    std::string text;
+    if (!GetParameterIdbyParameterName(name, valueText ? &text : nullptr, idClass, subsystemIndex, entity))
+        return false;
+    if (valueText) {
+        // "%f" of a large real runs to hundreds of characters: the text is cut to
+        // what every caller's buffer holds.
+        const size_t n = std::min(text.size(), kParameterValueTextMax - 1);
+        std::memcpy(valueText, text.data(), n);
+        valueText[n] = '\0';
+    }
     return true;
 }
 

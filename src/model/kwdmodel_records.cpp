@@ -93,10 +93,9 @@ std::string KwdModel::EncodeSingleFieldText(int link, int type, int width, const
         if (width > 0 && t.size() > static_cast<size_t>(width)) t.resize(static_cast<size_t>(width));
         if (!t.empty() && t[0] == '&') {
             std::string name = TrimmedLower(t);
-            std::vector<char> value(512, '\0');
+            std::string value;
             int idClass = 0, entity = 0;
-            if (GetParameterIdbyParameterName(name.c_str() + 1, value.data(), &idClass, 0, &entity))
-                t = value.data();
+            if (GetParameterIdbyParameterName(name.c_str() + 1, &value, &idClass, 0, &entity)) t = value;
         }
         return t;
     }

@@ -216,3 +216,30 @@ TEST(IncludeOffsets, OptionsThatNameAFileWithoutReadingIt) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(IncludeOffsets, NegativeIdReferencesWhicheverWayTheMinusIsWritten) {
+    // ADPOPT of *PART: a negative value names a curve (IDFOFF 40); the fifth
+    // field of a contact's first card: a contact volume (IDDOFF 10).
+    auto d = Deck::FromFiles(
+        {{"main.k", "*KEYWORD\n*PARAMETER\nIc        5         Im        -5\n"
+                    "*INCLUDE_TRANSFORM\nsub.k\n         0         0         0         0         0        40"
+                    "        10\n*END\n"},
+         {"sub.k", "*KEYWORD\n*PART\nby minus\n         1         1         1         0         0         0       -&c\n"
+                   "*PART\nby value\n         2         1         1         0         0         0        &m\n"
+                   "*CONTACT_AUTOMATIC_SURFACE_TO_SURFACE\n         1         2         3         3        -3\n*END\n"}});
+    ASSERT_TRUE(d->Loaded()) << d->Log();
+    // Read back, the uses apply the parameter and the offset they recorded.
+    EXPECT_EQ(d->Read(kPart, 1)[29], -45);
+    EXPECT_EQ(d->Read(kPart, 2)[29], -45);
+    long long contact = 0;
+    for (int kind = 952; kind <= 964 && !contact; ++kind)
+        if (d->Count(kind) > 0) contact = kind;
+    ASSERT_GT(contact, 0);
+    const std::vector<long long> c = d->Read(static_cast<int>(contact), d->Ids(static_cast<int>(contact))[0]);
+    ASSERT_GE(c.size(), 7u);
+    EXPECT_EQ(std::vector<long long>(c.begin() + 2, c.begin() + 7), (std::vector<long long>{1, 2, 3, 3, -13}));
+}
+
+}  // namespace

@@ -98,7 +98,9 @@ TEST(ParamTables, DuplicateDefinitionsByTheDuplicationFlag) {
         EXPECT_EQ(d->Model().GetParameterDuplicateFlag(), c.flagAfter) << (c.flag ? c.flag : "-");
         // Logged once: the second name's duplicate says nothing.
         EXPECT_EQ(d->LogCount("Duplicate parameter"), c.message ? 1 : 0) << (c.flag ? c.flag : "-");
-        if (c.message) EXPECT_EQ(d->LogCount(c.message), 1);
+        if (c.message) {
+            EXPECT_EQ(d->LogCount(c.message), 1);
+        }
     }
 }
 
@@ -193,9 +195,19 @@ TEST(ParamTables, ModelDefinesAndChangesParameters) {
     EXPECT_EQ(type, 2);
     EXPECT_EQ(r, 3.5);
     EXPECT_FALSE(m.IsUsedParaDefined("nothing", 1, &i, nullptr));
-    char text[64];
+    char text[KwdModel::kParameterValueTextMax];
     EXPECT_TRUE(m.GetParameterIdbyParameterName("-n", text, nullptr, 0, nullptr));
     EXPECT_STREQ(text, "-8");
+    // A huge real prints long with "%f": the text form holds all of it, the
+    // buffer form is cut to its size.
+    m.AddNewParameter("huge", "1e200", 2, 5, 0, 0);
+    std::string whole;
+    EXPECT_TRUE(m.GetParameterIdbyParameterName("huge", &whole, nullptr, 0, nullptr));
+    EXPECT_EQ(whole.size(), 200u + 7u);  // the double just below 1e200: 200 digits, a point, six decimals
+    std::memset(text, 'x', sizeof text);
+    EXPECT_TRUE(m.GetParameterIdbyParameterName("huge", text, nullptr, 0, nullptr));
+    EXPECT_EQ(std::strlen(text), sizeof text - 1);
+    EXPECT_EQ(whole.compare(0, sizeof text - 1, text), 0);
 }
 
 TEST(ParamTables, ExpressionInAFieldBecomesALocalParameter) {
