@@ -25,6 +25,7 @@
 //   kwdsubsys_parameter.cpp   the *PARAMETER keywords of the first pass
 //   kwdsubsys_include.cpp     the *INCLUDE keywords, include files and their names
 //   kwdsubsys_include_offsets.cpp  include id offsets on ids and references, the end-of-file check
+//   kwdsubsys_include_groups.cpp   *IGA and *DUALCESE options that name keyword files
 //   kwdsubsys_mat_*.cpp       *MAT dispatcher and material readers (kwdsubsys_mat.h)
 #pragma once
 
@@ -365,6 +366,9 @@ public:
     // regular file that opens for reading, else 0 with the last candidate. The name is
     // normalised in place; an empty name gives 1 and leaves path alone.
     int BuildIncludeFileName(std::string& name, std::string& path);
+    // Group readers whose include options read files (kwdsubsys_include_groups.cpp).
+    int ReadHarbexIga(char* options);
+    int ReadHarbexDualcese(char* options);
     // Files of this subsystem are read in long format (a '+' on the including keyword line).
     void SetLongFormatByInclude(bool on) { m_longByInclude = on; }
     bool GetLongFormatByInclude() const { return m_longByInclude; }

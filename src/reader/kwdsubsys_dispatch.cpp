@@ -30,7 +30,8 @@ const GroupReaderRow kGroupReaders[] = {
     {38, &KwdSubsys::ReadHarbexKeywrodCardData}, {43, &KwdSubsys::ReadHarbexModule},
     {49, &KwdSubsys::ReadHarbexTail},         {52, &KwdSubsys::ReadHarbexRve},
     {57, &KwdSubsys::ReadHarbexStress},       {58, &KwdSubsys::ReadHarbexTermination},
-    {59, &KwdSubsys::ReadHarbexTitle},
+    {59, &KwdSubsys::ReadHarbexTitle},       {62, &KwdSubsys::ReadHarbexIga},
+    {22, &KwdSubsys::ReadHarbexDualcese},
 };
 
 // Stage timers of the groups whose reading time the load log reports.

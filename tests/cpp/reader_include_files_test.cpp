@@ -207,3 +207,39 @@ TEST(IncludeTree, SubsystemIdTakenByAnotherFileIsRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(IncludeTree, OtherGroupsThatNameKeywordFiles) {
+    auto d = Deck::FromFiles(
+        {{"main.k", "*KEYWORD\n*IGA_INCLUDE_BEZIER\nbez.k\n         1         2         3\n"
+                    "*DUALCESE_MODEL\nSI        model1.k\nSI        model2.k\n*DUALCESE_INCLUDE_MODEL\nmodel3.k\n*END\n"},
+         {"bez.k", "*KEYWORD\n*NODE\n       1\n*END\n"},
+         {"model1.k", "*KEYWORD\n*NODE\n       2\n*END\n"},
+         {"model2.k", "*KEYWORD\n*NODE\n       3\n*END\n"},
+         {"model3.k", "*KEYWORD\n*NODE\n       4\n*END\n"}});
+    ASSERT_TRUE(d->Loaded()) << d->Log();
+    EXPECT_EQ(NodeIds(*d), (std::vector<long long>{1, 2, 3, 4}));
+    const auto files = d->Files();
+    ASSERT_EQ(files.size(), 5u);
+    EXPECT_EQ(files[1].name, "bez.k");
+    EXPECT_EQ(files[4].name, "model3.k");
+    // The Bezier record: its loaded mark above the store's bits, the first card's mask 1.
+    const std::vector<long long> bez = d->Stored(1386, 1);
+    ASSERT_GE(bez.size(), 27u);
+    EXPECT_EQ(static_cast<unsigned long long>(bez[1]) >> kReaderMarkShift, 1u);
+    EXPECT_EQ(Text(bez, 2, 20), "bez.k");
+    EXPECT_EQ(bez[22], 1);
+    EXPECT_EQ(std::vector<long long>(bez.begin() + 23, bez.begin() + 26), (std::vector<long long>{1, 2, 3}));
+    // *DUALCESE_MODEL: the unit system, then the name, then the file's id, per line.
+    const std::vector<long long> model = d->Stored(1421, 1);
+    ASSERT_EQ(model.size(), 2u + 2 * 22);
+    EXPECT_EQ(Text(model, 2, 3), "SI");
+    EXPECT_EQ(Text(model, 5, 18), "model1.k");
+    EXPECT_EQ(model[23], 3);
+    EXPECT_EQ(Text(model, 27, 18), "model2.k");
+    EXPECT_EQ(model[45], 4);
+    EXPECT_EQ(d->Stored(1421, 2)[22], 5);
+}
+
+}  // namespace
