@@ -129,7 +129,7 @@ TEST(IncludeTree, CycleRefusedSiblingsReadTwice) {
 }
 
 TEST(IncludeTree, OnlyRegularFilesAreRead) {
-    auto d = Deck::FromFiles({{"main.k", "*KEYWORD\n*INCLUDE\npipe.k\nfolder.k\nok.k\n*END\n"},
+    auto d = Deck::FromFiles({{"main.k", "*KEYWORD\n*INCLUDE\npipe.k\nfolder.k\n/dev/null\nok.k\n*END\n"},
                               {"ok.k", "*KEYWORD\n*NODE\n       1\n*END\n"}});
     ASSERT_EQ(mkfifo(d->File("pipe.k").c_str(), 0600), 0);
     ASSERT_EQ(mkdir(d->File("folder.k").c_str(), 0700), 0);
@@ -139,6 +139,7 @@ TEST(IncludeTree, OnlyRegularFilesAreRead) {
     EXPECT_EQ(NodeIds(*d), (std::vector<long long>{1}));
     EXPECT_EQ(d->LogCount("Error - Include File " + d->File("pipe.k") + " Not open"), 1) << d->Log();
     EXPECT_EQ(d->LogCount("Error - Include File " + d->File("folder.k") + " Not open"), 1) << d->Log();
+    EXPECT_EQ(d->LogCount("Error - Include File /dev/null Not open"), 1) << d->Log();
 }
 
 TEST(IncludeTree, FileReadersOpenNoFifo) {

@@ -81,6 +81,7 @@ TEST_F(ParamDeck, FieldsTakeTheValuesLocalFirst) {
     ASSERT_EQ(n5.size(), 8u);
     EXPECT_EQ(Real(n5[2]), 12.0);
     EXPECT_EQ(Real(n5[3]), 42.0);
+    EXPECT_EQ(Real(n5[4]), 2.5);  // the deck's local t: local parameters are one table for the model
 
     // *DEFINE_CURVE &pid1, 0, &t, -&big; read back with the current values.
     const std::vector<long long> curve = deck->Read(kCurve, 7);

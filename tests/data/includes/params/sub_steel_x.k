@@ -1,8 +1,9 @@
 *KEYWORD
 $ Found by a name built from a character parameter; it uses the deck's
-$ parameters and one defined after it in the deck.
+$ parameters (its local t as well: one table for the model) and one defined
+$ after it in this file.
 *NODE
-       5     &nel       &late
+       5     &nel       &late              &t
 *PARAMETER
 Ilate     42
 *END
