@@ -11,6 +11,7 @@
 //   kwdmodel_comments.cpp  pre-comments, labels, exact input order
 //   kwdmodel_para.cpp      parameter lookups used when records are read back
 //   kwdmodel_params.cpp    parameter registration, temporary parameters, the rebuild
+//   kwdmodel_expr.cpp      parameter expressions: grammar check, plug-in chain, evaluation
 //   kwdmodel_query.cpp     keyword-name queries and edits for callers
 //   kwdmodel_addtext.cpp   keywords added from text
 //   src/geometry/kwdmodel_parttable.cpp   part-id table, element-type conflicts
@@ -20,6 +21,7 @@
 
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <string>
 #include <variant>
 #include <vector>
@@ -33,6 +35,9 @@
 
 class KwdSubsys;
 class KwdOutput;
+namespace interp {
+class PluginChain;
+}
 struct IncTransProc;
 
 constexpr int KWD_KIND_TABLE = 1447;  // tables indexed by kind: kinds 0..1446
@@ -256,11 +261,29 @@ public:
     bool IsStringParaDefined(const char* name, const char* prefix, const char* suffix, std::string* out) const;
     // 1 when the parameter names ids of a kind (*PARAMETER_TYPE), so include offsets do not apply.
     int IsParameterType(const char* name) const;
-    // Expression parameters: compiled and evaluated by the script host; until then their value
-    // is 0 and the definition is kept as text in its PARAMETER entity.
+    bool IsPlaceholderReplaced() const { return m_placeholderReplaced; }
+
+    // ---- Parameter expressions (kwdmodel_expr.cpp) ---------------------------------------------
+    // An expression is checked against the expression grammar, turned into a script function
+    // over the parameters it names and compiled into the model's plug-in chain, whose tables see
+    // nothing of the interpreter's global table. A refused or failed expression gives the value 0
+    // and a log line; the definition stays as text in its PARAMETER entity.
     void CompileParameterExpression(KwdPara& p, const std::string& expression, bool local);
     void EvaluateParameterExpression(KwdPara& p, bool local);
-    bool IsPlaceholderReplaced() const { return m_placeholderReplaced; }
+    // Creates the model's plug-in chain on first use.
+    void InitializeCparser();
+    // Compiles script text into a new plug-in table: 1, or 0 with *reason.
+    int PlugScript(const std::string& text, std::string* reason = nullptr);
+    interp::_Symbol* FindPluggedExpression(const std::string& name);
+    // 1 with the result in *out; 0 without a call (no function, more than 128 values); for the
+    // integer form a negative interpreter status when the result is not finite or does not fit.
+    int EvalExpressionFloat(interp::_Symbol* function, double* out, const double* values, int count);
+    int EvalExpressionInt(interp::_Symbol* function, long* out, const double* values, int count);
+    // Evaluates the expression parameter of that name by its type and stores the result as its
+    // value; values are unused (the arguments are the current values of the names it uses).
+    double EvalueFloatExpression(const char* name, const double* values, int isLocal);
+    long EvalueIntegerExpression(const char* name, const double* values, int isLocal);
+    int GetPluginCount() const;
 
     // ---- Parameters read back into records (kwdmodel_para.cpp) ---------------------------------
     bool SearchParaWithName(const char* name, bool local, int* position) const;
@@ -530,6 +553,11 @@ private:
     long long m_highOrderSolids[7] = {};  // H20, H27, H64, P40, P21, T20, T15
     int m_paraDuplicateFlag = -1;
     bool m_placeholderReplaced = false;
+    // The plug-in tables of the model's compiled expressions, freed with the model.
+    struct PluginChainDeleter {
+        void operator()(interp::PluginChain* chain) const;
+    };
+    std::unique_ptr<interp::PluginChain, PluginChainDeleter> m_plugins;
 
     // Kept for the writer: include transforms and part moves (geometry
     // processing), pre-comments, labels, exact input order.

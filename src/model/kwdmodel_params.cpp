@@ -192,22 +192,6 @@ int KwdModel::AddParameterToArray(long long entity, long long slot, int type, in
     return found ? 2 : 1;
 }
 
-void KwdModel::CompileParameterExpression(KwdPara& p, const std::string& expression, bool local) {
-    (void)expression;
-    kwdpara::ClearExpression(p);
-    p.expression = 4;
-    EvaluateParameterExpression(p, local);
-}
-
-void KwdModel::EvaluateParameterExpression(KwdPara& p, bool local) {
-    (void)local;
-    // Without a compiled function the value is 0.
-    if (!p.function) {
-        if (p.type == 2) kwdpara::SetReal(p, 0.0);
-        else kwdpara::SetInt(p, 0);
-    }
-}
-
 void KwdModel::AddTempParameter(std::string name, std::string value, int type, int row) {
     const int code = RowCode(row);
     if (row < 1 || type < 1 || type > 3 || name.empty() || (code != kPlain && code != kExpression)) return;

@@ -49,10 +49,8 @@ void SetReal(KwdPara& p, double v) {
 void ClearExpression(KwdPara& p) {
     p.expression = 0;
     p.argCount = 0;
-    std::free(p.argNames);
-    std::free(p.argTables);
-    p.argNames = nullptr;
-    p.argTables = nullptr;
+    p.argNames.clear();
+    p.argTables.clear();
     p.function = nullptr;
 }
 

@@ -4,10 +4,13 @@
 
 #include <list>
 #include <map>
+#include <string>
 #include <utility>
 #include <vector>
 
+namespace interp {
 struct _Symbol;  // a compiled expression's script function, owned by the interpreter
+}
 
 // Value holder of one parameter. The value is read by the parameter's type:
 // int for 1, double for 2, an owned text (or null) for 3. Owned memory is
@@ -26,9 +29,9 @@ struct KwdPara {
     int expression = 0;       // 4 when a compiled expression computes the value
     int argCount = 0;         // distinct parameter names the expression uses
     char name[21] = {};       // lower case, unique within its table
-    char* argNames = nullptr; // argCount entries of 11 bytes; owned
-    int* argTables = nullptr; // per argument: 0 found in the local table, 1 in the global one; owned
-    _Symbol* function = nullptr;
+    std::vector<std::string> argNames;  // the names the expression uses, in the order of first use
+    std::vector<int> argTables;         // per argument: 0 found in the local table, 1 in the global one
+    interp::_Symbol* function = nullptr;  // lives in the model's plug-in chain
     int entity = 0;           // id of the defining PARAMETER entity; 0 for a temporary parameter
     int idClass = 0;          // kind whose ids the value names (*PARAMETER_TYPE), else 0
     int subsystem = 0;

@@ -146,15 +146,15 @@ TEST(ParamTables, PlainDefinitionReplacingAnExpressionEndsIt) {
     KwdPara& p = m.GetGlobalParams()[pos];
     static int token;
     p.expression = 4;
-    p.function = reinterpret_cast<_Symbol*>(&token);
+    p.function = reinterpret_cast<interp::_Symbol*>(&token);
     p.argCount = 1;
-    p.argNames = static_cast<char*>(std::calloc(1, 11));
-    p.argTables = static_cast<int*>(std::calloc(1, sizeof(int)));
+    p.argNames = {"w"};
+    p.argTables = {1};
     EXPECT_EQ(m.AddParameterToArray(1, 2, 2, 0, "V", "5.5", 1, 0, 0), 2);
     EXPECT_EQ(p.expression, 0);
     EXPECT_EQ(p.function, nullptr);
     EXPECT_EQ(p.argCount, 0);
-    EXPECT_EQ(p.argNames, nullptr);
+    EXPECT_TRUE(p.argNames.empty() && p.argTables.empty());
     EXPECT_EQ(kwdpara::RealValue(p), 5.5);
 }
 

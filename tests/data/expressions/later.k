@@ -1,0 +1,5 @@
+*KEYWORD
+$ Defines a name an expression of the including deck used before.
+*PARAMETER
+Rlater    10.0      
+*END
