@@ -166,7 +166,6 @@ HostScope::~HostScope() {
     Deliver(partialStream_, rest);
   }
   ExecuteWithRadians(radians_);
-  ClearScriptExit();
   RegisterWriteProcedure(previous_);
   g_scope = outer_;
   HostMutex().unlock();

@@ -2,8 +2,9 @@
 // chained plug-in tables, find them by name and call them with numeric arguments.
 //
 // The interpreter keeps its state in process-wide statics; every host operation runs inside a
-// HostScope, which serialises the callers, clears a pending error, abort or exit and routes the
-// interpreter's diagnostics to the scope's sink.
+// HostScope, which serialises the callers, clears a pending error, abort or exit left by an
+// earlier call, routes the interpreter's diagnostics to the scope's sink and, when it ends, puts
+// back the write procedure and the angle unit that were in force.
 #pragma once
 
 #include <cstdint>
