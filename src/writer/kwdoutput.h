@@ -267,7 +267,10 @@ public:
     // ---- Deck-level family writers (kwdoutput_family_deck.cpp) -----------------------------
     void OutputHarbexTitle(const SUBKEYWORD* table, const std::string& group, int kind, long long first,
                            long long last);
-    void OutputHarbexParameter(const SUBKEYWORD* table, const std::string& group, int kind);
+    // The parameter entities of a range (a walk of one entity, or an entity written in
+    // exact input order, takes its own); one keyword line each.
+    void OutputHarbexParameter(const SUBKEYWORD* table, const std::string& group, int kind, long long first,
+                               long long last);
     void OutputHarbexIncludeData(const SUBKEYWORD* table, const std::string& group, int kind, int force,
                                  long long first, long long last);
     // The cards of one include entity (the whole record), from slot `firstSlot`.

@@ -124,6 +124,8 @@ void KwdOutput::OutputHarbexKwdComment(const SUBKEYWORD* table, const std::strin
     const int c = KwdUtility::GetKeywordCardSizeIP(cmt_comment1, 1);
     const bool anchors = KwdConfig::m_pInstance->Get_cmtanchor() != 0;
     for (long long i = first + 1; i <= last; ++i) {
+        // The anchored entities of the block before set the flag again.
+        m_nameLine = 0;
         KwdDataGetTool tool(false);
         long long bytes = 0;
         if (Read_DBEntityPtSearchIntern(i, kind, &bytes, tool) <= 0) continue;

@@ -212,7 +212,8 @@ void KwdOutput::OutputTitledCountedBlocks(const SUBKEYWORD* table, const std::st
 
 void KwdOutput::OutputHarbexDefineAlebagInflatorData(const SUBKEYWORD* table, const std::string& group, int kind,
                                                      long long first, long long last) {
-    OutputTitledCountedBlocks(table, group, kind, first, last, false);
+    // One inflator per keyword line: the reader takes one and reads no further data lines.
+    OutputTitledCountedBlocks(table, group, kind, first, last, true);
 }
 
 void KwdOutput::OutputHarbexDefineNurbsCurveData(const SUBKEYWORD* table, const std::string& group, int kind,

@@ -384,7 +384,7 @@ void KwdOutput::OutputHarbexKeywordKind(int k1, int k2, long long e1, long long 
             OutputHarbexTitle(r.table, group, k, lower, upper);
             break;
         case Route::Parameter:
-            if (m_writeParams) OutputHarbexParameter(r.table, group, k);
+            if (m_writeParams) OutputHarbexParameter(r.table, group, k, lower, upper);
             break;
         case Route::KwdComment:
             OutputHarbexKwdComment(r.table, group, k, lower, upper);
@@ -397,7 +397,10 @@ void KwdOutput::OutputHarbexKeywordKind(int k1, int k2, long long e1, long long 
             OutputHarbexGenericByLayout(r.table, group, k, lower, upper);
             break;
         case Route::Include:
-            if (m_bySubsys && m_model->GetSubsystems().size() > 1)
+            // A field walk takes every card through the encoder, file names included.
+            if (m_dataQuery)
+                OutputHarbexGenericByLayout(r.table, group, k, lower, upper);
+            else if (m_bySubsys && m_model->GetSubsystems().size() > 1)
                 OutputHarbexIncludeData1(r.table, group, k, r.a, lower, upper);
             else
                 OutputHarbexIncludeData(r.table, group, k, r.a, lower, upper);

@@ -69,11 +69,13 @@ void KwdOutput::OutputHarbexTitle(const SUBKEYWORD* table, const std::string& gr
 
 // ---- *PARAMETER ------------------------------------------------------------------------------------
 
-void KwdOutput::OutputHarbexParameter(const SUBKEYWORD* table, const std::string& group, int kind) {
+void KwdOutput::OutputHarbexParameter(const SUBKEYWORD* table, const std::string& group, int kind, long long first,
+                                      long long last) {
     if (!m_model || !table) return;
     const long long n = m_model->LastCount(kind, nullptr);
+    if (last <= 0 || last > n) last = n;
     const long long h = KwdUtility::GetKindIdlocValue(kind, 2);
-    for (long long i = 1; i <= n; ++i) {
+    for (long long i = first + 1; i <= last; ++i) {
         KwdDataGetTool tool(false);
         long long bytes = 0;
         if (Read_DBEntityPtSearchIntern(i, kind, &bytes, tool) <= 0) break;

@@ -181,6 +181,30 @@ TEST(WriterIncludes, WriteToOneFileHoldsTheContentAndNoIncludeKeyword) {
               writertest::MakeDigest(d->Model(), 6).entities.at(170));
 }
 
+TEST(WriterIncludes, OneTitlePerFile) {
+    auto d = Nested();
+    ASSERT_TRUE(d->Loaded());
+    auto titles = [](const std::vector<std::string>& lines) {
+        std::vector<std::string> out;
+        for (auto at = lines.begin(); at != lines.end(); ++at)
+            if (*at == "*TITLE") out.push_back(at[2]);  // after the "$#" line
+        return out;
+    };
+    // One file: the deck's title only; one file per input file: each file's own.
+    const std::string merged = d->File("merged.k");
+    ASSERT_EQ(WriteMerged(d->Model(), merged), 1);
+    EXPECT_EQ(titles(Body(merged)), (std::vector<std::string>{"Nested include deck"}));
+    ASSERT_EQ(WriteByFile(d->Model(), {{1, d->File("o1.k")}, {2, d->File("o2.k")}, {3, d->File("o3.k")}}), 1);
+    EXPECT_EQ(titles(Body(d->File("o1.k"))), (std::vector<std::string>{"Nested include deck"}));
+    EXPECT_EQ(titles(Body(d->File("o2.k"))), (std::vector<std::string>{"Part file"}));
+    EXPECT_TRUE(titles(Body(d->File("o3.k"))).empty());
+    // With title output off there is none.
+    writertest::SettingsGuard guard;
+    KwdConfig::m_pInstance->SetOuputTitle(0);
+    ASSERT_EQ(WriteMerged(d->Model(), merged), 1);
+    EXPECT_TRUE(titles(Body(merged)).empty());
+}
+
 TEST(WriterIncludes, IncludeOfAMissingFileIsWrittenAsRead) {
     auto d = Deck::FromFiles({{"main.k", "*KEYWORD\n*INCLUDE\nnot_there.k\n$x\n*NODE\n       1\n*END\n"}});
     ASSERT_TRUE(d->Loaded());
