@@ -15,6 +15,15 @@
 //   kwdsubsys_generic.cpp     generic card-sequence readers
 //   kwdsubsys_loops.cpp       generic readers of repeated card groups
 //   kwdsubsys_dispatch.cpp    group readers that route to the generic readers
+//   kwdsubsys_dispatch_frame.cpp  option words and variant match that every group dispatcher shares
+//   kwdsubsys_node.cpp        *NODE
+//   kwdsubsys_element.cpp     *ELEMENT dispatcher, shell, beam and the small element readers
+//   kwdsubsys_element_solid.cpp  solid elements in their one-line and two-line forms
+//   kwdsubsys_element_patch.cpp  NURBS and extraction patches, bearings, generalized and interpolation elements
+//   kwdsubsys_part.cpp        *PART
+//   kwdsubsys_section.cpp     *SECTION
+//   kwdsubsys_eos_hourglass.cpp  *EOS, *HOURGLASS, *INTEGRATION
+//   kwdsubsys_perturbation.cpp   *PERTURBATION
 //   kwdsubsys_smallgroups.cpp CASE, CHANGE, COMPONENT, ... readers
 //   kwdsubsys_header.cpp      *KEYWORD, *TITLE and *SUBSYSTEMID
 //   kwdsubsys_comments.cpp    comment keeping, *COMMENT and comment anchors
@@ -29,6 +38,7 @@
 //   kwdsubsys_mat_*.cpp       *MAT dispatcher and material readers (kwdsubsys_mat.h)
 #pragma once
 
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <string>
@@ -245,6 +255,93 @@ public:
     int ReadHarbexRve(char* options);
     int ReadHarbexStress(char* options);
     int ReadHarbexTermination(char* options);
+
+    // ---- Structural group readers ------------------------------------------------------------
+    // An option word a dispatcher takes out of the option text before it matches the rest,
+    // and the flag that reports whether it was there.
+    struct OptionWord {
+        const char* word;
+        int* found;
+    };
+    // The keyword variant a dispatcher matched.
+    struct GroupVariant {
+        const SUBKEYWORD* row = nullptr;
+        int opcode = 0;
+        int kind = 0;
+        int subkind = 0;          // 1-based row of the group table
+        char* options = nullptr;  // option text left after the take-outs (null for a bare keyword)
+    };
+    // Dispatch frame (kwdsubsys_dispatch_frame.cpp): takes the words out in order and matches
+    // the rest; a match sets the kind being read and its id slot. No match: message 1 and the
+    // skip to the next keyword, whose status goes to *status, and false.
+    bool MatchGroupVariant(const char* groupWord, const SUBKEYWORD* group, const SUBKEYWORD* aliases,
+                           char* options, std::initializer_list<OptionWord> words, GroupVariant* variant,
+                           int* status);
+    // Wide integers stay on for a variant whose ids may be written wide (and mark the model's
+    // big-id format); any other variant is read in normal widths.
+    void ApplyWideIntegerRule(int opcode);
+
+    // Nodes (kwdsubsys_node.cpp).
+    int ReadHarbexNode(char* options);
+
+    // Elements (kwdsubsys_element.cpp, kwdsubsys_element_solid.cpp, kwdsubsys_element_patch.cpp).
+    int ReadHarbexElement(char* options);
+    int ReadElementSolidGeneral(const SUBKEYWORD* row, const char* group, char* options, int kind, int subkind);
+    int ReadElementShell(const SUBKEYWORD* row, const char* group, char* options, int kind, int subkind);
+    int ReadElementShellComposite(const SUBKEYWORD* row, const char* group, char* options, int kind, int subkind);
+    int ReadElementBeam(const SUBKEYWORD* row, const char* group, char* options, int kind, int subkind);
+    int ReadElementSph(const SUBKEYWORD* row, const char* group, char* options, int kind, int subkind);
+    int ReadElementMass(const SUBKEYWORD* row, const char* group, char* options, int kind, int subkind);
+    int ReadElementTrim(const SUBKEYWORD* row, const char* group, char* options, int kind, int subkind);
+    int ReadElementDiscreteSphere(const SUBKEYWORD* row, const char* group, char* options, int kind, int subkind);
+    int ReadSeatbeltSensor(const SUBKEYWORD* row, const char* group, char* options, int kind, int subkind);
+    int ReadElementGeneral(const SUBKEYWORD* row, const char* group, char* options, int kind, int subkind);
+    int ReadElementNurbsPatch2D(const SUBKEYWORD* row, const char* group, char* options, int kind, int subkind,
+                                int hasTitle);
+    int ReadElementNurbsPatch3D(const SUBKEYWORD* row, const char* group, char* options, int kind, int subkind);
+    int ReadElementShellBextPatch(const SUBKEYWORD* row, char* options, int kind, int subkind);
+    int ReadElementBearing(const SUBKEYWORD* row, char* options, int kind, int subkind, int hasTitle);
+    int ReadElementGeneralShellSolid(const SUBKEYWORD* row, char* options, int kind, int subkind);
+    int ReadElementInterpolationShellSolid(const SUBKEYWORD* row, char* options, int kind, int subkind);
+
+    // Parts (kwdsubsys_part.cpp).
+    int ReadHarbexPartData(char* options);
+    int ReadPartData(const SUBKEYWORD* row, char* options, int kind, int subkind);
+    int ReadPartRepositionData(const SUBKEYWORD* row, char* options, int kind, int subkind);
+    int ReadPartInertiaData(const SUBKEYWORD* row, char* options, int kind, int subkind);
+    int ReadPartComposite(const SUBKEYWORD* row, const char* group, char* options, int kind, int subkind);
+    int ReadPartModeData(const SUBKEYWORD* row, char* options, int kind, int subkind);
+    int ReadPartMoveData(const SUBKEYWORD* row, char* options, int kind, int subkind);
+
+    // Sections (kwdsubsys_section.cpp).
+    int ReadHarbexSection(char* options);
+    int ReadBeamSectionData(const SUBKEYWORD* row, const char* group, char* options, int kind, int subkind,
+                            int hasTitle);
+    int ReadBeamAiscSectionData(const SUBKEYWORD* row, const char* group, char* options, int kind, int subkind,
+                                int hasTitle);
+    int ReadShellSectionData(const SUBKEYWORD* row, const char* group, char* options, int kind, int subkind,
+                             int hasTitle);
+    int ReadSolidSectionData(const SUBKEYWORD* row, const char* group, char* options, int kind, int subkind,
+                             int hasTitle);
+    int ReadTShellSectionData(const SUBKEYWORD* row, const char* group, char* options, int kind, int subkind,
+                              int hasTitle);
+    int ReadSectionSolidAleData(const SUBKEYWORD* row, const char* group, char* options, int kind, int subkind,
+                                int hasTitle);
+    int ReadPointSourceSectionData(const SUBKEYWORD* row, char* options, int kind, int subkind, int fixedCards,
+                                   int hasTitle);
+
+    // Equations of state, hourglass controls, integration rules (kwdsubsys_eos_hourglass.cpp).
+    int ReadHarbexEos(char* options);
+    int ReadEosJwlAB(const SUBKEYWORD* row, char* options, int kind, int subkind, int hasTitle);
+    int ReadHarbexHourglass(const SUBKEYWORD* group, const char* mainWord, char* options);
+    int ReadHarbexIntegration(char* options);
+    int ReadIntegrationBeam(const SUBKEYWORD* row, const std::string& group, char* options, int kind, int subkind);
+    int ReadIntegrationShell(const SUBKEYWORD* row, const std::string& group, char* options, int kind, int subkind);
+
+    // Perturbations (kwdsubsys_perturbation.cpp).
+    int ReadHarbexPerturbation(char* options);
+    int ReadPerturbationData(const SUBKEYWORD* row, const std::string& group, char* options, int kind, int subkind,
+                             int fixedCards);
 
     // How a small group treats its option text before matching it.
     struct SmallGroupSpec {
@@ -469,6 +566,26 @@ private:
     int DecodeBufferedCard(const KEYWORD_DATA& card, long long slot);
     void KeepLineForGroup();
     void StoreKeptGroupLines();
+
+    // Structural reader helpers.
+    // Fills a card from its defaults at slot without a line; slots used, mask included.
+    int FillCardDefaults(const KEYWORD_DATA& card, long long slot);
+    // Stores the record built in the decode buffer (`slots` long) under id; an id below 1 is
+    // reported with message 1 and nothing is stored.
+    int StoreDecoded(long long id, int kind, long long slots, const char* group, const char* options);
+    // Warning 16 for an element whose part id is below 1, at most 50 times a keyword, then 17 once.
+    void CheckElementPartId(long long partId, const char* options, int* warnings);
+    // Message 2 for cards from `missing` on, when one of them is due in this deck's version.
+    void ReportMissingCards(const char* group, const char* options, const KEYWORD_DATA* cards, int missing,
+                            int count);
+    int ReadNodeLines(const SUBKEYWORD* row, char* options, int subkind, bool boundaryCodes);
+    int ReadNodeIdFieldLines(const SUBKEYWORD* row, char* options, int kind, int subkind);
+    int ReadNodeNumberedLines(const SUBKEYWORD* row, int kind, int subkind);
+    int ReadCardsOnce(const SUBKEYWORD* row, int first, int count, long long* slot);
+    int ReadElementCountedLines(const SUBKEYWORD* row, char* options, int kind, int subkind, int perLine);
+    int ReadPartCards(const SUBKEYWORD* row, char* options, int kind, int subkind, bool inertia);
+    bool ParameterIntValue(const char* text, long long* value) const;
+    int ReadIntegrationRules(const SUBKEYWORD* row, char* options, int kind, int subkind, bool beam);
 
     KwdModel* m_model;
     int m_id;

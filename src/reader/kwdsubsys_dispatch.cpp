@@ -32,7 +32,15 @@ const GroupReaderRow kGroupReaders[] = {
     {57, &KwdSubsys::ReadHarbexStress},       {58, &KwdSubsys::ReadHarbexTermination},
     {59, &KwdSubsys::ReadHarbexTitle},       {62, &KwdSubsys::ReadHarbexIga},
     {22, &KwdSubsys::ReadHarbexDualcese},
+    // Structural groups.
+    {23, &KwdSubsys::ReadHarbexElement},      {27, &KwdSubsys::ReadHarbexEos},
+    {35, &KwdSubsys::ReadHarbexIntegration},  {44, &KwdSubsys::ReadHarbexNode},
+    {46, &KwdSubsys::ReadHarbexPartData},     {48, &KwdSubsys::ReadHarbexPerturbation},
+    {53, &KwdSubsys::ReadHarbexSection},
 };
+
+// The hourglass reader takes the group table and the main word as well.
+constexpr int kHourglassGroup = 31;
 
 // Stage timers of the groups whose reading time the load log reports.
 double* GroupTimer(int kgroup) {
@@ -54,11 +62,11 @@ const char* DirectoryWord(int kgroup) {
 
 int KwdSubsys::DispatchGroup(int kgroup, const char* mainWord, const SUBKEYWORD* group, const SUBKEYWORD* aliases,
                              char* options) {
-    (void)mainWord;
     constexpr int kMatGroup = 41;
     if (kgroup == kMatGroup) return ReadHarbexMaterial(options, 0);
     for (const GroupReaderRow& row : kGroupReaders)
         if (row.kgroup == kgroup) return (this->*row.reader)(options);
+    if (kgroup == kHourglassGroup) return ReadHarbexHourglass(group, mainWord, options);
     double* timer = GroupTimer(kgroup);
     const double start = timer ? Ticks() : 0.0;
     const int status = ReadHarbexGroupGeneric(kgroup, DirectoryWord(kgroup), group, aliases, options);

@@ -273,7 +273,7 @@ TEST(GeometryTables, ThickShellShapes)
 TEST(GeometryTables, MissingNodesPartsAndZeroIds)
 {
     auto d = LoadedDeck::FromText(Deck(PartCard(1, "p") +
-                                       "*ELEMENT_SHELL\n1,1,1,2,3,0\n2,0,1,2,3,4\n3,1,1,2,3,999\n"
+                                       "*ELEMENT_SHELL\n1,1,1,0,3,4\n2,0,1,2,3,4\n3,1,1,2,3,999\n"
                                        "*ELEMENT_SEATBELT\n4,1,1,2,0,0,3\n"
                                        "*ELEMENT_DISCRETE\n5,1,1\n"
                                        "*ELEMENT_INERTIA\n6,5\n1.0,0,0,1.0,0,1.0,2.0\n"));
@@ -285,7 +285,7 @@ TEST(GeometryTables, MissingNodesPartsAndZeroIds)
     EXPECT_EQ(CountOf(log, "The part id does not existed"), 1);
     EXPECT_EQ(CountOf(log, "Warning - NODE 999 not found:"), 1);
     EXPECT_EQ(CountOf(log, "  Referenced in *ELEMENT_SHELL ID = 3"), 1);
-    EXPECT_EQ(g.shells[0].node[3], 0);
+    EXPECT_EQ(g.shells[0].node[1], 0);  // (a zero N4 would repeat N3: a triangle)
     EXPECT_EQ(g.shells[1].mat, 0);  // PID 0: no part
     EXPECT_EQ(g.shells[2].node[3], 0);
     EXPECT_EQ(g.shells[2].mat, 1);  // read on after the missing part
@@ -306,7 +306,7 @@ TEST(GeometryTables, ZeroNodeMessagesAreCapped)
 {
     std::string shells = "*ELEMENT_SHELL\n";
     for (int i = 1; i <= 60; ++i)
-        shells += std::to_string(i) + ",1,1,2,3,0\n";
+        shells += std::to_string(i) + ",1,1,0,3,4\n";
     auto d = LoadedDeck::FromText(Deck(PartCard(1, "p") + shells));
     ASSERT_TRUE(d->Loaded());
     long long messages = 0;

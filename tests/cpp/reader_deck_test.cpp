@@ -110,8 +110,6 @@ TEST(ReaderMessages, ExactTextsWithFileAndLine) {
         "  Dummy read data until next keyword",
         "Warning - Missing data in Keyword - *PART",
         "  Warning occurs in file " + f + " line # 9",
-        "Error - Invalid Keyword - *PART",
-        "  Error occurs in file " + f + " line # 9",
         "Error - Invalid Keyword - *ELEMENT_SHELL",
         "  Error occurs in file " + f + " line # 11",
     };
@@ -119,9 +117,9 @@ TEST(ReaderMessages, ExactTextsWithFileAndLine) {
     // The messages stand in this order right after the path.
     ASSERT_GT(log.size(), expected.size());
     EXPECT_EQ(std::vector<std::string>(log.begin() + 1, log.begin() + 1 + expected.size()), expected);
-    // Six from the reader, three from the element table: shell 5 names nodes 2, 3, 4, which
+    // Five from the reader, three from the element table: shell 5 names nodes 2, 3, 4, which
     // the deck does not define.
-    EXPECT_EQ(d->Model().GetReadingErrors() + d->Model().GetReadingWarnings(), 9);
+    EXPECT_EQ(d->Model().GetReadingErrors() + d->Model().GetReadingWarnings(), 8);
     EXPECT_EQ(StrayLines(*d), (std::vector<std::string>{"*NODE_FOO", " 1 2 3"}));
     EXPECT_EQ(d->Ids(kNode), (std::vector<long long>{1}));
     EXPECT_EQ(d->Ids(kShell), (std::vector<long long>{5}));

@@ -79,7 +79,7 @@ TEST_F(BasicDeck, ShellElementsWithShortLines) {
     EXPECT_EQ(std::vector<long long>(e1.begin() + 4, e1.begin() + 8), (std::vector<long long>{1, 2, 10, 10}));
     EXPECT_EQ(static_cast<unsigned long long>(e1[12]), Bit(6) | Bit(7) | Bit(8) | Bit(9));
     const std::vector<long long> e2 = deck->Record(kShell, 2);
-    EXPECT_EQ(e2[7], 0);
+    EXPECT_EQ(e2[7], 1);  // a triangle's N4 repeats N3; its blank flag stays
     EXPECT_EQ(static_cast<unsigned long long>(e2[12]), Bit(5) | Bit(6) | Bit(7) | Bit(8) | Bit(9));
 }
 
@@ -129,8 +129,9 @@ TEST_F(BasicDeck, TitleAndInputOrder) {
     const std::vector<long long> t = deck->Record(kTitle, 1);
     ASSERT_FALSE(t.empty());
     EXPECT_EQ(Text(t, 1, 3).substr(0, 6), "Reader");
-    // One input-order record per kind read: *KEYWORD, *TITLE, nodes, shells, part, curve.
-    EXPECT_EQ(deck->Count(kOrder), 6);
+    // One input-order record per kind read: *KEYWORD, *TITLE, nodes, the boundary codes of
+    // node 10, shells, part, curve.
+    EXPECT_EQ(deck->Count(kOrder), 7);
     EXPECT_EQ(deck->Model().GetKeywordVersion(), 7);
 }
 

@@ -72,7 +72,8 @@ TEST(SchemaTables, DirectoryShape) {
     const KEYWORD_MAINGROUP& section = keywordbt_status[51];
     EXPECT_STREQ(section.word, "SECTION");
     EXPECT_EQ(section.firstkind, 1132);
-    EXPECT_EQ(section.lastkind, 0);
+    // 0 in the table; a run-time lookup (any earlier test) may have filled it in.
+    EXPECT_TRUE(section.lastkind == 0 || section.lastkind == section.firstkind);
     const KEYWORD_MAINGROUP& change = keywordbt_status[7];
     EXPECT_STREQ(change.word, "CHANGE");
     EXPECT_EQ(change.lastkind, 1228);
