@@ -581,7 +581,10 @@ private:
     int ReadNodeLines(const SUBKEYWORD* row, char* options, int subkind, bool boundaryCodes);
     int ReadNodeIdFieldLines(const SUBKEYWORD* row, char* options, int kind, int subkind);
     int ReadNodeNumberedLines(const SUBKEYWORD* row, int kind, int subkind);
-    int ReadCardsOnce(const SUBKEYWORD* row, int first, int count, long long* slot);
+    // Cards first..count-1 of the row, one line each, from *slot on; the status of the last line
+    // read (at most 0 when the data ended before a card, which is reported when group is given).
+    int ReadCardsOnce(const SUBKEYWORD* row, int first, int count, long long* slot, const char* group = nullptr,
+                      const char* options = nullptr);
     int ReadElementCountedLines(const SUBKEYWORD* row, char* options, int kind, int subkind, int perLine);
     int ReadPartCards(const SUBKEYWORD* row, char* options, int kind, int subkind, bool inertia);
     bool ParameterIntValue(const char* text, long long* value) const;

@@ -46,14 +46,16 @@ void KwdSubsys::ApplyWideIntegerRule(int opcode) {
 
 // ---- Helpers the structural readers share -----------------------------------------------------
 
-// Reads cards first..count-1 of the row, one line each, from *slot on. The
-// status of the last line read: at most 0 when the data ended before a card.
-int KwdSubsys::ReadCardsOnce(const SUBKEYWORD* row, int first, int count, long long* slot) {
+int KwdSubsys::ReadCardsOnce(const SUBKEYWORD* row, int first, int count, long long* slot, const char* group,
+                             const char* options) {
     int status = 1;
     for (int c = first; c < count; ++c) {
         int used = 0;
         status = ReadCardLine(row->cards[c], *slot, &used);
-        if (status <= 0) return status;
+        if (status <= 0) {
+            if (group) ReportMissingCards(group, options, row->cards, c, row->ncard);
+            return status;
+        }
         *slot += used;
     }
     return status;

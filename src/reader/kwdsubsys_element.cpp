@@ -170,7 +170,10 @@ int KwdSubsys::ReadElementShell(const SUBKEYWORD* row, const char* group, char* 
             }
             int used = 0;
             status = ReadCardLine(card, slot, &used);
-            if (status > 0) slot += used;
+            if (status > 0)
+                slot += used;
+            else
+                ReportMissingCards(group, options, row->cards, c, cards);
         }
         StoreDecoded(id, kind, slot, group, options);
         if (status <= 0) return status;
@@ -250,7 +253,7 @@ int KwdSubsys::ReadElementBeam(const SUBKEYWORD* row, const char* group, char* o
             e[5] = e[4];
             e[slot - 1] = static_cast<long long>(static_cast<unsigned long long>(e[slot - 1]) | kNegativeN2Bit);
         }
-        status = ReadCardsOnce(row, 1, row->ncard, &slot);
+        status = ReadCardsOnce(row, 1, row->ncard, &slot, group, options);
         StoreDecoded(id, kind, slot, group, options);
         if (status <= 0) return status;
     }
@@ -298,12 +301,8 @@ int KwdSubsys::ReadElementMass(const SUBKEYWORD* row, const char* group, char* o
             id = m_kwdDecodeMem[2];
         }
         if (kind == kMassMatrixKind) {
-            status = ReadCardsOnce(row, 1, row->ncard, &slot);
-            if (status <= 0) {
-                // A matrix without all its terms is not an element.
-                HarbexKeywordError(KERR_MISSING_DATA, group, options ? options : "", 0, 0);
-                return status;
-            }
+            status = ReadCardsOnce(row, 1, row->ncard, &slot, group, options);
+            if (status <= 0) return status;  // a matrix without all its terms is not an element
         }
         StoreDecoded(id, kind, slot, group, options);
     }
@@ -420,7 +419,7 @@ int KwdSubsys::ReadElementGeneral(const SUBKEYWORD* row, const char* group, char
             id = m_kwdDecodeMem[idSlot];
             if (partField) CheckElementPartId(m_kwdDecodeMem[3], options, &warnings);
         }
-        status = ReadCardsOnce(row, 1, row->ncard, &slot);
+        status = ReadCardsOnce(row, 1, row->ncard, &slot, group, options);
         StoreDecoded(id, kind, slot, group, options);
         if (status <= 0) return status;
     }

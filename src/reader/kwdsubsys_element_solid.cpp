@@ -97,7 +97,7 @@ int KwdSubsys::ReadElementSolidGeneral(const SUBKEYWORD* row, const char* group,
         e[kEid] += offset;
         const long long id = e[kEid];
         CheckElementPartId(e[kPid], options, &warnings);
-        status = ReadCardsOnce(form, 1, form->ncard, &slot);
+        status = ReadCardsOnce(form, 1, form->ncard, &slot, group, options);
         StoreDecoded(id, kind, slot, group, options);
         if (status <= 0) return status;
     }
