@@ -331,6 +331,7 @@ int KwdSubsys::ReadElementDiscreteSphere(const SUBKEYWORD* row, const char* grou
                                          int subkind) {
     m_model->SetIdUpdateFlag(0);
     const long long offset = GetIdOffset(kind);
+    const bool ownId = KwdUtility::GetKindIdlocValue(kind, 1) == 2;
     int warnings = 0;
     char* line = m_line.data();
     int status;
@@ -350,7 +351,9 @@ int KwdSubsys::ReadElementDiscreteSphere(const SUBKEYWORD* row, const char* grou
             }
             slot += used;
         }
-        m_kwdDecodeMem[2] += offset;
+        // A sphere is named by its node, which the decoder moved by the node offset
+        // unless the kind keeps its own id there.
+        if (ownId) m_kwdDecodeMem[2] += offset;
         CheckElementPartId(m_kwdDecodeMem[3], options, &warnings);
         StoreDecoded(m_kwdDecodeMem[2], kind, slot, group, options);
     }

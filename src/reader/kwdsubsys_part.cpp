@@ -70,7 +70,6 @@ int KwdSubsys::ReadHarbexPartData(char* options) {
     v.kind = v.opcode / 1000;
     v.subkind = static_cast<int>(v.row - part_group) + 1;
     SetKindRead(v.kind);
-    ApplyWideIntegerRule(v.opcode);
 
     switch (v.kind) {
     case kPartKind:
@@ -225,13 +224,11 @@ int KwdSubsys::ReadPartMoveData(const SUBKEYWORD* row, char* options, int kind, 
     m_model->SetIdUpdateFlag(0);
     if (!EnsureDecodeRoom(4)) return 0;
     long long slot = 2;
-    const long long offset = GetIdOffset(kind);
     int lines = 0;
     int status;
+    // PID names a part or a part set: the decoder gives it the include offset of the one it names.
     while ((status = ReadHarbexFile1Line(m_line.data())) > 0) {
-        const long long start = slot;
         slot += DecodeBufferedCard(row->cards[0], slot);
-        m_kwdDecodeMem[start] += offset;
         ++lines;
     }
     if (lines > 0) {

@@ -228,6 +228,15 @@ TEST(StructuralElement, ElementsCutShortAreKeptAndReported) {
     EXPECT_EQ(d.LogCount("Warning - Missing data in Keyword - *ELEMENT_SHELL_COMPOSITE"), 1);
 }
 
+TEST(StructuralElement, SphereIsNamedByItsMovedNode) {
+    CheckDeck({"sphere offsets",
+               "*KEYWORD\n*ELEMENT_DISCRETE_SPHERE\n100,5,1.0\n*END\n",
+               {{kSphere, {1100}}},
+               {{kSphere, 1100, 2, 1100}, {kSphere, 1100, 3, 5}},
+               {},
+               {{170, 1000}, {kSphere, 500}}});
+}
+
 TEST(StructuralElement, IncludeOffsetGoesToTheElementId) {
     CheckDeck({"offset 500",
                "*KEYWORD\n*ELEMENT_SHELL\n1,1,1,2,3,4\n*ELEMENT_SOLID\n2,1\n1,2,3,4,5,6,7,8,9,10\n*END\n",
