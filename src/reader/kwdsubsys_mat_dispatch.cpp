@@ -102,19 +102,20 @@ const MatRouteRow* FindRoute(int opcode) {
 
 int KwdSubsys::ReadHarbexMaterial(char* options, int kind) {
     int title = 0;
-    char* text = TakeOutKeywordString(options, "TITLE", &title);
+    GroupVariant v;
+    int status = 0;
+    if (!MatchGroupVariant(kGroup, mat_group, mat_extra, options, {{"TITLE", &title}}, &v, &status)) return status;
     m_titleFlag = title;
-    const int index = text ? MatchSubKeyword(text, mat_group, mat_extra) : -1;
-    if (index < 0) return HarbexKeywordError(KERR_INVALID_KEYWORD, kGroup, text ? text : "", 0, 1);
-
     // The matched text may live in the take-out work text: the readers keep their own copy.
-    m_optionText.assign(text);
+    m_optionText.assign(v.options ? v.options : "");
     char* opt = &m_optionText[0];
-    const SUBKEYWORD* row = &mat_group[index];
-    const int opcode = row->opcode;
-    if (kind == 0) kind = opcode / 1000;
-    SetKindRead(kind);
-    const int subkind = index + 1;
+    const SUBKEYWORD* row = v.row;
+    const int opcode = v.opcode;
+    const int subkind = v.subkind;
+    if (kind != 0)
+        SetKindRead(kind);
+    else
+        kind = v.kind;
 
     if (const MatPlan* plan = FindMaterialPlan(opcode)) return ReadMaterialByPlan(*plan, row, opt, kind, subkind, title);
     const MatRouteRow* route = FindRoute(opcode);
