@@ -116,6 +116,8 @@ public:
 
     // ---- Header (kwdoutput_header.cpp) -----------------------------------------------------
     void OutputHarbexKeywordIDData(int subsystemId);
+    // The largest MEMORY and MEMORY2 texts (as words) and NCPU over every *KEYWORD entity.
+    void OutputHarbex_GetMaxMemeoryNCPU(std::string texts[2], long long* ncpu);
 
     // ---- Numbers (kwdoutput_numbers.cpp helpers with the writer's state) -------------------
     void EncodeOneFloatNumber(double value, char* out, int width);
@@ -344,6 +346,9 @@ private:
     // Include lines (kwdoutput_includes.cpp).
     bool EntityNamesChild(int kind, const SUBKEYWORD* table, long long index, int childId, bool* everyChild);
     void WriteIncludeTransformation(const SUBKEYWORD* row, const long long* record, long long slots);
+
+    // Deck-level family writers (kwdoutput_family_deck.cpp).
+    bool IncludeNamesAnotherFile(const SUBKEYWORD* row, const long long* record, long long slotCount);
 
     // Keyword-specific writers (kwdoutput_core_keywords.cpp).
     template <class Body>

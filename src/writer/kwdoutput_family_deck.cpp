@@ -36,7 +36,39 @@ std::string RightTrimmed(std::string s) {
     return s;
 }
 
+// Walks the file-name entries of a record from `first`: fn(text, continued, child) for
+// each. A piece that goes on in the next entry holds " +"; the slot after a whole name
+// holds the id of the file read from it, 0 when none was.
+template <class Fn>
+void ForEachFileNameEntry(const long long* record, long long slotCount, long long first, int fieldSlots, Fn fn) {
+    long long at = first;
+    while (at + fieldSlots < slotCount) {
+        const std::string raw = TextOfSlots(record + at, slotCount - at);
+        long long n = static_cast<long long>(raw.size()) / 8 + 1;
+        if (n < fieldSlots) n = fieldSlots;
+        if (at + n >= slotCount) break;
+        const long long child = record[at + n];
+        at += n + 1;
+        fn(raw, raw.find(" +") != std::string::npos, child);
+    }
+}
+
 }  // namespace
+
+// Whether an include entity names a file that is not written into the file the entity
+// goes to (when several input files go into one file, an include of one of them is not
+// written).
+bool KwdOutput::IncludeNamesAnotherFile(const SUBKEYWORD* row, const long long* record, long long slotCount) {
+    if (!row || !row->cards || row->ncard < 1 || !IsFileNameForm(row->opcode) || m_bySubsys) return true;
+    bool any = false;
+    ForEachFileNameEntry(record, slotCount, 2, CardSlots(row->cards[0]), [&](const std::string&, bool continued,
+                                                                             long long child) {
+        if (continued) return;
+        KwdOutputFile* file = child > 0 ? GetSubsysOutFile(static_cast<int>(child)) : nullptr;
+        if (!file || file != m_target) any = true;
+    });
+    return any;
+}
 
 // ---- *TITLE ----------------------------------------------------------------------------------------
 
@@ -139,9 +171,10 @@ void KwdOutput::OutputHarbexIncludeData(const SUBKEYWORD* table, const std::stri
         OutputHarbexProject_SubsystemID(subsys);
         const SUBKEYWORD* row = KwdUtility::GetSubkeywordRow(table, kwdrec::SubkindOf(record[0]));
         if (!row || OutputCheckVersion(row)) continue;
+        const long long slots = GetCardSlotEnd();
+        if (!IncludeNamesAnotherFile(row, record, slots)) continue;
         m_nameLine = 1;
         OutputKeywordLine(group, row->option);
-        const long long slots = GetCardSlotEnd();
         const int code = row->opcode;
         if (code == kPath || code == kPathRelative)
             OutputHarbexIncludePath(row, slots - 2, record + 2, 2);
@@ -163,26 +196,17 @@ void KwdOutput::OutputHarbexIncludeCards(const SUBKEYWORD* row, long long slotCo
         const KEYWORD_DATA& card = row->cards[0];
         if (!card.fields || card.nfield < 1) return;
         const int fieldSlots = CardSlots(card);
-        // A piece that goes on in the next card holds " +"; the slot after a whole name holds
-        // the id of the file read from it, 0 when none was.
         std::vector<std::string> pending;
-        long long at = firstSlot;
-        while (at + fieldSlots < slotCount) {
-            if (subsystemId > 0 && !m_target && !m_write2Screen) SetOutputKwdFileWithSubid(subsystemId);
-            const std::string raw = TextOfSlots(record + at, slotCount - at);
-            long long n = static_cast<long long>(raw.size()) / 8 + 1;
-            if (n < fieldSlots) n = fieldSlots;
-            if (at + n >= slotCount) break;
-            const bool continued = raw.find(" +") != std::string::npos;
+        if (subsystemId > 0 && !m_target && !m_write2Screen) SetOutputKwdFileWithSubid(subsystemId);
+        ForEachFileNameEntry(record, slotCount, firstSlot, fieldSlots, [&](const std::string& raw, bool continued,
+                                                                           long long child) {
             if (m_target || m_write2Screen) pending.push_back(RightTrimmed(raw));
-            const long long child = record[at + n];
-            at += n + 1;
-            if (continued) continue;
+            if (continued) return;
             // A file not written under a name of its own keeps the name it was read by.
             if (child <= 0 || Output_IncludeOneFileName(static_cast<int>(child), 1, nullptr) == 0)
                 for (const std::string& line : pending) OutputFileNameLines(line);
             pending.clear();
-        }
+        });
         for (const std::string& line : pending) OutputFileNameLines(line);
         return;
     }

@@ -116,4 +116,17 @@ TEST(WriterHeader, OneFileOfSeveralInputFilesHoldsEachKeywordLineOnce) {
     EXPECT_EQ(keywordLines, 1);
 }
 
+TEST(WriterHeader, OneFileOfADeckWhoseIncludesHoldTheKeywordLines) {
+    // The deck has no *KEYWORD; written to one file it takes the largest options of its
+    // include files (memory compared as words).
+    auto d = Deck::FromFiles({{"main.k", "*INCLUDE\na.k\nb.k\n*NODE\n       1\n*END\n"},
+                              {"a.k", "*KEYWORD MEMORY=800K NCPU=3\n*NODE\n       2\n*END\n"},
+                              {"b.k", "*KEYWORD MEMORY=20M MEMORY2=5M NCPU=2\n*NODE\n       3\n*END\n"}});
+    ASSERT_TRUE(d->Loaded());
+    ASSERT_EQ(WriteMerged(d->Model(), d->File("o.k")), 1);
+    const std::vector<std::string> lines = Body(d->File("o.k"));
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines[0], "*KEYWORD MEMORY=20M MEMORY2=5M NCPU=3");
+}
+
 }  // namespace

@@ -205,6 +205,36 @@ TEST(WriterIncludes, OneTitlePerFile) {
     EXPECT_TRUE(titles(Body(merged)).empty());
 }
 
+TEST(WriterIncludes, NamedFilesOnlyAndFilesSharingOneName) {
+    const std::map<std::string, std::string> files = {
+        {"main.k", "*KEYWORD\n*INCLUDE\nsub.k\n*NODE\n       1\n*END\n"}, {"sub.k", "*KEYWORD\n*NODE\n       2\n*END\n"}};
+    auto d = Deck::FromFiles(files);
+    ASSERT_TRUE(d->Loaded());
+    KwdModel& m = d->Model();
+    auto include = [](const std::vector<std::string>& lines) {
+        auto at = std::find(lines.begin(), lines.end(), "*INCLUDE");
+        return at == lines.end() ? std::string("none") : at + 1 == lines.end() ? std::string() : at[1];
+    };
+    // Only the deck named: its *INCLUDE names the file as it was read, which stays.
+    m.GetSubsystems()[0]->SetOutFn(d->File("o1.k").c_str());
+    m.GetSubsystems()[1]->SetOutFn("");
+    ASSERT_EQ(m.WriteModel(KWD_OUT_SPECIALSUBSYS, nullptr, 0), 1);
+    EXPECT_EQ(include(Body(d->File("o1.k"))), "sub.k");
+    // Both named: the include names the new file.
+    m.GetSubsystems()[1]->SetOutFn(d->File("o2.k").c_str());
+    ASSERT_EQ(m.WriteModel(KWD_OUT_SPECIALSUBSYS, nullptr, 0), 1);
+    EXPECT_EQ(include(Body(d->File("o1.k"))), "o2.k");
+    // Both into one file: the content is there, so is no include of the file itself.
+    m.GetSubsystems()[1]->SetOutFn(d->File("o1.k").c_str());
+    ASSERT_EQ(m.WriteModel(3, nullptr, 0), 1);
+    const std::vector<std::string> one = Body(d->File("o1.k"));
+    EXPECT_EQ(include(one), "none");
+    auto back = Deck::Empty();
+    back->Load(d->File("o1.k"));
+    ASSERT_TRUE(back->Loaded());
+    EXPECT_EQ(back->Ids(170), (std::vector<long long>{1, 2}));
+}
+
 TEST(WriterIncludes, IncludeOfAMissingFileIsWrittenAsRead) {
     auto d = Deck::FromFiles({{"main.k", "*KEYWORD\n*INCLUDE\nnot_there.k\n$x\n*NODE\n       1\n*END\n"}});
     ASSERT_TRUE(d->Loaded());
