@@ -38,6 +38,8 @@ class KwdOutput;
 namespace interp {
 class PluginChain;
 }
+struct KwdFieldOut;
+using KwdFieldSink = void (*)(void* context, const KwdFieldOut& field);
 struct IncTransProc;
 
 constexpr int KWD_KIND_TABLE = 1447;  // tables indexed by kind: kinds 0..1446
@@ -400,9 +402,11 @@ public:
     // Writes the model for output type outType (KWD_OutType); 1 when every named file was
     // written and put in place, else 0 with the reasons in the log.
     int WriteModel(int outType, const char* options, int process);
-    // Walks every card of one entity and hands each field to AddOneFieldValueForPy; with
+    // Walks every card of one entity (output version 16, whatever the settings hold) and
+    // hands each field to AddOneFieldValueForPy, or to sink when one is given; with
     // toScreen the entity's keyword text also goes to standard output.
-    int WalkEntityFields(int kind, long long index, bool toScreen);
+    int WalkEntityFields(int kind, long long index, bool toScreen, KwdFieldSink sink = nullptr,
+                         void* context = nullptr);
 
     // ---- Flags and accessors (kwdmodel.cpp) --------------------------------------------------
     int GetModelID() const { return m_modelId; }

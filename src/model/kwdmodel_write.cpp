@@ -36,7 +36,7 @@ int KwdModel::WriteModel(int outType, const char*, int process) {
     return status;
 }
 
-int KwdModel::WalkEntityFields(int kind, long long index, bool toScreen) {
+int KwdModel::WalkEntityFields(int kind, long long index, bool toScreen, KwdFieldSink sink, void* context) {
     if (index < 1 || index > LastCount(kind, nullptr)) return 0;
     // Every card of the entity is walked, whatever output version the process held.
     KwdConfig::m_pInstance->SetOutVersion(16);
@@ -46,6 +46,7 @@ int KwdModel::WalkEntityFields(int kind, long long index, bool toScreen) {
         KwdOutput writer(this, 0);
         writer.SetWrite2Screen(toScreen);
         writer.SetGetDataForPy(true);
+        if (sink) writer.SetFieldSink(sink, context);
         writer.OutputHarbexKeywordKind(kind, kind, index, index);
     }
     SortLabelsByText();

@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "api/kwd_types.h"
+#include "model/kwdmodel.h"
 #include "model/kwdpara.h"
 #include "schema/keyword.h"
 #include "schema/kwdutility.h"
@@ -39,7 +40,8 @@ class KwdModel;
 class KwdSubsys;
 class KwdDataGetTool;
 
-// One field value handed out while an entity is walked in data-query mode.
+// One field value handed out while an entity is walked in data-query mode (KwdFieldSink
+// is declared with KwdModel).
 struct KwdFieldOut {
     const char* name = "";  // field name as the card defines it
     int type = 0;           // field type code: 0 text, 1 integer, 2 real, -1, -2
@@ -52,7 +54,6 @@ struct KwdFieldOut {
     int field = 0;          // position of the field in its card, from 0
     const char* help = "";
 };
-using KwdFieldSink = void (*)(void* context, const KwdFieldOut& field);
 
 // Card layouts of a keyword block, from narrow to wide.
 enum KwdLayout {
@@ -320,7 +321,12 @@ private:
     void EnsureLine(size_t length);
     void PutField(const char* text, int length, int column, int width, bool left);
     void HandOver(const KEYWORD_CARD& f, long long slot, int field, int valueKind, long long i, double d,
-                  const char* text, int typeOverride);
+                  const char* text, int typeOverride) {
+        if (m_dataQuery) HandOverField(f, slot, field, valueKind, i, d, text, typeOverride);
+    }
+    void HandOverField(const KEYWORD_CARD& f, long long slot, int field, int valueKind, long long i, double d,
+                       const char* text, int typeOverride);
+    bool KindHasPreComments(int kind);
     void NoteOverflow(const KEYWORD_CARD& f, int textLength, int width);
     void ShiftLeadingMark();
     int RealText(double value, char* out, int width);
@@ -378,6 +384,10 @@ private:
     // Line buffers: cards, and keyword and other lines.
     std::vector<char> m_line;
     size_t m_lineLen = 0;
+    const KEYWORD_CARD* m_sizeCacheFields = nullptr;  // slots of the card encoded last
+    int m_sizeCacheN = -1;
+    int m_sizeCacheSlots = 0;
+    int m_idSlotKind = -1;                           // kind whose id slot m_curIdSlot holds
     std::string m_keyLine;
     std::string m_curKeyword;  // the last keyword line written, without its '*'
 
@@ -431,6 +441,7 @@ private:
     int m_selectiveOutput = 0;
     int m_allPreCommentsWritten = 0;
     long long m_preCommentsWritten = 0;
+    std::vector<signed char> m_kindPreCmt;    // per kind: -1 not known yet, 0 no pre-comment, 1 some
     int m_lastProjectSubsys = 0;
     int m_setCounter = 0;
     int m_sectionState = 0;

@@ -25,6 +25,16 @@ size_t RecordText(const long long* record, long long bytes, long long offset, co
 
 }  // namespace
 
+bool KwdOutput::KindHasPreComments(int kind) {
+    if (kind < 0 || kind >= kKindTableSize || !m_model) return false;
+    if (m_kindPreCmt.empty()) m_kindPreCmt.assign(kKindTableSize, -1);
+    if (m_kindPreCmt[kind] < 0) {
+        const PreCmtKindInfo* info = m_model->GetPrecmtKindInfo(kind);
+        m_kindPreCmt[kind] = info && !info->list.empty() ? 1 : 0;
+    }
+    return m_kindPreCmt[kind] != 0;
+}
+
 void KwdOutput::MarkPreCommentWritten(long long index) {
     if (IsKwdWrote(902, index)) return;
     AddWroteKwdID(902, index);

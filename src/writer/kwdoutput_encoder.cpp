@@ -8,6 +8,7 @@
 // overflow and the entity is written again in a wider layout (see
 // BeginEntity); in the widest layout, or where no rewrite is possible, the card
 // is written comma-separated instead.
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -40,7 +41,7 @@ int StoredLength(const KEYWORD_CARD& f) {
 
 // A number field whose name says it is not used ("UNUSED", "unused", "-").
 bool IsPlaceholderName(const char* name) {
-    if (!name) return false;
+    if (!name || (name[0] != 'U' && name[0] != 'u' && name[0] != '-')) return false;
     return std::strncmp(name, "UNUSED", 6) == 0 || std::strncmp(name, "unused", 6) == 0 || std::strcmp(name, "-") == 0;
 }
 
@@ -72,8 +73,7 @@ int StoredTextLength(const long long* slots, int storedLength) {
 }
 
 int IntText(long long v, char* out) {
-    int n = std::snprintf(out, 32, "%lld", v);
-    return n;
+    return static_cast<int>(std::to_chars(out, out + 24, v).ptr - out);
 }
 
 // Whether the whole text is a number (blanks around it allowed).
@@ -128,23 +128,22 @@ void KwdOutput::EnsureLine(size_t length) {
     if (m_line.size() < length + 1) m_line.resize(length + 256, ' ');
 }
 
-// Places text in the field [column, column + width): left-aligned or right-aligned.
+// Places text in the field [column, column + width), left- or right-aligned. The line
+// holds only what was placed: a blank field, or blanks after the last text, take no
+// characters, and the gap before a field is filled with blanks when it is placed.
 void KwdOutput::PutField(const char* text, int length, int column, int width, bool left) {
-    size_t end = static_cast<size_t>(column) + static_cast<size_t>(width > length ? width : length);
+    if (length <= 0) return;
+    const size_t start = static_cast<size_t>(left || length >= width ? column : column + width - length);
+    const size_t end = start + static_cast<size_t>(length);
     EnsureLine(end);
     char* line = m_line.data();
-    if (m_lineLen < static_cast<size_t>(column)) std::memset(line + m_lineLen, ' ', column - m_lineLen);
-    int start = left || length >= width ? column : column + width - length;
-    if (start > column) std::memset(line + column, ' ', static_cast<size_t>(start - column));
+    if (m_lineLen < start) std::memset(line + m_lineLen, ' ', start - m_lineLen);
     std::memcpy(line + start, text, static_cast<size_t>(length));
-    size_t textEnd = static_cast<size_t>(start + length);
-    if (textEnd < end) std::memset(line + textEnd, ' ', end - textEnd);
-    if (m_lineLen < end) m_lineLen = end;
+    m_lineLen = end;
 }
 
-void KwdOutput::HandOver(const KEYWORD_CARD& f, long long slot, int field, int valueKind, long long i, double d,
-                         const char* text, int typeOverride) {
-    if (!m_dataQuery) return;
+void KwdOutput::HandOverField(const KEYWORD_CARD& f, long long slot, int field, int valueKind, long long i, double d,
+                              const char* text, int typeOverride) {
     if (!m_sink) {
         if (!m_model) return;
         if (valueKind == 0)
@@ -188,7 +187,13 @@ void KwdOutput::ShiftLeadingMark() {
 int KwdOutput::EncodeHarbexCard(int n, const KEYWORD_CARD* fields, long long* slots, double* sameSlots,
                                 long long base, long long avail) {
     if (!fields || n < 0) n = 0;
-    const int cardSlots = KwdUtility::GetKeywordCardSizeIP(fields, n);
+    // Consecutive cards mostly share their definition.
+    if (fields != m_sizeCacheFields || n != m_sizeCacheN) {
+        m_sizeCacheFields = fields;
+        m_sizeCacheN = n;
+        m_sizeCacheSlots = KwdUtility::GetKeywordCardSizeIP(fields, n);
+    }
+    const int cardSlots = m_sizeCacheSlots;
     int consumed = cardSlots;
     const bool comma = m_comma != 0;
     const bool longLayout = (m_model && m_model->GetSaveByLongFmt()) || m_layout == KWD_LAYOUT_LONG;
@@ -235,7 +240,8 @@ int KwdOutput::EncodeHarbexCard(int n, const KEYWORD_CARD* fields, long long* sl
     }
 
     // The option word of *SET_..._GENERAL cards decides what the later fields name.
-    const int generalLink = slots && n > 0 ? KwdUtility::SetSetDataGeneralLinkKind(fields, slots) : 0;
+    const bool setKind = m_curKind >= 1175 && m_curKind <= 1209;
+    const int generalLink = setKind && slots && n > 0 ? KwdUtility::SetSetDataGeneralLinkKind(fields, slots) : 0;
     const bool isTransform = fields == de_transformation2;
     char transformWord[24] = {};
     if (isTransform && n > 0 && slots) {
@@ -290,7 +296,6 @@ int KwdOutput::EncodeHarbexCard(int n, const KEYWORD_CARD* fields, long long* sl
                 } else {
                     if (len > width) NoteOverflow(f, len, width);
                     PutField(text, len, col, width, true);
-                    m_lineLen = static_cast<size_t>(col) + static_cast<size_t>(width > len ? width : len);
                 }
                 continue;
             }
@@ -317,7 +322,7 @@ int KwdOutput::EncodeHarbexCard(int n, const KEYWORD_CARD* fields, long long* sl
             } else {
                 len = IntText(ivalue, text);
             }
-            blankValue = ivalue == DefaultInt(f) || ivalue == 0;
+            blankValue = blank && (ivalue == 0 || ivalue == DefaultInt(f));
             HandOver(f, slotIndex, i, 0, ivalue, 0.0, nullptr, type);
         } else if (type == FT_TEXT) {
             const int stored = StoredLength(f);
@@ -345,12 +350,10 @@ int KwdOutput::EncodeHarbexCard(int n, const KEYWORD_CARD* fields, long long* sl
             if (isTransform && i == 0 && cut < static_cast<int>(sizeof transformWord)) s = transformWord;
             const bool lastField = i == m - 1;
             if (cut == 0 && (fields == cmt_comment1 || m == 1)) {
-                if (m_lineLen < static_cast<size_t>(col)) PutField("", 0, col, 0, true);
-                m_lineLen = static_cast<size_t>(col);
                 continue;
             }
             PutField(s, cut, col, width, true);
-            m_lineLen = lastField ? static_cast<size_t>(col + cut) : static_cast<size_t>(col) + (width > cut ? width : cut);
+            (void)lastField;
             continue;
         } else if (type == FT_KEPT_TEXT) {
             const int stored = StoredLength(f);
@@ -411,7 +414,7 @@ int KwdOutput::EncodeHarbexCard(int n, const KEYWORD_CARD* fields, long long* sl
         } else {
             // Reals, and any other type code.
             dvalue = sameSlots[here];
-            blankValue = dvalue == DefaultReal(f) || dvalue == 0.0;
+            blankValue = blank && (dvalue == 0.0 || dvalue == DefaultReal(f));
             bool asInteger = false;
             long long asInt = 0;
             if (f.link < -256 && (f.link & 0xFF) == 0 && kwdnum::TruncateReal(dvalue) < 0) {
@@ -476,17 +479,21 @@ int KwdOutput::EncodeHarbexCard(int n, const KEYWORD_CARD* fields, long long* sl
         // A blank in the input stays blank while the value is still the one the blank took.
         if (blank && blankValue && type != FT_KEPT_TEXT) leaveBlank = true;
         if (leaveBlank || len == 0) {
-            PutField("", 0, col, width, false);
-            m_lineLen = static_cast<size_t>(col + width);
             continue;
         }
         if (len > width) NoteOverflow(f, len, width);
         PutField(text, len, col, width, false);
-        m_lineLen = static_cast<size_t>(col) + static_cast<size_t>(width > len ? width : len);
     }
 
     if (comma) {
         while (m_lineLen > 0 && m_line[m_lineLen - 1] == ',') --m_lineLen;
+        // A line without a comma is read in fixed columns: one comma stays when the first
+        // value would not read back from the first field's columns.
+        if (n >= 2 && m_lineLen > 0 && !std::memchr(m_line.data(), ',', m_lineLen) &&
+            (fields[0].column != 0 || m_lineLen > fields[0].width)) {
+            EnsureLine(m_lineLen + 1);
+            m_line[m_lineLen++] = ',';
+        }
     }
 
     // A value that did not fit: the entity bracket rewrites the entity in a wider layout;

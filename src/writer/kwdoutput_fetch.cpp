@@ -36,7 +36,10 @@ int KwdOutput::Read_DBEntityPtSearchIntern(long long index, int kind, long long*
     m_titleOneShot = false;
     m_curKind = kind;
     m_curIndex = index;
-    m_curIdSlot = KwdUtility::GetKindIdlocValue(kind, 1);
+    if (kind != m_idSlotKind) {
+        m_curIdSlot = KwdUtility::GetKindIdlocValue(kind, 1);
+        m_idSlotKind = kind;
+    }
     m_labelFlag = false;
     m_cardSlotEnd = 0;
     m_recordSlots = 0;
@@ -46,7 +49,7 @@ int KwdOutput::Read_DBEntityPtSearchIntern(long long index, int kind, long long*
     // Selective output passes over what was not selected (parameters always go).
     if (m_mode == 1 && kind != 3 && !CheckOneLinkOutput(index, kind)) return 0;
 
-    if (!m_allPreCommentsWritten) {
+    if (!m_allPreCommentsWritten && KindHasPreComments(kind)) {
         long long id = m_model->InternToExtern(index, kind);
         if (id > 0) OutHarbex_OutPreCommentBeforeKwd(kind, id);
     }

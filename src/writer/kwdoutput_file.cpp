@@ -124,10 +124,6 @@ bool KwdOutputFile::EndOutput() {
     if (m_fd < 0) return false;
     m_marks = 0;
     Flush();
-    if (!m_failed && ::fsync(m_fd) != 0 && errno != EINVAL) {
-        m_failed = true;
-        m_error = errno;
-    }
     if (::close(m_fd) != 0 && !m_failed) {
         m_failed = true;
         m_error = errno;

@@ -41,7 +41,7 @@ public:
     // Takes back everything written after `mark` (valid while the mark is held).
     void Rewind(unsigned long long mark);
 
-    // Writes out the buffer, flushes the file to disk and closes it; false on failure.
+    // Writes out the buffer and closes the file; false when any write or the close failed.
     bool EndOutput();
     bool IsEnded() const { return m_ended; }
     // Renames the ended file over the target; false on failure, and the temporary

@@ -170,8 +170,9 @@ int KwdOutput::Output_OpenSubSystemFileMulSubsysToOneFile() {
 
 bool KwdOutput::SetOutputKwdFileWithSubid(int id) {
     if (id == m_targetSubsys && (m_target || m_write2Screen)) return true;
-    // A field walk without screen output still walks every card; its lines go nowhere.
-    if (m_write2Screen || m_dataQuery) return true;
+    // The screen, or a field walk that only collects fields (its lines go nowhere), takes
+    // every entity.
+    if (m_write2Screen || (m_dataQuery && m_files.empty())) return true;
     m_target = nullptr;
     m_targetSubsys = -1;
     KwdOutputFile* file = GetSubsysOutFile(id);

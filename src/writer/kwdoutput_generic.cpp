@@ -44,6 +44,7 @@ void KwdOutput::GenericLoop(LoopForm form, const SUBKEYWORD* table, const std::s
     if (!m_model || !table) return;
     LoopState st;
     const int h = HeaderSlots(kind);
+    const int tableRows = KwdUtility::GetKeywordSubkindCount(table);
     const bool gateFirst = form == LoopForm::LinkTitle || form == LoopForm::Link1;
     long long lastId = 0;
     for (long long i = first + 1; i <= last; ++i) {
@@ -57,8 +58,8 @@ void KwdOutput::GenericLoop(LoopForm form, const SUBKEYWORD* table, const std::s
         const int subsys = kwdrec::SubsystemOf(record[0]);
         if (!SetOutputKwdFileWithSubid(subsys)) continue;
         const int rowIndex = kwdrec::SubkindOf(record[0]) - 1;
-        const SUBKEYWORD* row = KwdUtility::GetSubkeywordRow(table, rowIndex + 1);
-        if (!row) continue;
+        if (rowIndex < 0 || rowIndex >= tableRows) continue;
+        const SUBKEYWORD* row = &table[rowIndex];
         if (gateFirst && OutputCheckVersion(row)) continue;
         if (IsKwdWrote(kind, i)) continue;
         AddWroteKwdID(kind, i);
@@ -221,33 +222,69 @@ void KwdOutput::GenericLoop(LoopForm form, const SUBKEYWORD* table, const std::s
     m_nameLine = 1;
 }
 
+namespace {
+
+// How the generic reader lays out the cards of a variant, and so how they are written back.
+enum class CardLayout { Counted, Blocks, RepeatCard, RepeatBlock, FromHeader, FromSlot2 };
+
+struct VariantLayout {
+    int code = 0;
+    CardLayout layout = CardLayout::FromSlot2;
+    int fixed = 0;  // cards before the repeated card or block
+};
+
+VariantLayout LayoutOfVariant(int code) {
+    VariantLayout v;
+    v.code = code;
+    const int kind = code / 1000;
+    int firstRepeated = 0, blockCards = 0;
+    if (code == 974001 || code == 986001) {
+        v.layout = CardLayout::Counted;
+    } else if (KwdUtility::GetForm1TableListVlaue(code, &firstRepeated, &blockCards) >= 0) {
+        int a = 0, b = 0, c8 = 0, c9 = 0, c22 = 0;
+        v.fixed = firstRepeated - 1;
+        if (KwdUtility::GetForm16TableListValue(code, &a, &b, &c8, &c9, &c22) >= 0)
+            v.layout = CardLayout::Blocks;
+        else if (KwdUtility::GetKindIdlocValue(kind, 1) < 0 && blockCards <= 1)
+            v.layout = CardLayout::RepeatCard;
+        else
+            v.layout = CardLayout::RepeatBlock;
+    } else if (KwdUtility::GetForm3OptionCardListIp(code) >= 0 || KwdUtility::GetKindIdlocValue(kind, 1) >= 0) {
+        v.layout = CardLayout::FromHeader;
+    }
+    return v;
+}
+
+}  // namespace
+
 // Cards of a variant laid out as the generic reader stores it.
 void KwdOutput::WriteCardsByLayout(const SUBKEYWORD* row, long long* record, long long end) {
+    // Consecutive entities mostly share their variant: the table lookups are made once.
+    static thread_local VariantLayout last;
+    if (last.code != row->opcode) last = LayoutOfVariant(row->opcode);
     const int code = row->opcode;
-    const int kind = code / 1000;
-    const int h = HeaderSlots(kind);
-    int firstRepeated = 0, blockCards = 0;
-    const bool form1 = KwdUtility::GetForm1TableListVlaue(code, &firstRepeated, &blockCards) >= 0;
-    if (code == 974001 || code == 986001) {
+    switch (last.layout) {
+    case CardLayout::Counted:
         OutputHarbexKeywordGroup3_1(code, end, record);
-        return;
+        break;
+    case CardLayout::Blocks:
+        WriteLayoutBlocks(row, end, record, false, -1, -1);
+        break;
+    case CardLayout::RepeatCard:
+        OutputHarbexKeywordGroup2(row, end - 2, record + 2, last.fixed, 2);
+        break;
+    case CardLayout::RepeatBlock:
+        OutputHarbexKeywordGroup2_1(row, end - 2, record + 2, last.fixed, 2);
+        break;
+    case CardLayout::FromHeader: {
+        const long long h = HeaderSlots(code / 1000);
+        OutputHarbexKeywordGroup(row, end - h, record + h, h);
+        break;
     }
-    if (form1) {
-        int a = 0, b = 0, c8 = 0, c9 = 0, c22 = 0;
-        if (KwdUtility::GetForm16TableListValue(code, &a, &b, &c8, &c9, &c22) >= 0) {
-            WriteLayoutBlocks(row, end, record, false, -1, -1);
-            return;
-        }
-        const int fixed = firstRepeated - 1;
-        if (KwdUtility::GetKindIdlocValue(kind, 1) < 0 && blockCards <= 1)
-            OutputHarbexKeywordGroup2(row, end - 2, record + 2, fixed, 2);
-        else
-            OutputHarbexKeywordGroup2_1(row, end - 2, record + 2, fixed, 2);
-        return;
+    case CardLayout::FromSlot2:
+        OutputHarbexKeywordGroup(row, end - 2, record + 2, 2);
+        break;
     }
-    const bool fromHeader = KwdUtility::GetForm3OptionCardListIp(code) >= 0 || KwdUtility::GetKindIdlocValue(kind, 1) >= 0;
-    const long long start = fromHeader ? h : 2;
-    OutputHarbexKeywordGroup(row, end - start, record + start, start);
 }
 
 void KwdOutput::OutputHarbexGeneralKind(const SUBKEYWORD* table, const std::string& group, int kind, int force,

@@ -32,6 +32,29 @@ int PutFixed(char* out, int minWidth, int precision, double v) {
     return PadLeft(out, tmp, n, minWidth);
 }
 
+// "%<minWidth>.<precision>f" followed by the trimming of trailing zeros (the padding
+// is that of the untrimmed text).
+int PutFixedTrim(char* out, int minWidth, int precision, double v) {
+    char tmp[400];
+    auto r = std::to_chars(tmp, tmp + sizeof tmp, v, std::chars_format::fixed, precision);
+    if (r.ec != std::errc()) {
+        out[0] = '\0';
+        return 0;
+    }
+    const int full = static_cast<int>(r.ptr - tmp);
+    int n = full;
+    if (precision > 1) {
+        const int keep = full - precision + 1;  // through the first digit after the point
+        while (n > keep && tmp[n - 1] == '0') --n;
+    }
+    if (n >= kRealTextMax - 20) n = kRealTextMax - 21;  // only for magnitudes no caller passes
+    const int pad = minWidth > full ? minWidth - full : 0;
+    std::memset(out, ' ', static_cast<size_t>(pad));
+    std::memcpy(out + pad, tmp, static_cast<size_t>(n));
+    out[pad + n] = '\0';
+    return pad + n;
+}
+
 // "%<minWidth>.<precision>e"
 int PutSci(char* out, int minWidth, int precision, double v) {
     char tmp[kRealTextMax];
@@ -174,13 +197,13 @@ int TrimMantissaZeros(char* s, int n) {
 }  // namespace
 
 int TrimTrailingZeros(char* s, int n) {
-    const char* dot = nullptr;
-    for (int i = 0; i < n; ++i) {
-        if (s[i] == 'E' || s[i] == 'e') return n;
-        if (s[i] == '.') dot = s + i;
-    }
-    if (!dot) return n;
-    int keep = static_cast<int>(dot - s) + 2;  // the point and one digit
+    // Only a plain decimal ends in "<point><digits>0": an exponent or a text without a
+    // point stops the walk back at its letter or start.
+    if (n < 3 || s[n - 1] != '0') return n;
+    int i = n - 1;
+    while (i >= 0 && s[i] >= '0' && s[i] <= '9') --i;
+    if (i < 0 || s[i] != '.') return n;
+    const int keep = i + 2;  // the point and one digit
     while (n > keep && s[n - 1] == '0') --n;
     s[n] = '\0';
     return n;
@@ -197,21 +220,21 @@ int EncodeOneFloatNumber(double value, char* out, int width, RealMode mode) {
     const bool huge = a >= 1e7;
     int n;
     if (mode.wide && width == 20) {
-        n = (a >= 0.1 && a < 100000.0) ? PutFixed(out, 18, 12, value) : PutSci(out, 18, 10, value);
+        n = (a >= 0.1 && a < 100000.0) ? PutFixedTrim(out, 18, 12, value) : PutSci(out, 18, 10, value);
     } else if (a == 0.0) {
-        n = PutFixed(out, 7, 3, value);
+        n = PutFixedTrim(out, 7, 3, value);
     } else if (width <= 15) {
         if (tiny || huge) return width == 9 ? EncodeFloat2Eformat9(value, out) : EncodeFloat2Eformat10(value, out);
         int decimals = a >= 1e6 ? 0 : a >= 1e5 ? 1 : a >= 1e4 ? 2 : a >= 1000 ? 3 : a >= 100 ? 4 : a >= 10 ? 5 : a >= 1 ? 6 : 7;
-        n = PutFixed(out, 7, decimals, value);
+        n = PutFixedTrim(out, 7, decimals, value);
     } else if (width == 16 || (width > 16 && width < 20)) {
         // 17 to 19 columns take the 16-column form rather than no text at all.
-        n = (huge || tiny) ? PutSci(out, 14, 6, value) : PutFixed(out, 14, 7, value);
+        n = (huge || tiny) ? PutSci(out, 14, 6, value) : PutFixedTrim(out, 14, 7, value);
     } else {
         // 20 columns, and wider fields, take the 20-column form.
-        n = (huge || tiny) ? PutSci(out, 18, 10, value) : PutFixed(out, 18, 12, value);
+        n = (huge || tiny) ? PutSci(out, 18, 10, value) : PutFixedTrim(out, 18, 12, value);
     }
-    return TrimTrailingZeros(out, n);
+    return n;
 }
 
 int EncodeOneFloatNumber_Longfmt(double value, char* out, int width, RealMode mode) {

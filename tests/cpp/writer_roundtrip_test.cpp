@@ -49,6 +49,14 @@ TEST(WriterRoundTrip, DeckOfManyKeywordsReadsBackTheSame) {
     // The deck's keywords are all there: parts, materials, curve, nodes, shells, ...
     for (int kind : {2, 3, 5, 6, 170, 134, 920, 926, 1111, 1126, 1007, 1090, 1150})
         EXPECT_EQ(d1.entities.count(kind), 1u) << "kind " << kind;
+    // The digests hold the fields, titles and parameter references.
+    ASSERT_EQ(d1.entities[170].size(), 8u);
+    EXPECT_NE(d1.entities[170][0].find("NID="), std::string::npos);
+    bool titled = false, referenced = false;
+    for (const std::string& e : d1.entities[1007]) titled = titled || e.find("title='load curve'") != std::string::npos;
+    for (const std::string& e : d1.entities[1126]) referenced = referenced || e.find("use=yield@") != std::string::npos;
+    EXPECT_TRUE(titled);
+    EXPECT_TRUE(referenced);
     EXPECT_EQ(d1.entities, d2.entities);
     for (const auto& kind : d1.entities) {
         auto it = d2.entities.find(kind.first);

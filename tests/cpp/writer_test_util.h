@@ -3,6 +3,8 @@
 // comments) for comparing a model with the model read from its written deck.
 #pragma once
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -60,6 +62,39 @@ public:
 
 private:
     KwdConfig m_saved;
+};
+
+// Standard output of the process, taken while the object lives.
+class ScreenCapture {
+public:
+    ScreenCapture() {
+        std::fflush(stdout);
+        m_saved = dup(1);
+        m_file = std::tmpfile();
+        if (m_file) dup2(fileno(m_file), 1);
+    }
+    ~ScreenCapture() { Restore(); }
+    std::string Text() {
+        Restore();
+        std::string out;
+        if (!m_file) return out;
+        std::rewind(m_file);
+        char buf[4096];
+        size_t n;
+        while ((n = std::fread(buf, 1, sizeof buf, m_file)) > 0) out.append(buf, n);
+        return out;
+    }
+
+private:
+    void Restore() {
+        if (m_saved < 0) return;
+        std::fflush(stdout);
+        dup2(m_saved, 1);
+        close(m_saved);
+        m_saved = -1;
+    }
+    int m_saved = -1;
+    FILE* m_file = nullptr;
 };
 
 // ---- Digest of a model ----------------------------------------------------------------------------

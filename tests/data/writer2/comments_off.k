@@ -5,20 +5,20 @@ first comment line
   second comment line, indented
 *NODE
 $#   nid               x               y               z      tc      rc
-       1             0.0             0.0             0.0                
-       2             1.0             0.0             0.0                
+       1             0.0             0.0             0.0
+       2             1.0             0.0             0.0
 *COMMENT
 about the elements
 *ELEMENT_SHELL
 $#   eid     pid      n1      n2      n3      n4      n5      n6      n7      n8
-       1       1       1       2       2       1                                
+       1       1       1       2       2       1
 *PART
 $#                                                                         title
 plate
 $#     pid     secid       mid     eosid      hgid      grav    adpopt      tmid
-         1         1         1                                                  
+         1         1         1
 *MAT_ELASTIC
 $#     mid        ro         e        pr        da        db  not used
-         17.85000E-9  210000.0       0.3                              
-         27.85000E-9  210000.0       0.3                              
+         17.85000E-9  210000.0       0.3
+         27.85000E-9  210000.0       0.3
 *END

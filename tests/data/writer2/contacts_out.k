@@ -16,5 +16,5 @@ $#   surfa     surfb     satyp     sbtyp      sast      sbst     sfact       fsf
         20        21         0         0       0.5      0.25       1.0       1.0
 *NODE
 $#   nid               x               y               z      tc      rc
-       1                                                                
+       1
 *END

@@ -13,7 +13,7 @@ $#     mid     eosid
 $#      id         n         k      type       wfl
         10         3         2         0         0
 $#      u1        u2        u3        u4        u5        u6        u7        u8
-       0.0       0.0       0.0       1.0       1.0       1.0                    
+       0.0       0.0       0.0       1.0       1.0       1.0
                  0.0                 0.0                 0.0                 1.0
                  1.0                 1.0                 0.0                 1.0
                  2.0                 0.0                 0.0                 1.0
@@ -21,25 +21,25 @@ $#      u1        u2        u3        u4        u5        u6        u7        u8
 $#      id         n         k      type       wfl
         11         2         1         0         0
 $#      u1        u2        u3        u4        u5        u6        u7        u8
-       0.0       0.0       1.0       1.0                                        
+       0.0       0.0       1.0       1.0
                  0.0                 0.0                 0.0                 1.0
                  1.0                 0.0                 0.0                 1.0
 *DEFINE_ALEBAG_INFLATOR
 $#      id     lcvel       lct     lcidm      ngas     norif     lcidt
-         1        10        11        12         2         1          
+         1        10        11        12         2         1
 $#  lcmass        mw       cp0       cp1       cp2
         13     0.028       1.0       0.0       0.0
         14     0.032       2.0       0.0       0.0
        100         1       0.5
 *DEFINE_ALEBAG_INFLATOR
 $#      id     lcvel       lct     lcidm      ngas     norif     lcidt
-         2        10        11        12         1         0          
+         2        10        11        12         1         0
 $#  lcmass        mw       cp0       cp1       cp2
         13     0.028       1.0       0.0       0.0
 *DEFINE_ALEBAG_INFLATOR_TITLE
 inflator with a title
 $#      id     lcvel       lct     lcidm      ngas     norif     lcidt
-         3        10        11        12         0         1          
+         3        10        11        12         0         1
 $#  nodeid     vecid   orifare
        101         2      0.25
 *DEFINE_FUNCTION_TABULATED

@@ -8,12 +8,12 @@ $ the stiffener, before its keyword
 $#                                                                         title
 stiffener
 $#     pid     secid       mid     eosid      hgid      grav    adpopt      tmid
-         2         1         2                                                  
+         2         1         2
 $ nodes of the part
 *NODE
 $#   nid               x               y               z      tc      rc
-       1             0.0             0.0             0.0                
-       2             1.0             0.0             0.0                
+       1             0.0             0.0             0.0
+       2             1.0             0.0             0.0
 *INCLUDE
 sub/inner/elems.k
 $ end of the part file
