@@ -102,7 +102,7 @@ int KwdModel::CheckKeywordIDLenWithIDField(long long id, int kind, int row, int 
                                 kwdtext::Format("*%s_%s", word ? word : "", option),
                                 "Do you want to save as I10 format?"};
         char* texts[3] = {&lines[0][0], &lines[1][0], &lines[2][0]};
-        if (Orvanta_QuestionDialog("Warning", texts, 3) == 2) {
+        if (Orvanta_QuestionDialog(std::string("Warning"), texts, 3) == 2) {
             SetSaveByBigID(1);
             SetBigidFmt(1);
             return 0;

@@ -9,6 +9,7 @@
 
 #include "model/kwdmodel.h"
 #include "model/recordlayout.h"
+#include "reader/kwdsubsys.h"
 #include "schema/kwdtables.h"
 
 namespace {
@@ -189,8 +190,12 @@ void KwdModel::GetModelKindKwds(const SUBKEYWORD* group, int* counts, int kind, 
         return;
     const int rows = KwdUtility::GetKeywordSubkindCount(group);
     long long n = LastCount(kind, nullptr);
-    if (n <= 0)
+    if (n <= 0) {
+        // Initial-state keywords may be kept in their input files' temporary files instead.
+        if (subkind <= 0 && (kind == 176 || kind == 177 || kind == 179 || kind == 180))
+            counts[0] += GetInitKeywordCountInTempfile(kind, counts + 1);
         return;
+    }
     if (subkind <= 0)
         counts[0] += static_cast<int>(n);
     for (long long i = 1; i <= n; ++i) {
@@ -211,6 +216,14 @@ void KwdModel::GetModelKindKwds(const SUBKEYWORD* group, int* counts, int kind, 
             ++counts[0];
         }
     }
+}
+
+int KwdModel::GetInitKeywordCountInTempfile(int kind, int* perSubkind)
+{
+    int total = 0;
+    for (KwdSubsys* s : m_subsystems)
+        total += s->GetInitKeywordCountInTempfile(kind, perSubkind);
+    return total;
 }
 
 void KwdModel::GetModelKGroupKwds(const SUBKEYWORD* group)
