@@ -28,12 +28,6 @@ constexpr int kLargestIdKinds[] = {1185, 1111, 8,    9,    1120, 1126, 1184, 118
                                    1261, 1258, 1259, 1264, 1265, 1266, 1253, 1127};
 static_assert(sizeof kLargestIdKinds / sizeof kLargestIdKinds[0] == 63 - 38 + 1, "one kind per selector");
 
-// Rows selector and element type of each connectivity array.
-struct ElementRows {
-    int rowsSelector;
-    int type;  // of CarveloImp::GetElemetConns
-};
-
 void PutLong(char* out, long long v) { std::memcpy(out, &v, sizeof v); }
 
 // Count selector, then that many rows of the rows selector.
