@@ -151,3 +151,26 @@ def test_merged_write_of_a_deck_with_includes(carvelo, included, T, tmp_path):
     text = open(out).read()
     assert 'included part' in text
     assert reload(carvelo, out).get_data(T.KWD_NUM_NODES) == 3
+
+
+@pytest.mark.parametrize('setting, marker', [
+    ('KWD_SET_OUTVNAME', '$#     pid'),             # field-name lines
+    ('KWD_SET_OUTCOMMENT', '$ nodes out of order'),  # comments read with the deck
+])
+def test_process_wide_output_switches(mesh, S, tmp_path, setting, marker):
+    on, off = str(tmp_path / 'on.k'), str(tmp_path / 'off.k')
+    assert mesh.write(on) == 1
+    try:
+        mesh.set(getattr(S, setting), 0)
+        assert mesh.write(off) == 1
+    finally:
+        mesh.set(getattr(S, setting), 1)
+    assert marker in open(on).read()
+    assert marker not in open(off).read()
+
+
+def test_output_version_is_the_models(carvelo, mesh, S, T, tmp_path):
+    out = str(tmp_path / 'v.k')
+    mesh.set(S.KWD_SET_OUTVERSION, carvelo.KWD_OutVersion.OVDEV)
+    assert mesh.write(out) == 1
+    assert reload(carvelo, out).get_data(T.KWD_NUM_NODES) == 10
