@@ -320,6 +320,7 @@ private:
     // Encoder helpers (kwdoutput_encoder.cpp).
     void EnsureLine(size_t length);
     void PutField(const char* text, int length, int column, int width, bool left);
+    int PutIntField(long long value, int column, int width);
     void HandOver(const KEYWORD_CARD& f, long long slot, int field, int valueKind, long long i, double d,
                   const char* text, int typeOverride) {
         if (m_dataQuery) HandOverField(f, slot, field, valueKind, i, d, text, typeOverride);

@@ -142,6 +142,23 @@ void KwdOutput::PutField(const char* text, int length, int column, int width, bo
     m_lineLen = end;
 }
 
+// Writes an integer right-aligned in [column, column + width) (from the column when it is
+// wider) and returns its length.
+int KwdOutput::PutIntField(long long value, int column, int width) {
+    char digits[24];
+    char* end = digits + sizeof digits;
+    char* p = end;
+    unsigned long long u = value < 0 ? 0ULL - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
+    do {
+        *--p = static_cast<char>('0' + u % 10);
+        u /= 10;
+    } while (u);
+    if (value < 0) *--p = '-';
+    const int length = static_cast<int>(end - p);
+    PutField(p, length, column, width, false);
+    return length;
+}
+
 void KwdOutput::HandOverField(const KEYWORD_CARD& f, long long slot, int field, int valueKind, long long i, double d,
                               const char* text, int typeOverride) {
     if (!m_sink) {
@@ -313,6 +330,13 @@ int KwdOutput::EncodeHarbexCard(int n, const KEYWORD_CARD* fields, long long* sl
             int link = f.link;
             if (generalLink && i > 0) link = static_cast<short>(generalLink);
             bool label = (ivalue & (1LL << 32)) && (slotIndex == m_curIdSlot || link == 13 || link == 14 || link == 15);
+            blankValue = blank && (ivalue == 0 || ivalue == DefaultInt(f));
+            if (!comma && !label && !m_nonDefault && !placeholder && !blankValue) {
+                // The common case: digits straight into the line.
+                HandOver(f, slotIndex, i, 0, ivalue, 0.0, nullptr, type);
+                if (PutIntField(ivalue, col, width) > width) NoteOverflow(f, 0, width);
+                continue;
+            }
             char labelText[64];
             if (comma && ivalue == 0) {
                 len = 0;
@@ -322,7 +346,6 @@ int KwdOutput::EncodeHarbexCard(int n, const KEYWORD_CARD* fields, long long* sl
             } else {
                 len = IntText(ivalue, text);
             }
-            blankValue = blank && (ivalue == 0 || ivalue == DefaultInt(f));
             HandOver(f, slotIndex, i, 0, ivalue, 0.0, nullptr, type);
         } else if (type == FT_TEXT) {
             const int stored = StoredLength(f);
