@@ -36,6 +36,13 @@
 //   kwdsubsys_include_offsets.cpp  include id offsets on ids and references, the end-of-file check
 //   kwdsubsys_include_groups.cpp   *IGA and *DUALCESE options that name keyword files
 //   kwdsubsys_mat_*.cpp       *MAT dispatcher and material readers (kwdsubsys_mat.h)
+//   kwdsubsys_set.cpp         *SET: lists, general sets, part trees, porous sets
+//   kwdsubsys_longlist.cpp    records whose lists outgrow the decode buffer
+//   kwdsubsys_define.cpp      *DEFINE dispatcher and the frame of its readers
+//   kwdsubsys_define_table.cpp      tables, curves, the table-curve link, table-matrix files
+//   kwdsubsys_define_geometry.cpp   transformations, boxes, regions and other geometric definitions
+//   kwdsubsys_define_de.cpp         discrete-element definitions
+//   kwdsubsys_define_stochastic.cpp particle couplings and stochastic variations
 #pragma once
 
 #include <initializer_list>
@@ -67,6 +74,7 @@ enum KeywordErrorType {
     KERR_EXTRA_DATA = 6,
     KERR_WRONG_DATA = 8,
     KERR_UNDEFINED_PARAMETER = 9,
+    KERR_NO_MEMORY = 10,
     KERR_NODE_ID_ZERO = 11,
     KERR_EMPTY_SET = 12,
     KERR_ALL_IDS_ZERO = 13,
@@ -384,6 +392,66 @@ public:
         if (slot >= 0 && slot < static_cast<long long>(m_udefTypes.size())) m_udefTypes[slot] = type;
     }
 
+    // ---- Set readers (kwdsubsys_set.cpp) ------------------------------------------------------
+    int ReadHarbexSet(char* options);
+    int ReadSetData(const SUBKEYWORD* row, char* options, int kind, int subkind, int hasTitle);
+    int ReadSetPartTreeData(const SUBKEYWORD* row, char* options, int kind, int subkind, int hasTitle);
+    int ReadSetPorousData(const SUBKEYWORD* row, char* options, int kind, int subkind, int hasTitle);
+
+    // ---- Long lists (kwdsubsys_longlist.cpp) --------------------------------------------------
+    // A record whose list outgrows the decode buffer grows it in place, so a
+    // list of any length keeps the record layout of a short one. ListRoom
+    // makes room for `slots` slots; false when the memory cannot be had or the
+    // record would pass the list limit (the reader then refuses the keyword
+    // with RefuseList). EndList gives the grown memory back once the record
+    // is stored.
+    bool ListRoom(long long slots);
+    int RefuseList(const char* group, const std::string& option, long long id);
+    void EndList();
+    // Largest record, in slots, that a list keyword may build (the store's record limit by default).
+    static long long GetListSlotLimit();
+    static void SetListSlotLimit(long long slots);
+
+    // ---- Define readers (kwdsubsys_define*.cpp) -----------------------------------------------
+    // Every special reader takes (row, option text, kind, subkind, flag); the
+    // flag is the title flag, or the "_ID" form for the particle couplings,
+    // and readers without a title card pass it over.
+    int ReadHarbexDefine(char* options);
+    int ReadDefineTable(const SUBKEYWORD* row, char* options, int kind, int subkind, int hasTitle);
+    int ReadDefineTableCompact(const SUBKEYWORD* row, char* options, int kind, int subkind, int hasTitle);
+    int ReadDefineTableMatrix(const SUBKEYWORD* row, char* options, int kind, int subkind, int hasTitle);
+    int ReadDefineCurve(const SUBKEYWORD* row, char* options, int kind, int subkind, int hasTitle);
+    int ReadDefineCurveTrim(const SUBKEYWORD* row, char* options, int kind, int subkind, int hasTitle);
+    int ReadDefineCurveSmooth(const SUBKEYWORD* row, char* options, int kind, int subkind, int hasTitle);
+    int ReadDefineCurveFeedback(const SUBKEYWORD* row, char* options, int kind, int subkind, int hasTitle);
+    int ReadDefineTransformation(const SUBKEYWORD* row, char* options, int kind, int subkind, int hasTitle);
+    int ReadDefineBox(const SUBKEYWORD* row, char* options, int kind, int subkind, int hasTitle);
+    int ReadDefineRegion(const SUBKEYWORD* row, char* options, int kind, int subkind, int flag);
+    int ReadDefinePressureTube(const SUBKEYWORD* row, char* options, int kind, int subkind, int flag);
+    int ReadDefineContactVolume(const SUBKEYWORD* row, char* options, int kind, int subkind, int hasTitle);
+    int ReadDefineCpmChambers(const SUBKEYWORD* row, char* options, int kind, int subkind, int hasTitle);
+    int ReadDefineFibers(const SUBKEYWORD* row, char* options, int kind, int subkind, int flag);
+    int ReadDefineFrictionScaling(const SUBKEYWORD* row, char* options, int kind, int subkind, int flag);
+    int ReadDefineDe2SurfaceCoupling(const SUBKEYWORD* row, char* options, int kind, int subkind, int flag);
+    int ReadDefinedeElementGeneralizeSolid(const SUBKEYWORD* row, char* options, int kind, int subkind, int flag);
+    int ReadDefinedeDeHbond(const SUBKEYWORD* row, char* options, int kind, int subkind, int flag);
+    int ReadDefineDeBond(const SUBKEYWORD* row, char* options, int kind, int subkind, int hasTitle);
+    int ReadDefinedebondOverride(const SUBKEYWORD* row, char* options, int kind, int subkind, int flag);
+    int ReadDefineDeInjectShape(const SUBKEYWORD* row, char* options, int kind, int subkind, int flag);
+    int ReadDefineDeInjectionEllipse(const SUBKEYWORD* row, char* options, int kind, int subkind, int hasTitle);
+    int ReadDefineAdaptiveSolidToSph(const SUBKEYWORD* row, char* options, int kind, int subkind, int idForm);
+    int ReadDefineStochasticVariation(const SUBKEYWORD* row, char* options, int kind, int subkind, int hasTitle);
+    int ReadDefineStochasticVariationProperties(const SUBKEYWORD* row, char* options, int kind, int subkind,
+                                                int hasTitle);
+    int ReadDefineSphActRegion(const SUBKEYWORD* row, char* options, int kind, int subkind, int flag);
+    int ReadDefineSphToSphCoupling(const SUBKEYWORD* row, char* options, int kind, int subkind, int idForm);
+    int ReadDefineSphAmbientDrag(const SUBKEYWORD* row, char* options, int kind, int subkind, int hasTitle);
+    // The table whose curves follow it (0 when none waits), the curves it still
+    // expects and the curves attached so far.
+    long long GetPendingTableId() const { return m_tableIdForCurves; }
+    int GetPendingTableCurves() const { return m_tableCurvesExpected; }
+    int GetPendingTableCurvesRead() const { return m_tableCurvesRead; }
+
     // ---- Comments (kwdsubsys_comments.cpp) --------------------------------------------------
     void AddKeywordComment(const char* line);
     void* SaveCommentToBuffer();
@@ -590,6 +658,19 @@ private:
     bool ParameterIntValue(const char* text, long long* value) const;
     int ReadIntegrationRules(const SUBKEYWORD* row, char* options, int kind, int subkind, bool beam);
 
+    // Define reader frame (kwdsubsys_define.cpp).
+    void DefineRecordStart(int subkind);
+    int DefineTitle(int hasTitle, const KEYWORD_CARD* titleCard, int kind, int* status);
+    int DefineCard(const SUBKEYWORD* row, int card, long long* slot);
+    void DefineDefaults(const SUBKEYWORD* row, int card, long long* slot);
+    void DefineMissing(const SUBKEYWORD* row, int missing, int count, const char* options);
+    long long DefineFieldId(int kind);
+    long long DefineFieldValue(const KEYWORD_DATA& card, long long cardSlot, int field) const;
+    // Stores the record (title block appended when hasTitle); the id it was stored under, 0 when refused.
+    long long DefineStore(long long id, int kind, long long slot, int hasTitle, const char* options);
+    void LinkCurveToPendingTable(long long curveId);
+    int ReadTableMatrixValues(const std::string& path, long long wanted, long long* slot, long long* found);
+
     KwdModel* m_model;
     int m_id;
     int m_parentId;
@@ -701,6 +782,11 @@ private:
     std::vector<long long> m_udefTypes;
     bool m_udefTypesOn = false;
     int m_groupLineCount = 0;
+
+    // Pending table of the table-curve link.
+    long long m_tableIdForCurves = 0;
+    int m_tableCurvesExpected = 0;
+    int m_tableCurvesRead = 0;
 
     KwdUtility m_utility;
 };

@@ -37,6 +37,7 @@ const GroupReaderRow kGroupReaders[] = {
     {35, &KwdSubsys::ReadHarbexIntegration},  {44, &KwdSubsys::ReadHarbexNode},
     {46, &KwdSubsys::ReadHarbexPartData},     {48, &KwdSubsys::ReadHarbexPerturbation},
     {53, &KwdSubsys::ReadHarbexSection},
+    {19, &KwdSubsys::ReadHarbexDefine},       {55, &KwdSubsys::ReadHarbexSet},
 };
 
 // The hourglass reader takes the group table and the main word as well.

@@ -36,6 +36,7 @@ const MessageRow kMessages[] = {
     {KERR_EXTRA_DATA, false, kGroupOption, "Warning - Extra data in Keyword - *", ""},
     {KERR_WRONG_DATA, false, kJoined, "Warning - Wrong data ", ""},
     {KERR_UNDEFINED_PARAMETER, false, kOptionOnly, "Warning -Use undefined parameter (", ") "},
+    {KERR_NO_MEMORY, true, kSetId, "Error - Not enough memory for the data of Keyword - *", ""},
     {KERR_NODE_ID_ZERO, false, kPlain, "Warning -Node Id is zero", ""},
     {KERR_EMPTY_SET, false, kSetId, "Warning - Empty set data in Keyword - *", ""},
     {KERR_ALL_IDS_ZERO, false, kSetId, "Warning - All entity IDs on the line are zero in Keyword - *", ""},

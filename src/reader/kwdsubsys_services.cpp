@@ -22,7 +22,22 @@ int KwdSubsys::ReadHarbexSetData_PartListSort(int grouped, int count, long long*
     };
 
     long long end = static_cast<long long>(pos.size());
-    for (long long i = 0; i < end; ++i) {
+    bool usesInList = false;
+    for (int i = 0; i < m_paraUseCount && !usesInList; ++i)
+        usesInList = m_paraUses[i].slot >= firstSlot && m_paraUses[i].slot < firstSlot + n;
+    if (!usesInList) {
+        // No parameter use has to follow its value: sort the ids at once, so
+        // that a list of any length is packed in n log n.
+        std::vector<long long> values;
+        values.reserve(pos.size());
+        for (long long p : pos)
+            if (ids[p] > 0) values.push_back(ids[p]);
+        std::sort(values.begin(), values.end());
+        values.erase(std::unique(values.begin(), values.end()), values.end());
+        for (size_t k = 0; k < pos.size(); ++k) ids[pos[k]] = k < values.size() ? values[k] : 0;
+        end = static_cast<long long>(values.size());
+    }
+    for (long long i = 0; usesInList && i < end; ++i) {
         long long& vi = ids[pos[i]];
         if (vi <= 0) {
             long long j = end - 1;
