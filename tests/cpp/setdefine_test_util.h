@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -28,9 +29,12 @@ public:
         for (const std::string& c : companions) files[c] = modeltest::ReadFile(FixturePath(c));
         return FromText(modeltest::ReadFile(FixturePath(name)), files);
     }
-    // Loads deck text; `files` are written beside it first (name -> content).
-    static std::unique_ptr<Deck> FromText(const std::string& text, const std::map<std::string, std::string>& files = {}) {
+    // Loads deck text; `files` are written beside it first (name -> content, a name may hold a
+    // folder that exists), and `prepare` gets the folder before the load.
+    static std::unique_ptr<Deck> FromText(const std::string& text, const std::map<std::string, std::string>& files = {},
+                                          const std::function<void(const std::string&)>& prepare = nullptr) {
         std::unique_ptr<Deck> d(new Deck);
+        if (prepare) prepare(d->m_dir.Path());
         for (const auto& f : files) modeltest::WriteFile(d->m_dir.File(f.first), f.second);
         d->m_path = d->m_dir.File("deck.k");
         modeltest::WriteFile(d->m_path, text);
