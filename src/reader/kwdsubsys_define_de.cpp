@@ -27,8 +27,7 @@ double RealAt(const long long* slots, long long at) {
 
 // ---- *DEFINE_DE_TO_SURFACE_COUPLING(_TRANSDUCER) ------------------------------------------------
 
-int KwdSubsys::ReadDefineDe2SurfaceCoupling(const SUBKEYWORD* row, char* options, int kind, int subkind, int flag) {
-    (void)flag;
+int KwdSubsys::ReadDefineDe2SurfaceCoupling(const SUBKEYWORD* row, char* options, int kind, int subkind, int /*flag*/) {
     m_model->SetIdUpdateFlag(0);
     DefineRecordStart(subkind);
     long long slot = 2;
@@ -59,8 +58,7 @@ int KwdSubsys::ReadDefineDe2SurfaceCoupling(const SUBKEYWORD* row, char* options
 // ---- *DEFINE_ELEMENT_GENERALIZED_SOLID ------------------------------------------------------------
 
 int KwdSubsys::ReadDefinedeElementGeneralizeSolid(const SUBKEYWORD* row, char* options, int kind, int subkind,
-                                                  int flag) {
-    (void)flag;
+                                                  int /*flag*/) {
     m_model->SetIdUpdateFlag(0);
     int status = 0;
     for (;;) {
@@ -89,8 +87,7 @@ int KwdSubsys::ReadDefinedeElementGeneralizeSolid(const SUBKEYWORD* row, char* o
 
 // ---- *DEFINE_DE_HBOND -----------------------------------------------------------------------------
 
-int KwdSubsys::ReadDefinedeDeHbond(const SUBKEYWORD* row, char* options, int kind, int subkind, int flag) {
-    (void)flag;
+int KwdSubsys::ReadDefinedeDeHbond(const SUBKEYWORD* row, char* options, int kind, int subkind, int /*flag*/) {
     m_model->SetIdUpdateFlag(0);
     if (EnsureDecodeRoom(kClearedSlots)) std::memset(m_kwdDecodeMem, 0, kClearedSlots * sizeof(long long));
     DefineRecordStart(subkind);
@@ -141,8 +138,7 @@ int KwdSubsys::ReadDefineDeBond(const SUBKEYWORD* row, char* options, int kind, 
 
 // ---- *DEFINE_DE_BOND_OVERRIDE (and DE_BOND_BY_PART) -----------------------------------------------
 
-int KwdSubsys::ReadDefinedebondOverride(const SUBKEYWORD* row, char* options, int kind, int subkind, int flag) {
-    (void)flag;
+int KwdSubsys::ReadDefinedebondOverride(const SUBKEYWORD* row, char* options, int kind, int subkind, int /*flag*/) {
     m_model->SetIdUpdateFlag(0);
     DefineRecordStart(subkind);
     long long slot = 2;
@@ -166,8 +162,7 @@ int KwdSubsys::ReadDefinedebondOverride(const SUBKEYWORD* row, char* options, in
 
 // ---- *DEFINE_DE_INJECT_SHAPE ----------------------------------------------------------------------
 
-int KwdSubsys::ReadDefineDeInjectShape(const SUBKEYWORD* row, char* options, int kind, int subkind, int flag) {
-    (void)flag;
+int KwdSubsys::ReadDefineDeInjectShape(const SUBKEYWORD* row, char* options, int kind, int subkind, int /*flag*/) {
     m_model->SetIdUpdateFlag(0);
     const std::string opt = options ? options : "";
     int status = 0;

@@ -51,8 +51,9 @@ int KwdSubsys::ReadDefineTransformation(const SUBKEYWORD* row, char* options, in
         if (status <= 0) break;
         ++operations;
         char* option = reinterpret_cast<char*>(m_kwdDecodeMem + at);
-        KwdUtility::UpperCaseLen(option, static_cast<int>(strnlen(option, static_cast<size_t>(optionBytes))));
-        if (std::strstr(std::string(option, strnlen(option, static_cast<size_t>(optionBytes))).c_str(), "MATRIX")) {
+        const int length = static_cast<int>(strnlen(option, static_cast<size_t>(optionBytes)));
+        KwdUtility::UpperCaseLen(option, length);
+        if (std::string(option, static_cast<size_t>(length)).find("MATRIX") != std::string::npos) {
             // The two matrix rows follow; a keyword line in their place ends the data,
             // and the operation keeps default rows so that every operation has the same slots.
             int c = 2;
@@ -102,8 +103,7 @@ int KwdSubsys::ReadDefineBox(const SUBKEYWORD* row, char* options, int kind, int
 
 // ---- *DEFINE_REGION -------------------------------------------------------------------------------
 
-int KwdSubsys::ReadDefineRegion(const SUBKEYWORD* row, char* options, int kind, int subkind, int flag) {
-    (void)flag;
+int KwdSubsys::ReadDefineRegion(const SUBKEYWORD* row, char* options, int kind, int subkind, int /*flag*/) {
     m_model->SetIdUpdateFlag(0);
     // Shape cards by TYPE: box, cylinder, two cards of a second form, two of an ellipsoid.
     static const int kShapeFirst[] = {2, 3, 4, 6};
@@ -140,8 +140,7 @@ int KwdSubsys::ReadDefineRegion(const SUBKEYWORD* row, char* options, int kind, 
 
 // ---- *DEFINE_PRESSURE_TUBE ------------------------------------------------------------------------
 
-int KwdSubsys::ReadDefinePressureTube(const SUBKEYWORD* row, char* options, int kind, int subkind, int flag) {
-    (void)flag;
+int KwdSubsys::ReadDefinePressureTube(const SUBKEYWORD* row, char* options, int kind, int subkind, int /*flag*/) {
     m_model->SetIdUpdateFlag(0);
     long long next = m_model->GetKindLargestID(kind) + 1;
     int status = 0;
@@ -219,8 +218,7 @@ int KwdSubsys::ReadDefineCpmChambers(const SUBKEYWORD* row, char* options, int k
 
 // ---- *DEFINE_FIBERS -------------------------------------------------------------------------------
 
-int KwdSubsys::ReadDefineFibers(const SUBKEYWORD* row, char* options, int kind, int subkind, int flag) {
-    (void)flag;
+int KwdSubsys::ReadDefineFibers(const SUBKEYWORD* row, char* options, int kind, int subkind, int /*flag*/) {
     m_model->SetIdUpdateFlag(0);
     DefineRecordStart(subkind);
     long long slot = 2;
@@ -245,8 +243,7 @@ int KwdSubsys::ReadDefineFibers(const SUBKEYWORD* row, char* options, int kind, 
 
 // ---- *DEFINE_FRICTION_SCALING ---------------------------------------------------------------------
 
-int KwdSubsys::ReadDefineFrictionScaling(const SUBKEYWORD* row, char* options, int kind, int subkind, int flag) {
-    (void)flag;
+int KwdSubsys::ReadDefineFrictionScaling(const SUBKEYWORD* row, char* options, int kind, int subkind, int /*flag*/) {
     m_model->SetIdUpdateFlag(0);
     int status = 0;
     for (long long n = 0;; ++n) {

@@ -125,8 +125,7 @@ int KwdSubsys::ReadDefineStochasticVariationProperties(const SUBKEYWORD* row, ch
 
 // ---- *DEFINE_SPH_ACTIVE_REGION --------------------------------------------------------------------
 
-int KwdSubsys::ReadDefineSphActRegion(const SUBKEYWORD* row, char* options, int kind, int subkind, int flag) {
-    (void)flag;
+int KwdSubsys::ReadDefineSphActRegion(const SUBKEYWORD* row, char* options, int kind, int subkind, int /*flag*/) {
     m_model->SetIdUpdateFlag(0);
     long long next = m_model->GetKindLargestID(kind) + 1;
     int status = 0;

@@ -319,7 +319,6 @@ int KwdSubsys::ReadTableMatrixValues(const std::string& path, long long wanted, 
 // ---- Trim and draw-bead curves --------------------------------------------------------------------
 
 int KwdSubsys::ReadDefineCurveTrim(const SUBKEYWORD* row, char* options, int kind, int subkind, int hasTitle) {
-    (void)options;
     m_model->SetIdUpdateFlag(0);
     int status = 0;
     for (;;) {

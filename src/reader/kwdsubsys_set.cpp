@@ -222,8 +222,7 @@ int KwdSubsys::ReadSetData(const SUBKEYWORD* row, char* options, int kind, int s
     return status;
 }
 
-int KwdSubsys::ReadSetPartTreeData(const SUBKEYWORD* row, char* options, int kind, int subkind, int hasTitle) {
-    (void)hasTitle;
+int KwdSubsys::ReadSetPartTreeData(const SUBKEYWORD* row, char* options, int kind, int subkind, int /*hasTitle*/) {
     const std::string opt = options ? options : "";
     const int header = m_model->HeaderSlots(kind);
     if (!EnsureDecodeRoom(header + 1)) return 0;
