@@ -23,10 +23,13 @@ inline std::string FixturePath(const std::string& name) {
 // A deck in a private folder (its CVDATA goes there too), loaded at once.
 class Deck {
 public:
-    // Loads the fixture `name`; the fixtures named in `companions` are copied beside it first.
+    // Loads the fixture `name`; the fixtures named in `companions` are copied beside it first
+    // (under their own file names).
     static std::unique_ptr<Deck> FromFixture(const std::string& name, const std::vector<std::string>& companions = {}) {
         std::map<std::string, std::string> files;
-        for (const std::string& c : companions) files[c] = modeltest::ReadFile(FixturePath(c));
+        for (const std::string& c : companions)
+            files[c.substr(c.rfind('/') == std::string::npos ? 0 : c.rfind('/') + 1)] =
+                modeltest::ReadFile(FixturePath(c));
         return FromText(modeltest::ReadFile(FixturePath(name)), files);
     }
     // Loads deck text; `files` are written beside it first (name -> content, a name may hold a
