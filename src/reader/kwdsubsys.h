@@ -110,6 +110,9 @@ public:
     static constexpr int kLineBufSize = 1024;
     // Slots of a fresh decode buffer.
     static constexpr long long kDecodeSlots = 10000;
+    // Decode-buffer slots the set and define dispatchers make sure of before
+    // a reader starts, so that the readers build their first cards without asking.
+    static constexpr long long kReaderFrameSlots = 512;
     // Warnings 21 and 22 given per file at most (counter checked at <= 50).
     static constexpr int kLineWarningCap = 50;
 

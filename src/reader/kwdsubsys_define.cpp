@@ -130,6 +130,9 @@ int KwdSubsys::ReadHarbexDefine(char* options) {
     int status = 0;
     if (!MatchGroupVariant(kGroup, define_group, define_extra, options, {{"TITLE", &title}}, &v, &status))
         return status;
+    // The readers build their first cards without asking for room.
+    if (!EnsureDecodeRoom(kReaderFrameSlots))
+        return HarbexKeywordError(KERR_NO_MEMORY, kGroup, v.options ? v.options : "", 0, 1);
     m_titleFlag = title;
     const int code = v.opcode;
     for (const SpecialRow& r : kSpecialRows)
@@ -171,7 +174,6 @@ int KwdSubsys::ReadHarbexDefine(char* options) {
 // ---- Reader frame -----------------------------------------------------------------------------
 
 void KwdSubsys::DefineRecordStart(int subkind) {
-    EnsureDecodeRoom(4);
     m_kwdDecodeMem[0] = subkind;
     m_kwdDecodeMem[1] = 0;
 }

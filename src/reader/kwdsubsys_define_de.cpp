@@ -14,8 +14,9 @@ using namespace kwdreader;
 namespace {
 
 // Slots cleared before the bond readers build their record, so that cards
-// not read hold zeros.
+// not read hold zeros (the dispatcher made sure of the room).
 constexpr long long kClearedSlots = 256;
+static_assert(kClearedSlots <= KwdSubsys::kReaderFrameSlots, "room of the reader frame");
 
 double RealAt(const long long* slots, long long at) {
     double v;
@@ -89,7 +90,7 @@ int KwdSubsys::ReadDefinedeElementGeneralizeSolid(const SUBKEYWORD* row, char* o
 
 int KwdSubsys::ReadDefinedeDeHbond(const SUBKEYWORD* row, char* options, int kind, int subkind, int /*flag*/) {
     m_model->SetIdUpdateFlag(0);
-    if (EnsureDecodeRoom(kClearedSlots)) std::memset(m_kwdDecodeMem, 0, kClearedSlots * sizeof(long long));
+    std::memset(m_kwdDecodeMem, 0, kClearedSlots * sizeof(long long));
     DefineRecordStart(subkind);
     long long slot = 2;
     int status = DefineCard(row, 0, &slot);
@@ -114,7 +115,7 @@ int KwdSubsys::ReadDefinedeDeHbond(const SUBKEYWORD* row, char* options, int kin
 
 int KwdSubsys::ReadDefineDeBond(const SUBKEYWORD* row, char* options, int kind, int subkind, int hasTitle) {
     m_model->SetIdUpdateFlag(0);
-    if (EnsureDecodeRoom(kClearedSlots)) std::memset(m_kwdDecodeMem, 0, kClearedSlots * sizeof(long long));
+    std::memset(m_kwdDecodeMem, 0, kClearedSlots * sizeof(long long));
     DefineRecordStart(subkind);
     int status = 0;
     long long slot = 2;

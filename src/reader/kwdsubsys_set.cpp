@@ -131,6 +131,8 @@ int KwdSubsys::ReadHarbexSet(char* options) {
     GroupVariant v;
     int status = 0;
     if (!MatchGroupVariant("SET", set_group, set_extra, options, {{"TITLE", &title}}, &v, &status)) return status;
+    if (!EnsureDecodeRoom(KwdSubsys::kReaderFrameSlots))
+        return HarbexKeywordError(KERR_NO_MEMORY, "SET", v.options ? v.options : "", 0, 1);
     m_titleFlag = title;
     return ReadSetData(v.row, v.options, v.kind, v.subkind, title);
 }
@@ -152,7 +154,6 @@ int KwdSubsys::ReadSetData(const SUBKEYWORD* row, char* options, int kind, int s
     status = ReadHarbexFile1Line(line);
     if (status <= 0) return status;
 
-    if (!EnsureDecodeRoom(kSetHeader + 1)) return status;
     m_kwdDecodeMem[0] = subkind;
     m_kwdDecodeMem[1] = 0;
     m_kwdDecodeMem[2] = 0;
@@ -225,7 +226,6 @@ int KwdSubsys::ReadSetData(const SUBKEYWORD* row, char* options, int kind, int s
 int KwdSubsys::ReadSetPartTreeData(const SUBKEYWORD* row, char* options, int kind, int subkind, int /*hasTitle*/) {
     const std::string opt = options ? options : "";
     const int header = m_model->HeaderSlots(kind);
-    if (!EnsureDecodeRoom(header + 1)) return 0;
     m_kwdDecodeMem[0] = subkind;
     m_kwdDecodeMem[1] = 0;
     m_kwdDecodeMem[2] = 0;
@@ -263,7 +263,6 @@ int KwdSubsys::ReadSetPorousData(const SUBKEYWORD* row, char* options, int kind,
     int status = 0;
     for (;;) {
         if (hasTitle && !ReadTitleLine(ca_title, &status)) return status;
-        if (!EnsureDecodeRoom(header + 1)) return status;
         m_kwdDecodeMem[0] = subkind;
         m_kwdDecodeMem[1] = 0;
         m_kwdDecodeMem[2] = 0;
