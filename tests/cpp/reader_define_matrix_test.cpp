@@ -41,6 +41,12 @@ TEST(TableMatrix, FileWithLineEndsGivesItsValues) {
     EXPECT_FALSE(d->Has(kCountMessage));
 }
 
+TEST(TableMatrix, CommaSeparatedCardNamesItsFileAfterTheComma) {
+    auto d = Deck::FromText("*KEYWORD\n*DEFINE_TABLE_MATRIX\n7,matrix.txt\n1,2\n*END\n", {{"matrix.txt", "5,6\n"}});
+    EXPECT_EQ(Values(d->Record(kCurve, 7)), (std::vector<double>{5, 6}));
+    EXPECT_FALSE(d->Has(kCountMessage));
+}
+
 TEST(TableMatrix, LastValueWithoutLineEndCounts) {
     auto d = Deck::FromText(MatrixDeck("matrix.txt", "2", "3"), {{"matrix.txt", "1,2,3\n4,5,6.5"}});
     EXPECT_EQ(Values(d->Record(kCurve, 7)), (std::vector<double>{1, 2, 3, 4, 5, 6.5}));

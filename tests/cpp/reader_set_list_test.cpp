@@ -138,4 +138,11 @@ TEST_F(SetDeck, PorousSetsOneEntityPerFourCards) {
     EXPECT_EQ(Real(rec[3 + first + 2 * other + 2]), 9.0);
 }
 
+TEST(SetDispatch, BareOrUnknownSetKeywordIsSkipped) {
+    auto d = Deck::FromText("*KEYWORD\n*SET\n         1\n*SET_FOO_LIST\n         2\n*SET_PART_LIST\n         3\n         1\n*END\n");
+    EXPECT_TRUE(d->Has("Error - Invalid Keyword - *SET"));
+    EXPECT_TRUE(d->Has("Error - Invalid Keyword - *SET_FOO_LIST"));
+    EXPECT_EQ(d->Ids(kPartSet), (std::vector<long long>{3}));
+}
+
 }  // namespace
