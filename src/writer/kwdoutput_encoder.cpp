@@ -541,10 +541,12 @@ int KwdOutput::EncodeHarbexCard(int n, const KEYWORD_CARD* fields, long long* sl
                 m_writeVName = saveVName;
                 m_cardsEncoded = saveCards;
             } else {
-                char msg[160];
-                std::snprintf(msg, sizeof msg, "** Error: a value of %s %lld does not fit its field; the write fails",
-                              m_model ? m_model->GetKindName(m_curKind) ? m_model->GetKindName(m_curKind) : "" : "",
-                              m_model ? m_model->InternToExtern(m_curIndex, m_curKind) : 0LL);
+                char msg[256];
+                const char* name = !m_curKeyword.empty() ? m_curKeyword.c_str()
+                                   : m_model && m_model->GetKindName(m_curKind) ? m_model->GetKindName(m_curKind)
+                                                                                : "";
+                std::snprintf(msg, sizeof msg, "** Error: a value of *%s id %lld does not fit its field; the write fails",
+                              name, m_model ? m_model->InternToExtern(m_curIndex, m_curKind) : 0LL);
                 FailWrite(msg);
             }
             m_overflow = false;

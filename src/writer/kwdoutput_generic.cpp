@@ -24,6 +24,55 @@ int HeaderSlots(int kind) {
 
 }  // namespace
 
+namespace {
+
+// How the generic reader lays out the cards of a variant, and so how they are written back.
+enum class CardLayout { Counted, Blocks, RepeatCard, RepeatBlock, FromHeader, FromSlot2 };
+
+struct VariantLayout {
+    int code = 0;
+    CardLayout layout = CardLayout::FromSlot2;
+    int fixed = 0;  // cards before the repeated card or block
+};
+
+VariantLayout LayoutOfVariant(int code) {
+    VariantLayout v;
+    v.code = code;
+    const int kind = code / 1000;
+    int firstRepeated = 0, blockCards = 0;
+    if (code == 974001 || code == 986001) {
+        v.layout = CardLayout::Counted;
+    } else if (KwdUtility::GetForm1TableListVlaue(code, &firstRepeated, &blockCards) >= 0) {
+        int a = 0, b = 0, c8 = 0, c9 = 0, c22 = 0;
+        v.fixed = firstRepeated - 1;
+        if (KwdUtility::GetForm16TableListValue(code, &a, &b, &c8, &c9, &c22) >= 0)
+            v.layout = CardLayout::Blocks;
+        else if (KwdUtility::GetKindIdlocValue(kind, 1) < 0 && blockCards <= 1)
+            v.layout = CardLayout::RepeatCard;
+        else
+            v.layout = CardLayout::RepeatBlock;
+    } else if (KwdUtility::GetForm3OptionCardListIp(code) >= 0 || KwdUtility::GetKindIdlocValue(kind, 1) >= 0) {
+        v.layout = CardLayout::FromHeader;
+    }
+    return v;
+}
+
+// Consecutive entities mostly share their variant: the table lookups are made once.
+const VariantLayout& CachedLayout(int code) {
+    static thread_local VariantLayout last;
+    if (last.code != code) last = LayoutOfVariant(code);
+    return last;
+}
+
+// A variant whose cards repeat up to the next keyword line: each entity needs a keyword
+// line of its own.
+bool RunsToNextKeyword(int code) {
+    const CardLayout layout = CachedLayout(code).layout;
+    return layout != CardLayout::FromHeader && layout != CardLayout::FromSlot2;
+}
+
+}  // namespace
+
 bool KwdOutput::KeywordLineDue(const LoopState& st, int row, int subsys, bool force) const {
     bool due = force || subsys != st.lastSubsys || row != st.lastRow || m_blockFlag != st.lastBlock;
     if (due && !force && m_exactIO && m_exactContinue && row == m_exactLastRow) due = false;
@@ -68,14 +117,17 @@ void KwdOutput::GenericLoop(LoopForm form, const SUBKEYWORD* table, const std::s
 
         const int code = row->opcode;
         const bool titled = m_titlePos > 0 && !kwdrec::CountForm(kind);
-        if (form == LoopForm::Title && code == 1424001 && titled && m_mode != 4 && m_mode != 5 && m_mode != 6 &&
-            m_mode < 8) {
+        if (form == LoopForm::Title && code == 1424001 && titled && !m_dataQuery && m_mode != 4 && m_mode != 5 &&
+            m_mode != 6 && m_mode < 8) {
             // A part the solver run made by itself is not written back.
             const char* title = reinterpret_cast<const char*>(record + m_titlePos);
             if (std::strncmp(title, "auto created", 13) == 0 && h + 2 < m_cardSlotEnd && record[h + 1] == 0 &&
                 record[h + 2] == 0)
                 continue;
         }
+        if (form == LoopForm::ByLayout && kind == 1111 && !m_dataQuery && m_cardSlotEnd > h + 1 &&
+            std::memcmp(record + h, "auto created", 13) == 0)
+            continue;  // a part the model made to hold elements without one is never written
         const bool fromHeader = form == LoopForm::Title || form == LoopForm::Link;
         const long long start = fromHeader ? h : (form == LoopForm::ByLayout ? -1 : 2);
 
@@ -85,7 +137,8 @@ void KwdOutput::GenericLoop(LoopForm form, const SUBKEYWORD* table, const std::s
             // Keyword line.
             bool lineDue;
             if (form == LoopForm::Kind || form == LoopForm::ByLayout) {
-                lineDue = titled || forced || KeywordLineDue(st, rowIndex, subsys, force != 0);
+                const bool own = form == LoopForm::ByLayout && RunsToNextKeyword(code);
+                lineDue = titled || forced || KeywordLineDue(st, rowIndex, subsys, force != 0 || own);
             } else if (form == LoopForm::Title || form == LoopForm::Title2 || form == LoopForm::Title3) {
                 lineDue = forced || KeywordLineDue(st, rowIndex, subsys, force != 0) ||
                           (m_titlePos != st.lastTitle && !m_anchorSameKind);
@@ -222,46 +275,10 @@ void KwdOutput::GenericLoop(LoopForm form, const SUBKEYWORD* table, const std::s
     m_nameLine = 1;
 }
 
-namespace {
-
-// How the generic reader lays out the cards of a variant, and so how they are written back.
-enum class CardLayout { Counted, Blocks, RepeatCard, RepeatBlock, FromHeader, FromSlot2 };
-
-struct VariantLayout {
-    int code = 0;
-    CardLayout layout = CardLayout::FromSlot2;
-    int fixed = 0;  // cards before the repeated card or block
-};
-
-VariantLayout LayoutOfVariant(int code) {
-    VariantLayout v;
-    v.code = code;
-    const int kind = code / 1000;
-    int firstRepeated = 0, blockCards = 0;
-    if (code == 974001 || code == 986001) {
-        v.layout = CardLayout::Counted;
-    } else if (KwdUtility::GetForm1TableListVlaue(code, &firstRepeated, &blockCards) >= 0) {
-        int a = 0, b = 0, c8 = 0, c9 = 0, c22 = 0;
-        v.fixed = firstRepeated - 1;
-        if (KwdUtility::GetForm16TableListValue(code, &a, &b, &c8, &c9, &c22) >= 0)
-            v.layout = CardLayout::Blocks;
-        else if (KwdUtility::GetKindIdlocValue(kind, 1) < 0 && blockCards <= 1)
-            v.layout = CardLayout::RepeatCard;
-        else
-            v.layout = CardLayout::RepeatBlock;
-    } else if (KwdUtility::GetForm3OptionCardListIp(code) >= 0 || KwdUtility::GetKindIdlocValue(kind, 1) >= 0) {
-        v.layout = CardLayout::FromHeader;
-    }
-    return v;
-}
-
-}  // namespace
 
 // Cards of a variant laid out as the generic reader stores it.
 void KwdOutput::WriteCardsByLayout(const SUBKEYWORD* row, long long* record, long long end) {
-    // Consecutive entities mostly share their variant: the table lookups are made once.
-    static thread_local VariantLayout last;
-    if (last.code != row->opcode) last = LayoutOfVariant(row->opcode);
+    const VariantLayout& last = CachedLayout(row->opcode);
     const int code = row->opcode;
     switch (last.layout) {
     case CardLayout::Counted:

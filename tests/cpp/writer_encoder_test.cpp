@@ -160,3 +160,42 @@ TEST_F(WriterEncoder, FieldNameLines) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(WriterCardWalks, CountsInTheRecordNeverTakeTheWalkPastItsSlots) {
+    writertest::SettingsGuard guard;
+    KwdModel model{1};
+    KwdOutput w(&model, 0);
+    w.SetOutputKeywordVersion(16);
+    w.SetWrite2Screen(true);
+    // *DEFINE_NURBS_CURVE: the first card says 1000 control points; the record holds one
+    // knot card and two points.
+    std::vector<long long> record(27, 0);
+    record[0] = 1;
+    record[2] = 7;     // ID
+    record[3] = 1000;  // N
+    record[4] = 3;     // K
+    writertest::ScreenCapture capture;
+    w.OutputHarbexKeywordGroup3_1(974001, static_cast<long long>(record.size()), record.data());
+    // The first card and the two cards the rest of the record holds, taken as knot cards.
+    int cards = 0;
+    for (const std::string& line : modeltest::SplitLines(capture.Text()))
+        if (line.rfind("$#", 0) != 0) ++cards;
+    EXPECT_EQ(cards, 3);
+}
+
+TEST(WriterCardWalks, AValueThatFitsNoLayoutFailsTheWriteWithItsKeywordNamed) {
+    writertest::SettingsGuard guard;
+    KwdModel model{1};
+    KwdOutput w(&model, 0);
+    static const KEYWORD_CARD one[] = {{FT_INT, 10, 0, 0, 0, "ID", nullptr, nullptr}};
+    std::vector<long long> s(2, 0);
+    w.AddOneParaItem("anameofmorethantwentychars", 2, 1);
+    w.EncodeHarbexCard(1, one, s.data(), reinterpret_cast<double*>(s.data()), 2);
+    EXPECT_TRUE(w.WriteFailed());
+    model.CloseLogFile();
+    EXPECT_TRUE(writertest::LogContains(model, "does not fit its field"));
+}
+
+}  // namespace

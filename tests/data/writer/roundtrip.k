@@ -61,6 +61,47 @@ abc
   def ghi
 
 -----END PGP MESSAGE-----
+*DEFINE_CURVE
+        31         0       1.0       1.0
+                 0.0                 0.0
+                 1.0                 2.0
+*DEFINE_CURVE
+$ a second untitled curve follows the first
+        32         0       2.0       1.0
+                 0.0                 1.0
+                 5.0                 3.0
+                 9.0                 4.0
+*MAT_PIECEWISE_LINEAR_PLASTICITY
+$ mild steel
+         3   7.85E-9  210000.0       0.3     250.0       0.0 1.000E+21       0.0
+       0.0       0.0        31         0       0.0         0
+       0.0       0.0       0.0       0.0       0.0       0.0       0.0       0.0
+       0.0       0.0       0.0       0.0       0.0       0.0       0.0       0.0
+*MAT_RIGID
+        21 7.850E-09  210000.0       0.3       0.0       0.0       0.0       0.0
+       1.0         7         7
+       0.0       0.0       0.0       0.0       0.0       0.0
+*SECTION_SHELL
+         1         2    0.8333         5       1.0         0         0         1
+    &thick    &thick    &thick    &thick       0.0       0.0       0.0         0
+*SECTION_SOLID
+        11         1         0
+*SET_NODE_LIST
+       101       0.0       0.0       0.0       0.0      MECH
+         1         2         3         4         5         6         7         8
+       100
+*SET_PART_LIST
+         1       0.0       0.0       0.0       0.0      MECH
+         1         2
+*CONTACT_AUTOMATIC_SINGLE_SURFACE
+$ self contact
+         1         0         2         0         0         0         1         0
+       0.2      0.15       0.0       0.0      10.0         0       0.0 1.000E+20
+       1.0       1.0       0.0       0.0       1.0       1.0       1.0       1.0
+*ELEMENT_SOLID
+      10       1       1       2       3       4       5       6       3       4
+*ELEMENT_BEAM
+      20       2       1       2       3
 *CONTROL_TIMESTEP
        0.0       0.9
 $ comments at the end
