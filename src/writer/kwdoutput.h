@@ -78,6 +78,8 @@ public:
         m_sinkContext = context;
     }
     void SetOutputKeywordVersion(int version) { m_outVersion = version; }
+    // Milliseconds since an arbitrary start.
+    static double NowMs();
     int GetOutputKeywordVersion() const { return m_outVersion; }
     KwdModel* GetModel() const { return m_model; }
     KwdUtility& GetUtility() { return m_utility; }
@@ -318,6 +320,8 @@ private:
     static std::string StripQuotes(const std::string& name);
 
     // Encoder helpers (kwdoutput_encoder.cpp).
+    int EncodeCardBody(int n, const KEYWORD_CARD* fields, long long* slots, double* sameSlots, long long base,
+                       long long avail);
     void EnsureLine(size_t length);
     void PutField(const char* text, int length, int column, int width, bool left);
     int PutIntField(long long value, int column, int width);
@@ -345,6 +349,14 @@ private:
     void GenericLoop(LoopForm form, const SUBKEYWORD* table, const std::string& group, int kind, int force,
                      int leading, long long first, long long last);
     void WriteCardsByLayout(const SUBKEYWORD* row, long long* record, long long end);
+    // How the generic reader lays out a variant's cards (kwdoutput_generic.cpp).
+    struct VariantLayoutCache {
+        int code = 0;
+        int layout = 0;
+        int fixed = 0;
+    };
+    const VariantLayoutCache& CachedLayout(int code);
+    VariantLayoutCache m_variantLayout;
     // Fixed cards, the repeated block and (withAppended) the appended block of a variant of
     // the layout tables; passes1 / passes2 below 0: as many passes as the slots hold.
     long long WriteLayoutBlocks(const SUBKEYWORD* row, long long slotCount, long long* record, bool withAppended,
@@ -469,10 +481,15 @@ private:
     std::string m_handText;
     void* m_sinkContext = nullptr;
 
-    // Timers, milliseconds.
-    double m_timeEncodeCard = 0;
+    // Timers, milliseconds. The steps that run once per card, value or line are timed one
+    // call in kTimerSample and the time scaled up, so that timing costs the write little.
+    static constexpr unsigned kTimerSample = 64;
+    struct SampledTimer {
+        unsigned calls = 0;
+        double total = 0;
+        bool Due() { return (++calls % kTimerSample) == 0; }
+        void Add(double ms) { total += ms * kTimerSample; }
+    };
+    SampledTimer m_timeEncodeCard, m_timeNumbers, m_timeFetch, m_timeLines;
     double m_timeIncTrans = 0;
-    double m_timeNumbers = 0;
-    double m_timeFetch = 0;
-    double m_timeLines = 0;
 };

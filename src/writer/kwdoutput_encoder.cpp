@@ -119,7 +119,11 @@ int KwdOutput::RealText(double value, char* out, int width) {
     mode.comma = m_comma != 0;
     const bool longFormat = (m_model && m_model->GetSaveByLongFmt()) || m_layout == KWD_LAYOUT_LONG;
     mode.wide = longFormat || m_layout == KWD_LAYOUT_BIGID;
-    return kwdfmt::RealFieldText(value, out, width, mode, longFormat);
+    if (!m_timeNumbers.Due()) return kwdfmt::RealFieldText(value, out, width, mode, longFormat);
+    const double start = NowMs();
+    const int n = kwdfmt::RealFieldText(value, out, width, mode, longFormat);
+    m_timeNumbers.Add(NowMs() - start);
+    return n;
 }
 
 // ---- Line buffer ----------------------------------------------------------------------------------
@@ -145,14 +149,26 @@ void KwdOutput::PutField(const char* text, int length, int column, int width, bo
 // Writes an integer right-aligned in [column, column + width) (from the column when it is
 // wider) and returns its length.
 int KwdOutput::PutIntField(long long value, int column, int width) {
+    static const char kPairs[] =
+        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+        "8081828384858687888990919293949596979899";
     char digits[24];
     char* end = digits + sizeof digits;
     char* p = end;
     unsigned long long u = value < 0 ? 0ULL - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
-    do {
-        *--p = static_cast<char>('0' + u % 10);
-        u /= 10;
-    } while (u);
+    while (u >= 100) {
+        const unsigned r = static_cast<unsigned>(u % 100);
+        u /= 100;
+        p -= 2;
+        std::memcpy(p, kPairs + 2 * r, 2);
+    }
+    if (u >= 10) {
+        p -= 2;
+        std::memcpy(p, kPairs + 2 * u, 2);
+    } else {
+        *--p = static_cast<char>('0' + u);
+    }
     if (value < 0) *--p = '-';
     const int length = static_cast<int>(end - p);
     PutField(p, length, column, width, false);
@@ -203,6 +219,15 @@ void KwdOutput::ShiftLeadingMark() {
 
 int KwdOutput::EncodeHarbexCard(int n, const KEYWORD_CARD* fields, long long* slots, double* sameSlots,
                                 long long base, long long avail) {
+    if (!m_timeEncodeCard.Due()) return EncodeCardBody(n, fields, slots, sameSlots, base, avail);
+    const double start = NowMs();
+    const int used = EncodeCardBody(n, fields, slots, sameSlots, base, avail);
+    m_timeEncodeCard.Add(NowMs() - start);
+    return used;
+}
+
+int KwdOutput::EncodeCardBody(int n, const KEYWORD_CARD* fields, long long* slots, double* sameSlots, long long base,
+                              long long avail) {
     if (!fields || n < 0) n = 0;
     // Consecutive cards mostly share their definition.
     if (fields != m_sizeCacheFields || n != m_sizeCacheN) {
@@ -534,7 +559,7 @@ int KwdOutput::EncodeHarbexCard(int n, const KEYWORD_CARD* fields, long long* sl
                 const int saveVName = m_writeVName;
                 m_writeComments = 0;
                 m_writeVName = 0;
-                EncodeHarbexCard(n, fields, slots, sameSlots, base, avail);
+                EncodeCardBody(n, fields, slots, sameSlots, base, avail);
                 m_comma = 0;
                 m_dataQuery = saveQuery;
                 m_writeComments = saveComments;

@@ -57,11 +57,14 @@ int KwdOutput::Read_DBEntityPtSearchIntern(long long index, int kind, long long*
 
     long long bytes = 0;
     int got;
+    const bool timed = m_timeFetch.Due();
+    const double start = timed ? NowMs() : 0.0;
     if (IsBookkeepingKind(kind) || IsPlainKind(kind)) {
         got = m_model->EntityPtSearchIntern(index, kind, &bytes, handle);
     } else {
         got = m_model->EntityPtSearchInternHaveParam(index, kind, &bytes, handle);
     }
+    if (timed) m_timeFetch.Add(NowMs() - start);
     if (got <= 0 || bytes < 8) return 0;
     long long* record = static_cast<long long*>(handle.GetDataPtr());
     if (!record) return 0;

@@ -189,7 +189,14 @@ void KwdOutput::OutputLine(const char* line, size_t length) {
         std::fputc('\n', stdout);
         return;
     }
-    if (m_target) m_target->OutputLine(line, length);
+    if (!m_target) return;
+    if (!m_timeLines.Due()) {
+        m_target->OutputLine(line, length);
+        return;
+    }
+    const double start = NowMs();
+    m_target->OutputLine(line, length);
+    m_timeLines.Add(NowMs() - start);
 }
 
 void KwdOutput::OutputLine2FileOrBuf(const char* line) {

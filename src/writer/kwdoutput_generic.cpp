@@ -57,19 +57,9 @@ VariantLayout LayoutOfVariant(int code) {
     return v;
 }
 
-// Consecutive entities mostly share their variant: the table lookups are made once.
-const VariantLayout& CachedLayout(int code) {
-    static thread_local VariantLayout last;
-    if (last.code != code) last = LayoutOfVariant(code);
-    return last;
-}
-
 // A variant whose cards repeat up to the next keyword line: each entity needs a keyword
 // line of its own.
-bool RunsToNextKeyword(int code) {
-    const CardLayout layout = CachedLayout(code).layout;
-    return layout != CardLayout::FromHeader && layout != CardLayout::FromSlot2;
-}
+bool RunsToNextKeyword(CardLayout layout) { return layout != CardLayout::FromHeader && layout != CardLayout::FromSlot2; }
 
 }  // namespace
 
@@ -137,7 +127,8 @@ void KwdOutput::GenericLoop(LoopForm form, const SUBKEYWORD* table, const std::s
             // Keyword line.
             bool lineDue;
             if (form == LoopForm::Kind || form == LoopForm::ByLayout) {
-                const bool own = form == LoopForm::ByLayout && RunsToNextKeyword(code);
+                const bool own = form == LoopForm::ByLayout &&
+                                 RunsToNextKeyword(static_cast<CardLayout>(CachedLayout(code).layout));
                 lineDue = titled || forced || KeywordLineDue(st, rowIndex, subsys, force != 0 || own);
             } else if (form == LoopForm::Title || form == LoopForm::Title2 || form == LoopForm::Title3) {
                 lineDue = forced || KeywordLineDue(st, rowIndex, subsys, force != 0) ||
@@ -277,10 +268,21 @@ void KwdOutput::GenericLoop(LoopForm form, const SUBKEYWORD* table, const std::s
 
 
 // Cards of a variant laid out as the generic reader stores it.
+const KwdOutput::VariantLayoutCache& KwdOutput::CachedLayout(int code) {
+    // Consecutive entities mostly share their variant: the table lookups are made once.
+    if (m_variantLayout.code != code) {
+        const VariantLayout v = LayoutOfVariant(code);
+        m_variantLayout.code = code;
+        m_variantLayout.layout = static_cast<int>(v.layout);
+        m_variantLayout.fixed = v.fixed;
+    }
+    return m_variantLayout;
+}
+
 void KwdOutput::WriteCardsByLayout(const SUBKEYWORD* row, long long* record, long long end) {
-    const VariantLayout& last = CachedLayout(row->opcode);
+    const VariantLayoutCache& last = CachedLayout(row->opcode);
     const int code = row->opcode;
-    switch (last.layout) {
+    switch (static_cast<CardLayout>(last.layout)) {
     case CardLayout::Counted:
         OutputHarbexKeywordGroup3_1(code, end, record);
         break;

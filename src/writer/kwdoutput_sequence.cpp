@@ -8,14 +8,10 @@
 #include "schema/kwdconfig.h"
 #include "writer/kwdoutput.h"
 
-namespace {
-
-double NowMs() {
+double KwdOutput::NowMs() {
     using namespace std::chrono;
     return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
 }
-
-}  // namespace
 
 int KwdOutput::WriteModel(int outputType, const char* options) {
     if (!m_model) return 0;
@@ -86,11 +82,11 @@ int KwdOutput::WriteModel(int outputType, const char* options) {
         m_model->LogMsg(line, "");
     };
     log("Time of close file: %g", closeTime);
-    log("Time of get data: %g", m_timeFetch);
-    log("Time of Encode float: %g", m_timeNumbers);
-    log("Time of EncodeCard: %g", m_timeEncodeCard);
+    log("Time of get data: %g", m_timeFetch.total);
+    log("Time of Encode float: %g", m_timeNumbers.total);
+    log("Time of EncodeCard: %g", m_timeEncodeCard.total);
     log("Total time of inc trans proc when output: %g", m_timeIncTrans);
-    log("Total time of write 1 line: %g", m_timeLines);
+    log("Total time of write 1 line: %g", m_timeLines.total);
 
     m_allPreCommentsWritten = 1;
     m_severalSubsys = 0;
