@@ -368,6 +368,9 @@ bool KwdOutput::HasWriterRoute(int kind) {
 void KwdOutput::OutputHarbexKeywordKind(int k1, int k2, long long e1, long long e2) {
     if (!m_model) return;
     m_nameLine = m_writeVName ? 1 : 0;
+    // A writer that writes other entities in the middle of its own block (a transformation
+    // after the include that uses it, the entities of a *COMMENT) finds its layout again.
+    const int callerLayout = m_layout;
     for (int k = k1; k <= k2; ++k) {
         if (m_mode == 9 && (k == 170 || (k >= 132 && k <= 167) || (k >= 176 && k <= 182))) continue;
         if (!m_model->IsKindRead(k)) continue;
@@ -439,7 +442,7 @@ void KwdOutput::OutputHarbexKeywordKind(int k1, int k2, long long e1, long long 
             OutputHarbexGenericByLayout(r.table, group, k, lower, upper);
             break;
         }
-        m_layout = KWD_LAYOUT_FIXED;
+        m_layout = callerLayout;
     }
 }
 
