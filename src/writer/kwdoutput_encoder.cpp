@@ -82,13 +82,20 @@ bool IsNumberText(const char* s, int n) {
     size_t len = static_cast<size_t>(n);
     kwdnum::Trim(&p, &len);
     if (len == 0) return false;
-    char buf[64];
-    if (len >= sizeof buf) return false;
-    std::memcpy(buf, p, len);
-    buf[len] = '\0';
+    char local[64];
+    std::string heap;
+    const char* text;
+    if (len < sizeof local) {
+        std::memcpy(local, p, len);
+        local[len] = '\0';
+        text = local;
+    } else {
+        heap.assign(p, len);
+        text = heap.c_str();
+    }
     char* end = nullptr;
-    std::strtod(buf, &end);
-    return end == buf + len;
+    std::strtod(text, &end);
+    return end == text + len;
 }
 
 }  // namespace
@@ -420,10 +427,16 @@ int KwdOutput::EncodeCardBody(int n, const KEYWORD_CARD* fields, long long* slot
                         char c = s[1 + k];
                         name[k] = (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
                     }
-                    char value[128] = {};
-                    if (m_model && m_model->GetParameterIdbyParameterName(name, value, nullptr, 0, nullptr))
-                        len = static_cast<int>(strnlen(value, 40));
-                    std::memcpy(text, value, static_cast<size_t>(len));
+                    std::string& value = m_handText;
+                    value.clear();
+                    if (m_model && m_model->GetParameterIdbyParameterName(name, &value, nullptr, 0, nullptr)) {
+                        // A number is written in the field's number format; a text as it stands.
+                        if (IsNumberText(value.data(), static_cast<int>(value.size())))
+                            len = RealText(kwdnum::ParseReal(value.data(), value.size()), text, width);
+                        else
+                            std::memcpy(text, value.data(), static_cast<size_t>(len = static_cast<int>(
+                                                                  value.size() < 40 ? value.size() : 40)));
+                    }
                 }
             } else if (fields == placeholder_fields || !IsNumberText(s, tlen)) {
                 // Text of a card whose layout is not known, or that is no number: as it stands.
