@@ -67,7 +67,16 @@ int KwdSubsys::ReadHarbexSetData_PartListSort(int grouped, int count, long long*
     if (grouped) {
         const long long last = end > 0 ? pos[end - 1] : -1;
         const long long rowEnd = last < 0 ? 9 : (last / 9 + 1) * 9;
-        for (long long s = last + 1; s < rowEnd && s < n; ++s) ids[s] = 0;
+        for (long long s = last + 1; s < rowEnd && s < n; ++s)
+            if (s % 9 != 8) ids[s] = 0;
+        // The ids moved, so the blank bits of each kept row say again which fields are
+        // empty; the mask's other bits (the row's comment number) stay.
+        for (long long row = 0; row + 8 < rowEnd && row + 8 < n; row += 9) {
+            unsigned long long mask = static_cast<unsigned long long>(ids[row + 8]) & ~(0xFFULL << 56);
+            for (int f = 0; f < 8; ++f)
+                if (ids[row + f] == 0) mask |= 1ULL << (63 - f);
+            ids[row + 8] = static_cast<long long>(mask);
+        }
         return static_cast<int>(rowEnd);
     }
     const long long cards = end > 0 ? (end - 1) / 8 + 1 : 1;

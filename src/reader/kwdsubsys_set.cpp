@@ -43,61 +43,12 @@ inline int FieldSlots(const KEYWORD_CARD& f) {
     return f.type == FT_INT || f.type == FT_REAL || f.type == FT_INT_FROM_REAL ? 1 : 0;
 }
 
-// Layout of a general set's line by its option word: the 1-based card of the row's
-// card list. Every word not listed, ALL included, takes card 2.
-struct GeneralWord {
-    const char* word;
-    int card;
-};
-
-const GeneralWord kNodeWords[] = {{"salecpt", 3}, {"salefac", 4}, {"part", 5},      {"dpart", 5},
-                                  {"node", 6},    {"dnode", 6},   {"box", 7},       {"dbox", 7},
-                                  {"vol", 8},     {"dvol", 8},    {"set_shell", 9}, {"set_solid", 10},
-                                  {nullptr, 0}};
-const GeneralWord kSegmentWords[] = {{"salecpt", 3},   {"salefac", 4},   {"part", 5},       {"dpart", 5},
-                                     {"part_io", 5},   {"psldfi", 5},    {"box", 6},        {"dbox", 6},
-                                     {"vol", 7},       {"dvol", 7},      {"set_shell", 8},  {"set_solid", 9},
-                                     {"set_tshell", 10}, {nullptr, 0}};
-const GeneralWord kShellSolidWords[] = {{"salecpt", 3}, {"salefac", 4}, {"elem", 5}, {"delem", 5},
-                                        {"box", 6},     {"dbox", 6},    {"part", 7}, {"dpart", 7},
-                                        {"set", 8},     {"dset", 8},    {nullptr, 0}};
-const GeneralWord kElementWords[] = {{"elem", 3}, {"delem", 3}, {"box", 4}, {"dbox", 4}, {"part", 5},
-                                     {"dpart", 5}, {"set", 6},  {"dset", 6}, {nullptr, 0}};
-const GeneralWord kPartWords[] = {{"part", 3}, {"dpart", 3}, {"set", 4}, {"dset", 4}, {nullptr, 0}};
-
-struct GeneralRow {
-    int opcode;
-    const GeneralWord* words;
-};
-
-const GeneralRow kGeneralRows[] = {
-    {1184005, kNodeWords},       {1202003, kNodeWords},       {1186005, kSegmentWords},
-    {1204004, kSegmentWords},    {1187004, kShellSolidWords}, {1205002, kShellSolidWords},
-    {1188003, kShellSolidWords}, {1206002, kShellSolidWords}, {1181003, kElementWords},
-    {1200002, kElementWords},    {1183003, kElementWords},    {1201002, kElementWords},
-    {1189002, kElementWords},    {1207002, kElementWords},    {1185004, kPartWords},
-    {1203003, kPartWords},
-};
-
-const GeneralWord* GeneralWordsOf(int opcode) {
-    for (const GeneralRow& r : kGeneralRows)
-        if (r.opcode == opcode) return r.words;
-    return nullptr;
-}
-
-// 0-based card of the row's list for a general line: its option word,
-// lower-cased and trimmed, taken from the first ten characters (or up to
-// the first comma of a comma-separated line).
-int GeneralCard(const GeneralWord* words, const char* line) {
-    const size_t len = std::min<size_t>(std::strlen(line), 10);
-    std::string word(line, len);
-    const size_t comma = word.find(',');
-    if (comma != std::string::npos) word.resize(comma);
-    TrimInPlace(word);
-    for (char& c : word) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    for (const GeneralWord* w = words; w->word; ++w)
-        if (word == w->word) return w->card - 1;
-    return 1;
+// Length of a general line's option word: the first ten characters, or up to
+// the first comma of a comma-separated line.
+size_t GeneralWordLength(const char* line) {
+    size_t n = 0;
+    while (n < 10 && line[n] && line[n] != ',') ++n;
+    return n;
 }
 
 // Reference fields of one decoded line: whether it has any, and whether any holds a positive id.
@@ -176,7 +127,7 @@ int KwdSubsys::ReadSetData(const SUBKEYWORD* row, char* options, int kind, int s
 
     // List lines.
     const KEYWORD_DATA& lineCard = row->cards[1];
-    const GeneralWord* generalWords = GeneralWordsOf(opcode);
+    const bool general = KwdUtility::GetSetGeneralCardRow(opcode, "", 0) >= 0;
     const bool segmentCheck = opcode == kSegment || opcode == kSegmentCollect;
     long long lines = 0;
     bool anyReference = false, anyPositive = false;
@@ -185,7 +136,7 @@ int KwdSubsys::ReadSetData(const SUBKEYWORD* row, char* options, int kind, int s
     for (;;) {
         status = ReadHarbexFile1Line(line);
         if (status <= 0) break;
-        const int card = generalWords ? GeneralCard(generalWords, line) : 1;
+        const int card = general ? KwdUtility::GetSetGeneralCardRow(opcode, line, GeneralWordLength(line)) : 1;
         const KEYWORD_DATA& layout = row->cards[card];
         if (card != cachedCard) {
             cachedCard = card;

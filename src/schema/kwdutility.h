@@ -119,6 +119,10 @@ public:
     static int GetForm1TableListIp(int opcode);
     static int GetForm1TableListVlaue(int opcode, int* firstCard, int* cardCount);
     static int GetForm3OptionCardListIp(int opcode);
+    // Card row of a *SET_..._GENERAL data line chosen by its option word (the text's first
+    // `len` characters, trimmed, any letter case): 1 (the default layout) for a word the
+    // option does not list; -1 when `opcode` is no _GENERAL option.
+    static int GetSetGeneralCardRow(int opcode, const char* text, size_t len);
     static int GetForm16TableListValue(int opcode, int* col10, int* col11, int* col8, int* col9,
                                        int* col22);
     static int GetForm16TableListAppendCard(int opcode, int* col21, int* col22, int* col23);

@@ -282,6 +282,15 @@ public:
     void OutputHarbexIncludeCards(const SUBKEYWORD* row, long long slotCount, long long* record, long long firstSlot,
                                   int subsystemId);
 
+    // ---- Set writers (kwdoutput_family_set.cpp) --------------------------------------------
+    // The sets of a range, each with its own keyword line; with `useFile`, each in the file
+    // of its input file.
+    void OutputHarbexSetData(const SUBKEYWORD* table, const std::string& group, int kind, long long first,
+                             long long last, int useFile);
+    // One set: keyword line, title, id card and data cards up to `slotCount` (the title
+    // position of a titled set comes in its place).
+    void OutputSetDataCard(const SUBKEYWORD* row, const std::string& group, long long slotCount, long long* record);
+
     // ---- Keyword-specific writers (kwdoutput_core_keywords.cpp) ----------------------------
     long long OutputMaterialRigid(const SUBKEYWORD* row, long long slotCount, long long* slots, double* sameSlots,
                                   int cardCount, long long base);

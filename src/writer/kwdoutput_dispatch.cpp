@@ -36,6 +36,7 @@ enum class Route {
     GLinkTitle,
     GLink1,
     Family,      // a family writer; until it is there, the generic loop by layout
+    Set,         // the set writer
     Core,        // a keyword-specific writer of the core (CoreWriter)
 };
 
@@ -243,9 +244,9 @@ const KindRow kRows[] = {
     {1168, 1168, Route::Family, load_group, "LOAD", 0, 0},  // OutputHarbexLoadNurbsShellData
     {1172, 1172, Route::GLink1, rigidwall_group, "RIGIDWALL", 1, 0},
     {1173, 1173, Route::GKind2, rigidwall_group, "RIGIDWALL", 1, 2},
-    {1176, 1191, Route::Family, set_group, "SET", 0, 0},  // OutputHarbexSetData
-    {1193, 1194, Route::Family, set_group, "SET", 0, 0},
-    {1197, 1207, Route::Family, set_group, "SET", 0, 0},
+    {1176, 1191, Route::Set, set_group, "SET", 0, 0},
+    {1193, 1194, Route::Set, set_group, "SET", 0, 0},
+    {1197, 1207, Route::Set, set_group, "SET", 0, 0},
     {1195, 1195, Route::GLink, set_group, "SET", 0, 0},
     {1212, 1214, Route::Family, user_group, "USER", 0, 0},  // OutputHarbexUserData
     {1216, 1216, Route::GKind, termination_group, "TERMINATION", 1, 0},
@@ -407,6 +408,9 @@ void KwdOutput::OutputHarbexKeywordKind(int k1, int k2, long long e1, long long 
                 OutputHarbexIncludeData1(r.table, group, k, r.a, lower, upper);
             else
                 OutputHarbexIncludeData(r.table, group, k, r.a, lower, upper);
+            break;
+        case Route::Set:
+            OutputHarbexSetData(r.table, group, k, lower, upper, 1);
             break;
         case Route::Core:
             if (CoreWriter w = CoreWriterOf(k)) (this->*w)(r.table, group, k, lower, upper);

@@ -50,8 +50,9 @@ TEST_F(MinLengthDeck, RecordsReachTheFullCardAreaOfTheirCount) {
         const std::vector<long long> rec = deck->Record(kMat, c.id);
         ASSERT_EQ(rec.size(), Cards(c.opcode, c.cards).end) << "material " << c.id;
         EXPECT_EQ(rec[2], c.id);
-        if (c.zeroFrom)
+        if (c.zeroFrom) {
             for (size_t i = c.zeroFrom; i < rec.size(); ++i) EXPECT_EQ(rec[i], 0) << "material " << c.id << " slot " << i;
+        }
     }
     EXPECT_EQ(deck->Ids(kMat), ids);
 }

@@ -49,7 +49,9 @@ TEST_F(TailDeck, CardOrderPerMaterial) {
         const std::vector<long long> rec = deck->Record(kMat, c.id);
         EXPECT_EQ(rec.size(), Cards(c.opcode, c.cards).end) << "material " << c.id;
         EXPECT_EQ(Subkind(rec), MatSubkind(c.opcode)) << "material " << c.id;
-        if (rec.size() > 2) EXPECT_EQ(rec[2], c.id);
+        if (rec.size() > 2) {
+            EXPECT_EQ(rec[2], c.id);
+        }
     }
 }
 

@@ -156,7 +156,9 @@ TEST_F(SubsysTest, SetListSortPlain) {
 TEST_F(SubsysTest, SetListSortGroupedKeepsMaskSlots) {
     std::vector<long long> ids = {0, 0, 0, 0, 0, 0, 0, 0, 111, 4, 2, 0, 0, 0, 0, 0, 0, 222};
     EXPECT_EQ(subsys->ReadHarbexSetData_PartListSort(1, 18, ids.data(), 10), 9);
-    EXPECT_EQ(std::vector<long long>(ids.begin(), ids.begin() + 9), (std::vector<long long>{2, 4, 0, 0, 0, 0, 0, 0, 0}));
+    // The first row's mask keeps its comment number and marks the six emptied fields blank.
+    const long long mask = static_cast<long long>(111ULL | (0x3FULL << 56));
+    EXPECT_EQ(std::vector<long long>(ids.begin(), ids.begin() + 9), (std::vector<long long>{2, 4, 0, 0, 0, 0, 0, 0, mask}));
     EXPECT_EQ(std::vector<long long>(ids.begin() + 9, ids.end()), (std::vector<long long>{0, 0, 0, 0, 0, 0, 0, 0, 222}));
 }
 

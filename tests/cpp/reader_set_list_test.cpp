@@ -66,7 +66,9 @@ TEST_F(SetDeck, PartListSortedAndPacked) {
     const std::vector<long long> rec = deck->Record(kPartSet, 20);
     const long long list = 3 + CardSlots(st_part_list1, 6) + 1;
     ASSERT_EQ(rec.size(), static_cast<size_t>(list + 9));
-    EXPECT_EQ(Slots(rec, list, 9), (std::vector<long long>{3, 5, 7, 0, 0, 0, 0, 0, 0}));
+    // The mask marks the five emptied fields blank, so that they are written blank.
+    const long long blanks = static_cast<long long>(0x1FULL << 56);
+    EXPECT_EQ(Slots(rec, list, 9), (std::vector<long long>{3, 5, 7, 0, 0, 0, 0, 0, blanks}));
     EXPECT_EQ(rec[2], list + 9);
 }
 

@@ -405,7 +405,9 @@ TEST(SchemaTables, PlaceholderCardKeepsEverything) {
     // Variants without entered cards read one card of eight fields kept as text.
     for (int g = 0; g < 60; ++g)
         for (const SUBKEYWORD* row = keywordbt_status[g].group; row->ncard != 0; ++row)
-            if (row->cards == placeholder_cards) EXPECT_EQ(row->ncard, 1) << row->option;
+            if (row->cards == placeholder_cards) {
+                EXPECT_EQ(row->ncard, 1) << row->option;
+            }
     EXPECT_EQ(placeholder_cards[0].nfield, 8);
     for (int i = 0; i < 8; ++i) {
         EXPECT_EQ(placeholder_fields[i].type, FT_KEPT_TEXT);

@@ -1,8 +1,6 @@
 """A set of 50,000 node ids is written back whole and in its input order, and reads back the same."""
 import random
 
-import pytest
-
 
 def set_ids(path):
     ids, inside = [], False
@@ -20,7 +18,6 @@ def set_ids(path):
     return ids
 
 
-@pytest.mark.xfail(strict=True, reason="the generic writer writes only the first list card of a set; the set family writer is not built yet")
 def test_large_node_set_round_trip(carvelo, T, tmp_path):
     ids = list(range(1, 50001))
     random.Random(7).shuffle(ids)
@@ -36,3 +33,14 @@ def test_large_node_set_round_trip(carvelo, T, tmp_path):
     assert again.read(str(out)) == 1
     assert again.write(str(tmp_path / 'again.k')) == 1
     assert set_ids(str(tmp_path / 'again.k')) == ids
+
+
+def test_set_fields_cover_every_data_card(carvelo, T, tmp_path):
+    deck = tmp_path / 'deck.k'
+    deck.write_text('*KEYWORD\n*SET_NODE_LIST\n         7\n' + ''.join('%10d' % n for n in range(1, 9)) +
+                    '\n        21        22\n*END\n')
+    c = carvelo.Carvelo()
+    assert c.read(str(deck)) == 1
+    fields = c.get_data(T.KWD_DETAILDATA_EXTERNALID, '*SET_NODE_LIST', 7)
+    ids = [f['val'] for f in fields.values() if f['name'].startswith('NID') and f['val']]
+    assert sorted(ids) == list(range(1, 9)) + [21, 22]
