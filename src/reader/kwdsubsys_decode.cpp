@@ -50,6 +50,14 @@ inline bool HasChoices(const KEYWORD_CARD& f) { return f.defval && std::strchr(f
 
 inline bool NameIs(const KEYWORD_CARD& f, const char* name) { return f.name && std::strcmp(f.name, name) == 0; }
 
+// A number field in a dead column ("-", "UNUSED...", "unused..."): the writer
+// writes it as blanks, so it is read as a blank, whatever the line holds there.
+inline bool IsDeadNumberField(const KEYWORD_CARD& f) {
+    const char* n = f.name;
+    if (!n || (n[0] != '-' && n[0] != 'U' && n[0] != 'u') || IsTextType(f.type)) return false;
+    return (n[0] == '-' && n[1] == '\0') || std::strncmp(n, "UNUSED", 6) == 0 || std::strncmp(n, "unused", 6) == 0;
+}
+
 // Text kept as written: not trimmed, cut at its first line feed.
 inline bool KeepsRawText(const KEYWORD_CARD* fields) { return fields == cmt_comment1 || fields == de_function2; }
 
@@ -295,7 +303,7 @@ void KwdSubsys::DecodeFixedFormat(int n, const char* line, int lineLen, const KE
         const char* t = src;
         size_t tlen = len;
         kwdnum::Trim(&t, &tlen);
-        if (beyond || tlen == 0) {
+        if (beyond || tlen == 0 || IsDeadNumberField(f)) {
             if (f.type == FT_REAL) {
                 PutReal(slots + k, m_blankAsDefault ? DefaultReal(f) : 0.0);
                 if (m_udefTypesOn) NoteUserMaterialType(slot + k, 2);
@@ -365,7 +373,7 @@ void KwdSubsys::DecodeFreeFormat(int n, const char* line, const KEYWORD_CARD* fi
             k += nslots;
             continue;
         }
-        if (text.empty()) {
+        if (text.empty() || IsDeadNumberField(f)) {
             if (f.type == FT_REAL)
                 PutReal(slots + k, 0.0);
             else

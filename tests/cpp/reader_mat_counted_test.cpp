@@ -128,9 +128,10 @@ TEST_F(CountedDeck, InelasticityWithAMissingCardIsDropped) {
 TEST_F(CountedDeck, SpotweldSecondLineTakesTheLayoutOfOpt) {
     const std::vector<long long> m = deck->Record(kMat, 5);
     const Layout l = Cards(kSpotweldDf, {1, 5, 9, 10});
-    // OPT 3: EFAIL, ZD, ZT, ZALP1..3, an unused integer, NF.
+    // OPT 3: EFAIL, ZD, ZT, ZALP1..3, an unused integer, NF. The unused column
+    // reads as a blank (its 7 is not kept: it would not be written back).
     EXPECT_EQ(Reals(m, l[1], 6), (std::vector<double>{0.1, 2, 3, 4, 5, 6}));
-    EXPECT_EQ(m[l[1] + 6], 7);
+    EXPECT_EQ(m[l[1] + 6], 0);
     EXPECT_EQ(Real(m[l[1] + 7]), 8.0);
     EXPECT_EQ(Real(m[l[2] + 1]), 3.0);
     EXPECT_EQ(m[l[3]], -1);

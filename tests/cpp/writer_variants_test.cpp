@@ -15,62 +15,45 @@ namespace {
 // table stays honest). Any other entry says why the difference is legitimate.
 const std::map<int, const char*> kKnownDifferences = {
     {5, "pending"},
-    {8, "pending"},
-    {9, "pending"},
-    {11, "pending"},
-    {19, "pending"},
-    {20, "pending"},
     {148, "pending"},
-    {160, "pending"},
     {175, "pending"},
-    {176, "pending"},
     {870, "pending"},
     {920, "pending"},
-    {953, "pending"},
     {963, "pending"},
     {964, "pending"},
     {978, "pending"},
     {979, "pending"},
-    {980, "pending"},
     {983, "pending"},
     {996, "pending"},
     {1004, "pending"},
     {1007, "pending"},
-    {1021, "pending"},
     {1023, "pending"},
     {1032, "pending"},
-    {1067, "pending"},
-    {1082, "pending"},
     {1112, "pending"},
-    {1124, "pending"},
     {1125, "pending"},
     {1127, "pending"},
     {1136, "pending"},
-    {1141, "pending"},
     {1153, "pending"},
-    {1163, "pending"},
     {1172, "pending"},
-    {1184, "pending"},
-    {1186, "pending"},
-    {1202, "pending"},
-    {1204, "pending"},
-    {1247, "pending"},
-    {1258, "pending"},
-    {1291, "pending"},
     {1321, "pending"},
     {1323, "pending"},
-    {1330, "pending"},
-    {1348, "pending"},
-    {1355, "pending"},
-    {1391, "pending"},
-    {1397, "pending"},
     {1416, "pending"},
     {1418, "pending"},
     {1421, "pending"},
     {1423, "pending"},
-    {1435, "pending"},
     {1437, "pending"},
 };
+
+// Keyword text of a kind's variant, for the report.
+std::string VariantName(int kind, int subkind) {
+    for (const KEYWORD_MAINGROUP* g = keywordbt_status; g->kgroup > 0; ++g) {
+        if (!g->group) continue;
+        int index = 0;
+        for (const SUBKEYWORD* row = g->group; row->ncard > 0; ++row, ++index)
+            if (row->opcode / 1000 == kind && index + 1 == subkind) return std::string(g->word) + "_" + row->option;
+    }
+    return "?";
+}
 
 std::vector<long long> RecordAt(KwdModel& model, int kind, long long index) {
     KwdDataGetTool tool(true);
@@ -112,15 +95,18 @@ TEST(WriterVariants, EveryVariantReadsBackWhatItRead) {
             differ[kind] = "count " + std::to_string(n) + " -> " + std::to_string(m);
             continue;
         }
-        for (long long i = 1; i <= n; ++i) {
+        for (long long i = 1; i <= n && !differ.count(kind); ++i) {
             std::vector<long long> a = RecordAt(first->Model(), kind, i), b = RecordAt(again->Model(), kind, i);
+            const std::string where = " (entity " + std::to_string(i) + ", " +
+                                      (a.empty() ? std::string("?") : VariantName(kind, kwdrec::SubkindOf(a[0]))) + ")";
             if (a.size() != b.size()) {
-                differ[kind] = "size " + std::to_string(a.size()) + " -> " + std::to_string(b.size());
+                differ[kind] = "size " + std::to_string(a.size()) + " -> " + std::to_string(b.size()) + where;
                 break;
             }
             for (size_t s = 2; s < a.size(); ++s)
                 if (a[s] != b[s]) {
-                    differ[kind] = "slot " + std::to_string(s);
+                    differ[kind] = "slot " + std::to_string(s) + where + ": " + std::to_string(a[s]) + " -> " +
+                                   std::to_string(b[s]);
                     break;
                 }
         }
@@ -132,6 +118,48 @@ TEST(WriterVariants, EveryVariantReadsBackWhatItRead) {
         if (!differ.count(k.first)) stale += std::to_string(k.first) + " ";
     EXPECT_TRUE(report.empty()) << "kinds differ\n" << report;
     EXPECT_TRUE(stale.empty()) << "no longer differ, take out of kKnownDifferences: " << stale;
+}
+
+// A value in a dead column ("-", "UNUSED") is not data: it reads as a blank,
+// in fixed and in comma form, so the blank written back reads the same.
+TEST(WriterVariants, DeadColumnReadsAsBlankAndComesBackBlank) {
+    const std::string deck =
+        "*KEYWORD\n"
+        "*ALE_STRUCTURED_MESH\n"
+        "         1        20         0         0         5         6     1.E+3\n"
+        "         0         0         0         0         0\n"
+        "*ALE_STRUCTURED_MESH\n"
+        "2,20,100,100,5,6,2000.\n"
+        "0,0,0,0,0\n"
+        "*END\n";
+    auto first = readertest::LoadedDeck::FromText(deck);
+    ASSERT_TRUE(first->Loaded());
+    ASSERT_EQ(first->Ids(8), (std::vector<long long>{1, 2}));
+    struct Case {
+        long long id;
+        double tdeath;
+        bool masked;  // fixed form marks its blank fields; comma form marks none
+    };
+    for (const Case& c : {Case{1, 1000.0, true}, Case{2, 2000.0, false}}) {
+        SCOPED_TRACE(c.id);
+        const std::vector<long long> r = first->Record(8, c.id);
+        ASSERT_GE(r.size(), 10u);
+        EXPECT_EQ(r[3], 20);                      // DPID
+        EXPECT_EQ(r[6], 0);                       // the two dead columns
+        EXPECT_EQ(r[7], 0);
+        EXPECT_EQ(readertest::Real(r[8]), c.tdeath);
+        const unsigned long long mask = static_cast<unsigned long long>(r[9]);
+        EXPECT_EQ((mask >> 58) & 3ULL, c.masked ? 3ULL : 0ULL);
+    }
+    const std::string out = first->Dir() + "/out.k";
+    ASSERT_EQ(writertest::WriteMerged(*first, out), 1);
+    const std::string text = modeltest::ReadFile(out);
+    EXPECT_NE(text.find("\n         1        20         0         0                        1000.0\n"), std::string::npos)
+        << text;
+    auto again = readertest::LoadedDeck::FromText(text);
+    ASSERT_TRUE(again->Loaded());
+    const std::vector<long long> a = first->Record(8, 1), b = again->Record(8, 1);
+    EXPECT_EQ(std::vector<long long>(a.begin() + 2, a.end()), std::vector<long long>(b.begin() + 2, b.end()));
 }
 
 }  // namespace
