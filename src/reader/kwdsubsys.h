@@ -326,6 +326,8 @@ public:
 
     // Sections (kwdsubsys_section.cpp).
     int ReadHarbexSection(char* options);
+    bool ReadSectionFirstCard(const SUBKEYWORD* row, const char* group, char* options, int subkind, int hasTitle,
+                              long long* slot, int* status);
     int ReadBeamSectionData(const SUBKEYWORD* row, const char* group, char* options, int kind, int subkind,
                             int hasTitle);
     int ReadBeamAiscSectionData(const SUBKEYWORD* row, const char* group, char* options, int kind, int subkind,
@@ -635,6 +637,9 @@ private:
     long long AppendTitleBlock(long long slot);
     int ReadCardLine(const KEYWORD_DATA& card, long long slot, int* slotsUsed);
     int DecodeBufferedCard(const KEYWORD_DATA& card, long long slot);
+    bool ReadLoopFixedCards(const SUBKEYWORD* row, int first, int last, long long* slot, const std::string& group,
+                            const std::string& options, int* status, int* read);
+    long long LoopEntityId(int kind, int idSlot, long long slot);
     void KeepLineForGroup();
     void StoreKeptGroupLines();
 
@@ -665,6 +670,8 @@ private:
     void DefineRecordStart(int subkind);
     int DefineTitle(int hasTitle, const KEYWORD_CARD* titleCard, int kind, int* status);
     int DefineCard(const SUBKEYWORD* row, int card, long long* slot);
+    bool DefineFirstCard(const SUBKEYWORD* row, char* options, int kind, int subkind, int hasTitle, long long* slot,
+                         int* status);
     void DefineDefaults(const SUBKEYWORD* row, int card, long long* slot);
     void DefineMissing(const SUBKEYWORD* row, int missing, int count, const char* options);
     long long DefineFieldId(int kind);

@@ -195,6 +195,18 @@ int KwdSubsys::DefineCard(const SUBKEYWORD* row, int card, long long* slot) {
     return status;
 }
 
+// Opens an entity: header words, title line and card 1, reporting the missing cards
+// when card 1 is not there. False at the end of the keyword's data.
+bool KwdSubsys::DefineFirstCard(const SUBKEYWORD* row, char* options, int kind, int subkind, int hasTitle,
+                                long long* slot, int* status) {
+    DefineRecordStart(subkind);
+    if (!DefineTitle(hasTitle, ca_title, kind, status) || (*status = DefineCard(row, 0, slot)) <= 0) {
+        DefineMissing(row, 0, row->ncard, options);
+        return false;
+    }
+    return true;
+}
+
 void KwdSubsys::DefineDefaults(const SUBKEYWORD* row, int card, long long* slot) {
     SetHarbexKeywordVersion1(row->cards[card].version);
     *slot += FillCardDefaults(row->cards[card], *slot);

@@ -190,13 +190,9 @@ int KwdSubsys::ReadDefineSphToSphCoupling(const SUBKEYWORD* row, char* options, 
 
 int KwdSubsys::ReadDefineSphAmbientDrag(const SUBKEYWORD* row, char* options, int kind, int subkind, int hasTitle) {
     m_model->SetIdUpdateFlag(0);
-    DefineRecordStart(subkind);
     int status = 0;
     long long slot = 2;
-    if (!DefineTitle(hasTitle, ca_title, kind, &status) || (status = DefineCard(row, 0, &slot)) <= 0) {
-        DefineMissing(row, 0, row->ncard, options);
-        return status;
-    }
+    if (!DefineFirstCard(row, options, kind, subkind, hasTitle, &slot, &status)) return status;
     if (DefineFieldValue(row->cards[0], 2, 0) != 0) {  // ICPL: the file-name card follows
         const int cardStatus = DefineCard(row, 1, &slot);
         status = cardStatus;

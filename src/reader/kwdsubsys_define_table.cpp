@@ -99,13 +99,9 @@ int KwdSubsys::ReadDefineTable(const SUBKEYWORD* row, char* options, int kind, i
 
 int KwdSubsys::ReadDefineCurve(const SUBKEYWORD* row, char* options, int kind, int subkind, int hasTitle) {
     m_model->SetIdUpdateFlag(1);
-    DefineRecordStart(subkind);
     int status = 0;
     long long slot = 2;
-    if (!DefineTitle(hasTitle, ca_title, kind, &status) || (status = DefineCard(row, 0, &slot)) <= 0) {
-        DefineMissing(row, 0, row->ncard, options);
-        return status;
-    }
+    if (!DefineFirstCard(row, options, kind, subkind, hasTitle, &slot, &status)) return status;
     if (row->ncard > 1) {
         for (;;) {
             status = DefineCard(row, 1, &slot);
@@ -161,13 +157,9 @@ void KwdSubsys::LinkCurveToPendingTable(long long curveId) {
 
 int KwdSubsys::ReadDefineTableCompact(const SUBKEYWORD* row, char* options, int kind, int subkind, int hasTitle) {
     m_model->SetIdUpdateFlag(0);
-    DefineRecordStart(subkind);
     int status = 0;
     long long slot = 2;
-    if (!DefineTitle(hasTitle, ca_title, kind, &status) || (status = DefineCard(row, 0, &slot)) <= 0) {
-        DefineMissing(row, 0, row->ncard, options);
-        return status;
-    }
+    if (!DefineFirstCard(row, options, kind, subkind, hasTitle, &slot, &status)) return status;
     const KEYWORD_DATA& first = row->cards[0];
     const bool wide = DefineFieldValue(first, 2, 1) > 7;  // NVAR
     const long long flags[3] = {DefineFieldValue(first, 2, 3), DefineFieldValue(first, 2, 4),
@@ -347,13 +339,9 @@ int KwdSubsys::ReadDefineCurveTrim(const SUBKEYWORD* row, char* options, int kin
 
 int KwdSubsys::ReadDefineCurveSmooth(const SUBKEYWORD* row, char* options, int kind, int subkind, int hasTitle) {
     m_model->SetIdUpdateFlag(0);
-    DefineRecordStart(subkind);
     int status = 0;
     long long slot = 2;
-    if (!DefineTitle(hasTitle, ca_title, kind, &status) || (status = DefineCard(row, 0, &slot)) <= 0) {
-        DefineMissing(row, 0, row->ncard, options);
-        return status;
-    }
+    if (!DefineFirstCard(row, options, kind, subkind, hasTitle, &slot, &status)) return status;
     DefineStore(DefineFieldId(kind), kind, slot, hasTitle, options);
     return status;
 }

@@ -30,6 +30,33 @@ void KwdSubsys::StoreKeptGroupLines() {
     m_groupLineCount = 0;
 }
 
+// Reads cards [first, last) of the row, one line each, from *slot. A card
+// missing where the row needs it gives the missing-data message; false then.
+// *read counts the cards read.
+bool KwdSubsys::ReadLoopFixedCards(const SUBKEYWORD* row, int first, int last, long long* slot,
+                                   const std::string& group, const std::string& options, int* status, int* read) {
+    for (int c = first; c < last; ++c) {
+        int used = 0;
+        *status = ReadCardLine(row->cards[c], *slot, &used);
+        if (*status <= 0) {
+            if (CheckHarbexMissingData(row->cards, c, last)) HarbexKeywordError(KERR_MISSING_DATA, group, options, 0, 0);
+            return false;
+        }
+        *slot += used;
+        if (read) ++*read;
+    }
+    return true;
+}
+
+// The entity's id: its id field plus the file's id offset, written back; the
+// next running id when the kind has no id field among the slots read.
+long long KwdSubsys::LoopEntityId(int kind, int idSlot, long long slot) {
+    if (idSlot < 0 || idSlot >= slot) return RunningId(kind, false);
+    const long long id = m_kwdDecodeMem[idSlot] + GetIdOffset(kind);
+    m_kwdDecodeMem[idSlot] = id;
+    return id;
+}
+
 int KwdSubsys::ReadLoopDataNoId(const SUBKEYWORD* row, const std::string& group, const std::string& options,
                                 int kind, int subkind, int nFixedCards) {
     return ReadLoopDataNoId_Title(row, group, options, kind, subkind, nFixedCards, 0);
@@ -47,15 +74,7 @@ int KwdSubsys::ReadLoopDataNoId_Title(const SUBKEYWORD* row, const std::string& 
     int status = 0;
     if (hasTitle && !ReadTitleLine(ca_title, &status)) return status;
     const int fixed = std::min(nFixedCards, row->ncard);
-    for (int c = 0; c < fixed; ++c) {
-        int used = 0;
-        status = ReadCardLine(row->cards[c], slot, &used);
-        if (status <= 0) {
-            if (CheckHarbexMissingData(row->cards, c, fixed)) HarbexKeywordError(KERR_MISSING_DATA, group, options, 0, 0);
-            return status;
-        }
-        slot += used;
-    }
+    if (!ReadLoopFixedCards(row, 0, fixed, &slot, group, options, &status, nullptr)) return status;
     if (fixed < row->ncard) {
         const KEYWORD_DATA& repeated = row->cards[fixed];
         for (;;) {
@@ -85,22 +104,13 @@ int KwdSubsys::ReadLoopDataWithId(const SUBKEYWORD* row, const std::string& grou
     if (hasTitle && !ReadTitleLine(ca_title, &status)) return status;
     const int fixed = std::min(nFixedCards, row->ncard);
     int cardsRead = 0;
-    bool cutShort = false;
-    for (int c = 0; c < fixed; ++c) {
-        int used = 0;
-        status = ReadCardLine(row->cards[c], slot, &used);
-        if (status <= 0) {
-            if (CheckHarbexMissingData(row->cards, c, fixed)) HarbexKeywordError(KERR_MISSING_DATA, group, options, 0, 0);
-            cutShort = true;
-            break;
-        }
-        const bool interpolation =
-            c == 0 && (row->cards[0].fields == cn_interpolation1 || row->cards[0].fields == cn_interpolation_local1);
-        if (interpolation) m_loopRowReference = static_cast<int>(m_kwdDecodeMem[slot]);
-        slot += used;
-        ++cardsRead;
-    }
-    if (!cutShort) {
+    // An interpolation constraint's first card names the node whose rows the later cards read.
+    const bool interpolation =
+        fixed > 0 && (row->cards[0].fields == cn_interpolation1 || row->cards[0].fields == cn_interpolation_local1);
+    bool complete = ReadLoopFixedCards(row, 0, std::min(fixed, 1), &slot, group, options, &status, &cardsRead);
+    if (complete && interpolation) m_loopRowReference = static_cast<int>(m_kwdDecodeMem[2]);
+    complete = complete && ReadLoopFixedCards(row, 1, fixed, &slot, group, options, &status, &cardsRead);
+    if (complete) {
         int c = fixed;
         while (fixed < row->ncard) {
             int used = 0;
@@ -114,13 +124,7 @@ int KwdSubsys::ReadLoopDataWithId(const SUBKEYWORD* row, const std::string& grou
     }
     m_loopRowReference = -1;
     if (cardsRead == 0) return status;
-    long long id;
-    if (idSlot >= 0 && idSlot < slot) {
-        id = m_kwdDecodeMem[idSlot] + GetIdOffset(kind);
-        m_kwdDecodeMem[idSlot] = id;
-    } else {
-        id = RunningId(kind, false);
-    }
+    const long long id = LoopEntityId(kind, idSlot, slot);
     if (id < 1) {
         HarbexKeywordError(KERR_INVALID_KEYWORD, group, options, 0, 0);
         return status;
@@ -140,15 +144,7 @@ int KwdSubsys::ReadLoopDataWithIDbySubkind(const SUBKEYWORD* row, const std::str
     long long slot = 2;
     int status = 0;
     const int fixed = std::min(nFixedCards, row->ncard);
-    for (int c = 0; c < fixed; ++c) {
-        int used = 0;
-        status = ReadCardLine(row->cards[c], slot, &used);
-        if (status <= 0) {
-            if (CheckHarbexMissingData(row->cards, c, fixed)) HarbexKeywordError(KERR_MISSING_DATA, group, opt, 0, 0);
-            return status;
-        }
-        slot += used;
-    }
+    if (!ReadLoopFixedCards(row, 0, fixed, &slot, group, opt, &status, nullptr)) return status;
     const int groupCards = row->opcode == 920197 ? std::min(2, row->ncard - fixed) : row->ncard - fixed;
     if (groupCards > 0) {
         for (;;) {
@@ -199,24 +195,15 @@ int KwdSubsys::ReadCompleteGroups(const SUBKEYWORD* row, const std::string& grou
     if (hasTitle && !ReadTitleLine(ca_title, &status)) return status;
     const int fixed = std::min(nFixedCards, row->ncard);
     int cardsKept = 0;
-    for (int c = 0; c < fixed; ++c) {
-        if (c == 0 && !firstCardFromLine) {
-            slot += KwdUtility::GetKeywordCardSizeIP(row->cards[0].fields, row->cards[0].nfield) + 1;
-            if (!EnsureDecodeRoom(slot + 1)) return status;
-            DecodeHarbexCardIDDefaultValue(row->cards[0].nfield, row->cards[0].fields, m_kwdDecodeMem + 2,
-                                           reinterpret_cast<double*>(m_kwdDecodeMem + 2));
-            ++cardsKept;
-            continue;
-        }
-        int used = 0;
-        status = ReadCardLine(row->cards[c], slot, &used);
-        if (status <= 0) {
-            if (CheckHarbexMissingData(row->cards, c, fixed)) HarbexKeywordError(KERR_MISSING_DATA, group, opt, 0, 0);
-            return status;
-        }
-        slot += used;
+    if (fixed > 0 && !firstCardFromLine) {
+        // The ID card is not in the deck: it takes its defaults.
+        slot += KwdUtility::GetKeywordCardSizeIP(row->cards[0].fields, row->cards[0].nfield) + 1;
+        if (!EnsureDecodeRoom(slot + 1)) return status;
+        DecodeHarbexCardIDDefaultValue(row->cards[0].nfield, row->cards[0].fields, m_kwdDecodeMem + 2,
+                                       reinterpret_cast<double*>(m_kwdDecodeMem + 2));
         ++cardsKept;
     }
+    if (!ReadLoopFixedCards(row, cardsKept, fixed, &slot, group, opt, &status, &cardsKept)) return status;
     const int groupCards = row->ncard - fixed;
     if (groupCards > 0) {
         m_groupLineCount = 0;
@@ -283,22 +270,8 @@ int KwdSubsys::ReadRepeatedBlocks(const SUBKEYWORD* row, const std::string& grou
     long long slot = 2;
     int status = 0;
     if (hasTitle && !ReadTitleLine(titleForm == 2 ? boundary_title : ca_title, &status)) return status;
-    for (int c = 0; c < fixed; ++c) {
-        int used = 0;
-        status = ReadCardLine(row->cards[c], slot, &used);
-        if (status <= 0) {
-            if (CheckHarbexMissingData(row->cards, c, fixed)) HarbexKeywordError(KERR_MISSING_DATA, group, opt, 0, 0);
-            return status;
-        }
-        slot += used;
-    }
-    long long id;
-    if (idSlot >= 0 && idSlot < slot) {
-        id = m_kwdDecodeMem[idSlot] + GetIdOffset(kind);
-        m_kwdDecodeMem[idSlot] = id;
-    } else {
-        id = RunningId(kind, false);
-    }
+    if (!ReadLoopFixedCards(row, 0, fixed, &slot, group, opt, &status, nullptr)) return status;
+    const long long id = LoopEntityId(kind, idSlot, slot);
 
     // Reads `times` repetitions of the block of `count` cards from card `first`;
     // false (after the message) when a repetition is cut short.

@@ -100,6 +100,24 @@ int KwdSubsys::ReadHarbexSection(char* options) {
     }
 }
 
+// Opens one section entity: its title line, the header words and the first card.
+// False at the end of the keyword's data, with `status` saying why.
+bool KwdSubsys::ReadSectionFirstCard(const SUBKEYWORD* row, const char* group, char* options, int subkind,
+                                     int hasTitle, long long* slot, int* status) {
+    if (hasTitle && !ReadTitleLine(ca_title, status)) return false;
+    if (!EnsureDecodeRoom(4)) return false;
+    m_kwdDecodeMem[0] = subkind;
+    m_kwdDecodeMem[1] = 0;
+    int used = 0;
+    *status = ReadCardLine(row->cards[0], *slot, &used);
+    if (*status <= 0) {
+        if (hasTitle) ReportMissingCards(group, options, row->cards, 0, row->ncard);
+        return false;
+    }
+    *slot += used;
+    return true;
+}
+
 int KwdSubsys::ReadBeamSectionData(const SUBKEYWORD* row, const char* group, char* options, int kind, int subkind,
                                    int hasTitle) {
     m_model->SetIdUpdateFlag(0);
@@ -108,18 +126,9 @@ int KwdSubsys::ReadBeamSectionData(const SUBKEYWORD* row, const char* group, cha
     char* line = m_line.data();
     int status = 0;
     for (;;) {
-        if (hasTitle && !ReadTitleLine(ca_title, &status)) return status;
-        if (!EnsureDecodeRoom(4)) return status;
-        m_kwdDecodeMem[0] = subkind;
-        m_kwdDecodeMem[1] = 0;
         long long slot = 2;
         int used = 0;
-        status = ReadCardLine(row->cards[0], slot, &used);
-        if (status <= 0) {
-            if (hasTitle) ReportMissingCards(group, options, row->cards, 0, row->ncard);
-            return status;
-        }
-        slot += used;
+        if (!ReadSectionFirstCard(row, group, options, subkind, hasTitle, &slot, &status)) return status;
         m_kwdDecodeMem[kSecId] += offset;
         const long long id = m_kwdDecodeMem[kSecId];
         const long long elform = m_kwdDecodeMem[kElform];
@@ -153,18 +162,8 @@ int KwdSubsys::ReadBeamAiscSectionData(const SUBKEYWORD* row, const char* group,
     char* line = m_line.data();
     int status = 0;
     for (;;) {
-        if (hasTitle && !ReadTitleLine(ca_title, &status)) return status;
-        if (!EnsureDecodeRoom(4)) return status;
-        m_kwdDecodeMem[0] = subkind;
-        m_kwdDecodeMem[1] = 0;
         long long slot = 2;
-        int used = 0;
-        status = ReadCardLine(row->cards[0], slot, &used);
-        if (status <= 0) {
-            if (hasTitle) ReportMissingCards(group, options, row->cards, 0, row->ncard);
-            return status;
-        }
-        slot += used;
+        if (!ReadSectionFirstCard(row, group, options, subkind, hasTitle, &slot, &status)) return status;
         m_kwdDecodeMem[kSecId] += offset;
         const long long id = m_kwdDecodeMem[kSecId];
         status = ReadHarbexFile1Line(line);
@@ -308,18 +307,9 @@ int KwdSubsys::ReadTShellSectionData(const SUBKEYWORD* row, const char* group, c
     const long long offset = GetIdOffset(kind);
     int status = 0;
     for (;;) {
-        if (hasTitle && !ReadTitleLine(ca_title, &status)) return status;
-        if (!EnsureDecodeRoom(4)) return status;
-        m_kwdDecodeMem[0] = subkind;
-        m_kwdDecodeMem[1] = 0;
         long long slot = 2;
         int used = 0;
-        status = ReadCardLine(row->cards[0], slot, &used);
-        if (status <= 0) {
-            if (hasTitle) ReportMissingCards(group, options, row->cards, 0, row->ncard);
-            return status;
-        }
-        slot += used;
+        if (!ReadSectionFirstCard(row, group, options, subkind, hasTitle, &slot, &status)) return status;
         m_kwdDecodeMem[kSecId] += offset;
         if (m_kwdDecodeMem[kIcomp] != 0) {
             const long long nip = m_kwdDecodeMem[kNip];
@@ -386,18 +376,9 @@ int KwdSubsys::ReadSectionSolidAleData(const SUBKEYWORD* row, const char* group,
     char* line = m_line.data();
     int status = 0;
     for (;;) {
-        if (hasTitle && !ReadTitleLine(ca_title, &status)) return status;
-        if (!EnsureDecodeRoom(4)) return status;
-        m_kwdDecodeMem[0] = subkind;
-        m_kwdDecodeMem[1] = 0;
         long long slot = 2;
         int used = 0;
-        status = ReadCardLine(row->cards[0], slot, &used);
-        if (status <= 0) {
-            if (hasTitle) ReportMissingCards(group, options, row->cards, 0, row->ncard);
-            return status;
-        }
-        slot += used;
+        if (!ReadSectionFirstCard(row, group, options, subkind, hasTitle, &slot, &status)) return status;
         const bool user = UserFormulation(m_kwdDecodeMem[kElform]);
         status = ReadHarbexFile1Line(line);
         if (status > 0) {
