@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "model/kwdmodel.h"
+#include "deck_test_util.h"
 #include "model_test_util.h"
 #include "reader/kwdsubsys.h"
 #include "reader_test_util.h"
@@ -31,7 +32,7 @@ inline void CopyTree(const std::string& from, const std::string& to) {
     }
 }
 
-class Deck {
+class Deck : public decktest::ModelView {
 public:
     // The fixture folder NAME, loaded from its file `main`.
     static std::unique_ptr<Deck> FromFixture(const std::string& name, const std::string& main = "main.k") {
@@ -64,56 +65,16 @@ public:
             modeltest::WriteFile(m_dir.File(f.first), f.second);
         }
     }
-    void Load(const std::string& path) {
-        m_model.reset(new KwdModel(1));
-        m_loaded = m_model->LoadModel(path);
-        m_log.clear();
-        for (const std::string& f : m_model->GetLogFiles()) m_log += modeltest::ReadFile(f);
-    }
+    void Load(const std::string& path) { m_loaded = LoadPath(path); }
 
-    KwdModel& Model() { return *m_model; }
     bool Loaded() const { return m_loaded; }
     const std::string& Dir() const { return m_dir.Path(); }
     std::string File(const std::string& name) const { return m_dir.File(name); }
 
-    std::vector<std::string> LogMessages() const {
-        std::vector<std::string> out;
-        for (const std::string& line : modeltest::SplitLines(m_log)) {
-            const size_t at = line.find("   :");
-            out.push_back(at == std::string::npos ? line : line.substr(at + 4));
-        }
-        return out;
-    }
     // Log lines that contain `text`.
-    int LogCount(const std::string& text) const {
-        int n = 0;
-        for (const std::string& m : LogMessages())
-            if (m.find(text) != std::string::npos) ++n;
-        return n;
-    }
-    const std::string& Log() const { return m_log; }
-
-    long long Count(int kind) {
-        long long last = 0;
-        return m_model->LastCount(kind, &last);
-    }
-    std::vector<long long> Ids(int kind) {
-        std::vector<long long> ids;
-        for (long long i = 1, n = Count(kind); i <= n; ++i) ids.push_back(m_model->InternToExtern(i, kind));
-        return ids;
-    }
+    int LogCount(const std::string& text) const { return CountContaining(text); }
     // Stored record, parameter-use area included.
-    std::vector<long long> Stored(int kind, long long id) {
-        char* copy = nullptr;
-        long long size = 0;
-        std::vector<long long> out;
-        if (m_model->EntityPtSearchHaveParam(id, kind, &size, &copy) && copy) {
-            out.resize(static_cast<size_t>(size / 8));
-            std::memcpy(out.data(), copy, out.size() * 8);
-        }
-        std::free(copy);
-        return out;
-    }
+    std::vector<long long> Stored(int kind, long long id) { return Record(kind, id); }
     // Record as callers read it: cut at the parameter-use area, current values applied.
     std::vector<long long> Read(int kind, long long id) {
         std::vector<long long> out;
@@ -151,9 +112,7 @@ public:
 private:
     Deck() = default;
     modeltest::TempDir m_dir;
-    std::unique_ptr<KwdModel> m_model;
     bool m_loaded = false;
-    std::string m_log;
 };
 
 // Parameter uses of a stored record: name, slot, type code, addend.

@@ -14,16 +14,10 @@ constexpr int kMohr = 1126204, kThermalUser = 1127012, kCodam2 = 1126049, kChemi
               kWtmStm = 1126401, kGasMixture = 1126125, kAleGasMixture = 1126011, kFabricMap = 1126114,
               kWinfrithOption = 1130001;
 
-class CountedDeck : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() { deck = LoadMat("counted.k").release(); }
-    static void TearDownTestSuite() {
-        delete deck;
-        deck = nullptr;
-    }
-    static LoadedDeck* deck;
+struct CountedDeckFile {
+    static constexpr const char* file = "counted.k";
 };
-LoadedDeck* CountedDeck::deck = nullptr;
+using CountedDeck = SharedMatDeck<CountedDeckFile>;
 
 struct Case {
     int kind;

@@ -14,22 +14,12 @@ constexpr int kSeatbelt = 1126314, kSeatbelt2D = 1126315, kHillFoam = 1126147, k
               kHeart = 1126141, kLouYoon = 1126185, kSpr3 = 1126080, kDmn = 1126093, kSpotweldDc = 1126346,
               k6Dof = 1126128;
 
-class FlagDeck : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() { deck = LoadMat("flags.k").release(); }
-    static void TearDownTestSuite() {
-        delete deck;
-        deck = nullptr;
-    }
-    static LoadedDeck* deck;
+struct FlagDeckFile {
+    static constexpr const char* file = "flags.k";
 };
-LoadedDeck* FlagDeck::deck = nullptr;
+using FlagDeck = SharedMatDeck<FlagDeckFile>;
 
-struct Case {
-    long long id;
-    int opcode;
-    std::initializer_list<int> cards;
-};
+using Case = MatCase;
 
 TEST_F(FlagDeck, CardOrderPerMaterial) {
     ASSERT_TRUE(deck->Loaded());

@@ -17,16 +17,10 @@ constexpr int kElastic = 1126097, kPlasticKinematic = 1126281, kRigid = 1126308,
               kShapeMemoryAlloy = 1126319, kAddFatigue = 1129004, kSimplifiedRubber = 1126324,
               kPowerLaw = 1126293, kNonLocalOption = 1125001;
 
-class GeneralDeck : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() { deck = LoadMat("general.k").release(); }
-    static void TearDownTestSuite() {
-        delete deck;
-        deck = nullptr;
-    }
-    static LoadedDeck* deck;
+struct GeneralDeckFile {
+    static constexpr const char* file = "general.k";
 };
-LoadedDeck* GeneralDeck::deck = nullptr;
+using GeneralDeck = SharedMatDeck<GeneralDeckFile>;
 
 TEST_F(GeneralDeck, SeveralMaterialsUnderOneKeywordLine) {
     ASSERT_TRUE(deck->Loaded());

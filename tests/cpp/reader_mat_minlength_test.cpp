@@ -12,16 +12,10 @@ namespace {
 constexpr int kMomentCurvature = 1126207, kPowder = 1126292, kHystBeam = 1126152, kHystSoil = 1126154,
               kFabric = 1126113;
 
-class MinLengthDeck : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() { deck = LoadMat("minlength.k").release(); }
-    static void TearDownTestSuite() {
-        delete deck;
-        deck = nullptr;
-    }
-    static LoadedDeck* deck;
+struct MinLengthDeckFile {
+    static constexpr const char* file = "minlength.k";
 };
-LoadedDeck* MinLengthDeck::deck = nullptr;
+using MinLengthDeck = SharedMatDeck<MinLengthDeckFile>;
 
 struct Case {
     long long id;

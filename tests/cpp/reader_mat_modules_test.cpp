@@ -11,22 +11,12 @@ namespace {
 
 constexpr int kAnisoHyper = 1126021, kSoilBrick = 1126336, kTabulatedDamage = 1126072, kRtCrash = 1126303;
 
-class ModuleDeck : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() { deck = LoadMat("modules.k").release(); }
-    static void TearDownTestSuite() {
-        delete deck;
-        deck = nullptr;
-    }
-    static LoadedDeck* deck;
+struct ModuleDeckFile {
+    static constexpr const char* file = "modules.k";
 };
-LoadedDeck* ModuleDeck::deck = nullptr;
+using ModuleDeck = SharedMatDeck<ModuleDeckFile>;
 
-struct Case {
-    long long id;
-    int opcode;
-    std::initializer_list<int> cards;
-};
+using Case = MatCase;
 
 TEST_F(ModuleDeck, CardOrderPerMaterial) {
     ASSERT_TRUE(deck->Loaded());

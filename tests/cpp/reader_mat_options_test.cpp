@@ -13,22 +13,12 @@ constexpr int kBarlat3 = 1126001, kHill90 = 1126143, kArup = 1126026, kYld2000 =
               kConcreteEc2 = 1126078, kAnisoEp = 1126020, kUhs = 1126382, kEnhanced = 1126112,
               kIsolator = 1126317, kSeismicBeam = 1126316;
 
-class OptionDeck : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() { deck = LoadMat("options.k").release(); }
-    static void TearDownTestSuite() {
-        delete deck;
-        deck = nullptr;
-    }
-    static LoadedDeck* deck;
+struct OptionDeckFile {
+    static constexpr const char* file = "options.k";
 };
-LoadedDeck* OptionDeck::deck = nullptr;
+using OptionDeck = SharedMatDeck<OptionDeckFile>;
 
-struct Case {
-    long long id;
-    int opcode;
-    std::initializer_list<int> cards;
-};
+using Case = MatCase;
 
 TEST_F(OptionDeck, CardOrderPerMaterial) {
     ASSERT_TRUE(deck->Loaded());

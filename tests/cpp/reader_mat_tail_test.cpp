@@ -12,23 +12,13 @@ namespace {
 constexpr int kTempOrtho = 1126371, kSpring = 1126129, kPhaseChange = 1126132, kHyperRubber = 1126151,
               kOgden = 1126251, kViscousFoam = 1126189, kAdhesiveCuring = 1126133;
 
-class TailDeck : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() { deck = LoadMat("tails.k").release(); }
-    static void TearDownTestSuite() {
-        delete deck;
-        deck = nullptr;
-    }
-    static LoadedDeck* deck;
+struct TailDeckFile {
+    static constexpr const char* file = "tails.k";
 };
-LoadedDeck* TailDeck::deck = nullptr;
+using TailDeck = SharedMatDeck<TailDeckFile>;
 
 // The card order each material is stored with.
-struct Case {
-    long long id;
-    int opcode;
-    std::initializer_list<int> cards;
-};
+using Case = MatCase;
 
 TEST_F(TailDeck, CardOrderPerMaterial) {
     ASSERT_TRUE(deck->Loaded());

@@ -2,6 +2,8 @@
 // the card layout of a material record and read-back of its slots.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -22,6 +24,29 @@ inline std::unique_ptr<LoadedDeck> LoadMat(const std::string& name) {
 
 constexpr int kMat = 1126, kMatThermal = 1127, kAddErosion = 1124, kNonLocal = 1125, kAddPermeability = 1129,
               kWinfrith = 1130, kUdefType = 870, kStray = 562;
+
+// A test suite whose tests share one material fixture deck, loaded once: the
+// suite names the file through its tag, `struct FlagsK { static constexpr const char*
+// file = "flags.k"; };` and `using FlagDeck = SharedMatDeck<FlagsK>;`.
+template <class Tag>
+class SharedMatDeck : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { deck = LoadMat(Tag::file).release(); }
+    static void TearDownTestSuite() {
+        delete deck;
+        deck = nullptr;
+    }
+    static LoadedDeck* deck;
+};
+template <class Tag>
+LoadedDeck* SharedMatDeck<Tag>::deck = nullptr;
+
+// Material `id` read as `opcode` with the given cards, in order (1-based).
+struct MatCase {
+    long long id;
+    int opcode;
+    std::initializer_list<int> cards;
+};
 
 inline const SUBKEYWORD* MatRow(int opcode) {
     for (const SUBKEYWORD* r = mat_group; r->ncard > 0; ++r)

@@ -14,16 +14,10 @@ namespace {
 constexpr int kUserDefined = 1126385;
 constexpr long long kFill = 0x0202020202020202LL;
 
-class UserDefinedDeck : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() { deck = LoadMat("userdef.k").release(); }
-    static void TearDownTestSuite() {
-        delete deck;
-        deck = nullptr;
-    }
-    static LoadedDeck* deck;
+struct UserDefinedDeckFile {
+    static constexpr const char* file = "userdef.k";
 };
-LoadedDeck* UserDefinedDeck::deck = nullptr;
+using UserDefinedDeck = SharedMatDeck<UserDefinedDeckFile>;
 
 TEST_F(UserDefinedDeck, ParameterValuesTakeTheirTypeFromTheirText) {
     const std::vector<long long> m = deck->Record(kMat, 1);

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "model/kwdmodel.h"
+#include "deck_test_util.h"
 #include "model_test_util.h"
 #include "reader/kwdsubsys.h"
 
@@ -30,7 +31,7 @@ struct IntParameter {
     int value;
 };
 
-class Deck {
+class Deck : public decktest::ModelView {
 public:
     // Reads deck text as the model's first input file, with per-kind id offsets.
     explicit Deck(const std::string& text, const std::map<int, long long>& offsets = {},
@@ -54,86 +55,24 @@ public:
         m_model->SetLoading(false);
         m_model->ProcessHarbexKeywordData();
         m_model->CloseLogFile();
-        for (const std::string& f : m_model->GetLogFiles()) m_log += modeltest::ReadFile(f);
+        TakeLog();
     }
 
     bool Read() const { return m_read; }
-    KwdModel& Model() { return *m_model; }
     const std::string& Path() const { return m_path; }
-
-    std::vector<std::string> LogMessages() const {
-        std::vector<std::string> out;
-        for (const std::string& line : modeltest::SplitLines(m_log)) {
-            const size_t at = line.find("   :");
-            out.push_back(at == std::string::npos ? line : line.substr(at + 4));
-        }
-        return out;
-    }
-    int LogCount(const std::string& text) const {
-        int n = 0;
-        for (const std::string& m : LogMessages()) n += m == text;
-        return n;
-    }
-
-    long long Count(int kind) {
-        long long last = 0;
-        return m_model->LastCount(kind, &last);
-    }
-    std::vector<long long> Ids(int kind) {
-        std::vector<long long> ids;
-        for (long long i = 1, n = Count(kind); i <= n; ++i) ids.push_back(m_model->InternToExtern(i, kind));
-        return ids;
-    }
-    // The record as stored; empty when absent.
-    std::vector<long long> Record(int kind, long long id) {
-        char* copy = nullptr;
-        long long size = 0;
-        std::vector<long long> out;
-        if (m_model->EntityPtSearchHaveParam(id, kind, &size, &copy) && copy) {
-            out.resize(static_cast<size_t>(size / 8));
-            std::memcpy(out.data(), copy, out.size() * 8);
-        }
-        std::free(copy);
-        return out;
-    }
-    // Texts of the unrecognised lines (kind 562), in id order.
-    std::vector<std::string> StrayLines() {
-        std::vector<std::string> lines;
-        for (long long id : Ids(562)) {
-            const std::vector<long long> rec = Record(562, id);
-            lines.push_back(rec.size() > 2 ? std::string(reinterpret_cast<const char*>(rec.data() + 2),
-                                                         strnlen(reinterpret_cast<const char*>(rec.data() + 2),
-                                                                 (rec.size() - 2) * 8))
-                                           : std::string());
-        }
-        return lines;
-    }
+    int LogCount(const std::string& text) const { return CountMessage(text); }
+    std::vector<std::string> StrayLines() { return decktest::StrayLines(*this); }
 
 private:
     modeltest::TempDir m_dir;
     std::string m_path;
-    std::unique_ptr<KwdModel> m_model;
     bool m_read = false;
-    std::string m_log;
 };
 
-inline double Real(long long slot) {
-    double v;
-    std::memcpy(&v, &slot, sizeof v);
-    return v;
-}
-inline long long Bits(double v) {
-    long long s;
-    std::memcpy(&s, &v, sizeof s);
-    return s;
-}
-inline std::string Text(const std::vector<long long>& rec, size_t first, size_t n) {
-    if (first >= rec.size()) return std::string();
-    n = std::min(n, rec.size() - first);
-    const char* p = reinterpret_cast<const char*>(rec.data() + first);
-    return std::string(p, strnlen(p, n * 8));
-}
-inline unsigned long long Bit(int field) { return 1ULL << (63 - field); }
+using decktest::Bit;
+using decktest::Bits;
+using decktest::Real;
+using decktest::Text;
 
 // One slot of a stored entity: an integer, or a real given as its bits (Bits(x)).
 struct Slot {
