@@ -7,6 +7,56 @@
 namespace kwdfmt {
 namespace {
 
+constexpr double kPow10[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                             1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+
+// "%.<precision>f" by integer arithmetic: the value scaled by 10^precision and rounded to
+// the nearest integer. Below 10^15 every k + 1/2 is a double, so the rounded product
+// cannot cross a tie, only land on one; a product that lands on a tie (the exact value
+// may lie on either side), and large values, answer -1.
+int FastFixed(double v, int precision, char* out) {
+    static const char kPairs[] =
+        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+        "8081828384858687888990919293949596979899";
+    if (precision < 0 || precision > 15) return -1;
+    const double scaled = std::fabs(v) * kPow10[precision];
+    if (!(scaled < 1e15)) return -1;  // NaN too
+    const double whole = std::floor(scaled);
+    const double frac = scaled - whole;  // exact
+    if (frac == 0.5) return -1;
+    unsigned long long q = static_cast<unsigned long long>(whole) + (frac > 0.5 ? 1 : 0);
+
+    char digits[24];
+    char* end = digits + sizeof digits;
+    char* p = end;
+    while (q >= 100) {
+        const unsigned r = static_cast<unsigned>(q % 100);
+        q /= 100;
+        p -= 2;
+        std::memcpy(p, kPairs + 2 * r, 2);
+    }
+    if (q >= 10) {
+        p -= 2;
+        std::memcpy(p, kPairs + 2 * q, 2);
+    } else {
+        *--p = static_cast<char>('0' + q);
+    }
+    while (end - p < precision + 1) *--p = '0';  // at least one digit before the point
+    const int count = static_cast<int>(end - p);
+    const int intDigits = count - precision;
+    int n = 0;
+    if (std::signbit(v)) out[n++] = '-';  // "-0.000" as printf gives it
+    std::memcpy(out + n, p, static_cast<size_t>(intDigits));
+    n += intDigits;
+    if (precision > 0) {
+        out[n++] = '.';
+        std::memcpy(out + n, p + intDigits, static_cast<size_t>(precision));
+        n += precision;
+    }
+    return n;
+}
+
 // The printf forms used here, done with std::to_chars (which rounds exactly as
 // printf does) so that formatting a real costs no format parsing or locale.
 
@@ -22,12 +72,11 @@ int PadLeft(char* out, const char* text, int n, int minWidth) {
 // "%<minWidth>.<precision>f"
 int PutFixed(char* out, int minWidth, int precision, double v) {
     char tmp[400];
-    auto r = std::to_chars(tmp, tmp + sizeof tmp, v, std::chars_format::fixed, precision);
-    if (r.ec != std::errc()) {
+    int n = FixedText(v, precision, tmp, sizeof tmp);
+    if (n <= 0) {
         out[0] = '\0';
         return 0;
     }
-    int n = static_cast<int>(r.ptr - tmp);
     if (n >= kRealTextMax) n = kRealTextMax - 1;  // only for magnitudes no caller passes
     return PadLeft(out, tmp, n, minWidth);
 }
@@ -36,12 +85,11 @@ int PutFixed(char* out, int minWidth, int precision, double v) {
 // is that of the untrimmed text).
 int PutFixedTrim(char* out, int minWidth, int precision, double v) {
     char tmp[400];
-    auto r = std::to_chars(tmp, tmp + sizeof tmp, v, std::chars_format::fixed, precision);
-    if (r.ec != std::errc()) {
+    const int full = FixedText(v, precision, tmp, sizeof tmp);
+    if (full <= 0) {
         out[0] = '\0';
         return 0;
     }
-    const int full = static_cast<int>(r.ptr - tmp);
     int n = full;
     if (precision > 1) {
         const int keep = full - precision + 1;  // through the first digit after the point
@@ -195,6 +243,16 @@ int TrimMantissaZeros(char* s, int n) {
 }
 
 }  // namespace
+
+int FixedText(double v, int precision, char* out, int room) {
+    if (room >= 40) {
+        const int n = FastFixed(v, precision, out);
+        if (n >= 0) return n;
+    }
+    auto r = std::to_chars(out, out + room, v, std::chars_format::fixed, precision);
+    if (r.ec != std::errc()) return 0;
+    return static_cast<int>(r.ptr - out);
+}
 
 int TrimTrailingZeros(char* s, int n) {
     // Only a plain decimal ends in "<point><digits>0": an exponent or a text without a

@@ -37,6 +37,10 @@ int FitRealText(double value, char* out, int width);
 // would not fit, FitRealText. Returns the length; 0 only when no text fits.
 int RealFieldText(double value, char* out, int width, RealMode mode, bool longFormat);
 
+// "%.<precision>f" of v into out (room characters, no terminator); the length, or 0 when
+// the text does not fit.
+int FixedText(double v, int precision, char* out, int room);
+
 // Removes trailing zeros of a plain decimal text, keeping one digit after the
 // point; texts with an exponent or without a point stay. Returns the length.
 int TrimTrailingZeros(char* text, int length);

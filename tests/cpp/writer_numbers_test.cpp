@@ -3,10 +3,12 @@
 // shortening of texts that would not fit their field.
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 
@@ -94,6 +96,37 @@ TEST(WriterNumbers, FieldTextsFitAndKeepTheirValue) {
             }
         }
     }
+}
+
+// The integer path of the fixed-point text must round exactly as printf does: random
+// values of every magnitude the writer formats, values on and beside a rounding tie,
+// signed zeros and values that round to zero.
+TEST(WriterNumbers, FixedTextMatchesExactRounding) {
+    auto check = [](double v, int precision) {
+        char want[400], got[400];
+        auto r = std::to_chars(want, want + sizeof want, v, std::chars_format::fixed, precision);
+        ASSERT_EQ(r.ec, std::errc());
+        const int n = kwdfmt::FixedText(v, precision, got, sizeof got);
+        ASSERT_EQ(std::string(got, static_cast<size_t>(n)), std::string(want, r.ptr)) << v << " %." << precision << "f";
+    };
+    std::mt19937_64 rng(20261212);
+    std::uniform_real_distribution<double> mantissa(-10.0, 10.0);
+    std::uniform_int_distribution<int> exponent(-12, 16);
+    std::uniform_int_distribution<int> digits(0, 15);
+    for (int k = 0; k < 200000; ++k) check(mantissa(rng) * std::pow(10.0, exponent(rng)), digits(rng));
+    // Ties and their neighbours: k + 0.5 at 10^-p, and short decimals a coordinate holds.
+    for (int p = 0; p <= 12; ++p) {
+        for (long long k = 0; k < 2000; ++k) {
+            const double tie = (static_cast<double>(k) + 0.5) / std::pow(10.0, p);
+            for (double v : {tie, std::nextafter(tie, 0.0), std::nextafter(tie, 1e300), -tie}) check(v, p);
+            check(static_cast<double>(k) * 0.001 + 1.0 / 3.0, p);
+        }
+    }
+    for (double v : {0.0, -0.0, 1e-300, -1e-300, -4e-8, 0.5, 1.5, 2.5, -2.5, 1e15, 9.99999999999999e14, 123456789.0125})
+        for (int p = 0; p <= 15; ++p) check(v, p);
+    // A text longer than the room is refused.
+    char small[8];
+    EXPECT_EQ(kwdfmt::FixedText(123456.789, 3, small, sizeof small), 0);
 }
 
 TEST(WriterNumbers, ShorteningEdgeCases) {
