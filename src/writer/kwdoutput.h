@@ -27,6 +27,7 @@
 
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "api/kwd_types.h"
@@ -409,6 +410,17 @@ private:
     const KEYWORD_CARD* m_sizeCacheFields = nullptr;  // slots of the card encoded last
     int m_sizeCacheN = -1;
     int m_sizeCacheSlots = 0;
+    // What the encoder needs of each field of a card definition, worked out once per
+    // definition: its slots and whether its name marks it unused.
+    struct FieldPlan {
+        int slots = 0;
+        bool placeholderName = false;
+    };
+    std::unordered_map<const KEYWORD_CARD*, std::vector<FieldPlan>> m_fieldPlans;
+    const KEYWORD_CARD* m_planFields = nullptr;  // the definition m_plan belongs to
+    const FieldPlan* m_plan = nullptr;
+    int m_planSize = 0;
+    const FieldPlan* FieldPlanOf(const KEYWORD_CARD* fields, int n);
     int m_idSlotKind = -1;                           // kind whose id slot m_curIdSlot holds
     std::string m_keyLine;
     std::string m_curKeyword;  // the last keyword line written, without its '*'

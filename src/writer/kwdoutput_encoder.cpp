@@ -133,22 +133,49 @@ int KwdOutput::RealText(double value, char* out, int width) {
     return n;
 }
 
+// ---- Field plans ----------------------------------------------------------------------------------
+
+const KwdOutput::FieldPlan* KwdOutput::FieldPlanOf(const KEYWORD_CARD* fields, int n) {
+    if (fields == m_planFields && n <= m_planSize) return m_plan;
+    std::vector<FieldPlan>& plan = m_fieldPlans[fields];
+    if (static_cast<int>(plan.size()) < n) {
+        plan.resize(static_cast<size_t>(n));
+        for (int i = 0; i < n; ++i) {
+            plan[i].slots = FieldSlots(fields[i]);
+            plan[i].placeholderName = IsPlaceholderName(fields[i].name);
+        }
+    }
+    m_planFields = fields;
+    m_plan = plan.data();
+    m_planSize = static_cast<int>(plan.size());
+    return m_plan;
+}
+
 // ---- Line buffer ----------------------------------------------------------------------------------
 
-void KwdOutput::EnsureLine(size_t length) {
+inline void KwdOutput::EnsureLine(size_t length) {
     if (m_line.size() < length + 1) m_line.resize(length + 256, ' ');
 }
+
+// Blanks copied 16 at a time into the gaps of a line.
+constexpr char kBlanks[17] = "                ";
+// Room kept after the end of a line's text, so that gaps and short texts are copied in
+// fixed-size pieces that may run past their end.
+constexpr size_t kLineSlack = 32;
 
 // Places text in the field [column, column + width), left- or right-aligned. The line
 // holds only what was placed: a blank field, or blanks after the last text, take no
 // characters, and the gap before a field is filled with blanks when it is placed.
-void KwdOutput::PutField(const char* text, int length, int column, int width, bool left) {
+inline void KwdOutput::PutField(const char* text, int length, int column, int width, bool left) {
     if (length <= 0) return;
     const size_t start = static_cast<size_t>(left || length >= width ? column : column + width - length);
     const size_t end = start + static_cast<size_t>(length);
-    EnsureLine(end);
+    EnsureLine(end + kLineSlack);
     char* line = m_line.data();
-    if (m_lineLen < start) std::memset(line + m_lineLen, ' ', start - m_lineLen);
+    if (m_lineLen < start) {
+        // The last piece may run past start; the text covers it.
+        for (char* q = line + m_lineLen; q < line + start; q += 16) std::memcpy(q, kBlanks, 16);
+    }
     std::memcpy(line + start, text, static_cast<size_t>(length));
     m_lineLen = end;
 }
@@ -160,8 +187,8 @@ int KwdOutput::PutIntField(long long value, int column, int width) {
         "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
         "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
         "8081828384858687888990919293949596979899";
-    char digits[24];
-    char* end = digits + sizeof digits;
+    char digits[48];
+    char* end = digits + 24;  // 24 bytes readable from any start of the text
     char* p = end;
     unsigned long long u = value < 0 ? 0ULL - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
     while (u >= 100) {
@@ -178,7 +205,14 @@ int KwdOutput::PutIntField(long long value, int column, int width) {
     }
     if (value < 0) *--p = '-';
     const int length = static_cast<int>(end - p);
-    PutField(p, length, column, width, false);
+    const size_t start = static_cast<size_t>(length >= width ? column : column + width - length);
+    const size_t stop = start + static_cast<size_t>(length);
+    EnsureLine(stop + kLineSlack);
+    char* line = m_line.data();
+    if (m_lineLen < start)
+        for (char* q = line + m_lineLen; q < line + start; q += 16) std::memcpy(q, kBlanks, 16);
+    std::memcpy(line + start, p, 24);  // at most 21 characters; the rest lies past the text
+    m_lineLen = stop;
     return length;
 }
 
@@ -305,9 +339,10 @@ int KwdOutput::EncodeCardBody(int n, const KEYWORD_CARD* fields, long long* slot
     char text[kwdfmt::kRealTextMax + 40];
     long long pos = 0;
     int column = 0;
+    const FieldPlan* plan = n > 0 ? FieldPlanOf(fields, n) : nullptr;
     for (int i = 0; i < n && slots; ++i) {
         const KEYWORD_CARD& f = fields[i];
-        const int fslots = FieldSlots(f);
+        const int fslots = plan[i].slots;
         const long long here = pos;
         pos += fslots;
         if (i >= m) continue;
@@ -324,7 +359,7 @@ int KwdOutput::EncodeCardBody(int n, const KEYWORD_CARD* fields, long long* slot
             long long t = m_userMatTypes[base + here];
             if (t == 1 || t == 2) type = static_cast<short>(t);
         }
-        const bool placeholder = type != FT_TEXT && IsPlaceholderName(f.name);
+        const bool placeholder = type != FT_TEXT && plan[i].placeholderName;
         const bool blank = (blankBits >> (63 - i)) & 1ULL;
         const long long slotIndex = base + here;
 
