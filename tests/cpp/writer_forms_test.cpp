@@ -1,0 +1,100 @@
+// Layout rules the generic writers share, each shown with a real keyword and
+// realistic values: the deck is read, written, read again and written again;
+// every record comes back the same and the second write gives the same text.
+#include <gtest/gtest.h>
+
+#include "writer_golden_util.h"
+
+namespace {
+
+using goldentest::Body;
+using goldentest::WriteMerged;
+using includetest::Deck;
+
+std::vector<long long> RecordOf(KwdModel& model, int kind, long long index) {
+    KwdDataGetTool tool(true);
+    long long bytes = 0;
+    std::vector<long long> out;
+    if (model.EntityPtSearchInternHaveParam(index, kind, &bytes, tool) <= 0) return out;
+    const long long* r = static_cast<const long long*>(tool.GetDataPtr());
+    out.assign(r, r + bytes / 8);
+    return out;
+}
+
+// Loads `text`, writes it, loads the written deck and writes that again.
+struct RoundTrip {
+    std::unique_ptr<Deck> first, again;
+    std::vector<std::string> out1, out2;
+
+    explicit RoundTrip(const std::string& text) {
+        first = Deck::FromFiles({{"main.k", text}});
+        if (!first->Loaded()) return;
+        const std::string p1 = first->File("out1.k");
+        if (WriteMerged(first->Model(), p1) != 1) return;
+        out1 = Body(p1);
+        again = Deck::Empty();
+        again->Load(p1);
+        if (!again->Loaded()) return;
+        const std::string p2 = first->File("out2.k");
+        if (WriteMerged(again->Model(), p2) == 1) out2 = Body(p2);
+    }
+    bool Done() const { return again && again->Loaded() && !out2.empty(); }
+    // Every record of `kind` is the same after the round trip (the header words aside).
+    ::testing::AssertionResult SameRecords(int kind) {
+        const long long n = first->Model().LastCount(kind, nullptr);
+        const long long m = again->Model().LastCount(kind, nullptr);
+        if (n != m || n == 0)
+            return ::testing::AssertionFailure() << "kind " << kind << ": " << n << " entities, then " << m;
+        for (long long i = 1; i <= n; ++i) {
+            std::vector<long long> a = RecordOf(first->Model(), kind, i), b = RecordOf(again->Model(), kind, i);
+            if (a.size() != b.size())
+                return ::testing::AssertionFailure() << "kind " << kind << " #" << i << ": " << a.size() << " slots, then "
+                                                     << b.size();
+            for (size_t s = 2; s < a.size(); ++s)
+                if (a[s] != b[s]) return ::testing::AssertionFailure() << "kind " << kind << " #" << i << " slot " << s;
+        }
+        return ::testing::AssertionSuccess();
+    }
+    // The line after the keyword line `keyword` that is not a comment, in the first write.
+    std::string FirstDataLine(const std::string& keyword, int skip = 0) const {
+        auto at = std::find(out1.begin(), out1.end(), keyword);
+        if (at == out1.end()) return "<no " + keyword + ">";
+        for (++at; at != out1.end() && at->rfind("*", 0) != 0; ++at)
+            if (at->rfind("$", 0) != 0 && skip-- == 0) return *at;
+        return "<no data line>";
+    }
+};
+
+// A column that carries no value ("-", "UNUSED") is read as a blank whatever stands
+// in it, so what was read is what is written and read back.
+TEST(WriterForms, DeadColumnsReadAsBlankAndStayBlank) {
+    struct Case {
+        const char* keyword;
+        const char* line;
+        int kind;
+        int deadSlot;        // record slot of the dead column
+        const char* written; // the data line as written
+    };
+    const Case cases[] = {
+        {"*DAMPING_FREQUENCY_RANGE", "      0.02       1.0      80.0         3        17        12", 1348, 6,
+         "      0.02       1.0      80.0         3                  12"},
+        {"*SET_NODE_LIST", "       101       0.0       0.0       0.0       0.0MECH               1        99", 1184, 12,
+         "       101       0.0       0.0       0.0       0.0MECH               1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keyword);
+        std::string deck = std::string("*KEYWORD\n") + c.keyword + "\n" + c.line + "\n";
+        if (c.kind == 1184) deck += "         1         2         3\n";
+        deck += "*END\n";
+        RoundTrip rt(deck);
+        ASSERT_TRUE(rt.Done());
+        const std::vector<long long> r = RecordOf(rt.first->Model(), c.kind, 1);
+        ASSERT_GT(r.size(), static_cast<size_t>(c.deadSlot));
+        EXPECT_EQ(r[c.deadSlot], 0);
+        EXPECT_EQ(rt.FirstDataLine(c.keyword), c.written);
+        EXPECT_TRUE(rt.SameRecords(c.kind));
+        EXPECT_EQ(rt.out1, rt.out2);
+    }
+}
+
+}  // namespace
