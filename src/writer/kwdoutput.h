@@ -411,10 +411,16 @@ private:
     int m_sizeCacheN = -1;
     int m_sizeCacheSlots = 0;
     // What the encoder needs of each field of a card definition, worked out once per
-    // definition: its slots and whether its name marks it unused.
+    // definition.
+    // A plain field (an integer or real, not a placeholder, no integer text for a real)
+    // takes the encoder's short path when its card allows it.
     struct FieldPlan {
         int slots = 0;
         bool placeholderName = false;
+        bool plain = false;
+        bool integer = false;
+        long long defaultInt = 0;
+        double defaultReal = 0.0;
     };
     std::unordered_map<const KEYWORD_CARD*, std::vector<FieldPlan>> m_fieldPlans;
     const KEYWORD_CARD* m_planFields = nullptr;  // the definition m_plan belongs to
@@ -475,7 +481,7 @@ private:
     int m_selectiveOutput = 0;
     int m_allPreCommentsWritten = 0;
     long long m_preCommentsWritten = 0;
-    std::vector<signed char> m_kindPreCmt;    // per kind: -1 not known yet, 0 no pre-comment, 1 some
+    std::vector<long long> m_kindPreCmt;      // per kind: -1 not known yet, else pre-comments not yet written (at most)
     int m_lastProjectSubsys = 0;
     int m_setCounter = 0;
     int m_sectionState = 0;

@@ -30,9 +30,9 @@ bool KwdOutput::KindHasPreComments(int kind) {
     if (m_kindPreCmt.empty()) m_kindPreCmt.assign(kKindTableSize, -1);
     if (m_kindPreCmt[kind] < 0) {
         const PreCmtKindInfo* info = m_model->GetPrecmtKindInfo(kind);
-        m_kindPreCmt[kind] = info && !info->list.empty() ? 1 : 0;
+        m_kindPreCmt[kind] = info ? static_cast<long long>(info->list.size()) : 0;
     }
-    return m_kindPreCmt[kind] != 0;
+    return m_kindPreCmt[kind] > 0;
 }
 
 void KwdOutput::MarkPreCommentWritten(long long index) {
@@ -71,6 +71,9 @@ void KwdOutput::OutHarbex_OutPreCommentBeforeKwd(int kind, long long id) {
     size_t len = RecordText(record, bytes, (h + 2) * 8, &text);
     if (len > 0) OutputTextLines(text, len);
     MarkPreCommentWritten(index);
+    // Each write takes a different entry of the kind's list: once as many were written as
+    // the list holds, the kind's other entities need not look.
+    if (kind > 0 && kind < static_cast<int>(m_kindPreCmt.size()) && m_kindPreCmt[kind] > 0) --m_kindPreCmt[kind];
 }
 
 void KwdOutput::OutputTrailingComments(KwdOutputFile* file) {

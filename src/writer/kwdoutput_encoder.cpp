@@ -141,8 +141,15 @@ const KwdOutput::FieldPlan* KwdOutput::FieldPlanOf(const KEYWORD_CARD* fields, i
     if (static_cast<int>(plan.size()) < n) {
         plan.resize(static_cast<size_t>(n));
         for (int i = 0; i < n; ++i) {
-            plan[i].slots = FieldSlots(fields[i]);
-            plan[i].placeholderName = IsPlaceholderName(fields[i].name);
+            const KEYWORD_CARD& f = fields[i];
+            FieldPlan& p = plan[i];
+            p.slots = FieldSlots(f);
+            p.placeholderName = IsPlaceholderName(f.name);
+            p.integer = f.type == FT_INT || f.type == FT_INT_FROM_REAL;
+            const bool realAsInteger = f.link < -256 && (f.link & 0xFF) == 0;
+            p.plain = !p.placeholderName && (p.integer || (f.type == FT_REAL && !realAsInteger));
+            p.defaultInt = DefaultInt(f);
+            p.defaultReal = DefaultReal(f);
         }
     }
     m_planFields = fields;
@@ -191,17 +198,24 @@ int KwdOutput::PutIntField(long long value, int column, int width) {
     char* end = digits + 24;  // 24 bytes readable from any start of the text
     char* p = end;
     unsigned long long u = value < 0 ? 0ULL - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
-    while (u >= 100) {
+    while (u > 0xFFFFFFFFULL) {
         const unsigned r = static_cast<unsigned>(u % 100);
         u /= 100;
         p -= 2;
         std::memcpy(p, kPairs + 2 * r, 2);
     }
-    if (u >= 10) {
+    unsigned w = static_cast<unsigned>(u);  // ids mostly fit 32 bits, whose division is cheaper
+    while (w >= 100) {
+        const unsigned r = w % 100;
+        w /= 100;
         p -= 2;
-        std::memcpy(p, kPairs + 2 * u, 2);
+        std::memcpy(p, kPairs + 2 * r, 2);
+    }
+    if (w >= 10) {
+        p -= 2;
+        std::memcpy(p, kPairs + 2 * w, 2);
     } else {
-        *--p = static_cast<char>('0' + u);
+        *--p = static_cast<char>('0' + w);
     }
     if (value < 0) *--p = '-';
     const int length = static_cast<int>(end - p);
@@ -287,8 +301,7 @@ int KwdOutput::EncodeCardBody(int n, const KEYWORD_CARD* fields, long long* slot
     m_lineLen = 0;
 
     // Blank bits and the anchored comment from the mask slot; a title card has none.
-    unsigned long long fieldBits = 0;
-    for (int i = 0; i < n && i < 64; ++i) fieldBits |= 1ULL << (63 - i);
+    const unsigned long long fieldBits = n <= 0 ? 0ULL : n >= 64 ? ~0ULL : ~0ULL << (64 - n);  // one bit per field, from the top
     unsigned long long mask = 0;
     if (slots && (avail < 0 || cardSlots < avail)) mask = static_cast<unsigned long long>(slots[cardSlots]);
     unsigned long long blankBits = mask & fieldBits;
@@ -340,6 +353,13 @@ int KwdOutput::EncodeCardBody(int n, const KEYWORD_CARD* fields, long long* slot
     long long pos = 0;
     int column = 0;
     const FieldPlan* plan = n > 0 ? FieldPlanOf(fields, n) : nullptr;
+    // Cards without parameter uses, option words, value hand-over or field-specific rules
+    // let their plain fields take the short path.
+    const bool plainCard = slots && !comma && !m_nonDefault && !m_dataQuery && m_paraUses.empty() && !generalLink &&
+                           !isTransform && fields != ct_general_card2 && fields != ai_hybrid_jetting7 &&
+                           fields != de_table1 &&
+                           !(m_userMatTypes && (fields == ma_user_defined_material_models5 ||
+                                                fields == ma_user_defined_material_models6));
     for (int i = 0; i < n && slots; ++i) {
         const KEYWORD_CARD& f = fields[i];
         const int fslots = plan[i].slots;
@@ -353,6 +373,26 @@ int KwdOutput::EncodeCardBody(int n, const KEYWORD_CARD* fields, long long* slot
         if (bigIdLayout && f.type == FT_INT && width < 10) width = 10;
         const int col = accumulate ? column : f.column;
         column += width;
+
+        if (plainCard && plan[i].plain) {
+            const bool blank = (blankBits >> (63 - i)) & 1ULL;
+            if (plan[i].integer) {
+                const long long v = slots[here];
+                if (!(v & (1LL << 32))) {  // a label takes the long path
+                    if (blank && (v == 0 || v == plan[i].defaultInt)) continue;  // still the blank's value
+                    if (PutIntField(v, col, width) > width) NoteOverflow(f, 0, width);
+                    continue;
+                }
+            } else {
+                const double d = sameSlots[here];
+                const int len = RealText(d, text, width);
+                if (len == 0) NoteOverflow(f, 1, width);
+                if ((blank && (d == 0.0 || d == plan[i].defaultReal)) || len == 0) continue;
+                if (len > width) NoteOverflow(f, len, width);
+                PutField(text, len, col, width, false);
+                continue;
+            }
+        }
 
         short type = f.type;
         if (m_userMatTypes && (fields == ma_user_defined_material_models5 || fields == ma_user_defined_material_models6)) {

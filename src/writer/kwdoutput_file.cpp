@@ -10,8 +10,9 @@
 
 namespace {
 
-// Pieces handed to write() at once.
-constexpr size_t kFlushAt = 4u << 20;
+// Pieces handed to write() at once: large enough that the calls cost little, small enough
+// that a write by input file, which holds a buffer per file, stays small.
+constexpr size_t kFlushAt = 1u << 20;
 // Numbered temporary names tried after "temp_<base>".
 constexpr int kTempNameTries = 1000;
 
@@ -65,7 +66,10 @@ KwdOutputFile::~KwdOutputFile() { Discard(); }
 void KwdOutputFile::OutputLine(const char* line, size_t length) {
     if (m_ended || m_fd < 0) return;
     m_buffer.append(line, length);
-    m_buffer.append(m_lineEnd);
+    if (m_lineEnd.size() == 1)
+        m_buffer.push_back(m_lineEnd[0]);
+    else
+        m_buffer.append(m_lineEnd);
     if (m_marks == 0 && m_buffer.size() >= kFlushAt) Flush();
 }
 

@@ -30,17 +30,26 @@ int FastFixed(double v, int precision, char* out) {
     char digits[24];
     char* end = digits + sizeof digits;
     char* p = end;
-    while (q >= 100) {
-        const unsigned r = static_cast<unsigned>(q % 100);
-        q /= 100;
-        p -= 2;
-        std::memcpy(p, kPairs + 2 * r, 2);
+    if (q >= 100000000ULL) {  // the low eight digits by 32-bit arithmetic
+        unsigned low = static_cast<unsigned>(q % 100000000ULL);
+        q /= 100000000ULL;
+        for (int k = 0; k < 4; ++k) {
+            p -= 2;
+            std::memcpy(p, kPairs + 2 * (low % 100), 2);
+            low /= 100;
+        }
     }
-    if (q >= 10) {
+    unsigned w = static_cast<unsigned>(q);  // below 10^8 here
+    while (w >= 100) {
         p -= 2;
-        std::memcpy(p, kPairs + 2 * q, 2);
+        std::memcpy(p, kPairs + 2 * (w % 100), 2);
+        w /= 100;
+    }
+    if (w >= 10) {
+        p -= 2;
+        std::memcpy(p, kPairs + 2 * w, 2);
     } else {
-        *--p = static_cast<char>('0' + q);
+        *--p = static_cast<char>('0' + w);
     }
     while (end - p < precision + 1) *--p = '0';  // at least one digit before the point
     const int count = static_cast<int>(end - p);
