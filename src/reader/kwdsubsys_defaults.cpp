@@ -71,11 +71,11 @@ int KwdSubsys::DecodeHarbexCardIDDefaultValue(int n, const KEYWORD_CARD* fields,
             const int nslots = stored < 1 ? 1 : ((stored - 1) >> 3) + 1;
             char* out = reinterpret_cast<char*>(islots + k);
             std::memset(out, 0, static_cast<size_t>(nslots) * 8);
+            // A text without a default is empty, as a blank field of a line is read: one form of
+            // an empty text, so a card filled here reads back the same once written.
             if (def) {
                 const size_t len = std::min(std::strcspn(def, "/"), static_cast<size_t>(nslots) * 8 - 1);
                 std::memcpy(out, def, len);
-            } else if (stored > 1) {
-                std::memset(out, ' ', static_cast<size_t>(stored - 1));
             }
             k += nslots;
             break;

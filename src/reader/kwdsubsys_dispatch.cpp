@@ -59,6 +59,22 @@ const char* DirectoryWord(int kgroup) {
     return "";
 }
 
+// Kinds whose variants open with an ID card (ID, heading) that stands in the deck only under
+// the option word "_ID" (or "_TITLE"); without it the card takes its defaults and the first
+// data line is the first card after it. `fixed`: leading cards before a repeated group, the ID
+// card included; 0: one entity per set of cards.
+struct OptionalIdCardKind {
+    int kind;
+    int fixed;
+};
+const OptionalIdCardKind kOptionalIdCardKinds[] = {{1136, 1}, {1153, 0}, {1162, 0}, {1172, 0}};
+
+const OptionalIdCardKind* OptionalIdCardOf(int kind) {
+    for (const OptionalIdCardKind& k : kOptionalIdCardKinds)
+        if (k.kind == kind) return &k;
+    return nullptr;
+}
+
 }  // namespace
 
 int KwdSubsys::DispatchGroup(int kgroup, const char* mainWord, const SUBKEYWORD* group, const SUBKEYWORD* aliases,
@@ -85,7 +101,22 @@ int KwdSubsys::ReadHarbexGroupGeneric(int kgroup, const char* groupWord, const S
     m_optionText.assign(options ? options : word.c_str());
     char* opt = &m_optionText[0];
     int title = 0;
+    int idWord = 0;
     int row = MatchSubKeyword(opt, group, aliases);
+    if (row < 0) {
+        char* rest = TakeOutKeywordString(opt, "_ID", &idWord);
+        if (idWord) {
+            std::string bare = rest ? rest : word;
+            const int idRow = MatchSubKeyword(&bare[0], group, aliases);
+            if (idRow >= 0 && OptionalIdCardOf(group[idRow].opcode / 1000)) {
+                m_optionText = bare;
+                opt = &m_optionText[0];
+                row = idRow;
+            } else {
+                idWord = 0;
+            }
+        }
+    }
     if (row < 0) {
         char* rest = TakeOutKeywordString(opt, "_TITLE", &title);
         if (!title) rest = TakeOutKeywordString(opt, "TITLE", &title);
@@ -106,6 +137,13 @@ int KwdSubsys::ReadHarbexGroupGeneric(int kgroup, const char* groupWord, const S
     const int idSlot = m_idSlot;
     char* shown = options ? opt : nullptr;
     const std::string optText = shown ? shown : "";
+
+    if (const OptionalIdCardKind* k = OptionalIdCardOf(kind)) {
+        const int idFromLine = idWord || title;
+        m_titleFlag = 0;
+        if (k->fixed > 0) return ReadLoopDataNoId_2IDOption(r, word, shown, kind, subkind, k->fixed, idFromLine);
+        return ReadGeneralDataNoId(r, word, optText, kind, subkind, 1, idFromLine);
+    }
 
     int second = 0, secondCards = 0, c8 = 0, c9 = 0, c22 = 0;
     const bool form16 = KwdUtility::GetForm16TableListValue(opcode, &second, &secondCards, &c8, &c9, &c22) >= 0;

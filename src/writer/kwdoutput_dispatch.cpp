@@ -220,9 +220,10 @@ const KindRow kRows[] = {
     {1151, 1151, Route::GLink, load_group, "LOAD", 0, 0},
     {1156, 1157, Route::GLink, load_group, "LOAD", 0, 0},
     {1160, 1160, Route::GLink, load_group, "LOAD", 0, 0},
-    {1162, 1162, Route::GLink, load_group, "LOAD", 0, 0},
+    // The ID card of these stands in the deck only with "_ID" (the readers take it so).
     {1136, 1136, Route::GLink1, load_group, "LOAD", 1, 0},
     {1153, 1153, Route::GLink1, load_group, "LOAD", 1, 0},
+    {1162, 1162, Route::GLink1, load_group, "LOAD", 1, 0},
     {1139, 1139, Route::Family, load_group, "LOAD", 0, 0},  // OutputHarbexLoadBlast
     {1144, 1144, Route::GKind, load_group, "LOAD", 1, 0},
     {1155, 1155, Route::GKind, load_group, "LOAD", 1, 0},

@@ -230,17 +230,29 @@ void KwdOutput::GenericLoop(LoopForm form, const SUBKEYWORD* table, const std::s
                 const int idSlots = OutputHarbexIDCard1(group, row, end, record, 2, force || forced, st.lastRow,
                                                         st.lastSubsys, lastId != 0 ? 1 : 0, st.lastBlock);
                 const long long from = 2 + idSlots + 1;
+                // The cards after the ID card; a variant whose cards repeat (read as complete
+                // groups) writes every group it holds.
+                auto cards = [&]() {
+                    const VariantLayoutCache& lay = CachedLayout(code);
+                    const CardLayout l = static_cast<CardLayout>(lay.layout);
+                    if ((l == CardLayout::RepeatCard || l == CardLayout::RepeatBlock) && lay.fixed >= 1) {
+                        const SUBKEYWORD rest{row->ncard - 1, row->opcode, row->option, row->cards + 1};
+                        OutputHarbexKeywordGroup2_1(&rest, end - from, record + from, lay.fixed - 1, from);
+                    } else {
+                        OutputHarbexKeywordLink(row, end - from, row->ncard, record + from, 1, from);
+                    }
+                };
                 if (id == 0 && lastId == 0) {
                     const int saveSuppress = m_commentSuppress, saveVName = m_writeVName, saveName = m_nameLine;
                     m_commentSuppress = 1;
                     m_writeVName = 0;
                     m_nameLine = 0;
-                    OutputHarbexKeywordLink(row, end - from, row->ncard, record + from, 1, from);
+                    cards();
                     m_commentSuppress = saveSuppress;
                     m_writeVName = saveVName;
                     m_nameLine = saveName;
                 } else {
-                    OutputHarbexKeywordLink(row, end - from, row->ncard, record + from, 1, from);
+                    cards();
                 }
                 RememberKeywordLine(st, rowIndex, subsys);
                 break;

@@ -98,3 +98,44 @@ TEST(WriterForms, DeadColumnsReadAsBlankAndStayBlank) {
 }
 
 }  // namespace
+
+namespace {
+
+// An ID card that stands in the deck only under "_ID": without the word the first line is
+// the first data card, the ID card takes its defaults; with it the ID and heading come back.
+TEST(WriterForms, IdCardOnlyWithTheIdWord) {
+    struct Case {
+        const char* name;
+        const char* deck;
+        int kind;
+        std::vector<std::string> written;  // keyword and data lines of the first write
+    };
+    const Case cases[] = {
+        {"wall without _ID",
+         "*RIGIDWALL_PLANAR\n         7\n       0.0       0.0       0.0       0.0       0.0       1.0\n",
+         1172,
+         {"*RIGIDWALL_PLANAR_ID", "         1", "         7", "       0.0       0.0       0.0       0.0       0.0       1.0"}},
+        {"shell load with _ID",
+         "*LOAD_SHELL_SET_ID\n        12Door panels\n        40         3       1.5\n",
+         1153,
+         {"*LOAD_SHELL_SET_ID", "        12Door panels", "        40         3       1.5"}},
+        {"convection groups without _ID",
+         "*LOAD_ALE_CONVECTION\n        11         0     450.0      20.0\n        12         0     460.0      25.0\n",
+         1136,
+         {"*LOAD_ALE_CONVECTION", "        11         0     450.0      20.0", "        12         0     460.0      25.0"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RoundTrip rt(std::string("*KEYWORD\n") + c.deck + "*END\n");
+        ASSERT_TRUE(rt.Done());
+        EXPECT_EQ(rt.first->Model().LastCount(c.kind, nullptr), 1);
+        std::vector<std::string> lines;
+        for (const std::string& l : rt.out1)
+            if (l.rfind("$", 0) != 0 && l.rfind("*KEYWORD", 0) != 0 && l != "*END") lines.push_back(l);
+        EXPECT_EQ(lines, c.written);
+        EXPECT_TRUE(rt.SameRecords(c.kind));
+        EXPECT_EQ(rt.out1, rt.out2);
+    }
+}
+
+}  // namespace
