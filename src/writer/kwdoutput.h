@@ -419,6 +419,7 @@ private:
         bool placeholderName = false;
         bool plain = false;
         bool integer = false;
+        int plainRun = 0;  // plain fields from this one on
         long long defaultInt = 0;
         double defaultReal = 0.0;
     };

@@ -151,6 +151,7 @@ const KwdOutput::FieldPlan* KwdOutput::FieldPlanOf(const KEYWORD_CARD* fields, i
             p.defaultInt = DefaultInt(f);
             p.defaultReal = DefaultReal(f);
         }
+        for (int i = n - 1; i >= 0; --i) plan[i].plainRun = plan[i].plain ? 1 + (i + 1 < n ? plan[i + 1].plainRun : 0) : 0;
     }
     m_planFields = fields;
     m_plan = plan.data();
@@ -360,7 +361,37 @@ int KwdOutput::EncodeCardBody(int n, const KEYWORD_CARD* fields, long long* slot
                            fields != de_table1 &&
                            !(m_userMatTypes && (fields == ma_user_defined_material_models5 ||
                                                 fields == ma_user_defined_material_models6));
-    for (int i = 0; i < n && slots; ++i) {
+    // A card of plain fields only (one slot each), in its own columns and wholly in the
+    // record, takes one tight loop; a label met on the way sends it down the general loop.
+    bool done = false;
+    if (plainCard && !accumulate && m == n && n > 0 && plan[0].plainRun >= n && (avail < 0 || n <= avail)) {
+        done = true;
+        for (int i = 0; i < n; ++i) {
+            const KEYWORD_CARD& f = fields[i];
+            const bool blank = (blankBits >> (63 - i)) & 1ULL;
+            if (plan[i].integer) {
+                const long long v = slots[i];
+                if (v & (1LL << 32)) {
+                    done = false;
+                    break;
+                }
+                if (blank && (v == 0 || v == plan[i].defaultInt)) continue;
+                if (PutIntField(v, f.column, f.width) > f.width) NoteOverflow(f, 0, f.width);
+            } else {
+                const double d = sameSlots[i];
+                const int len = RealText(d, text, f.width);
+                if (len == 0) NoteOverflow(f, 1, f.width);
+                if ((blank && (d == 0.0 || d == plan[i].defaultReal)) || len == 0) continue;
+                if (len > f.width) NoteOverflow(f, len, f.width);
+                PutField(text, len, f.column, f.width, false);
+            }
+        }
+        if (!done) {
+            m_lineLen = 0;
+            m_overflow = false;
+        }
+    }
+    for (int i = 0; i < n && slots && !done; ++i) {
         const KEYWORD_CARD& f = fields[i];
         const int fslots = plan[i].slots;
         const long long here = pos;

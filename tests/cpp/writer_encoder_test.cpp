@@ -141,6 +141,60 @@ TEST_F(WriterEncoder, ARecordShorterThanItsCardEndsTheLine) {
     EXPECT_EQ(Encode(c, 2), "         7      2.25");
 }
 
+// A card of numbers only takes the encoder's short path; a data query takes the general
+// one. Both must give the same line for every case: blank bits, labels, negative and
+// large values, reals of every magnitude, values that do not fit, a record that ends
+// inside the card.
+TEST_F(WriterEncoder, NumberCardsTakeTheShortPathWithTheGeneralPathsText) {
+    static const KEYWORD_CARD numbers[] = {
+        {FT_INT, 8, 0, 0, 0, "NID", nullptr, nullptr},
+        {FT_REAL, 16, 8, 0, 0, "X", "2.5", nullptr},
+        {FT_INT, 8, 24, 13, 0, "PID", "4", nullptr},
+        {FT_REAL, 16, 32, 0, 0, "Y", nullptr, nullptr},
+    };
+    const long long wing = model.GetLabelKwdId("wing");
+    ASSERT_GT(wing, 0);
+    struct Case {
+        long long nid;
+        double x;
+        long long pid;
+        double y;
+        unsigned long long mask;
+        long long avail;
+        const char* want;  // null: only the two paths compared
+    };
+    const unsigned long long allBlank = 0xFULL << 60;
+    const Case cases[] = {
+        {7, 1.25, 3, -0.5, 0, -1, "       7            1.25       3            -0.5"},
+        {7, 2.5, 4, 0.0, allBlank, -1, "       7"},                 // still the blanks' values
+        {7, 3.0, 5, 1e-9, allBlank, -1, nullptr},                   // changed after reading
+        {-12345, -1e12, 0, 123456.789, 0, -1, nullptr},
+        {7, 1.5, wing | (1LL << 32), 0.0, 0, -1, "       7             1.5    wing             0.0"},
+        {123456789, 0.1, 2, 1.0 / 3.0, 0, -1, nullptr},              // does not fit: comma-separated
+        {7, 1.5, 3, 2.0, 0, 2, "       7             1.5"},       // the record ends inside the card
+        {0, -0.0, -7, 9.999999995e6, 0, -1, nullptr},
+    };
+    for (const Case& c : cases) {
+        std::vector<long long> slots(5, 0);
+        slots[0] = c.nid;
+        std::memcpy(&slots[1], &c.x, 8);
+        slots[2] = c.pid;
+        std::memcpy(&slots[3], &c.y, 8);
+        slots[4] = static_cast<long long>(c.mask);
+        std::string line[2];
+        for (int general = 0; general < 2; ++general) {
+            KwdOutput w(&model, 0);
+            w.SetGetDataForPy(general != 0);
+            w.EncodeHarbexCard(4, numbers, slots.data(), reinterpret_cast<double*>(slots.data()), 2, c.avail);
+            line[general] = std::string(w.GetLineBuffer(), w.GetLineLength());
+        }
+        EXPECT_EQ(line[0], line[1]) << "nid " << c.nid;
+        if (c.want) {
+            EXPECT_EQ(line[0], c.want) << "nid " << c.nid;
+        }
+    }
+}
+
 TEST_F(WriterEncoder, FieldNameLines) {
     // Names end where their fields end; a first name as long as its field starts at column 2.
     static const KEYWORD_CARD named[] = {
