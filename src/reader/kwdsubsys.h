@@ -400,6 +400,9 @@ public:
     // ---- Set readers (kwdsubsys_set.cpp) ------------------------------------------------------
     int ReadHarbexSet(char* options);
     int ReadSetData(const SUBKEYWORD* row, char* options, int kind, int subkind, int hasTitle);
+    // One *DUALCESE_..SET per keyword: the id card, then every data line up to the next
+    // keyword line with the second card.
+    int ReadHarbexDualceseSetData(const SUBKEYWORD* row, char* options, int kind, int subkind, int hasTitle);
     int ReadSetPartTreeData(const SUBKEYWORD* row, char* options, int kind, int subkind, int hasTitle);
     int ReadSetPorousData(const SUBKEYWORD* row, char* options, int kind, int subkind, int hasTitle);
 

@@ -41,7 +41,7 @@ int KwdSubsys::ReadTitleLine(const KEYWORD_CARD* titleCard, int* status) {
     // A title line of one blank is an empty title.
     if (line[0] == ' ' && line[1] == '\0') line[0] = '\0';
     std::memset(m_titleArea, 0, sizeof m_titleArea);
-    const int n = titleCard == ca_title || titleCard == define_title ? 1 : 2;
+    const int n = titleCard == boundary_title ? 2 : 1;  // id and title, or the title alone
     DecodeHarbexCard(n, line, titleCard, m_titleArea, reinterpret_cast<double*>(m_titleArea), 0);
     return 1;
 }
@@ -96,8 +96,9 @@ int KwdSubsys::ReadGeneralDataWithId(const SUBKEYWORD* row, const std::string& g
     int status = 0;
     for (;;) {
         if (!EnsureDecodeRoom(header + 2)) return status;
+        if (!EnsureDecodeRoom(header + 1)) return status;
         m_kwdDecodeMem[0] = subkind;
-        m_kwdDecodeMem[1] = 0;
+        for (int h = 1; h < header; ++h) m_kwdDecodeMem[h] = 0;  // header words beyond the first start empty
         long long slot = header;
         if (hasTitle && !ReadTitleLine(titleCard, &status)) return status;
 

@@ -174,6 +174,41 @@ int KwdSubsys::ReadSetData(const SUBKEYWORD* row, char* options, int kind, int s
     return status;
 }
 
+int KwdSubsys::ReadHarbexDualceseSetData(const SUBKEYWORD* row, char* options, int kind, int subkind,
+                                         int hasTitle) {
+    m_model->SetIdUpdateFlag(0);
+    m_titleKind = kind;
+    const std::string opt = options ? options : "";
+    char* line = m_line.data();
+    int status = 0;
+    if (hasTitle && !ReadTitleLine(dualcese_title1, &status)) return status;
+    status = ReadHarbexFile1Line(line);
+    if (status <= 0 || row->ncard < 2) return status;
+    if (!EnsureDecodeRoom(kSetHeader + 1)) return status;
+    m_kwdDecodeMem[0] = subkind;
+    m_kwdDecodeMem[1] = 0;
+    m_kwdDecodeMem[2] = 0;
+    long long slot = kSetHeader + DecodeBufferedCard(row->cards[0], kSetHeader);
+    const long long sid = m_kwdDecodeMem[kSetHeader];
+    const long long id = sid > 0 ? sid + GetIdOffset(kind) : m_model->GetKindLargestID(kind) + 1;
+    m_kwdDecodeMem[kSetHeader] = id;
+
+    const KEYWORD_DATA& lineCard = row->cards[1];
+    const long long lineSlots = KwdUtility::GetKeywordCardSizeIP(lineCard.fields, lineCard.nfield) + 1;
+    for (;;) {
+        status = ReadHarbexFile1Line(line);
+        if (status <= 0) break;
+        line = m_line.data();
+        if (!ListRoom(slot + lineSlots + kTitleSlots)) return RefuseList("DUALCESE", opt, id);
+        slot += DecodeBufferedCard(lineCard, slot);
+    }
+    m_kwdDecodeMem[2] = slot;
+    if (hasTitle) slot = AppendTitleBlock(slot);
+    Create_DBNewEntity(InputIdOverride(kind, id), kind, slot * 8, m_kwdDecodeMem);
+    EndList();
+    return status;
+}
+
 int KwdSubsys::ReadSetPartTreeData(const SUBKEYWORD* row, char* options, int kind, int subkind, int /*hasTitle*/) {
     const std::string opt = options ? options : "";
     const int header = m_model->HeaderSlots(kind);

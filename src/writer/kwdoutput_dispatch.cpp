@@ -317,11 +317,11 @@ const KindRow kRows[] = {
     {1430, 1430, Route::GTitle, dualcese_group, "DUALCESE", 1, 0},
     {1414, 1415, Route::Family, dualcese_group, "DUALCESE", 0, 0},  // OutputHarbexDualcesePartEleNodeData
     {1422, 1422, Route::Family, dualcese_group, "DUALCESE", 0, 0},
-    {1416, 1416, Route::Family, dualcese_group, "DUALCESE", 0, 0},  // OutputHarbexSetData
-    {1423, 1423, Route::Family, dualcese_group, "DUALCESE", 0, 0},
-    {1426, 1426, Route::Family, dualcese_group, "DUALCESE", 0, 0},
-    {1429, 1429, Route::Family, dualcese_group, "DUALCESE", 0, 0},
-    {1431, 1431, Route::Family, dualcese_group, "DUALCESE", 0, 0},
+    {1416, 1416, Route::Set, dualcese_group, "DUALCESE", 0, 0},
+    {1423, 1423, Route::Set, dualcese_group, "DUALCESE", 0, 0},
+    {1426, 1426, Route::Set, dualcese_group, "DUALCESE", 0, 0},
+    {1429, 1429, Route::Set, dualcese_group, "DUALCESE", 0, 0},
+    {1431, 1431, Route::Set, dualcese_group, "DUALCESE", 0, 0},
     {1435, 1435, Route::Family, zorvane_group, "ZORVANE", 0, 0},  // OutputHarbexZorvaneKind
     {1436, 1437, Route::GKind2, zorvane_group, "ZORVANE", 1, 1},
     {1441, 1442, Route::GKind, ispg_group, "ISPG", 1, 0},

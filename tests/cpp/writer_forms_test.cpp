@@ -139,3 +139,27 @@ TEST(WriterForms, IdCardOnlyWithTheIdWord) {
 }
 
 }  // namespace
+
+namespace {
+
+// A DUALCESE set is one entity per keyword: its id card, then every list line up to the
+// next keyword line, each written back.
+TEST(WriterForms, DualceseSetKeepsEveryListLine) {
+    RoundTrip rt(
+        "*KEYWORD\n*DUALCESE_NODESET_TITLE\nInlet nodes\n        30\n"
+        "       101       102       103       104       105       106       107       108\n"
+        "       109       110\n*END\n");
+    ASSERT_TRUE(rt.Done());
+    EXPECT_EQ(rt.first->Model().LastCount(1423, nullptr), 1);
+    std::vector<std::string> lines;
+    for (const std::string& l : rt.out1)
+        if (l.rfind("$", 0) != 0 && l.rfind("*KEYWORD", 0) != 0 && l != "*END") lines.push_back(l);
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         "*DUALCESE_NODESET_TITLE", "Inlet nodes", "        30",
+                         "       101       102       103       104       105       106       107       108",
+                         "       109       110"}));
+    EXPECT_TRUE(rt.SameRecords(1423));
+    EXPECT_EQ(rt.out1, rt.out2);
+}
+
+}  // namespace

@@ -32,10 +32,7 @@ const std::map<int, const char*> kKnownDifferences = {
     {1112, "pending"},
     {1125, "pending"},
     {1127, "pending"},
-    {1416, "pending"},
-    {1418, "pending"},
     {1421, "pending"},
-    {1423, "pending"},
     {1437, "pending"},
 };
 
