@@ -606,7 +606,7 @@ private:
     void StoreText(long long* slots, int nslots, const char* text, size_t len);
     void ApplyCardSpecialsAfter(int n, const KEYWORD_CARD* fields, long long* slots, unsigned long long mask);
     void ApplyDefineTransformationRow(int n, const char* line, bool freeFormat, const KEYWORD_CARD* fields,
-                                      long long* slots);
+                                      long long* slots, long long slot);
     // A comma-separated expression card laid out in columns into out; false when left alone.
     bool CheckCommaInParameterInput(const char* line, std::string* out);
     const ParaUsage* UseAtSlot(long long slot) const;

@@ -214,7 +214,7 @@ int KwdSubsys::DecodeHarbexCard(int n, char* line, const KEYWORD_CARD* fields, l
     }
 
     ApplyCardSpecialsAfter(n, fields, slots, mask);
-    if (fields == de_transformation2 && line) ApplyDefineTransformationRow(n, line, freeFormat, fields, slots);
+    if (fields == de_transformation2 && line) ApplyDefineTransformationRow(n, line, freeFormat, fields, slots, slot);
     if (fields == pr_parameter1 && KwdConfig::m_pInstance) {
         int named = 0;
         long long at = 0;
@@ -448,7 +448,7 @@ void KwdSubsys::ApplyCardSpecialsAfter(int n, const KEYWORD_CARD* fields, long l
 }
 
 void KwdSubsys::ApplyDefineTransformationRow(int n, const char* line, bool freeFormat, const KEYWORD_CARD* fields,
-                                             long long* slots) {
+                                             long long* slots, long long slot) {
     if (n < 2 || !IsTextType(fields[0].type)) return;
     const int first = SlotsOf(fields[0]);
     m_transformOption.assign(reinterpret_cast<const char*>(slots));
@@ -478,7 +478,7 @@ void KwdSubsys::ApplyDefineTransformationRow(int n, const char* line, bool freeF
                                    place.column < len ? std::min(place.width, len - place.column) : 0);
             }
             slots[k] = m_fieldText.find('&') != std::string::npos
-                           ? DecodeParameterInt(&m_fieldText[0], k)
+                           ? DecodeParameterInt(&m_fieldText[0], slot + k)
                            : kwdnum::ParseStrtoll(m_fieldText.data(), m_fieldText.size());
         }
         k += SlotsOf(f);

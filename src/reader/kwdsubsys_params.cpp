@@ -21,6 +21,15 @@ void KwdSubsys::AddOneParaItem(const char* name, long long slot, int typeCode) {
     use.type = typeCode;
     use.slot = slot;
     use.addend = 0;
+    // A field decoded a second time (a transformation row's node fields are read again
+    // as integers) keeps one use, the later. Uses come in slot order, so the scan stops
+    // at once in the common case.
+    for (int i = m_paraUseCount - 1; i >= 0 && m_paraUses[i].slot >= slot; --i) {
+        if (m_paraUses[i].slot == slot) {
+            m_paraUses[i] = use;
+            return;
+        }
+    }
     if (m_paraUseCount < static_cast<int>(m_paraUses.size()))
         m_paraUses[m_paraUseCount] = use;
     else

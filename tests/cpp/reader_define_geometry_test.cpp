@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "schema/kwdtables.h"
+#include "include_test_util.h"
 #include "setdefine_test_util.h"
 
 using sdtest::CardSlots;
@@ -126,6 +127,28 @@ TEST_F(GeometryDeck, ContactVolumeShapeByType) {
     const long long shape = 2 + CardSlots(de_contact_volume1, 6) + 1;
     ASSERT_EQ(rec.size(), static_cast<size_t>(shape + CardSlots(de_contact_volume3, 4) + 1));
     EXPECT_EQ(Real(rec[shape]), 100.0);
+}
+
+}  // namespace
+
+namespace {
+
+// A parameter named in a POINT row's node field is recorded at that field's slot of
+// the record, as an integer use, and nowhere else.
+TEST(GeometryTransformation, ParameterInANodeFieldIsRecordedAtItsOwnSlot) {
+    auto d = Deck::FromText(
+        "*KEYWORD\n*PARAMETER\nI   n1        11\n*DEFINE_TRANSFORMATION\n         5\nPOINT         &n1        12\n*END\n");
+    ASSERT_TRUE(d->Loaded());
+    const std::vector<long long> rec = d->Record(kTransformation, 5);
+    const long long area = includetest::AreaOf(rec, kTransformation);
+    const std::vector<includetest::Use> uses = includetest::UsesOf(rec, area);
+    const long long rowStart = 2 + CardSlots(de_transformation1, 1) + 1;
+    const long long a1 = rowStart + CardSlots(de_transformation2, 1);
+    ASSERT_EQ(uses.size(), 1u);
+    EXPECT_EQ(uses[0].name, "n1");
+    EXPECT_EQ(uses[0].slot, a1);
+    ASSERT_GT(rec.size(), static_cast<size_t>(a1));
+    EXPECT_EQ(rec[static_cast<size_t>(a1)], 11);
 }
 
 }  // namespace
