@@ -27,8 +27,8 @@ int FastFixed(double v, int precision, char* out) {
     if (frac == 0.5) return -1;
     unsigned long long q = static_cast<unsigned long long>(whole) + (frac > 0.5 ? 1 : 0);
 
-    char digits[24];
-    char* end = digits + sizeof digits;
+    char digits[48];
+    char* end = digits + 24;  // 16 bytes readable past any digit: the copies below are fixed-size
     char* p = end;
     if (q >= 100000000ULL) {  // the low eight digits by 32-bit arithmetic
         unsigned low = static_cast<unsigned>(q % 100000000ULL);
@@ -56,11 +56,11 @@ int FastFixed(double v, int precision, char* out) {
     const int intDigits = count - precision;
     int n = 0;
     if (std::signbit(v)) out[n++] = '-';  // "-0.000" as printf gives it
-    std::memcpy(out + n, p, static_cast<size_t>(intDigits));
+    std::memcpy(out + n, p, 16);  // at most 16 digits before the point; out has 40 bytes
     n += intDigits;
     if (precision > 0) {
         out[n++] = '.';
-        std::memcpy(out + n, p + intDigits, static_cast<size_t>(precision));
+        std::memcpy(out + n, p + intDigits, 16);  // precision is at most 15
         n += precision;
     }
     return n;
@@ -106,8 +106,12 @@ int PutFixedTrim(char* out, int minWidth, int precision, double v) {
     }
     if (n >= kRealTextMax - 20) n = kRealTextMax - 21;  // only for magnitudes no caller passes
     const int pad = minWidth > full ? minWidth - full : 0;
-    std::memset(out, ' ', static_cast<size_t>(pad));
-    std::memcpy(out + pad, tmp, static_cast<size_t>(n));
+    // Fixed-size pieces where they stay inside the kRealTextMax bytes of out.
+    static const char kBlanks[33] = "                                ";
+    if (pad <= 32) std::memcpy(out, kBlanks, 32);
+    else std::memset(out, ' ', static_cast<size_t>(pad));
+    if (pad + 32 < kRealTextMax) std::memcpy(out + pad, tmp, 32);
+    else std::memcpy(out + pad, tmp, static_cast<size_t>(n));
     out[pad + n] = '\0';
     return pad + n;
 }
