@@ -38,6 +38,12 @@ MB = 1e6
 # ---------------------------------------------------------------------------
 # Process memory and the page cache
 
+def cpu_seconds():
+    """User and system time of the process so far: a measure that other work on the machine disturbs little."""
+    r = resource.getrusage(resource.RUSAGE_SELF)
+    return r.ru_utime + r.ru_stime
+
+
 def status_kb(field):
     """A field of /proc/self/status in kB (VmRSS, VmHWM), or None."""
     try:
@@ -242,11 +248,13 @@ class Bench:
             gc.collect()
             reset_peak()
             row['rss_before_mb'] = (status_kb('VmRSS') or 0) / 1000.0
+            c0 = cpu_seconds()
             t0 = time.perf_counter()
             try:
                 got = fn() or {}
             finally:
                 row['seconds'] = time.perf_counter() - t0
+                row['cpu_seconds'] = cpu_seconds() - c0
                 row['peak_mb'] = (status_kb('VmHWM') or 0) / 1000.0
             row.update(status='ok', bytes=got.get('bytes'), note=got.get('note', ''))
         except Skip as e:
@@ -460,16 +468,16 @@ class Bench:
         if not self.peak_ok:
             print('      peak memory is the process peak so far (the kernel refused to reset VmHWM)')
         print()
-        print('%-13s %8s %8s %8s %8s %9s %9s  %s' % ('step', 'time s', 'MB', 'MB/s', 'x floor', 'peak MB',
-                                                     'peak/deck', 'note'))
+        print('%-13s %8s %7s %8s %8s %8s %9s %9s  %s' % ('step', 'time s', 'cpu s', 'MB', 'MB/s', 'x floor',
+                                                         'peak MB', 'peak/deck', 'note'))
         for r in self.rows:
             if r['status'] != 'ok':
-                print('%-13s %8s %8s %8s %8s %9s %9s  %s: %s' % (r['step'], '-', '-', '-', '-', '-', '-',
-                                                                 r['status'], r.get('note', '')))
+                print('%-13s %8s %7s %8s %8s %8s %9s %9s  %s: %s' % (r['step'], '-', '-', '-', '-', '-', '-', '-',
+                                                                     r['status'], r.get('note', '')))
                 continue
             t, b = r['seconds'], r.get('bytes')
-            print('%-13s %8.3f %8s %8s %8s %9.1f %9s  %s' % (
-                r['step'], t, '%.1f' % (b / MB) if b else '-', '%.0f' % (b / MB / t) if b and t > 0 else '-',
+            print('%-13s %8.3f %7s %8s %8s %8s %9.1f %9s  %s' % (
+                r['step'], t, '%.3f' % r['cpu_seconds'] if 'cpu_seconds' in r else '-', '%.1f' % (b / MB) if b else '-', '%.0f' % (b / MB / t) if b and t > 0 else '-',
                 '%.2f' % r['x_floor'] if 'x_floor' in r else '-', r['peak_mb'],
                 '%.2f' % (r['peak_mb'] * 1000 / (self.deck_bytes / 1000)) if r['step'] != 'read floor' else '-',
                 r.get('note', '')))
