@@ -2,6 +2,7 @@
 // lookups and the variant facts of the element, part, section and material groups.
 #pragma once
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -109,6 +110,46 @@ public:
             const long long mid = lo + (hi - lo) / 2;
             if (m_list[mid].id == id)
                 return mid;
+            if (m_list[mid].id < id)
+                lo = mid + 1;
+            else
+                hi = mid - 1;
+        }
+        return 0;
+    }
+    // The same, searching outward from *hint (the last number found, kept by the caller): the
+    // nodes of neighbouring elements lie close together in the list, so the search stays within
+    // a few cache lines instead of crossing the whole list.
+    long long FindNear(long long id, long long* hint) const
+    {
+        if (Empty())
+            return 0;
+        long long at = *hint;
+        if (at < 1 || at > m_count)
+            return *hint = Find(id);
+        if (m_list[at].id == id)
+            return at;
+        long long lo, hi;  // id lies in lo..hi when present
+        long long step = 1;
+        if (m_list[at].id < id) {
+            lo = at + 1;
+            while (at + step <= m_count && m_list[at + step].id < id) {
+                lo = at + step + 1;
+                step *= 2;
+            }
+            hi = std::min(at + step, m_count);
+        } else {
+            hi = at - 1;
+            while (at - step >= 1 && m_list[at - step].id > id) {
+                hi = at - step - 1;
+                step *= 2;
+            }
+            lo = std::max(at - step, 1LL);
+        }
+        while (lo <= hi) {
+            const long long mid = lo + (hi - lo) / 2;
+            if (m_list[mid].id == id)
+                return *hint = mid;
             if (m_list[mid].id < id)
                 lo = mid + 1;
             else

@@ -109,6 +109,8 @@ struct KwdGeomTables {
     // Zero-node messages written so far, per element kind (kinds up to 167).
     int zeroNodeMessages[168] = {};
     int partMissingMessages = 0;  // elements whose part does not exist
+    // Internal number of the node last converted: where the next element's nodes are looked for.
+    long long nodeHint = 0;
     // Set while a reader fills a caller's rows without tables: no messages, no part rows.
     bool quiet = false;
 

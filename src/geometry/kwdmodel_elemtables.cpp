@@ -167,7 +167,7 @@ int KwdModel::Ext2IntNodes(const long long* ids, int* out, int n, long long elem
     for (int i = 0; i < convert; ++i) {
         const long long id = ids[i];
         if (id != 0) {
-            const long long k = nodes.Find(id);
+            const long long k = nodes.FindNear(id, &m_geom.nodeHint);
             if (k > 0 && k <= INT_MAX)
                 out[i] = static_cast<int>(k);
             else

@@ -12,6 +12,49 @@ bool ById(const KdbEntIDInfo& a, const KdbEntIDInfo& b) { return a.id < b.id; }
 bool ByIdSeq(const KdbEntIDSeqInfo& a, const KdbEntIDSeqInfo& b) {
     return a.id != b.id ? a.id < b.id : a.seq < b.seq;
 }
+
+// Decks come as a few files, each in ascending id order, so the appended ids
+// are mostly a handful of ascending runs: merging the runs is linear per run
+// level where a general sort would take n log n (and degrade on such input).
+// Entries arrive in seq order, so an ascending run by id is sorted by ByIdSeq.
+void SortBySeqRuns(KdbEntIDSeqInfo* work, long long k) {
+    constexpr size_t kMaxRuns = 256;
+    std::vector<long long> starts{0};
+    for (long long j = 1; j < k; ++j) {
+        if (work[j].id >= work[j - 1].id) continue;
+        if (starts.size() == kMaxRuns) {
+            std::sort(work, work + k, ByIdSeq);
+            return;
+        }
+        starts.push_back(j);
+    }
+    if (starts.size() == 1) return;
+    starts.push_back(k);
+    auto* spare = static_cast<KdbEntIDSeqInfo*>(std::malloc(static_cast<size_t>(k) * sizeof(KdbEntIDSeqInfo)));
+    if (!spare) {
+        std::sort(work, work + k, ByIdSeq);
+        return;
+    }
+    KdbEntIDSeqInfo* from = work;
+    KdbEntIDSeqInfo* to = spare;
+    while (starts.size() > 2) {
+        std::vector<long long> merged{0};
+        size_t r = 0;
+        for (; r + 2 < starts.size(); r += 2) {
+            std::merge(from + starts[r], from + starts[r + 1], from + starts[r + 1], from + starts[r + 2],
+                       to + starts[r], ByIdSeq);
+            merged.push_back(starts[r + 2]);
+        }
+        if (r + 1 < starts.size()) {  // an odd run left over moves as it is
+            std::copy(from + starts[r], from + starts[r + 1], to + starts[r]);
+            merged.push_back(starts[r + 1]);
+        }
+        starts.swap(merged);
+        std::swap(from, to);
+    }
+    if (from != work) std::copy(from, from + k, work);
+    std::free(spare);
+}
 }  // namespace
 
 long long KindManager::EntityInitSize(int kind) {
@@ -169,7 +212,7 @@ void KindManager::UpdateNewIdList() {
         return;
     }
     for (long long j = 0; j < k; ++j) work[j] = {tail[j].id, s + j + 2, tail[j].offset};
-    if (!std::is_sorted(work, work + k, ByIdSeq)) std::sort(work, work + k, ByIdSeq);
+    SortBySeqRuns(work, k);
 
     KwdDBFile* db = m_model->GetDBFWithKind(m_kind);
     auto dropRecord = [&](long long offset) {

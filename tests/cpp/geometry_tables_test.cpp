@@ -255,6 +255,25 @@ TEST(GeometryTables, TenNodeConversion)
     }
 }
 
+// Node ids with gaps (10, 20, .. 5000): each lookup starts where the last one ended, so the
+// ids go forward and back, near and far, past both ends and into the gaps.
+TEST(GeometryTables, NodeConversionAcrossGapsInAnyOrder)
+{
+    std::string nodes = "*KEYWORD\n*NODE\n";
+    for (int k = 1; k <= 500; ++k)
+        nodes += std::to_string(10 * k) + ",0,0,0\n";
+    auto d = LoadedDeck::FromText(nodes + "*END\n");
+    ASSERT_TRUE(d->Loaded());
+    KwdModel& m = d->Model();
+    const long long ids[] = {10, 20, 620, 610, 5000, 4990, 10, 5000, 2500, 2510, 2490, 1230, 3770,
+                             15, 5, 5010, 2505, 40, 4980, 1000, 999, 1001, 1010};
+    for (long long id : ids) {
+        int out = -1;
+        EXPECT_EQ(m.Ext2IntNodes(&id, &out, 1, 1, 134), 1);
+        EXPECT_EQ(out, id % 10 == 0 && id >= 10 && id <= 5000 ? id / 10 : 0) << "node " << id;
+    }
+}
+
 TEST(GeometryTables, ThickShellShapes)
 {
     auto d = LoadedDeck::FromText(Deck(PartCard(1, "thick") +

@@ -136,6 +136,49 @@ TEST_F(IdListTest, MergeResultIsSortedWithLastCopies) {
     }
 }
 
+// Ids read file by file: each file ascending, the files overlapping. Five runs (an odd count,
+// so one run waits a round) with copies across runs, merged once into an empty list and once
+// into a sorted one; the copy kept is the last or the first one read.
+TEST_F(IdListTest, AscendingRunsMergeWithCopiesAcrossRuns) {
+    for (int keepLast : {1, 0}) {
+        SCOPED_TRACE(keepLast);
+        SetUp();
+        AddFile("deck.k");
+        model->SetDuplicationAction(keepLast ? 2 : 0);
+        std::map<long long, double> want;
+        double value = 0;
+        auto run = [&](long long first, long long step, int count) {
+            for (int i = 0; i < count; ++i) {
+                const long long id = first + i * step;
+                StoreNode(id, ++value);
+                if (keepLast || !want.count(id)) want[id] = value;
+            }
+        };
+        run(5000, 3, 400);  // runs in the order files come, not by id
+        run(1, 7, 600);
+        run(4000, 5, 500);  // meets the first run from 5000 on
+        run(20000, 1, 50);
+        run(2, 7, 300);
+        model->UpdateNewIdList(170);
+        ASSERT_EQ(model->LastCount(170, nullptr), static_cast<long long>(want.size()));
+        long long index = 1;
+        for (const auto& w : want) {
+            ASSERT_EQ(model->InternToExtern(index++, 170), w.first);
+            ASSERT_EQ(ReadNodeX(w.first), w.second) << w.first;
+        }
+        model->SetIdUpdateFlag(0);
+        run(6000, 2, 200);  // a second batch against the sorted copies
+        run(3, 7, 100);
+        model->UpdateNewIdList(170);
+        ASSERT_EQ(model->LastCount(170, nullptr), static_cast<long long>(want.size()));
+        index = 1;
+        for (const auto& w : want) {
+            ASSERT_EQ(model->InternToExtern(index++, 170), w.first);
+            ASSERT_EQ(ReadNodeX(w.first), w.second) << w.first;
+        }
+    }
+}
+
 TEST_F(IdListTest, SingleNewIdIsInsertedInPlace) {
     AddFile("deck.k");
     for (int id : {10, 20, 30, 40}) StoreNode(id, id);
