@@ -247,6 +247,7 @@ void KindManager::UpdateNewIdList() {
                                       keepLast);
         for (const auto& g : group)
             if (g.seq != keep.seq) dropRecord(g.offset);
+        if (m_kind == 1126) m_model->KeepMatUDefDataOfKeptMaterial(id, keep.offset);
         if (inSorted) m_list[pos].offset = keep.offset;
         else work[kept++] = keep;
         i = j + 1;

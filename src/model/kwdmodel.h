@@ -170,6 +170,9 @@ public:
     int DeleteEntityInternKnow(long long index, int kind);
     int DeleteEntityInternArray(const long long* indices, long long n, int kind);
     void DeleteMatUDefDataWhenDelMat(long long id);
+    // After duplicates of material `id` were resolved: its user-material types stay
+    // only when the material kept (record at `offset`) is a user-defined one.
+    void KeepMatUDefDataOfKeptMaterial(long long id, long long offset);
 
     // ---- Ids and counts (kwdmodel_ids.cpp) ---------------------------------------------------
     // 1-based index of id; a negative value (-id, never truncated) when absent

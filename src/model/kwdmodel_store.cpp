@@ -5,6 +5,7 @@
 
 #include "model/kwdmodel.h"
 #include "reader/kwdsubsys.h"
+#include "schema/kwdtables.h"
 
 namespace {
 
@@ -346,4 +347,15 @@ int KwdModel::DeleteEntityInternArray(const long long* indices, long long n, int
 
 void KwdModel::DeleteMatUDefDataWhenDelMat(long long id) {
     if (EntityExist(id, 870)) DeleteEntityKnow(id, 870);
+}
+
+void KwdModel::KeepMatUDefDataOfKeptMaterial(long long id, long long offset) {
+    if (!EntityExist(id, 870)) return;
+    KwdDBFile* f = GetDBFWithKind(1126);
+    long long payload = 0;
+    const char* rec = f ? f->RecordAt(offset, &payload) : nullptr;
+    long long w0 = 0;
+    if (rec && payload >= 8) std::memcpy(&w0, rec, sizeof w0);
+    const SUBKEYWORD* row = KwdUtility::GetSubkeywordRow(mat_group, kwdrec::SubkindOf(w0));
+    if (!row || row->opcode != 1126385) DeleteEntityKnow(id, 870);
 }

@@ -90,7 +90,11 @@ void KwdSubsys::StoreText(long long* slots, int nslots, const char* text, size_t
     char* out = reinterpret_cast<char*>(slots);
     const size_t room = static_cast<size_t>(nslots) * 8;
     std::memset(out, 0, room);
-    if (len > room - 1) len = room - 1;
+    if (len > room - 1) {
+        // A text cut to its room ends where a written field would: no trailing blanks.
+        len = room - 1;
+        while (len > 0 && text[len - 1] == ' ') --len;
+    }
     std::memcpy(out, text, len);
 }
 

@@ -53,6 +53,10 @@ double* GroupTimer(int kgroup) {
     }
 }
 
+// Kinds whose first card is an id card that only an "_ID" (or "TITLE") keyword
+// reads from a line; without it the card takes its defaults.
+bool HasOptionalIdCard(int kind) { return kind == 963 || kind == 964; }
+
 const char* DirectoryWord(int kgroup) {
     for (const KEYWORD_MAINGROUP* row = keywordbt_status; row->kgroup > 0; ++row)
         if (row->kgroup == kgroup) return row->word;
@@ -126,6 +130,20 @@ int KwdSubsys::ReadHarbexGroupGeneric(int kgroup, const char* groupWord, const S
             row = MatchSubKeyword(opt, group, aliases);
         }
     }
+    if (row < 0 && !title) {
+        int withId = 0;
+        char* rest = TakeOutKeywordString(opt, "_ID", &withId);
+        if (withId) {
+            std::string bare = rest ? rest : word.c_str();
+            const int r = MatchSubKeyword(&bare[0], group, aliases);
+            if (r >= 0 && HasOptionalIdCard(group[r].opcode / 1000)) {
+                m_optionText = bare;
+                opt = &m_optionText[0];
+                row = r;
+                title = 1;
+            }
+        }
+    }
     if (row < 0) return HarbexKeywordError(KERR_INVALID_KEYWORD, word, options ? options : "", 0, 1);
     m_titleFlag = title;
 
@@ -150,6 +168,7 @@ int KwdSubsys::ReadHarbexGroupGeneric(int kgroup, const char* groupWord, const S
     int firstCard = 0, blockCards = 0;
     const bool form1 = KwdUtility::GetForm1TableListVlaue(opcode, &firstCard, &blockCards) >= 0;
     if (opcode == 974001 || opcode == 986001) return ReadTwoLoopData1(r, word, shown, subkind, title);
+    if (HasOptionalIdCard(kind)) return ReadGeneralDataNoId(r, word, optText, kind, subkind, 1, title);
     if (form1) {
         const int fixed = firstCard - 1;
         if (form16) return ReadTwoLoopData(r, word, shown, subkind, title);

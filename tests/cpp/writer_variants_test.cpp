@@ -14,13 +14,9 @@ namespace {
 // leaves the table (an entry that no longer differs fails the test, so the
 // table stays honest). Any other entry says why the difference is legitimate.
 const std::map<int, const char*> kKnownDifferences = {
-    {5, "pending"},
+    {5, "the *KEYWORD variants of the deck are one header line"},
     {148, "pending"},
-    {175, "pending"},
-    {870, "pending"},
     {920, "pending"},
-    {963, "pending"},
-    {964, "pending"},
     {978, "pending"},
     {979, "pending"},
     {983, "pending"},
@@ -152,6 +148,56 @@ TEST(WriterVariants, DeadColumnReadsAsBlankAndComesBackBlank) {
     ASSERT_TRUE(again->Loaded());
     const std::vector<long long> a = first->Record(8, 1), b = again->Record(8, 1);
     EXPECT_EQ(std::vector<long long>(a.begin() + 2, a.end()), std::vector<long long>(b.begin() + 2, b.end()));
+}
+
+// A guided cable's id card is read from a line only under "_ID"; it is written
+// back under "_ID" only when it holds an id, so each form reads back as read.
+TEST(WriterVariants, GuidedCableIdCardOnlyUnderTheIdKeyword) {
+    const std::string deck =
+        "*KEYWORD\n"
+        "*CONTACT_GUIDED_CABLE_ID\n"
+        "        12belt guide\n"
+        "        10        20         0       1.0       0.1\n"
+        "*CONTACT_GUIDED_CABLE\n"
+        "        11        21         0       1.0\n"
+        "*END\n";
+    auto first = readertest::LoadedDeck::FromText(deck);
+    ASSERT_TRUE(first->Loaded());
+    ASSERT_EQ(first->Count(963), 2) << first->Log();
+    const std::vector<long long> withId = first->Record(963, 1), without = first->Record(963, 2);
+    ASSERT_GE(withId.size(), 3u);
+    ASSERT_GE(without.size(), 3u);
+    EXPECT_EQ(withId[2], 12);
+    EXPECT_EQ(without[2], 0);
+    const std::string out = first->Dir() + "/out.k";
+    ASSERT_EQ(writertest::WriteMerged(*first, out), 1);
+    const std::string text = modeltest::ReadFile(out);
+    EXPECT_NE(text.find("*CONTACT_GUIDED_CABLE_ID\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("*CONTACT_GUIDED_CABLE\n"), std::string::npos) << text;
+    auto again = readertest::LoadedDeck::FromText(text);
+    ASSERT_TRUE(again->Loaded());
+    for (long long id : {1, 2}) EXPECT_EQ(first->Record(963, id), again->Record(963, id)) << id;
+}
+
+// The types of a user material's parameters belong to that material: when a
+// later material takes its id, they go with it.
+TEST(WriterVariants, UserMaterialTypesFollowTheMaterialKept) {
+    const std::string user =
+        "*MAT_USER_DEFINED_MATERIAL_MODELS\n"
+        "         5    7.8E-9        41         2         0         0         3         4\n"
+        "         0         0         0         0         0         0\n"
+        "     210.0       0.3\n";
+    struct Case {
+        const char* after;
+        long long types;
+    };
+    for (const Case& c : {Case{"", 1}, Case{"*MAT_ELASTIC\n         5    7.8E-9  210000.0       0.3\n", 0}}) {
+        SCOPED_TRACE(c.after);
+        auto d = readertest::LoadedDeck::FromText("*KEYWORD\n" + user + c.after + "*END\n");
+        ASSERT_TRUE(d->Loaded());
+        EXPECT_EQ(d->Count(1126), 1);
+        EXPECT_EQ(d->Count(870), c.types) << d->Log();
+    }
 }
 
 }  // namespace
