@@ -50,13 +50,6 @@ inline bool HasChoices(const KEYWORD_CARD& f) { return f.defval && std::strchr(f
 
 inline bool NameIs(const KEYWORD_CARD& f, const char* name) { return f.name && std::strcmp(f.name, name) == 0; }
 
-// A number field in a dead column ("-", "UNUSED...", "unused..."): the writer
-// writes it as blanks, so it is read as a blank, whatever the line holds there.
-inline bool IsDeadNumberField(const KEYWORD_CARD& f) {
-    const char* n = f.name;
-    if (!n || (n[0] != '-' && n[0] != 'U' && n[0] != 'u') || IsTextType(f.type)) return false;
-    return (n[0] == '-' && n[1] == '\0') || std::strncmp(n, "UNUSED", 6) == 0 || std::strncmp(n, "unused", 6) == 0;
-}
 
 // Text kept as written: not trimmed, cut at its first line feed.
 inline bool KeepsRawText(const KEYWORD_CARD* fields) { return fields == cmt_comment1 || fields == de_function2; }

@@ -51,9 +51,11 @@ int KwdSubsys::DecodeHarbexCardIDDefaultValue(int n, const KEYWORD_CARD* fields,
         return 0;
     }
     int k = 0;
+    unsigned long long mask = 0;
     for (int i = 0; i < n; ++i) {
         const KEYWORD_CARD& f = fields[i];
         const char* def = f.defval;
+        if (i < 64 && kwdreader::IsDeadNumberField(f)) mask |= 1ULL << (63 - i);
         switch (f.type) {
         case FT_INT:
         case FT_INT_FROM_REAL:
@@ -84,7 +86,7 @@ int KwdSubsys::DecodeHarbexCardIDDefaultValue(int n, const KEYWORD_CARD* fields,
             break;
         }
     }
-    islots[k] = 0;
+    islots[k] = static_cast<long long>(mask);
     return k;
 }
 

@@ -10,9 +10,19 @@
 #include <string>
 
 #include "model/kwdmodel_text.h"
+#include "schema/keyword.h"
 #include "schema/kwdutility.h"
 
 namespace kwdreader {
+
+// A number field in a dead column ("-", "UNUSED...", "unused..."): the writer
+// writes it as blanks, so it is read (and filled) as a blank, whatever the line
+// holds there.
+inline bool IsDeadNumberField(const KEYWORD_CARD& f) {
+    const char* n = f.name;
+    if (!n || (n[0] != '-' && n[0] != 'U' && n[0] != 'u') || f.type == FT_TEXT || f.type == FT_KEPT_TEXT) return false;
+    return (n[0] == '-' && n[1] == '\0') || std::strncmp(n, "UNUSED", 6) == 0 || std::strncmp(n, "unused", 6) == 0;
+}
 
 // Reading-stage timers, milliseconds of wall-clock time.
 extern double time_read1line;

@@ -17,7 +17,6 @@ const std::map<int, const char*> kKnownDifferences = {
     {5, "the *KEYWORD variants of the deck are one header line"},
     {148, "pending"},
     {920, "pending"},
-    {978, "pending"},
     {979, "pending"},
     {983, "pending"},
     {996, "pending"},
@@ -198,6 +197,24 @@ TEST(WriterVariants, UserMaterialTypesFollowTheMaterialKept) {
         EXPECT_EQ(d->Count(1126), 1);
         EXPECT_EQ(d->Count(870), c.types) << d->Log();
     }
+}
+
+// A card missing at the end of an entity takes its defaults, its dead columns
+// marked blank as a read line would mark them: written and read again, the same.
+TEST(WriterVariants, CardFilledFromDefaultsMarksItsDeadColumnsBlank) {
+    auto first = readertest::LoadedDeck::FromText(
+        "*KEYWORD\n*DEFINE_PBLAST_GEOMETRY\n"
+        "         7         1       0.0       0.0       0.0     100.0       0.0       0.0\n*END\n");
+    ASSERT_TRUE(first->Loaded());
+    const std::vector<long long> a = first->Record(978, 7);
+    ASSERT_EQ(a.size(), 20u);
+    EXPECT_EQ(static_cast<unsigned long long>(a[19]), 0x1FULL << 56);  // R1 R2 R3 kept, five dead columns
+    const std::string out = first->Dir() + "/out.k";
+    ASSERT_EQ(writertest::WriteMerged(*first, out), 1);
+    auto again = readertest::LoadedDeck::FromText(modeltest::ReadFile(out));
+    ASSERT_TRUE(again->Loaded());
+    const std::vector<long long> b = again->Record(978, 7);
+    EXPECT_EQ(std::vector<long long>(a.begin() + 2, a.end()), std::vector<long long>(b.begin() + 2, b.end()));
 }
 
 }  // namespace
