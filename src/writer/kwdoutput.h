@@ -371,6 +371,10 @@ private:
     // the layout tables; passes1 / passes2 below 0: as many passes as the slots hold.
     long long WriteLayoutBlocks(const SUBKEYWORD* row, long long slotCount, long long* record, bool withAppended,
                                 long long passes1, long long passes2);
+    // Cards of a variant whose card counts stand in the record (kwdoutput_cards.cpp);
+    // false when the variant is not one of them.
+    static bool HasCountedCards(int code);
+    long long WriteCountedCards(const SUBKEYWORD* row, long long slotCount, long long* record);
 
     // Include lines (kwdoutput_includes.cpp).
     bool EntityNamesChild(int kind, const SUBKEYWORD* table, long long index, int childId, bool* everyChild);

@@ -446,3 +446,100 @@ long long KwdOutput::OutputHarbexOneCardLink(const KEYWORD_CARD* fields, int fie
     OutputLineBuffer();
     return used + 1;
 }
+
+// ---- Cards counted by values of the record ----------------------------------------------------
+
+namespace {
+
+// One step of a counted layout. Slots are record slots (cards from slot 2 on).
+struct CountStep {
+    enum Kind { Once, OnceIf, Rows, ToEnd } kind;
+    int first, last;  // 0-based cards of the card list
+    int slot;         // OnceIf: the flag slot; Rows: the count slot
+    int value;        // OnceIf: the flag value asked for; Rows: values per row
+    int gate;         // Rows: a slot that must be non-zero for any row (0: none)
+    bool truncated;   // Rows: (count - 1) / per + 1 as is, so a count a little below 1 still gives one row
+};
+
+struct CountedLayout {
+    int code;
+    CountStep steps[4];
+    int nsteps;
+};
+
+// The readers of these variants take a card as many times as a value read before it asks.
+const CountedLayout kCounted[] = {
+    // *PART_MODES: MODE rows for NMFB modes when KMFLAG is set, then damping rows.
+    {1112001,
+     {{CountStep::Once, 0, 1, 0, 0, 0, false}, {CountStep::Rows, 2, 2, 3, 8, 7, true}, {CountStep::ToEnd, 3, 3, 0, 0, 0, false}},
+     3},
+    // *MAT_NONLOCAL: NL rows for NHV variables, then the point rows.
+    {1125001,
+     {{CountStep::Once, 0, 0, 0, 0, 0, false}, {CountStep::Rows, 1, 1, 8, 8, 0, true}, {CountStep::ToEnd, 2, 2, 0, 0, 0, false}},
+     3},
+    // *MAT_THERMAL_USER_DEFINED: the axis cards only with IORTHO 1, then LMC constants eight a row.
+    {1127012,
+     {{CountStep::Once, 0, 0, 0, 0, 0, false}, {CountStep::OnceIf, 1, 2, 8, 1, 0, false}, {CountStep::Rows, 3, 3, 5, 8, 0, false}},
+     3},
+};
+
+const CountedLayout* CountedLayoutOf(int code) {
+    for (const CountedLayout& c : kCounted)
+        if (c.code == code) return &c;
+    return nullptr;
+}
+
+}  // namespace
+
+bool KwdOutput::HasCountedCards(int code) { return CountedLayoutOf(code) != nullptr; }
+
+long long KwdOutput::WriteCountedCards(const SUBKEYWORD* row, long long slotCount, long long* record) {
+    const CountedLayout* lay = row ? CountedLayoutOf(row->opcode) : nullptr;
+    if (!lay || !row->cards) return 0;
+    const int saveName = m_nameLine;
+    auto value = [&](int slot) -> long long { return slot >= 0 && slot < slotCount ? record[slot] : 0; };
+    long long pos = 2;
+    // One card at pos when it is there and fits; false ends the entity.
+    auto card = [&](int e) -> bool {
+        if (e < 0) return false;
+        const KEYWORD_DATA& k = row->cards[e];  // the table names cards of this list, its extra entries too
+        if (k.version > m_outVersion) return false;
+        if (!HasFields(k)) return true;
+        if (pos + CardSlots(k) + 1 > slotCount) return false;
+        pos += WriteOneCard(k.nfield, k.fields, record, pos, 0, slotCount);
+        return true;
+    };
+    bool go = true;
+    for (int s = 0; s < lay->nsteps && go; ++s) {
+        const CountStep& st = lay->steps[s];
+        switch (st.kind) {
+        case CountStep::OnceIf:
+            if (value(st.slot) != st.value) break;
+            // fall through
+        case CountStep::Once:
+            for (int e = st.first; e <= st.last && go; ++e) go = card(e);
+            break;
+        case CountStep::Rows: {
+            const long long n = value(st.slot);
+            long long rows = n > 0 || st.truncated ? (n - 1) / st.value + 1 : 0;
+            if (rows < 0 || (st.gate > 0 && value(st.gate) == 0)) rows = 0;
+            for (long long r = 0; r < rows && go; ++r) {
+                go = card(st.first);
+                m_nameLine = 0;
+            }
+            m_nameLine = saveName;
+            break;
+        }
+        case CountStep::ToEnd:
+            while (go && pos < slotCount) {
+                const long long at = pos;
+                go = card(st.first) && pos > at;
+                m_nameLine = 0;
+            }
+            m_nameLine = saveName;
+            break;
+        }
+    }
+    m_nameLine = saveName;
+    return pos;
+}

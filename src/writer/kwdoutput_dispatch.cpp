@@ -323,7 +323,8 @@ const KindRow kRows[] = {
     {1429, 1429, Route::Set, dualcese_group, "DUALCESE", 0, 0},
     {1431, 1431, Route::Set, dualcese_group, "DUALCESE", 0, 0},
     {1435, 1435, Route::Family, zorvane_group, "ZORVANE", 0, 0},  // OutputHarbexZorvaneKind
-    {1436, 1437, Route::GKind2, zorvane_group, "ZORVANE", 1, 1},
+    {1436, 1436, Route::GKind2, zorvane_group, "ZORVANE", 1, 1},
+    {1437, 1437, Route::GKind, zorvane_group, "ZORVANE", 1, 0},  // its last cards optional, none repeated
     {1441, 1442, Route::GKind, ispg_group, "ISPG", 1, 0},
 };
 

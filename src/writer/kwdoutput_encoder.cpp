@@ -502,8 +502,10 @@ int KwdOutput::EncodeCardBody(int n, const KEYWORD_CARD* fields, long long* slot
                 placeComma(s, tlen);
                 continue;
             }
+            // A file name that ends its card is read to the end of the line: it is never cut.
+            const bool nameToLineEnd = isFilename && (width > 79 || i == m - 1);
             int cut = tlen;
-            if (cut > width && !(isFilename && width > 79)) {
+            if (cut > width && !nameToLineEnd) {
                 if (cut <= (width < 20 ? 20 : width) && !longLayout) NoteOverflow(f, cut, width);
                 cut = width;
             }

@@ -27,7 +27,7 @@ int HeaderSlots(int kind) {
 namespace {
 
 // How the generic reader lays out the cards of a variant, and so how they are written back.
-enum class CardLayout { Counted, Blocks, RepeatCard, RepeatBlock, FromHeader, FromSlot2 };
+enum class CardLayout { Counted, ByValues, Blocks, RepeatCard, RepeatBlock, FromHeader, FromSlot2 };
 
 struct VariantLayout {
     int code = 0;
@@ -283,7 +283,8 @@ void KwdOutput::GenericLoop(LoopForm form, const SUBKEYWORD* table, const std::s
 const KwdOutput::VariantLayoutCache& KwdOutput::CachedLayout(int code) {
     // Consecutive entities mostly share their variant: the table lookups are made once.
     if (m_variantLayout.code != code) {
-        const VariantLayout v = LayoutOfVariant(code);
+        VariantLayout v = LayoutOfVariant(code);
+        if (HasCountedCards(code)) v.layout = CardLayout::ByValues;  // its card counts stand in its values
         m_variantLayout.code = code;
         m_variantLayout.layout = static_cast<int>(v.layout);
         m_variantLayout.fixed = v.fixed;
@@ -297,6 +298,9 @@ void KwdOutput::WriteCardsByLayout(const SUBKEYWORD* row, long long* record, lon
     switch (static_cast<CardLayout>(last.layout)) {
     case CardLayout::Counted:
         OutputHarbexKeywordGroup3_1(code, end, record);
+        break;
+    case CardLayout::ByValues:
+        WriteCountedCards(row, end, record);
         break;
     case CardLayout::Blocks:
         WriteLayoutBlocks(row, end, record, false, -1, -1);

@@ -24,11 +24,7 @@ const std::map<int, const char*> kKnownDifferences = {
     {1007, "pending"},
     {1023, "pending"},
     {1032, "pending"},
-    {1112, "pending"},
-    {1125, "pending"},
-    {1127, "pending"},
     {1421, "pending"},
-    {1437, "pending"},
 };
 
 // Keyword text of a kind's variant, for the report.
