@@ -317,7 +317,10 @@ void KwdOutput::WriteCardsByLayout(const SUBKEYWORD* row, long long* record, lon
         break;
     }
     case CardLayout::FromSlot2:
-        OutputHarbexKeywordGroup(row, end - 2, record + 2, 2);
+        if (code / 1000 == 1421)
+            WriteDualceseModelNames(row, record, end);
+        else
+            OutputHarbexKeywordGroup(row, end - 2, record + 2, 2);
         break;
     }
 }

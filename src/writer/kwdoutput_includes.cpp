@@ -386,3 +386,18 @@ void KwdOutput::WriteIncludeTransformation(const SUBKEYWORD* row, const long lon
     OutputHarbexKeywordKind(1010, 1010, index, index);
     SetOutputKwdFileWithSubid(saveTarget);
 }
+
+void KwdOutput::WriteDualceseModelNames(const SUBKEYWORD* row, long long* record, long long slots) {
+    if (!row || !row->cards || row->ncard < 1 || !row->cards[0].fields) return;
+    const KEYWORD_DATA& card = row->cards[0];
+    const long long nameAt = row->opcode == kDualceseModel ? FieldSlots(card.fields[0]) : 0;
+    const long long own = CardSlots(card);
+    const int saveName = m_nameLine;
+    for (long long at = 2; at + own < slots;) {
+        const long long n = nameAt + EntrySlots(record, at + nameAt, slots, static_cast<int>(own - nameAt));
+        WriteOneCard(card.nfield, card.fields, record, at, 0, at + n);
+        m_nameLine = 0;
+        at += n + 1;
+    }
+    m_nameLine = saveName;
+}

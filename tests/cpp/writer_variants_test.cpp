@@ -24,7 +24,6 @@ const std::map<int, const char*> kKnownDifferences = {
     {1007, "pending"},
     {1023, "pending"},
     {1032, "pending"},
-    {1421, "pending"},
 };
 
 // Keyword text of a kind's variant, for the report.
