@@ -340,11 +340,12 @@ int KwdSubsys::ReadElementDiscreteSphere(const SUBKEYWORD* row, const char* grou
         long long slot = 2 + DecodeBufferedCard(row->cards[0], 2);
         m_kwdDecodeMem[0] = subkind;
         m_kwdDecodeMem[1] = 0;
-        const long long idist = m_kwdDecodeMem[8] & 0xFFFFFFFFLL;
+        const int idist = static_cast<int>(m_kwdDecodeMem[8] & 0xFFFFFFFFLL);
         if (idist != 0) {
-            // The distribution card lies beyond the option's card count.
+            // The distribution card lies beyond the option's card count: the means
+            // (MM MI MR) for IDIST +-2, the deviations (MSD ISD RSD) otherwise.
             int used = 0;
-            status = ReadCardLine(row->cards[row->ncard], slot, &used);
+            status = ReadCardLine(row->cards[row->ncard + (idist == 2 || idist == -2 ? 1 : 0)], slot, &used);
             if (status <= 0) {
                 HarbexKeywordError(KERR_MISSING_DATA, group, options ? options : "", 0, 0);
                 return status;

@@ -134,6 +134,14 @@ long long KwdOutput::OutputHarbexKeywordGroup(const SUBKEYWORD* row, long long s
         pos += used + 1;
         if (pos > slotCount) break;
     }
+    if ((c == 148001 || c == 148002) && slotCount > 6 && pos < slotCount) {
+        // A discrete sphere's distribution card lies beyond the card count: the means
+        // (MM MI MR) for IDIST +-2, the deviations (MSD ISD RSD) for any other non-zero IDIST.
+        const int idist = static_cast<int>(slots[6] & 0xFFFFFFFFLL);
+        const KEYWORD_DATA& k = row->cards[row->ncard + (idist == 2 || idist == -2 ? 1 : 0)];
+        if (idist != 0 && k.version <= m_outVersion && HasFields(k))
+            pos += WriteOneCard(k.nfield, k.fields, slots, pos, base, slotCount);
+    }
     return pos;
 }
 

@@ -15,7 +15,6 @@ namespace {
 // table stays honest). Any other entry says why the difference is legitimate.
 const std::map<int, const char*> kKnownDifferences = {
     {5, "the *KEYWORD variants of the deck are one header line"},
-    {148, "pending"},
     {920, "pending"},
     {979, "pending"},
     {983, "pending"},
