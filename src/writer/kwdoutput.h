@@ -380,6 +380,7 @@ private:
     bool EntityNamesChild(int kind, const SUBKEYWORD* table, long long index, int childId, bool* everyChild);
     void WriteIncludeTransformation(const SUBKEYWORD* row, const long long* record, long long slots);
     // Every file-name card of a *DUALCESE model entity, each followed by its file's id slot.
+    bool DualceseModelNamesAnotherFile(const SUBKEYWORD* row, const long long* record, long long slots);
     void WriteDualceseModelNames(const SUBKEYWORD* row, long long* record, long long slots);
 
     // Deck-level family writers (kwdoutput_family_deck.cpp).

@@ -118,6 +118,8 @@ void KwdOutput::GenericLoop(LoopForm form, const SUBKEYWORD* table, const std::s
         if (form == LoopForm::ByLayout && kind == 1111 && !m_dataQuery && m_cardSlotEnd > h + 1 &&
             std::memcmp(record + h, "auto created", 13) == 0)
             continue;  // a part the model made to hold elements without one is never written
+        if (kind == 1421 && !m_dataQuery && !DualceseModelNamesAnotherFile(row, record, m_cardSlotEnd))
+            continue;  // the content of the files it names is in this output file already
         const bool fromHeader = form == LoopForm::Title || form == LoopForm::Link;
         const long long start = fromHeader ? h : (form == LoopForm::ByLayout ? -1 : 2);
 

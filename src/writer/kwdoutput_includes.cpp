@@ -387,6 +387,26 @@ void KwdOutput::WriteIncludeTransformation(const SUBKEYWORD* row, const long lon
     SetOutputKwdFileWithSubid(saveTarget);
 }
 
+// Whether a *DUALCESE model entity names a file whose content does not go into the
+// current output file. When each file it names was read and is written into this very
+// file, the entity is left out: writing it would make the next read take that content twice.
+bool KwdOutput::DualceseModelNamesAnotherFile(const SUBKEYWORD* row, const long long* record, long long slots) {
+    if (!row || !row->cards || row->ncard < 1 || !row->cards[0].fields) return true;
+    const KEYWORD_DATA& card = row->cards[0];
+    const long long nameAt = row->opcode == kDualceseModel ? FieldSlots(card.fields[0]) : 0;
+    const long long own = CardSlots(card);
+    bool any = false;
+    for (long long at = 2; at + own < slots;) {
+        const long long n = nameAt + EntrySlots(record, at + nameAt, slots, static_cast<int>(own - nameAt));
+        if (at + n >= slots) break;
+        const long long child = record[at + n];
+        if (child <= 0 || GetSubsysOutFile(static_cast<int>(child)) != m_target) return true;
+        any = true;
+        at += n + 1;
+    }
+    return !any;
+}
+
 void KwdOutput::WriteDualceseModelNames(const SUBKEYWORD* row, long long* record, long long slots) {
     if (!row || !row->cards || row->ncard < 1 || !row->cards[0].fields) return;
     const KEYWORD_DATA& card = row->cards[0];

@@ -246,6 +246,35 @@ TEST(WriterIncludes, IncludeOfAMissingFileIsWrittenAsRead) {
     EXPECT_EQ(at[1], "not_there.k");
 }
 
+// A *DUALCESE model entity whose file was read is left out of a write into one file
+// (that file's content is there already); one whose file is missing is kept, and a
+// write by input file keeps both.
+TEST(WriterIncludes, DualceseModelOfAFileReadIsLeftOutOfAMergedWrite) {
+    const std::string node = "*KEYWORD\n*NODE\n       7             1.0             2.0             3.0\n*END\n";
+    for (const char* keyword : {"*DUALCESE_INCLUDE_MODEL\n", "*DUALCESE_MODEL\n         1"}) {
+        SCOPED_TRACE(keyword);
+        auto d = Deck::FromFiles({{"main.k", std::string("*KEYWORD\n") + keyword + "inc.k\n*END\n"}, {"inc.k", node}});
+        ASSERT_TRUE(d->Loaded());
+        const std::string out = d->File("out.k");
+        ASSERT_EQ(WriteMerged(d->Model(), out), 1);
+        auto back = Deck::Empty();
+        back->Load(out);
+        ASSERT_TRUE(back->Loaded());
+        EXPECT_EQ(back->Count(170), 1);
+        EXPECT_EQ(back->Count(1421), 0);
+        ASSERT_EQ(WriteByFile(d->Model(), {{1, d->File("by_main.k")}, {2, d->File("by_inc.k")}}), 1);
+        EXPECT_TRUE(HasLine(Body(d->File("by_main.k")), "inc.k") || HasLine(Body(d->File("by_main.k")), "1         inc.k"));
+
+        auto missing = Deck::FromFiles({{"main.k", std::string("*KEYWORD\n") + keyword + "gone.k\n*END\n"}});
+        ASSERT_TRUE(missing->Loaded());
+        const std::string kept = missing->File("out.k");
+        ASSERT_EQ(WriteMerged(missing->Model(), kept), 1);
+        auto again = Deck::Empty();
+        again->Load(kept);
+        EXPECT_EQ(again->Count(1421), 1);
+    }
+}
+
 TEST(WriterIncludes, CosimIncludeMeansNoGeneratedLines) {
     auto d = Deck::FromFiles({{"main.k", "*KEYWORD\n*INCLUDE_COSIM\nother.k\n*NODE\n       1\n*END\n"},
                               {"other.k", "*KEYWORD\n*NODE\n       2\n*END\n"}});
