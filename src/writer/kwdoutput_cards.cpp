@@ -77,7 +77,8 @@ long long KwdOutput::OutputHarbexKeywordGroup(const SUBKEYWORD* row, long long s
         long long v = slots[1] & 0xFFFFFFFFLL;
         if (v == 3 || v == 4) ++n;
     }
-    if (c == 996009) n = 2 + (slotCount > 2 && slots[2] == 2 ? 1 : 0);
+    // *DEFINE_DE_HBOND: its reader fills the parameter card from its defaults unless HBDFM is 2.
+    const bool hbondDefaults = c == 996009 && !(slotCount > 2 && slots[2] == 2);
     if (n <= 0) {
         EncodeHarbexCard(0, nullptr, slots, reinterpret_cast<double*>(slots), base, 0);
         OutputLineBuffer();
@@ -89,9 +90,9 @@ long long KwdOutput::OutputHarbexKeywordGroup(const SUBKEYWORD* row, long long s
     long long pos = 0;
     for (int e = 0; e < n; ++e) {
         int card = e;
-        if (c == 996009 && e == 1 && slotCount > 2 && slots[2] == 1) {
-            card = 2;
-            e = 2;
+        if (hbondDefaults && e == 1) {
+            pos += CardSlots(row->cards[1]) + 1;
+            continue;
         }
         if (c == 976002 && e == 0 && slotCount > 4 && slots[3] > 0 && slots[4] > 0) --n;
         if ((c == 185002 || c == 1228013) && e == 1 && pos + 3 < slotCount &&

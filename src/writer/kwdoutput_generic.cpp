@@ -42,6 +42,9 @@ VariantLayout LayoutOfVariant(int code) {
     int firstRepeated = 0, blockCards = 0;
     if (code == 974001 || code == 986001) {
         v.layout = CardLayout::Counted;
+    } else if (code == 1023010) {
+        // Listed with a repeated block, but read as its card list once.
+        v.layout = CardLayout::FromSlot2;
     } else if (KwdUtility::GetForm1TableListVlaue(code, &firstRepeated, &blockCards) >= 0) {
         int a = 0, b = 0, c8 = 0, c9 = 0, c22 = 0;
         v.fixed = firstRepeated - 1;
@@ -60,6 +63,8 @@ VariantLayout LayoutOfVariant(int code) {
 // A variant whose cards repeat up to the next keyword line: each entity needs a keyword
 // line of its own.
 bool RunsToNextKeyword(CardLayout layout) { return layout != CardLayout::FromHeader && layout != CardLayout::FromSlot2; }
+
+bool RepeatsCards(CardLayout layout) { return layout == CardLayout::RepeatCard || layout == CardLayout::RepeatBlock; }
 
 }  // namespace
 
@@ -206,8 +211,8 @@ void KwdOutput::GenericLoop(LoopForm form, const SUBKEYWORD* table, const std::s
                 int lead = leading;
                 if (code == 166003 || code == 1370005) lead = 0;
                 else if (code == 1366003) lead = 1;
-                else if (code == 979003) lead = 2;
-                else if (leading == -1) lead = row->ncard;
+                else if (leading == -1 || !RepeatsCards(static_cast<CardLayout>(CachedLayout(code).layout)))
+                    lead = row->ncard;  // read as a fixed card list: nothing repeats
                 if (form == LoopForm::Kind2)
                     OutputHarbexKeywordGroup2(row, end - 2, record + 2, lead, 2);
                 else

@@ -73,4 +73,64 @@ TEST(WriterValueCards, DiscreteSphereDistributionCardByIdist) {
     }
 }
 
+// Decks whose cards their reader takes by values of an earlier card, or as a fixed
+// list where the layout tables name a repeat: each entity reads back the same, and
+// the written deck holds the lines given.
+TEST(WriterValueCards, CardsChosenByTheReaderAreTheCardsWritten) {
+    struct Case {
+        const char* name;
+        int kind;
+        long long entities;
+        std::string deck;
+        std::vector<std::string> lines;  // lines the written deck holds
+    };
+    const Case cases[] = {
+        {"hbond without its parameter card", 996, 1,
+         "*DEFINE_DE_HBOND\n"
+         "        12         1         1         3\n"
+         "        40         1                   7\n",
+         {"        40         1                   7"}},
+        {"hbond with its parameter card", 996, 1,
+         "*DEFINE_DE_HBOND\n"
+         "        12         1         2         3\n"
+         "       1.0       0.9      25.0      30.0       0.2       0.0       1.0         1\n"
+         "        40         1                   7\n",
+         {"       1.0       0.9      25.0      30.0       0.2       0.0       1.0         1",
+          "        40         1                   7"}},
+        {"one-step forming, two cards per entity", 979, 2,
+         "*DEFINE_FORMING_ONESTEP_MASTER\n"
+         "         1       100        10         0         0         5        20         1\n"
+         "       2.5         1      0.01         2      50.0       0.8         3         4\n"
+         "         2       101        10         0         0         5        20         0\n"
+         "       3.5        -1      0.02         1      40.0       0.6         1         1\n",
+         {"       2.5         1      0.01         2      50.0       0.8         3         4"}},
+        {"generalized shell, its card list once", 1023, 1,
+         "*DEFINE_ELEMENT_GENERALIZED_SHELL\n"
+         "       201         1         4         0         0\n"
+         "                 2.0\n"
+         "                0.25               -0.25               -0.25\n"
+         "                0.25                0.25               -0.25\n"
+         "                0.25                0.25                0.25\n",
+         {"                0.25                0.25                0.25"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto first = LoadedDeck::FromText("*KEYWORD\n" + c.deck + "*END\n");
+        ASSERT_TRUE(first->Loaded());
+        ASSERT_EQ(first->Count(c.kind), c.entities) << first->Log();
+        std::string text;
+        auto again = RoundTrip(*first, &text);
+        ASSERT_TRUE(again && again->Loaded());
+        for (const std::string& line : c.lines) EXPECT_NE(text.find("\n" + line + "\n"), std::string::npos) << line << "\n" << text;
+        ASSERT_EQ(again->Count(c.kind), c.entities) << text;
+        for (long long i = 1; i <= c.entities; ++i) {
+            const long long a = first->Ids(c.kind)[i - 1], b = again->Ids(c.kind)[i - 1];
+            const std::vector<long long> ra = first->Record(c.kind, a), rb = again->Record(c.kind, b);
+            ASSERT_EQ(ra.size(), rb.size()) << i << "\n" << text;
+            EXPECT_EQ(std::vector<long long>(ra.begin() + 2, ra.end()), std::vector<long long>(rb.begin() + 2, rb.end()))
+                << i << "\n" << text;
+        }
+    }
+}
+
 }  // namespace
