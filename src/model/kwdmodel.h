@@ -470,8 +470,9 @@ public:
     void SetReadKeywordOrder(int kind, long long noCount);
     int GetReadOrderCounter() const { return m_inputOrderCounter; }
     static bool IsKeywordCanLoadAsBigIDFmt(int code);
-    double GetNewEntityTime() const { return m_timeNewEntity; }
-    double GetNewEntityKnowTime() const { return m_timeNewEntityKnow; }
+    // Milliseconds spent storing entities.
+    double GetNewEntityTime() const;
+    double GetNewEntityKnowTime() const;
     long long* GetHighOrderSolidCounts() { return m_highOrderSolids; }
     KwdUtility& GetUtility() { return m_utility; }
 

@@ -77,8 +77,8 @@ bool KwdModel::LoadModel(std::string path) {
     LogMsg(kwdtext::Format("time consuming in API read file 1 line: %g", Get_time_read1line()), "");
     LogMsg(kwdtext::Format("time consuming in API decode one card: %g", Get_time_decodecard()), "");
     LogMsg(kwdtext::Format("time consuming in API create new keyword: %g", Get_time_createnewkwd()), "");
-    LogMsg(kwdtext::Format("time consuming in API new entity: %g", m_timeNewEntity), "");
-    LogMsg(kwdtext::Format("time consuming in API new entity known: %g", m_timeNewEntityKnow), "");
+    LogMsg(kwdtext::Format("time consuming in API new entity: %g", GetNewEntityTime()), "");
+    LogMsg(kwdtext::Format("time consuming in API new entity known: %g", GetNewEntityKnowTime()), "");
     LogMsg(kwdtext::Format("time consuming in API process id offset: %g", Get_time_setfieldoffset()), "");
     LogMsg(kwdtext::Format("time consuming in API read node: %g", Get_time_readnode()), "");
     LogMsg(kwdtext::Format("time consuming in API read element: %g", Get_time_readelement()), "");

@@ -1,21 +1,12 @@
 // KwdModel: storing, replacing, reading and deleting entity records.
-#include <time.h>
-
 #include <cstring>
 
 #include "model/kwdmodel.h"
 #include "reader/kwdsubsys.h"
+#include "reader/kwdsubsys_internal.h"
 #include "schema/kwdtables.h"
 
 namespace {
-
-// Milliseconds from a coarse clock: the store is timed per call, millions of
-// times a load, and the sum of coarse differences still estimates the total.
-double NowMs() {
-    struct timespec ts;
-    clock_gettime(CLOCK_MONOTONIC_COARSE, &ts);
-    return static_cast<double>(ts.tv_sec) * 1000.0 + static_cast<double>(ts.tv_nsec) / 1e6;
-}
 
 bool ValidStoreKind(long long kind) { return kind >= 1 && kind <= KWD_KIND_MAX; }
 
@@ -42,6 +33,11 @@ long long Word0(const void* record) {
 }
 
 }  // namespace
+
+// The store is timed per call, millions of times a load: in clock ticks, turned into
+// milliseconds when read.
+double KwdModel::GetNewEntityTime() const { return kwdreader::TicksToMs(m_timeNewEntity); }
+double KwdModel::GetNewEntityKnowTime() const { return kwdreader::TicksToMs(m_timeNewEntityKnow); }
 
 KwdSubsys* KwdModel::CurrentSubsystemForStamp() {
     if (m_curSubsysId > 0) {
@@ -86,7 +82,7 @@ int KwdModel::KindCreator(long long kind, long long n) {
 }
 
 int KwdModel::NewEntity(long long id, int kind, long long bytes, void* record) {
-    double start = NowMs();
+    double start = kwdreader::Ticks();
     int result = 0;
     if (id < 1) {
         ErrorMsg(11);
@@ -109,7 +105,7 @@ int KwdModel::NewEntity(long long id, int kind, long long bytes, void* record) {
             if (m_addingText) m_touchedByText[kind] = 1;
         }
     }
-    m_timeNewEntity += NowMs() - start;
+    m_timeNewEntity += kwdreader::Ticks() - start;
     return result;
 }
 
@@ -119,7 +115,7 @@ int KwdModel::NewEntityKnow(long long id, int kind, long long bytes, void* recor
 }
 
 int KwdModel::StoreKnow(long long id, int kind, long long bytes, void* record, long long sourceBytes) {
-    double start = NowMs();
+    double start = kwdreader::Ticks();
     KwdDBFile* f = GetDBFWithKind(kind);
     if (!f || !KindCreator(kind, 1)) {
         ErrorMsg(10);
@@ -127,7 +123,7 @@ int KwdModel::StoreKnow(long long id, int kind, long long bytes, void* record, l
     }
     long long offset = 0;
     long long written = f->WriteData(bytes, record, &offset, sourceBytes);
-    m_timeNewEntityKnow += NowMs() - start;
+    m_timeNewEntityKnow += kwdreader::Ticks() - start;
     if (written <= 0) {
         ErrorMsg(10);  // no space for the record: refused, nothing filed
         return 0;

@@ -50,6 +50,61 @@ bool IsPlainDecimal(const char* s, size_t n) {
     return i == n;
 }
 
+// Exact powers of ten: every one up to 1e22 is a double without rounding.
+constexpr double kExactPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                   1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// The usual coordinate or property text ("-1325.447079", "2.1e5"): when its
+// digits make an integer below 2^53 and its power of ten lies within 1e22,
+// both are exact doubles and one multiplication or division rounds them
+// correctly, to the value from_chars gives. False leaves the text to it.
+bool FastDecimal(const char* s, size_t n, double* out) {
+    size_t i = 0;
+    const bool negative = n > 0 && s[0] == '-';
+    if (negative) ++i;
+    unsigned long long mantissa = 0;
+    int digits = 0;  // significant digits taken into the mantissa
+    int scale = 0;   // power of ten of the mantissa's last digit
+    bool any = false;
+    for (; i < n && IsDigit(s[i]); ++i) {
+        any = true;
+        if (mantissa == 0 && s[i] == '0') continue;
+        if (++digits > 19) return false;
+        mantissa = mantissa * 10 + static_cast<unsigned>(s[i] - '0');
+    }
+    if (i < n && s[i] == '.') {
+        for (++i; i < n && IsDigit(s[i]); ++i) {
+            any = true;
+            --scale;
+            if (mantissa == 0 && s[i] == '0') continue;
+            if (++digits > 19) return false;
+            mantissa = mantissa * 10 + static_cast<unsigned>(s[i] - '0');
+        }
+    }
+    if (!any) return false;
+    if (i < n && (s[i] == 'e' || s[i] == 'E')) {
+        ++i;
+        bool expNegative = false;
+        if (i < n && (s[i] == '+' || s[i] == '-')) expNegative = s[i++] == '-';
+        int e = 0;
+        const size_t first = i;
+        for (; i < n && IsDigit(s[i]); ++i) {
+            if (e > 1000) return false;
+            e = e * 10 + (s[i] - '0');
+        }
+        if (i == first) return false;
+        scale += expNegative ? -e : e;
+    }
+    if (i != n || mantissa > (1ULL << 53)) return false;
+    double v = static_cast<double>(mantissa);
+    if (mantissa != 0) {
+        if (scale < -22 || scale > 22) return false;
+        v = scale < 0 ? v / kExactPowers[-scale] : v * kExactPowers[scale];
+    }
+    *out = negative ? -v : v;
+    return true;
+}
+
 }  // namespace
 
 bool ParsePlainInteger(const char* s, size_t n, long long* out) {
@@ -80,6 +135,8 @@ double ParseReal(const char* s, size_t n) {
     const char* t = s;
     size_t len = n;
     Trim(&t, &len);
+    double fast;
+    if (FastDecimal(t, len, &fast)) return fast;
     if (len > 0 && IsPlainDecimal(t, len)) {
         double v = 0.0;
         const auto r = std::from_chars(t, t + len, v);

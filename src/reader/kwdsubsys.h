@@ -782,6 +782,8 @@ private:
     int m_lastCardFieldCount = -1;
     int m_lastCardSlots = 0;
     bool m_lastCardLoneFile = false;
+    // Fields of that layout with a choice list (bit i for field i; fields past 63 are always looked at).
+    unsigned long long m_lastCardChoices = 0;
     bool m_velocityFieldsActive = false;
     long long m_titleArea[32] = {};  // separate area a title card is decoded into
     int m_titleKind = 0;             // kind whose title block m_titleArea holds

@@ -157,6 +157,9 @@ int KwdSubsys::DecodeHarbexCard(int n, char* line, const KEYWORD_CARD* fields, l
         m_lastCardFieldCount = n;
         m_lastCardSlots = slots;
         m_lastCardLoneFile = n == 1 && NameIs(fields[0], "FILENAME");
+        m_lastCardChoices = 0;
+        for (int i = 0; i < n && i < 64; ++i)
+            if (HasChoices(fields[i])) m_lastCardChoices |= 1ULL << i;
     }
     const int size = m_lastCardSlots;
     // An expression card written with a comma is laid out in columns first.
@@ -203,6 +206,7 @@ int KwdSubsys::DecodeHarbexCard(int n, char* line, const KEYWORD_CARD* fields, l
             m_velocityFields.assign(fields, fields + n);
             for (int i = 4; i < n; ++i) m_velocityFields[i] = ii_velocity_generation3[i];
             m_velocityFieldsActive = true;
+            m_lastCardFields = nullptr;  // the buffer is reused with other fields: no layout kept for it
             const int r = DecodeHarbexCard(n, line, m_velocityFields.data(), slots, reinterpret_cast<double*>(slots), slot);
             m_velocityFieldsActive = false;
             time_decodecard += Ticks() - start;
@@ -290,7 +294,7 @@ void KwdSubsys::DecodeFixedFormat(int n, const char* line, int lineLen, const KE
                 }
                 if (filename) effLen = place.column + static_cast<int>(len) + static_cast<int>(src - (line + place.column));
             }
-            ApplyChoiceList(f, slots + k, nslots * 8);
+            if (i >= 64 || (m_lastCardChoices >> i & 1)) ApplyChoiceList(f, slots + k, nslots * 8);
             k += nslots;
             continue;
         }
@@ -329,7 +333,7 @@ void KwdSubsys::DecodeFixedFormat(int n, const char* line, int lineLen, const KE
                 slots[k] = DecodeIntegerText(f, &text[0], place.width, slot + k, hasAmp, false);
             }
         }
-        ApplyChoiceList(f, slots + k, 8);
+        if (i >= 64 || (m_lastCardChoices >> i & 1)) ApplyChoiceList(f, slots + k, 8);
         ++k;
     }
     *slotsUsed = k;

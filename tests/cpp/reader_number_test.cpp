@@ -2,7 +2,9 @@
 // strtod/strtoll do, and integer texts must never pass through a double.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
+#include <cstdio>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
@@ -26,6 +28,10 @@ TEST(ReaderNumber, RealsAgreeWithStrtod) {
         "1.7976931348623157e308", "1e309", "-1e309", "4.9e-324", "1e-400", "2.2250738585072014e-308",
         "0.1000000000000000055511151231257827", "123456789012345678901234567890",
         "3.14159265358979323846264338327950288", "1.5-3", "1..5", "--1", "1 2",
+        // At the edges of the exact path: 2^53 and 2^53 + 1 digits, 1e22 and 1e23, 19 and 20 digits.
+        "9007199254740992", "9007199254740993", "9007199254740993.0", "1e22", "1e23", "1e-22", "1e-23",
+        "12345678.90123456789", "1234567890.1234567890", "0.000000000000000000000001", "0e999999",
+        "-1325.447079", "0.30000000000000004", "00000000000000000000001.5",
     };
     for (const char* c : cases) {
         const double want = std::strtod(c, nullptr);
@@ -34,6 +40,31 @@ TEST(ReaderNumber, RealsAgreeWithStrtod) {
             EXPECT_TRUE(std::isnan(got)) << c;
         else
             EXPECT_TRUE(SameDouble(want, got)) << c << " want " << want << " got " << got;
+    }
+}
+
+// Deck-like texts of every length of mantissa and exponent, bit for bit as strtod reads them.
+TEST(ReaderNumber, GeneratedDecimalsAgreeWithStrtod) {
+    unsigned long long state = 12345;
+    auto next = [&state]() {
+        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+        return state >> 33;
+    };
+    char text[64];
+    for (int i = 0; i < 200000; ++i) {
+        const int intDigits = static_cast<int>(next() % 12);
+        const int fracDigits = static_cast<int>(next() % 12);
+        int n = 0;
+        if (next() % 2) text[n++] = '-';
+        for (int d = 0; d < intDigits; ++d) text[n++] = static_cast<char>('0' + next() % 10);
+        if (fracDigits > 0 || intDigits == 0) {
+            text[n++] = '.';
+            for (int d = 0; d < std::max(fracDigits, 1); ++d) text[n++] = static_cast<char>('0' + next() % 10);
+        }
+        if (next() % 4 == 0)
+            n += std::snprintf(text + n, sizeof text - n, "e%d", static_cast<int>(next() % 61) - 30);
+        text[n] = '\0';
+        ASSERT_TRUE(SameDouble(Real(text), std::strtod(text, nullptr))) << text;
     }
 }
 
