@@ -309,6 +309,10 @@ public:
                                           long long first, long long last);
     void OutputHarbexDeformable(const SUBKEYWORD* table, const std::string& group, int kind, long long first,
                                 long long last);
+    void OutputHarbexDefineAdaptiveData(const SUBKEYWORD* table, const std::string& group, int kind,
+                                        long long first, long long last);
+    void OutputHarbexDefineSphData(const SUBKEYWORD* table, const std::string& group, int kind, long long first,
+                                   long long last);
 
     // ---- Dispatcher and group walk (kwdoutput_dispatch.cpp) --------------------------------
     void OutputHarbexKeywordKind(int firstKind, int lastKind, long long firstEntity, long long lastEntity);
@@ -391,6 +395,8 @@ private:
     void WriteEntityBracketed(int code, bool keywordLineDue, Body body);
     void OutputContactWithIdCard(const SUBKEYWORD* table, const std::string& group, int kind, long long first,
                                  long long last);
+    // One card whose line is marked by '&' in its first column.
+    void WriteMarkedCard(const KEYWORD_DATA& card, long long* record, long long pos, long long slots);
     void OutputTitledCountedBlocks(const SUBKEYWORD* table, const std::string& group, int kind, long long first,
                                    long long last, bool everyEntity);
 

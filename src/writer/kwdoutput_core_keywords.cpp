@@ -3,8 +3,9 @@
 // leading card before a repeated pair (*LOAD_SSA), a fixed order between two
 // variants (*DEFINE_FUNCTION), a title before counted blocks (inflators, NURBS
 // curves), repeated cards whose counts stand in an earlier card
-// (*DEFORMABLE_TO_RIGID_AUTOMATIC), and the cards of *MAT_RIGID for the
-// material writer.
+// (*DEFORMABLE_TO_RIGID_AUTOMATIC), an id card written only under "_ID"
+// (adaptive definitions), card pairs whose second line is marked by '&' (SPH
+// couplings), and the cards of *MAT_RIGID for the material writer.
 //
 // Each entity is written inside an entity bracket: when one of its values does
 // not fit its field, it is written again after a keyword line of a wider layout.
@@ -21,6 +22,8 @@ constexpr int kLoadSsa = 1154001;
 constexpr int kFunction = 1003001, kFunctionTabulated = 1003002;
 constexpr int kNurbsCurve = 974001;
 constexpr int kDeformableAutomatic = 1074001;
+constexpr int kAdaptiveToDes = 983002, kSphDeCoupling = 983003;
+constexpr int kSphToSphCoupling = 1004001;
 
 int CardSlots(const KEYWORD_DATA& card) { return KwdUtility::GetKeywordCardSizeIP(card.fields, card.nfield); }
 
@@ -267,6 +270,131 @@ void KwdOutput::OutputHarbexDeformable(const SUBKEYWORD* table, const std::strin
             }
             for (int c = 0; c < row->ncard; ++c)
                 if (!cards(c, 1)) break;
+        });
+    }
+    m_nameLine = 1;
+}
+
+// ---- *DEFINE_ADAPTIVE_...: the id card only under "_ID" --------------------------------------------
+
+void KwdOutput::OutputHarbexDefineAdaptiveData(const SUBKEYWORD* table, const std::string& group, int kind,
+                                               long long first, long long last) {
+    if (!m_model || !table) return;
+    int lastSubsys = -1, lastRow = -1, lastBlock = 0;
+    for (long long i = first + 1; i <= last; ++i) {
+        KwdDataGetTool tool(false);
+        long long bytes = 0;
+        if (Read_DBEntityPtSearchIntern(i, kind, &bytes, tool) <= 0) continue;
+        long long* record = static_cast<long long*>(tool.GetDataPtr());
+        if (!record) continue;
+        const int subsys = kwdrec::SubsystemOf(record[0]);
+        if (!SetOutputKwdFileWithSubid(subsys)) continue;
+        const int rowIndex = kwdrec::SubkindOf(record[0]) - 1;
+        const SUBKEYWORD* row = KwdUtility::GetSubkeywordRow(table, rowIndex + 1);
+        if (!row || !row->cards || row->ncard < 2 || OutputCheckVersion(row)) continue;
+        if (IsKwdWrote(kind, i)) continue;
+        AddWroteKwdID(kind, i);
+        OutputHarbexProject_SubsystemID(subsys);
+        const bool sameRun = (subsys == lastSubsys && rowIndex == lastRow && m_blockFlag == lastBlock) ||
+                             m_anchorSameKind || (m_exactIO && m_exactContinue && rowIndex == m_exactLastRow);
+        if (m_exactIO) m_exactLastRow = rowIndex;
+        const long long slots = GetCardSlotEnd();
+        const KEYWORD_DATA& idCard = row->cards[0];
+        const KEYWORD_DATA& main = row->cards[1];
+        const long long second = 2 + CardSlots(idCard) + 1;
+        // Without an id or a heading the reader filled the id card from its defaults.
+        const bool idForm = slots > 3 && ((record[2] & 0xFFFFFFFFLL) > 0 || reinterpret_cast<const char*>(record + 3)[0]);
+        WriteEntityBracketed(row->opcode, true, [&](bool again) {
+            OutputKeywordLine(group, row->option, idForm ? "_ID" : nullptr);
+            m_nameLine = sameRun && !again ? 0 : 1;
+            const int nameLine = m_nameLine;
+            if (idForm) WriteOneCard(idCard.nfield, idCard.fields, record, 2, 0, slots);
+            m_nameLine = nameLine;
+            if (second + CardSlots(main) + 1 > slots) return;
+            long long pos = second + WriteOneCard(main.nfield, main.fields, record, second, 0, slots);
+            if (row->opcode == kAdaptiveToDes && row->ncard >= 3) {
+                const long long ibond = record[second + main.nfield - 1] & 0xFFFFFFFFLL;
+                const KEYWORD_DATA& bond = row->cards[2];
+                if (ibond != 0 && pos + CardSlots(bond) + 1 <= slots)
+                    WriteOneCard(bond.nfield, bond.fields, record, pos, 0, slots);
+            } else if (row->opcode == kSphDeCoupling) {
+                m_nameLine = 0;
+                while (pos + CardSlots(main) + 1 <= slots) pos += WriteOneCard(main.nfield, main.fields, record, pos, 0, slots);
+            }
+        });
+        lastSubsys = subsys;
+        lastRow = rowIndex;
+        lastBlock = m_blockFlag;
+    }
+    m_nameLine = 1;
+}
+
+// ---- *DEFINE_SPH_...: particle couplings in pairs, the second line marked by '&' ------------------
+
+void KwdOutput::WriteMarkedCard(const KEYWORD_DATA& card, long long* record, long long pos, long long slots) {
+    long long avail = slots - pos;
+    if (avail < 0) avail = 0;
+    EncodeHarbexCard(card.nfield, card.fields, record + pos, reinterpret_cast<double*>(record + pos), pos, avail);
+    if (m_lineLen == 0 || m_line[0] == ' ') {
+        if (m_line.size() < 2) m_line.resize(256, ' ');
+        m_line[0] = '&';
+        if (m_lineLen == 0) m_lineLen = 1;
+        OutputLineBuffer();
+        return;
+    }
+    // The first field fills its column: the mark goes before the fields written comma-separated.
+    std::string text(1, '&');
+    if (m_comma) {
+        text.append(m_line.data(), m_lineLen);
+    } else {
+        const bool wide = (m_model && m_model->GetSaveByLongFmt()) || m_layout == KWD_LAYOUT_LONG;
+        for (int f = 0; f < card.nfield; ++f) {
+            const size_t at = static_cast<size_t>(wide ? 20 * f : card.fields[f].column);
+            const size_t width = static_cast<size_t>(wide && card.fields[f].width < 20 ? 20 : card.fields[f].width);
+            std::string piece = at < m_lineLen ? std::string(m_line.data() + at, std::min(width, m_lineLen - at)) : "";
+            const size_t b = piece.find_first_not_of(' '), e = piece.find_last_not_of(' ');
+            if (f > 0) text += ',';
+            if (b != std::string::npos) text.append(piece, b, e - b + 1);
+        }
+    }
+    OutputLine(text.data(), text.size());
+}
+
+void KwdOutput::OutputHarbexDefineSphData(const SUBKEYWORD* table, const std::string& group, int kind,
+                                          long long first, long long last) {
+    if (!m_model || !table) return;
+    for (long long i = first + 1; i <= last; ++i) {
+        KwdDataGetTool tool(false);
+        long long bytes = 0;
+        if (Read_DBEntityPtSearchIntern(i, kind, &bytes, tool) <= 0) continue;
+        long long* record = static_cast<long long*>(tool.GetDataPtr());
+        if (!record) continue;
+        const SUBKEYWORD* row = KwdUtility::GetSubkeywordRow(table, kwdrec::SubkindOf(record[0]));
+        if (!row || row->opcode != kSphToSphCoupling || !row->cards || row->ncard < 2) {
+            // The other options take the generic loop, one entity at a time.
+            OutputHarbexGenericByLayout(table, group, kind, i - 1, i);
+            continue;
+        }
+        const int subsys = kwdrec::SubsystemOf(record[0]);
+        if (!SetOutputKwdFileWithSubid(subsys) || OutputCheckVersion(row)) continue;
+        if (IsKwdWrote(kind, i)) continue;
+        AddWroteKwdID(kind, i);
+        OutputHarbexProject_SubsystemID(subsys);
+        const int titlePos = GetTitlePosition();
+        const long long slots = GetCardSlotEnd();  // the title block is not among the cards
+        const KEYWORD_DATA& one = row->cards[0];
+        const KEYWORD_DATA& two = row->cards[1];
+        WriteEntityBracketed(row->opcode, true, [&](bool) {
+            OutputKeywordLine(group, row->option, titlePos > 0 ? "_TITLE" : nullptr);
+            if (titlePos > 0) OutputTitleLine(record);
+            long long pos = 2;
+            while (pos + CardSlots(one) + 1 <= slots) {
+                pos += WriteOneCard(one.nfield, one.fields, record, pos, 0, slots);
+                if (pos + CardSlots(two) + 1 > slots) break;  // the last pair without its second card
+                WriteMarkedCard(two, record, pos, slots);
+                pos += CardSlots(two) + 1;
+                m_nameLine = 0;  // field names above the first pair only
+            }
         });
     }
     m_nameLine = 1;

@@ -51,6 +51,8 @@ const CoreRow kCoreRows[] = {
     {963, &KwdOutput::OutputHarbexContactGuidedData},
     {964, &KwdOutput::OutputHarbexContactNurbsData},
     {974, &KwdOutput::OutputHarbexDefineNurbsCurveData},
+    {983, &KwdOutput::OutputHarbexDefineAdaptiveData},
+    {1004, &KwdOutput::OutputHarbexDefineSphData},
     {986, &KwdOutput::OutputHarbexDefineAlebagInflatorData},
     {1003, &KwdOutput::OutputHarbexDefineFunctionData},
     {1073, &KwdOutput::OutputHarbexDeformable},

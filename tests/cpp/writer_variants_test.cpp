@@ -16,9 +16,7 @@ namespace {
 const std::map<int, const char*> kKnownDifferences = {
     {5, "the *KEYWORD variants of the deck are one header line"},
     {920, "pending"},
-    {983, "pending"},
     {996, "pending"},
-    {1004, "pending"},
     {1007, "pending"},
     {1032, "pending"},
 };
