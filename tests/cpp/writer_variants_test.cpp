@@ -21,6 +21,13 @@ const std::map<int, const char*> kKnownDifferences = {
     {1032, "pending"},
 };
 
+// Why a second write, of the model read from the first, does not give the first
+// one's text yet (nullptr once it does). Pending: the second write's *KEYWORD line
+// carries "I10=Y LONG=S" that the first did not, and the cards of several kinds
+// then take the wide layout; the file-name card of *CONTROL_FORMING_ONESTEP is
+// written at column 0 followed by blank lines.
+const char* const kSecondWritePending = "pending";
+
 // Keyword text of a kind's variant, for the report.
 std::string VariantName(int kind, int subkind) {
     for (const KEYWORD_MAINGROUP* g = keywordbt_status; g->kgroup > 0; ++g) {
@@ -95,6 +102,24 @@ TEST(WriterVariants, EveryVariantReadsBackWhatItRead) {
         if (!differ.count(k.first)) stale += std::to_string(k.first) + " ";
     EXPECT_TRUE(report.empty()) << "kinds differ\n" << report;
     EXPECT_TRUE(stale.empty()) << "no longer differ, take out of kKnownDifferences: " << stale;
+
+    // A second write, of the model read from the first, gives the same text.
+    const std::string out2 = again->Dir() + "/out2.k";
+    ASSERT_EQ(writertest::WriteMerged(*again, out2), 1);
+    if (const char* keep = std::getenv("CARVELO_KEEP_VARIANTS"))
+        modeltest::WriteFile(std::string(keep) + "/out2.k", modeltest::ReadFile(out2));
+    const std::vector<std::string> a = modeltest::SplitLines(writertest::WithoutDate(modeltest::ReadFile(out))),
+                                   b = modeltest::SplitLines(writertest::WithoutDate(modeltest::ReadFile(out2)));
+    size_t line = 0;
+    while (line < a.size() && line < b.size() && a[line] == b[line]) ++line;
+    const bool same = a.size() == b.size() && line == a.size();
+    if (kSecondWritePending) {
+        EXPECT_FALSE(same) << "the second write now gives the first one's text: clear kSecondWritePending";
+    } else {
+        EXPECT_TRUE(same) << "first difference at line " << line + 1 << ":\n"
+                          << (line < a.size() ? a[line] : "") << "\n"
+                          << (line < b.size() ? b[line] : "");
+    }
 }
 
 // A value in a dead column ("-", "UNUSED") is not data: it reads as a blank,
