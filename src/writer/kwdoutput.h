@@ -171,6 +171,12 @@ public:
     void InitKwdOutFlagArray();
     void AddWroteKwdID(int kind, long long index);
     bool IsKwdWrote(int kind, long long index) const;
+    // Marks an entity written; false, and nothing marked, when it was written already.
+    bool ClaimWritten(int kind, long long index) {
+        if (IsKwdWrote(kind, index)) return false;
+        AddWroteKwdID(kind, index);
+        return true;
+    }
     void ClearOutputFlagArray();
     bool CheckOneLinkOutput(long long index, int kind) const;
     void OutputProcess_AddToCheckPartArry(long long index, int kind);
@@ -178,6 +184,9 @@ public:
 
     // ---- Record fetch and carried-through content (kwdoutput_fetch.cpp) --------------------
     int Read_DBEntityPtSearchIntern(long long index, int kind, long long* size, KwdDataGetTool& handle);
+    // The record of entity `index` for a writer's walk, with its byte size and the input
+    // file it came from; null when it cannot be fetched.
+    long long* FetchForWrite(int kind, long long index, KwdDataGetTool& tool, long long* bytes, int* subsystemId);
     int Read_DBEntityPtSearch(long long index, int kind, long long* size, KwdDataGetTool& handle);
     // Slots of the fetched record that hold cards (title and parameter uses excluded).
     long long GetCardSlotEnd() const { return m_cardSlotEnd; }

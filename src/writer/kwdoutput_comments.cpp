@@ -141,16 +141,14 @@ void KwdOutput::OutputHarbexKwdComment(const SUBKEYWORD* table, const std::strin
         m_nameLine = 0;
         KwdDataGetTool tool(false);
         long long bytes = 0;
-        if (Read_DBEntityPtSearchIntern(i, kind, &bytes, tool) <= 0) continue;
-        long long* record = static_cast<long long*>(tool.GetDataPtr());
+        int subsys = 0;
+        long long* record = FetchForWrite(kind, i, tool, &bytes, &subsys);
         if (!record) continue;
         const long long s = bytes / 8;
         const SUBKEYWORD* row = KwdUtility::GetSubkeywordRow(table, kwdrec::SubkindOf(record[0]));
         if (!row || OutputCheckVersion(row)) continue;
-        const int subsys = kwdrec::SubsystemOf(record[0]);
         if (!SetOutputKwdFileWithSubid(subsys)) continue;
-        if (IsKwdWrote(kind, i)) continue;
-        AddWroteKwdID(kind, i);
+        if (!ClaimWritten(kind, i)) continue;
         OutputHarbexProject_SubsystemID(subsys);
 
         const unsigned long long w1 = static_cast<unsigned long long>(record[1]);

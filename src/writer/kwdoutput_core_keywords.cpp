@@ -63,13 +63,9 @@ void KwdOutput::OutputContactWithIdCard(const SUBKEYWORD* table, const std::stri
     for (long long i = first + 1; i <= last; ++i) {
         KwdDataGetTool tool(false);
         long long bytes = 0;
-        if (Read_DBEntityPtSearchIntern(i, kind, &bytes, tool) <= 0) continue;
-        long long* record = static_cast<long long*>(tool.GetDataPtr());
-        if (!record) continue;
-        const int subsys = kwdrec::SubsystemOf(record[0]);
-        if (!SetOutputKwdFileWithSubid(subsys)) continue;
-        if (IsKwdWrote(kind, i)) continue;
-        AddWroteKwdID(kind, i);
+        int subsys = 0;
+        long long* record = FetchForWrite(kind, i, tool, &bytes, &subsys);
+        if (!record || !SetOutputKwdFileWithSubid(subsys) || !ClaimWritten(kind, i)) continue;
         const int rowIndex = kwdrec::SubkindOf(record[0]) - 1;
         const SUBKEYWORD* row = KwdUtility::GetSubkeywordRow(table, rowIndex + 1);
         if (!row || !row->cards || row->ncard < 1) continue;
@@ -116,10 +112,9 @@ void KwdOutput::OutputHarbexLoadSSA(const SUBKEYWORD* table, const std::string& 
     for (long long i = first + 1; i <= last; ++i) {
         KwdDataGetTool tool(false);
         long long bytes = 0;
-        if (Read_DBEntityPtSearchIntern(i, kind, &bytes, tool) <= 0) continue;
-        long long* record = static_cast<long long*>(tool.GetDataPtr());
+        int subsys = 0;
+        long long* record = FetchForWrite(kind, i, tool, &bytes, &subsys);
         if (!record || IsKwdWrote(kind, i)) continue;
-        const int subsys = kwdrec::SubsystemOf(record[0]);
         if (!SetOutputKwdFileWithSubid(subsys)) continue;
         const SUBKEYWORD* row = KwdUtility::GetSubkeywordRow(table, kwdrec::SubkindOf(record[0]));
         // A variant newer than the output version stays unwritten, and unmarked.
@@ -149,15 +144,13 @@ void KwdOutput::OutputHarbexDefineFunctionData(const SUBKEYWORD* table, const st
         for (long long i = first + 1; i <= last; ++i) {
             KwdDataGetTool tool(false);
             long long bytes = 0;
-            if (Read_DBEntityPtSearchIntern(i, kind, &bytes, tool) <= 0) continue;
-            long long* record = static_cast<long long*>(tool.GetDataPtr());
+            int subsys = 0;
+            long long* record = FetchForWrite(kind, i, tool, &bytes, &subsys);
             if (!record) continue;
             const SUBKEYWORD* row = KwdUtility::GetSubkeywordRow(table, kwdrec::SubkindOf(record[0]));
             if (!row || row->opcode != code) continue;
-            const int subsys = kwdrec::SubsystemOf(record[0]);
             if (!SetOutputKwdFileWithSubid(subsys) || OutputCheckVersion(row)) continue;
-            if (IsKwdWrote(kind, i)) continue;
-            AddWroteKwdID(kind, i);
+            if (!ClaimWritten(kind, i)) continue;
             OutputHarbexProject_SubsystemID(subsys);
             const long long slots = GetCardSlotEnd();
             WriteEntityBracketed(code, true, [&](bool) {
@@ -179,13 +172,9 @@ void KwdOutput::OutputTitledCountedBlocks(const SUBKEYWORD* table, const std::st
         m_nameLine = 0;
         KwdDataGetTool tool(false);
         long long bytes = 0;
-        if (Read_DBEntityPtSearchIntern(i, kind, &bytes, tool) <= 0) continue;
-        long long* record = static_cast<long long*>(tool.GetDataPtr());
-        if (!record) continue;
-        const int subsys = kwdrec::SubsystemOf(record[0]);
-        if (!SetOutputKwdFileWithSubid(subsys)) continue;
-        if (IsKwdWrote(kind, i)) continue;
-        AddWroteKwdID(kind, i);
+        int subsys = 0;
+        long long* record = FetchForWrite(kind, i, tool, &bytes, &subsys);
+        if (!record || !SetOutputKwdFileWithSubid(subsys) || !ClaimWritten(kind, i)) continue;
         const int rowIndex = kwdrec::SubkindOf(record[0]) - 1;
         const SUBKEYWORD* row = KwdUtility::GetSubkeywordRow(table, rowIndex + 1);
         if (!row || OutputCheckVersion(row)) continue;
@@ -233,13 +222,9 @@ void KwdOutput::OutputHarbexDeformable(const SUBKEYWORD* table, const std::strin
         m_nameLine = 0;
         KwdDataGetTool tool(false);
         long long bytes = 0;
-        if (Read_DBEntityPtSearchIntern(i, kind, &bytes, tool) <= 0) continue;
-        long long* record = static_cast<long long*>(tool.GetDataPtr());
-        if (!record) continue;
-        const int subsys = kwdrec::SubsystemOf(record[0]);
-        if (!SetOutputKwdFileWithSubid(subsys)) continue;
-        if (IsKwdWrote(kind, i)) continue;
-        AddWroteKwdID(kind, i);
+        int subsys = 0;
+        long long* record = FetchForWrite(kind, i, tool, &bytes, &subsys);
+        if (!record || !SetOutputKwdFileWithSubid(subsys) || !ClaimWritten(kind, i)) continue;
         const SUBKEYWORD* row = KwdUtility::GetSubkeywordRow(table, kwdrec::SubkindOf(record[0]));
         if (!row || !row->cards || OutputCheckVersion(row)) continue;
         OutputHarbexProject_SubsystemID(subsys);
@@ -284,16 +269,14 @@ void KwdOutput::OutputHarbexDefineAdaptiveData(const SUBKEYWORD* table, const st
     for (long long i = first + 1; i <= last; ++i) {
         KwdDataGetTool tool(false);
         long long bytes = 0;
-        if (Read_DBEntityPtSearchIntern(i, kind, &bytes, tool) <= 0) continue;
-        long long* record = static_cast<long long*>(tool.GetDataPtr());
+        int subsys = 0;
+        long long* record = FetchForWrite(kind, i, tool, &bytes, &subsys);
         if (!record) continue;
-        const int subsys = kwdrec::SubsystemOf(record[0]);
         if (!SetOutputKwdFileWithSubid(subsys)) continue;
         const int rowIndex = kwdrec::SubkindOf(record[0]) - 1;
         const SUBKEYWORD* row = KwdUtility::GetSubkeywordRow(table, rowIndex + 1);
         if (!row || !row->cards || row->ncard < 2 || OutputCheckVersion(row)) continue;
-        if (IsKwdWrote(kind, i)) continue;
-        AddWroteKwdID(kind, i);
+        if (!ClaimWritten(kind, i)) continue;
         OutputHarbexProject_SubsystemID(subsys);
         const bool sameRun = (subsys == lastSubsys && rowIndex == lastRow && m_blockFlag == lastBlock) ||
                              m_anchorSameKind || (m_exactIO && m_exactContinue && rowIndex == m_exactLastRow);
@@ -366,8 +349,8 @@ void KwdOutput::OutputHarbexDefineSphData(const SUBKEYWORD* table, const std::st
     for (long long i = first + 1; i <= last; ++i) {
         KwdDataGetTool tool(false);
         long long bytes = 0;
-        if (Read_DBEntityPtSearchIntern(i, kind, &bytes, tool) <= 0) continue;
-        long long* record = static_cast<long long*>(tool.GetDataPtr());
+        int subsys = 0;
+        long long* record = FetchForWrite(kind, i, tool, &bytes, &subsys);
         if (!record) continue;
         const SUBKEYWORD* row = KwdUtility::GetSubkeywordRow(table, kwdrec::SubkindOf(record[0]));
         if (!row || row->opcode != kSphToSphCoupling || !row->cards || row->ncard < 2) {
@@ -375,10 +358,8 @@ void KwdOutput::OutputHarbexDefineSphData(const SUBKEYWORD* table, const std::st
             OutputHarbexGenericByLayout(table, group, kind, i - 1, i);
             continue;
         }
-        const int subsys = kwdrec::SubsystemOf(record[0]);
         if (!SetOutputKwdFileWithSubid(subsys) || OutputCheckVersion(row)) continue;
-        if (IsKwdWrote(kind, i)) continue;
-        AddWroteKwdID(kind, i);
+        if (!ClaimWritten(kind, i)) continue;
         OutputHarbexProject_SubsystemID(subsys);
         const int titlePos = GetTitlePosition();
         const long long slots = GetCardSlotEnd();  // the title block is not among the cards

@@ -83,13 +83,9 @@ void KwdOutput::OutputHarbexTitle(const SUBKEYWORD* table, const std::string& gr
     for (long long i = first + 1; i <= last; ++i) {
         KwdDataGetTool tool(false);
         long long bytes = 0;
-        if (Read_DBEntityPtSearchIntern(i, kind, &bytes, tool) <= 0) continue;
-        long long* record = static_cast<long long*>(tool.GetDataPtr());
-        if (!record) continue;
-        const int subsys = kwdrec::SubsystemOf(record[0]);
-        if (!SetOutputKwdFileWithSubid(subsys)) continue;
-        if (IsKwdWrote(kind, i)) continue;
-        AddWroteKwdID(kind, i);
+        int subsys = 0;
+        long long* record = FetchForWrite(kind, i, tool, &bytes, &subsys);
+        if (!record || !SetOutputKwdFileWithSubid(subsys) || !ClaimWritten(kind, i)) continue;
         OutputHarbexProject_SubsystemID(subsys);
         OutputLine("*TITLE", 6);
         const long long slots = GetCardSlotEnd();
@@ -110,13 +106,11 @@ void KwdOutput::OutputHarbexParameter(const SUBKEYWORD* table, const std::string
     for (long long i = first + 1; i <= last; ++i) {
         KwdDataGetTool tool(false);
         long long bytes = 0;
-        if (Read_DBEntityPtSearchIntern(i, kind, &bytes, tool) <= 0) break;
-        long long* record = static_cast<long long*>(tool.GetDataPtr());
+        int subsys = 0;
+        long long* record = FetchForWrite(kind, i, tool, &bytes, &subsys);
         if (!record) break;
-        const int subsys = kwdrec::SubsystemOf(record[0]);
         if (!SetOutputKwdFileWithSubid(subsys)) continue;
-        if (IsKwdWrote(kind, i)) continue;
-        AddWroteKwdID(kind, i);
+        if (!ClaimWritten(kind, i)) continue;
         OutputHarbexProject_SubsystemID(subsys);
         const SUBKEYWORD* row = KwdUtility::GetSubkeywordRow(table, kwdrec::SubkindOf(record[0]));
         if (!row) continue;
@@ -161,13 +155,9 @@ void KwdOutput::OutputHarbexIncludeData(const SUBKEYWORD* table, const std::stri
         m_nameLine = 0;
         KwdDataGetTool tool(false);
         long long bytes = 0;
-        if (Read_DBEntityPtSearchIntern(i, kind, &bytes, tool) <= 0) continue;
-        long long* record = static_cast<long long*>(tool.GetDataPtr());
-        if (!record) continue;
-        const int subsys = kwdrec::SubsystemOf(record[0]);
-        if (!SetOutputKwdFileWithSubid(subsys)) continue;
-        if (IsKwdWrote(kind, i)) continue;
-        AddWroteKwdID(kind, i);
+        int subsys = 0;
+        long long* record = FetchForWrite(kind, i, tool, &bytes, &subsys);
+        if (!record || !SetOutputKwdFileWithSubid(subsys) || !ClaimWritten(kind, i)) continue;
         OutputHarbexProject_SubsystemID(subsys);
         const SUBKEYWORD* row = KwdUtility::GetSubkeywordRow(table, kwdrec::SubkindOf(record[0]));
         if (!row || OutputCheckVersion(row)) continue;

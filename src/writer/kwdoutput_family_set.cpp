@@ -29,17 +29,15 @@ void KwdOutput::OutputHarbexSetData(const SUBKEYWORD* table, const std::string& 
         m_titlePos = 0;
         KwdDataGetTool tool(false);
         long long bytes = 0;
-        if (Read_DBEntityPtSearchIntern(i, kind, &bytes, tool) <= 0) continue;
-        long long* record = static_cast<long long*>(tool.GetDataPtr());
+        int subsys = 0;
+        long long* record = FetchForWrite(kind, i, tool, &bytes, &subsys);
         if (!record) continue;
         const int rowIndex = kwdrec::SubkindOf(record[0]) - 1;
         if (rowIndex < 0 || rowIndex >= tableRows) continue;
         const SUBKEYWORD* row = &table[rowIndex];
         if (OutputCheckVersion(row)) continue;
-        const int subsys = kwdrec::SubsystemOf(record[0]);
         if (useFile && !SetOutputKwdFileWithSubid(subsys)) continue;
-        if (IsKwdWrote(kind, i)) continue;
-        AddWroteKwdID(kind, i);
+        if (!ClaimWritten(kind, i)) continue;
         OutputHarbexProject_SubsystemID(subsys);
         OutputSetDataCard(row, group, bytes / 8, record);
     }

@@ -105,6 +105,15 @@ int KwdOutput::Read_DBEntityPtSearchIntern(long long index, int kind, long long*
     return got;
 }
 
+long long* KwdOutput::FetchForWrite(int kind, long long index, KwdDataGetTool& tool, long long* bytes,
+                                    int* subsystemId) {
+    *bytes = 0;
+    if (Read_DBEntityPtSearchIntern(index, kind, bytes, tool) <= 0) return nullptr;
+    long long* record = static_cast<long long*>(tool.GetDataPtr());
+    if (record) *subsystemId = kwdrec::SubsystemOf(record[0]);
+    return record;
+}
+
 int KwdOutput::Read_DBEntityPtSearch(long long index, int kind, long long* size, KwdDataGetTool& handle) {
     if (size) *size = 0;
     if (!m_model || kind > 1445 || (kind >= 561 && kind <= 909)) return 0;

@@ -326,13 +326,11 @@ void KwdOutput::OutputHarbexIncludeData1(const SUBKEYWORD* table, const std::str
     for (long long i = first + 1; i <= last; ++i) {
         KwdDataGetTool tool(false);
         long long bytes = 0;
-        if (Read_DBEntityPtSearchIntern(i, kind, &bytes, tool) <= 0) continue;
-        long long* record = static_cast<long long*>(tool.GetDataPtr());
+        int subsys = 0;
+        long long* record = FetchForWrite(kind, i, tool, &bytes, &subsys);
         if (!record) continue;
-        const int subsys = kwdrec::SubsystemOf(record[0]);
         if (subsys == 0 || !SetOutputKwdFileWithSubid(subsys)) continue;
-        if (IsKwdWrote(kind, i)) continue;
-        AddWroteKwdID(kind, i);
+        if (!ClaimWritten(kind, i)) continue;
         OutputHarbexProject_SubsystemID(subsys);
         const int rowIndex = kwdrec::SubkindOf(record[0]) - 1;
         const SUBKEYWORD* row = KwdUtility::GetSubkeywordRow(table, rowIndex + 1);
