@@ -563,6 +563,9 @@ public:
     void SetInitialStateDecode(bool on) { m_initialStateDecode = on; }
     void SetParameterCards(bool on) { m_readingParameterCards = on; }
     KwdUtility& GetUtility() { return m_utility; }
+    // Cards of numbers only take their own decoder unless this is off; both
+    // give the same slots, so tests compare them through it.
+    static void SetNumberCardPath(bool on) { s_numberCardPath = on; }
 
 private:
     friend class MatRecord;
@@ -600,6 +603,31 @@ private:
                            int* filenameSlots);
     long long DecodeIntegerText(const KEYWORD_CARD& f, char* text, int width, long long slot, bool hasAmp,
                                 bool freeFormat);
+    // A non-blank number field of fixed columns: src/len as cut from the line, t/tlen trimmed.
+    void DecodeNumberText(const KEYWORD_CARD& f, const char* src, size_t len, const char* t, size_t tlen, int width,
+                          long long slot, bool hasAmp, long long* out);
+    // The columns of a fixed-width card whose fields are all numbers, worked
+    // out once per layout and column form.
+    struct NumberColumn {
+        int column, width;
+        int field;        // index in the layout (its mask bit)
+        bool real;
+        bool blank;       // a dead field: always read as blank
+        bool choices;
+        long long defInt;  // value of a blank field when blanks take defaults
+        double defReal;
+    };
+    struct NumberPlan {
+        const KEYWORD_CARD* fields = nullptr;
+        int n = 0;
+        int form = 0;
+        bool numbersOnly = false;
+        std::vector<NumberColumn> columns;
+    };
+    const NumberPlan& NumberPlanFor(const KEYWORD_CARD* fields, int n);
+    int ColumnForm() const { return m_longFormat || m_keywordLongOption ? 2 : m_wideIntegers ? 1 : 0; }
+    void DecodeNumberCard(const NumberPlan& plan, const char* line, int lineLen, long long* slots, long long slot,
+                          unsigned long long* mask);
     double DecodeRealText(const KEYWORD_CARD& f, char* text, long long slot, bool hasAmp, bool freeFormat);
     void ApplyChoiceList(const KEYWORD_CARD& f, long long* value, int storedLen);
     bool IsLabelLinked(const KEYWORD_CARD& f, long long slot) const;
@@ -785,6 +813,8 @@ private:
     // Fields of that layout with a choice list (bit i for field i; fields past 63 are always looked at).
     unsigned long long m_lastCardChoices = 0;
     bool m_velocityFieldsActive = false;
+    std::vector<NumberPlan> m_numberPlans;
+    static bool s_numberCardPath;
     long long m_titleArea[32] = {};  // separate area a title card is decoded into
     int m_titleKind = 0;             // kind whose title block m_titleArea holds
     std::string m_optionText;        // option text as a dispatcher matched it

@@ -188,9 +188,18 @@ int KwdSubsys::DecodeHarbexCard(int n, char* line, const KEYWORD_CARD* fields, l
     unsigned long long mask = 0;
     int used = 0;
     int filenameSlots = 0;
-    if (freeFormat)
+    // A card of plain numbers in fixed columns takes the decoder of its own.
+    const NumberPlan* numbers = nullptr;
+    if (line && !freeFormat && !hasAmp && !m_checkRealNumbers && !m_udefTypesOn && !m_velocityFieldsActive &&
+        s_numberCardPath) {
+        numbers = &NumberPlanFor(fields, n);
+        if (!numbers->numbersOnly) numbers = nullptr;
+    }
+    if (freeFormat) {
         DecodeFreeFormat(n, line, fields, slots, slot, hasAmp, &used);
-    else
+    } else if (numbers) {
+        DecodeNumberCard(*numbers, line, lineLen, slots, slot, &mask);
+    } else
         DecodeFixedFormat(n, line ? line : const_cast<char*>(""), lineLen, fields, slots, slot, hasAmp, &mask,
                           &used, &filenameSlots);
 
@@ -312,31 +321,39 @@ void KwdSubsys::DecodeFixedFormat(int n, const char* line, int lineLen, const KE
                 slots[k] = m_blankAsDefault ? DefaultInt(f) : 0;
             }
             *mask |= MaskBit(i);
-        } else if (f.type == FT_REAL && m_udefTypesOn) {
-            text.assign(src, len);
-            DecodeParamterForMatUserDef(&text[0], slot + k, slots + k);
-        } else if (f.type == FT_REAL) {
-            const char* minus = static_cast<const char*>(std::memchr(t, '-', tlen));
-            const bool signApart = minus && minus + 1 < t + tlen && minus[1] == ' ';
-            if (!hasAmp && !m_checkRealNumbers && !signApart) {
-                PutReal(slots + k, kwdnum::ParseReal(t, tlen));  // the common case: a plain number
-            } else {
-                text.assign(src, len);
-                PutReal(slots + k, DecodeRealText(f, &text[0], slot + k, hasAmp, false));
-            }
         } else {
-            long long v;
-            if (!hasAmp && kwdnum::ParsePlainInteger(t, tlen, &v)) {
-                slots[k] = v;  // the common case: digits only
-            } else {
-                text.assign(src, len);
-                slots[k] = DecodeIntegerText(f, &text[0], place.width, slot + k, hasAmp, false);
-            }
+            DecodeNumberText(f, src, len, t, tlen, place.width, slot + k, hasAmp, slots + k);
         }
         if (i >= 64 || (m_lastCardChoices >> i & 1)) ApplyChoiceList(f, slots + k, 8);
         ++k;
     }
     *slotsUsed = k;
+}
+
+void KwdSubsys::DecodeNumberText(const KEYWORD_CARD& f, const char* src, size_t len, const char* t, size_t tlen,
+                                 int width, long long slot, bool hasAmp, long long* out) {
+    std::string& text = m_fieldText;
+    if (f.type == FT_REAL && m_udefTypesOn) {
+        text.assign(src, len);
+        DecodeParamterForMatUserDef(&text[0], slot, out);
+    } else if (f.type == FT_REAL) {
+        const char* minus = static_cast<const char*>(std::memchr(t, '-', tlen));
+        const bool signApart = minus && minus + 1 < t + tlen && minus[1] == ' ';
+        if (!hasAmp && !m_checkRealNumbers && !signApart) {
+            PutReal(out, kwdnum::ParseReal(t, tlen));  // the common case: a plain number
+        } else {
+            text.assign(src, len);
+            PutReal(out, DecodeRealText(f, &text[0], slot, hasAmp, false));
+        }
+    } else {
+        long long v;
+        if (!hasAmp && kwdnum::ParsePlainInteger(t, tlen, &v)) {
+            *out = v;  // the common case: digits only
+        } else {
+            text.assign(src, len);
+            *out = DecodeIntegerText(f, &text[0], width, slot, hasAmp, false);
+        }
+    }
 }
 
 void KwdSubsys::DecodeFreeFormat(int n, const char* line, const KEYWORD_CARD* fields, long long* slots,
