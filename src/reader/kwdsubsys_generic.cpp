@@ -24,6 +24,9 @@ inline int HeaderSlots(int kind) {
 
 inline bool CardHasFields(const KEYWORD_DATA& card) { return card.fields && card.nfield > 0; }
 
+// The one-step forming controls keep a line for each card without fields (a blank line).
+inline bool BlankLineCard(int opcode) { return opcode >= 920177 && opcode <= 920180; }
+
 }  // namespace
 
 // ---- Shared helpers ---------------------------------------------------------------------------
@@ -187,7 +190,7 @@ int KwdSubsys::ReadRunningIdCardSets(const SUBKEYWORD* row, const std::string& g
         bool cutShort = false;
         for (; c < cards; ++c) {
             const KEYWORD_DATA& card = row->cards[c];
-            if (!CardHasFields(card)) {
+            if (!CardHasFields(card) && !BlankLineCard(opcode)) {
                 slot += FillDefaults(*this, card, slot);  // a card without fields takes no line
                 continue;
             }

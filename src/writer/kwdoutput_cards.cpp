@@ -77,8 +77,16 @@ long long KwdOutput::OutputHarbexKeywordGroup(const SUBKEYWORD* row, long long s
         long long v = slots[1] & 0xFFFFFFFFLL;
         if (v == 3 || v == 4) ++n;
     }
-    // *DEFINE_DE_HBOND: its reader fills the parameter card from its defaults unless HBDFM is 2.
-    const bool hbondDefaults = c == 996009 && !(slotCount > 2 && slots[2] == 2);
+    // Cards their reader fills from defaults, reading no line: *DEFINE_DE_HBOND's parameter card
+    // unless HBDFM is 2; the wear card of *DEFINE_DE_TO_SURFACE_COUPLING(_TRANSDUCER) unless WEARC < 0.
+    int defaultsCard = -1;
+    if (c == 996009 && !(slotCount > 2 && slots[2] == 2)) defaultsCard = 1;
+    if ((c == 996022 || c == 996023) && n > 2) {
+        const long long wearc = CardSlots(row->cards[0]) + 1 + KwdUtility::GetKeywordCardSizeIP(row->cards[1].fields, 7);
+        double v = 0;
+        if (wearc < slotCount) std::memcpy(&v, slots + wearc, sizeof v);
+        if (v >= 0) defaultsCard = 2;
+    }
     if (n <= 0) {
         EncodeHarbexCard(0, nullptr, slots, reinterpret_cast<double*>(slots), base, 0);
         OutputLineBuffer();
@@ -90,8 +98,8 @@ long long KwdOutput::OutputHarbexKeywordGroup(const SUBKEYWORD* row, long long s
     long long pos = 0;
     for (int e = 0; e < n; ++e) {
         int card = e;
-        if (hbondDefaults && e == 1) {
-            pos += CardSlots(row->cards[1]) + 1;
+        if (e == defaultsCard) {
+            pos += CardSlots(row->cards[e]) + 1;
             continue;
         }
         if (c == 976002 && e == 0 && slotCount > 4 && slots[3] > 0 && slots[4] > 0) --n;
@@ -101,14 +109,19 @@ long long KwdOutput::OutputHarbexKeywordGroup(const SUBKEYWORD* row, long long s
         const KEYWORD_DATA& k = row->cards[card];
         if (k.version > m_outVersion) break;
         if (!HasFields(k)) {
-            if (formingOneStep) OutputLine("", 0);
+            // A one-step forming control's card without fields is a blank line, when its reader took one.
+            if (formingOneStep) {
+                if (pos >= slotCount) break;
+                OutputLine("", 0);
+                ++pos;
+            }
             continue;
         }
         const long long r = slotCount - pos;
         int nfield = k.nfield;
         if (nfield > r) {
             if (stopWhenShort) break;
-            if (r < 1 && !formingOneStep) continue;
+            if (r < 1) continue;
         }
         if (k.fields == el_shell_thickness3 && !outerNodes) {
             pos += CardSlots(k) + 1;
@@ -468,11 +481,12 @@ struct CountStep {
     int value;        // OnceIf: the flag value asked for; Rows: values per row
     int gate;         // Rows: a slot that must be non-zero for any row (0: none)
     bool truncated;   // Rows: (count - 1) / per + 1 as is, so a count a little below 1 still gives one row
+    int widen;        // a slot whose value above 7 (variables) brings the card after `last` too (0: none)
 };
 
 struct CountedLayout {
     int code;
-    CountStep steps[4];
+    CountStep steps[5];
     int nsteps;
 };
 
@@ -480,16 +494,25 @@ struct CountedLayout {
 const CountedLayout kCounted[] = {
     // *PART_MODES: MODE rows for NMFB modes when KMFLAG is set, then damping rows.
     {1112001,
-     {{CountStep::Once, 0, 1, 0, 0, 0, false}, {CountStep::Rows, 2, 2, 3, 8, 7, true}, {CountStep::ToEnd, 3, 3, 0, 0, 0, false}},
+     {{CountStep::Once, 0, 1, 0, 0, 0, false, 0}, {CountStep::Rows, 2, 2, 3, 8, 7, true, 0}, {CountStep::ToEnd, 3, 3, 0, 0, 0, false, 0}},
      3},
     // *MAT_NONLOCAL: NL rows for NHV variables, then the point rows.
     {1125001,
-     {{CountStep::Once, 0, 0, 0, 0, 0, false}, {CountStep::Rows, 1, 1, 8, 8, 0, true}, {CountStep::ToEnd, 2, 2, 0, 0, 0, false}},
+     {{CountStep::Once, 0, 0, 0, 0, 0, false, 0}, {CountStep::Rows, 1, 1, 8, 8, 0, true, 0}, {CountStep::ToEnd, 2, 2, 0, 0, 0, false, 0}},
      3},
     // *MAT_THERMAL_USER_DEFINED: the axis cards only with IORTHO 1, then LMC constants eight a row.
     {1127012,
-     {{CountStep::Once, 0, 0, 0, 0, 0, false}, {CountStep::OnceIf, 1, 2, 8, 1, 0, false}, {CountStep::Rows, 3, 3, 5, 8, 0, false}},
+     {{CountStep::Once, 0, 0, 0, 0, 0, false, 0}, {CountStep::OnceIf, 1, 2, 8, 1, 0, false, 0}, {CountStep::Rows, 3, 3, 5, 8, 0, false, 0}},
      3},
+    // *DEFINE_TABLE_COMPACT: a card (two for more than seven variables) for each of MATHIS,
+    // INEXECT and ISCALE set to 1, then the point cards to the end.
+    {1007010,
+     {{CountStep::Once, 0, 0, 0, 0, 0, false, 0},
+      {CountStep::OnceIf, 1, 1, 5, 1, 0, false, 3},
+      {CountStep::OnceIf, 3, 3, 6, 1, 0, false, 3},
+      {CountStep::OnceIf, 5, 5, 7, 1, 0, false, 3},
+      {CountStep::ToEnd, 7, 7, 0, 0, 0, false, 3}},
+     5},
 };
 
 const CountedLayout* CountedLayoutOf(int code) {
@@ -521,12 +544,13 @@ long long KwdOutput::WriteCountedCards(const SUBKEYWORD* row, long long slotCoun
     bool go = true;
     for (int s = 0; s < lay->nsteps && go; ++s) {
         const CountStep& st = lay->steps[s];
+        const int last = st.last + (st.widen > 0 && value(st.widen) > 7 ? 1 : 0);
         switch (st.kind) {
         case CountStep::OnceIf:
             if (value(st.slot) != st.value) break;
             // fall through
         case CountStep::Once:
-            for (int e = st.first; e <= st.last && go; ++e) go = card(e);
+            for (int e = st.first; e <= last && go; ++e) go = card(e);
             break;
         case CountStep::Rows: {
             const long long n = value(st.slot);
@@ -542,7 +566,8 @@ long long KwdOutput::WriteCountedCards(const SUBKEYWORD* row, long long slotCoun
         case CountStep::ToEnd:
             while (go && pos < slotCount) {
                 const long long at = pos;
-                go = card(st.first) && pos > at;
+                for (int e = st.first; e <= last && go; ++e) go = card(e);
+                go = go && pos > at;
                 m_nameLine = 0;
             }
             m_nameLine = saveName;

@@ -391,6 +391,7 @@ int KwdOutput::EncodeCardBody(int n, const KEYWORD_CARD* fields, long long* slot
             m_overflow = false;
         }
     }
+    int nameEnd = 0;  // a file name written past its columns covers the fields up to here
     for (int i = 0; i < n && slots && !done; ++i) {
         const KEYWORD_CARD& f = fields[i];
         const int fslots = plan[i].slots;
@@ -404,6 +405,7 @@ int KwdOutput::EncodeCardBody(int n, const KEYWORD_CARD* fields, long long* slot
         if (bigIdLayout && f.type == FT_INT && width < 10) width = 10;
         const int col = accumulate ? column : f.column;
         column += width;
+        if (col < nameEnd) continue;  // read back from the name's text, as it was read
 
         if (plainCard && plan[i].plain) {
             const bool blank = (blankBits >> (63 - i)) & 1ULL;
@@ -504,8 +506,11 @@ int KwdOutput::EncodeCardBody(int n, const KEYWORD_CARD* fields, long long* slot
             }
             // A file name that ends its card is read to the end of the line: it is never cut.
             const bool nameToLineEnd = isFilename && (width > 79 || i == m - 1);
+            // A name longer than its columns was read on into the next fields' columns (its
+            // reader takes the rest of the line): written whole, those fields are read from it.
+            const bool nameRunsOn = isFilename && !nameToLineEnd && !m_dataQuery && !accumulate && tlen > width;
             int cut = tlen;
-            if (cut > width && !nameToLineEnd) {
+            if (cut > width && !nameToLineEnd && !nameRunsOn) {
                 if (cut <= (width < 20 ? 20 : width) && !longLayout) NoteOverflow(f, cut, width);
                 cut = width;
             }
@@ -516,6 +521,7 @@ int KwdOutput::EncodeCardBody(int n, const KEYWORD_CARD* fields, long long* slot
                 continue;
             }
             PutField(s, cut, col, width, true);
+            if (nameRunsOn && cut > width) nameEnd = col + cut;
             (void)lastField;
             continue;
         } else if (type == FT_KEPT_TEXT) {

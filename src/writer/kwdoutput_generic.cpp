@@ -66,6 +66,10 @@ bool RunsToNextKeyword(CardLayout layout) { return layout != CardLayout::FromHea
 
 bool RepeatsCards(CardLayout layout) { return layout == CardLayout::RepeatCard || layout == CardLayout::RepeatBlock; }
 
+// Variants whose reader takes one entity and then looks for the next keyword line:
+// *DEFINE_DE_HBOND and *DEFINE_DE_TO_SURFACE_COUPLING(_TRANSDUCER).
+bool OneEntityPerKeyword(int code) { return code == 996009 || code == 996022 || code == 996023; }
+
 }  // namespace
 
 bool KwdOutput::KeywordLineDue(const LoopState& st, int row, int subsys, bool force) const {
@@ -133,7 +137,8 @@ void KwdOutput::GenericLoop(LoopForm form, const SUBKEYWORD* table, const std::s
             bool lineDue;
             if (form == LoopForm::Kind || form == LoopForm::ByLayout) {
                 const bool own = form == LoopForm::ByLayout &&
-                                 RunsToNextKeyword(static_cast<CardLayout>(CachedLayout(code).layout));
+                                 (RunsToNextKeyword(static_cast<CardLayout>(CachedLayout(code).layout)) ||
+                                  OneEntityPerKeyword(code));
                 lineDue = titled || forced || KeywordLineDue(st, rowIndex, subsys, force != 0 || own);
             } else if (form == LoopForm::Title || form == LoopForm::Title2 || form == LoopForm::Title3) {
                 lineDue = forced || KeywordLineDue(st, rowIndex, subsys, force != 0) ||

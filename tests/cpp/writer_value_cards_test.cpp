@@ -154,6 +154,46 @@ TEST(WriterValueCards, CardsChosenByTheReaderAreTheCardsWritten) {
          "         7         8         1         1         0         0       1.0       1.5\n",
          {"&      0.3         1", "&      0.0         0", "&-1.2345E-4,0",
           "         7         8         1         1         0         0       1.0       1.5\n*END"}},
+        {"compact table, its history card and points", 1007, 1,
+         "*DEFINE_TABLE_COMPACT\n"
+         "       100         2         0         1         0         0\n"
+         "                   3         4\n"
+         "       0.0       0.0     100.0\n"
+         "       1.0       0.5     200.0\n",
+         {"*DEFINE_TABLE_COMPACT", "       1.0       0.5     200.0"}},
+        {"compact table of nine variables, two cards a point", 1007, 1,
+         "*DEFINE_TABLE_COMPACT\n"
+         "       200         9         0         0         1         0\n"
+         "                   1         0         1         0         1         0         1\n"
+         "                   0         1\n"
+         "       0.0       1.0       2.0       3.0       4.0       5.0       6.0       7.0\n"
+         "                 8.0       9.0\n"
+         "       1.0      1.25       2.5       3.5       4.5       5.5       6.5       7.5\n"
+         "                 8.5       9.5\n",
+         {"*DEFINE_TABLE_COMPACT", "                 8.5       9.5"}},
+        {"one-step forming control, a blank line for each card without fields", 920, 1,
+         "*CONTROL_FORMING_ONESTEP\n"
+         "         6         0         1       0.5         0         0       0.0         1\n"
+         "formed_part.k\n"
+         "\n"
+         "\n",
+         {"formed_part.k\n\n"}},
+        {"surface coupling, the wear card only for a negative WEARC", 996, 2,
+         "*DEFINE_DE_TO_SURFACE_COUPLING\n"
+         "        10        20         1         1         0\n"
+         "       0.3       0.2       0.1       100         0         0         0       0.0\n"
+         "       1.0       1.0                             0         0       0.0     1.E20\n"
+         "*DEFINE_DE_TO_SURFACE_COUPLING\n"
+         "        11        21         1         1         0\n"
+         "       0.3       0.2       0.1       100         0         0         0      -1.0\n"
+         "     0.001       2.0       3.0       0.0       0.0       0.0       0.0       0.0\n"
+         "       0.5       1.0                             0         0       0.0     1.E20\n",
+         {"     0.001       2.0       3.0       0.0       0.0       0.0       0.0       0.0"}},
+        {"component file name followed by its format", 1032, 1,
+         "*INTERFACE_COMPONENT_FILE\n"
+         "         5Left door\n"
+         "motion.bin                                                                     2\n",
+         {"motion.bin                                                                     2"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

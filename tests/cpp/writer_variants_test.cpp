@@ -15,18 +15,20 @@ namespace {
 // table stays honest). Any other entry says why the difference is legitimate.
 const std::map<int, const char*> kKnownDifferences = {
     {5, "the *KEYWORD variants of the deck are one header line"},
-    {920, "pending"},
-    {996, "pending"},
-    {1007, "pending"},
-    {1032, "pending"},
 };
 
 // Why a second write, of the model read from the first, does not give the first
-// one's text yet (nullptr once it does). Pending: the second write's *KEYWORD line
-// carries "I10=Y LONG=S" that the first did not, and the cards of several kinds
-// then take the wide layout; the file-name card of *CONTROL_FORMING_ONESTEP is
-// written at column 0 followed by blank lines.
-const char* const kSecondWritePending = "pending";
+// one's text yet (nullptr once it does).
+const char* const kSecondWritePending = nullptr;
+
+// A written line as the line reader takes it: it cuts trailing blanks (the
+// "$Unrecognized cards " heading is written with one).
+std::vector<std::string> LinesAsRead(const std::string& text) {
+    std::vector<std::string> lines = modeltest::SplitLines(writertest::WithoutDate(text));
+    for (std::string& l : lines)
+        while (!l.empty() && l.back() == ' ') l.pop_back();
+    return lines;
+}
 
 // Keyword text of a kind's variant, for the report.
 std::string VariantName(int kind, int subkind) {
@@ -108,8 +110,7 @@ TEST(WriterVariants, EveryVariantReadsBackWhatItRead) {
     ASSERT_EQ(writertest::WriteMerged(*again, out2), 1);
     if (const char* keep = std::getenv("CARVELO_KEEP_VARIANTS"))
         modeltest::WriteFile(std::string(keep) + "/out2.k", modeltest::ReadFile(out2));
-    const std::vector<std::string> a = modeltest::SplitLines(writertest::WithoutDate(modeltest::ReadFile(out))),
-                                   b = modeltest::SplitLines(writertest::WithoutDate(modeltest::ReadFile(out2)));
+    const std::vector<std::string> a = LinesAsRead(modeltest::ReadFile(out)), b = LinesAsRead(modeltest::ReadFile(out2));
     size_t line = 0;
     while (line < a.size() && line < b.size() && a[line] == b[line]) ++line;
     const bool same = a.size() == b.size() && line == a.size();
