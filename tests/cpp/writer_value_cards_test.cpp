@@ -155,12 +155,13 @@ TEST(WriterValueCards, CardsChosenByTheReaderAreTheCardsWritten) {
          {"&      0.3         1", "&      0.0         0", "&-1.2345E-4,0",
           "         7         8         1         1         0         0       1.0       1.5\n*END"}},
         {"compact table, its history card and points", 1007, 1,
-         "*DEFINE_TABLE_COMPACT\n"
+         "*DEFINE_TABLE_COMPACT_TITLE\n"
+         "yield by strain rate and temperature\n"
          "       100         2         0         1         0         0\n"
          "                   3         4\n"
          "       0.0       0.0     100.0\n"
          "       1.0       0.5     200.0\n",
-         {"*DEFINE_TABLE_COMPACT", "       1.0       0.5     200.0"}},
+         {"*DEFINE_TABLE_COMPACT_TITLE", "yield by strain rate and temperature", "       1.0       0.5     200.0"}},
         {"compact table of nine variables, two cards a point", 1007, 1,
          "*DEFINE_TABLE_COMPACT\n"
          "       200         9         0         0         1         0\n"
