@@ -11,16 +11,6 @@ using goldentest::Body;
 using goldentest::WriteMerged;
 using includetest::Deck;
 
-std::vector<long long> RecordOf(KwdModel& model, int kind, long long index) {
-    KwdDataGetTool tool(true);
-    long long bytes = 0;
-    std::vector<long long> out;
-    if (model.EntityPtSearchInternHaveParam(index, kind, &bytes, tool) <= 0) return out;
-    const long long* r = static_cast<const long long*>(tool.GetDataPtr());
-    out.assign(r, r + bytes / 8);
-    return out;
-}
-
 // Loads `text`, writes it, loads the written deck and writes that again.
 struct RoundTrip {
     std::unique_ptr<Deck> first, again;
@@ -46,7 +36,7 @@ struct RoundTrip {
         if (n != m || n == 0)
             return ::testing::AssertionFailure() << "kind " << kind << ": " << n << " entities, then " << m;
         for (long long i = 1; i <= n; ++i) {
-            std::vector<long long> a = RecordOf(first->Model(), kind, i), b = RecordOf(again->Model(), kind, i);
+            std::vector<long long> a = writertest::RecordAt(first->Model(), kind, i), b = writertest::RecordAt(again->Model(), kind, i);
             if (a.size() != b.size())
                 return ::testing::AssertionFailure() << "kind " << kind << " #" << i << ": " << a.size() << " slots, then "
                                                      << b.size();
@@ -88,7 +78,7 @@ TEST(WriterForms, DeadColumnsReadAsBlankAndStayBlank) {
         deck += "*END\n";
         RoundTrip rt(deck);
         ASSERT_TRUE(rt.Done());
-        const std::vector<long long> r = RecordOf(rt.first->Model(), c.kind, 1);
+        const std::vector<long long> r = writertest::RecordAt(rt.first->Model(), c.kind, 1);
         ASSERT_GT(r.size(), static_cast<size_t>(c.deadSlot));
         EXPECT_EQ(r[c.deadSlot], 0);
         EXPECT_EQ(rt.FirstDataLine(c.keyword), c.written);

@@ -97,6 +97,18 @@ private:
     FILE* m_file = nullptr;
 };
 
+// The record of internal entity `index` as stored, parameter-use area included; empty
+// when absent.
+inline std::vector<long long> RecordAt(KwdModel& model, int kind, long long index) {
+    KwdDataGetTool tool(true);
+    long long bytes = 0;
+    std::vector<long long> out;
+    if (model.EntityPtSearchInternHaveParam(index, kind, &bytes, tool) <= 0) return out;
+    const long long* r = static_cast<const long long*>(tool.GetDataPtr());
+    out.assign(r, r + bytes / 8);
+    return out;
+}
+
 // ---- Digest of a model ----------------------------------------------------------------------------
 
 struct Digest {

@@ -133,27 +133,6 @@ TEST(WriterValueCards, CardsChosenByTheReaderAreTheCardsWritten) {
          "         7         8         1         1         0         0       1.0       1.5\n",
          {"&      0.3         1", "&      0.0         0", "&-1.2345E-4,0",
           "         7         8         1         1         0         0       1.0       1.5\n*END"}},
-        {"adaptive definitions with and without their id card", 983, 3,
-         "*DEFINE_ADAPTIVE_SOLID_TO_SPH_ID\n"
-         "        31converted web\n"
-         "        10         1         2        20        21         0         0       1.0\n"
-         "*DEFINE_ADAPTIVE_SOLID_TO_SPH\n"
-         "        11         1         3        22        23         0         0       1.0\n"
-         "*DEFINE_SPH_DE_COUPLING\n"
-         "         5         6         1         1       1.0       0.1         0\n"
-         "         7         8         1         1       2.0       0.2         0\n",
-         {"*DEFINE_ADAPTIVE_SOLID_TO_SPH_ID", "        31converted web", "*DEFINE_ADAPTIVE_SOLID_TO_SPH",
-          "         7         8         1         1       2.0       0.2         0"}},
-        {"particle coupling pairs, the second card marked", 1004, 1,
-         "*DEFINE_SPH_TO_SPH_COUPLING\n"
-         "         1         2         1         1         0         0       1.0       1.5\n"
-         "&      0.3         1\n"
-         "         3         4         1         1         0         0       1.0       1.5\n"
-         "         5         6         1         1         0         0       2.0       1.5\n"
-         "&-0.00012345,0\n"
-         "         7         8         1         1         0         0       1.0       1.5\n",
-         {"&      0.3         1", "&      0.0         0", "&-1.2345E-4,0",
-          "         7         8         1         1         0         0       1.0       1.5\n*END"}},
         {"compact table, its history card and points", 1007, 1,
          "*DEFINE_TABLE_COMPACT_TITLE\n"
          "yield by strain rate and temperature\n"

@@ -10,6 +10,8 @@
 
 namespace {
 
+using writertest::RecordAt;
+
 // Kinds whose difference is known. "pending": still to be mended; a mended kind
 // leaves the table (an entry that no longer differs fails the test, so the
 // table stays honest). Any other entry says why the difference is legitimate.
@@ -39,16 +41,6 @@ std::string VariantName(int kind, int subkind) {
             if (row->opcode / 1000 == kind && index + 1 == subkind) return std::string(g->word) + "_" + row->option;
     }
     return "?";
-}
-
-std::vector<long long> RecordAt(KwdModel& model, int kind, long long index) {
-    KwdDataGetTool tool(true);
-    long long bytes = 0;
-    std::vector<long long> out;
-    if (model.EntityPtSearchInternHaveParam(index, kind, &bytes, tool) <= 0) return out;
-    const long long* r = static_cast<const long long*>(tool.GetDataPtr());
-    out.assign(r, r + bytes / 8);
-    return out;
 }
 
 TEST(WriterVariants, EveryVariantReadsBackWhatItRead) {
