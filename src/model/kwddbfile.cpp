@@ -169,6 +169,37 @@ long long KwdDBFile::WriteData(long long length, const void* record, long long* 
     return framed;
 }
 
+bool KwdDBFile::WriteRecords(long long count, long long length, const void* records, long long stride,
+                             long long sourceBytes, long long* offsets) {
+    if (!IsOk() || count <= 0 || length < 0 || length > kMaxRecordBytes - 15 || !records) return false;
+    const long long framed = Framed(length);
+    const long long take = sourceBytes < 0 ? length : std::min(length, sourceBytes);
+    const long long total = framed * count;
+    if (m_used + total > m_capacity) {
+        // Records that live in this very file would move with the mapping.
+        const char* src = static_cast<const char*>(records);
+        if (src + stride * count > m_base && src < m_base + m_capacity) return false;
+        if (!Grow(m_used + total - m_capacity)) return false;
+    }
+    if (!m_mapping->Reserve(static_cast<unsigned long long>(m_used), static_cast<unsigned long long>(total)))
+        return false;
+    if (m_pending.empty()) m_pendingStart = m_used;
+    const size_t start = m_pending.size();
+    m_pending.resize(start + static_cast<size_t>(total));
+    char* out = &m_pending[start];
+    const char* src = static_cast<const char*>(records);
+    const uint64_t word = static_cast<uint64_t>(framed);
+    for (long long i = 0; i < count; ++i, out += framed, src += stride) {
+        std::memcpy(out, &word, 8);
+        std::memcpy(out + 8, src, static_cast<size_t>(take));
+        std::memset(out + 8 + take, 0, static_cast<size_t>(framed - 8 - take));
+        offsets[i] = m_used;
+        m_used += framed;
+    }
+    if (m_pending.size() >= kFlushBytes) FlushPending();
+    return true;
+}
+
 void KwdDBFile::FlushPending() {
     const char* p = m_pending.data();
     size_t left = m_pending.size();

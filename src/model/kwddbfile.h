@@ -79,6 +79,11 @@ public:
     // from record when sourceBytes is given, the rest is zero). Returns the
     // framed size, or 0 when the file cannot take it (no space, no mapping).
     long long WriteData(long long length, const void* record, long long* offset, long long sourceBytes = -1);
+    // Appends count records of length bytes, taken sourceBytes at a time from
+    // records laid stride bytes apart (the rest zero), their offsets to
+    // offsets. All or none: false when the file cannot take them all.
+    bool WriteRecords(long long count, long long length, const void* records, long long stride,
+                      long long sourceBytes, long long* offsets);
     // Reads the record at offset; *size is the payload size. Framed size, 0
     // when the file is not open, -1 for a damaged or misplaced record.
     long long ReadData(KwdDataGetTool& tool, long long* size, long long offset);

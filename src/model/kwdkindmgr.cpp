@@ -144,6 +144,14 @@ long long KindManager::EntityIdUpdate(long long id, long long offset, int idUpda
     return -1;
 }
 
+bool KindManager::AppendRun(const long long* ids, const long long* offsets, long long n) {
+    if (!EnsureRoom(n)) return false;
+    KdbEntIDInfo* at = m_list + m_sorted + m_appended + 1;
+    for (long long i = 0; i < n; ++i) at[i] = {ids[i], offsets[i]};
+    m_appended += n;
+    return true;
+}
+
 long long KindManager::GetKwdPosOffInDBFile(long long index) const {
     if (!m_list || index < 0 || index > m_sorted) return -1;
     return m_list[index].offset;

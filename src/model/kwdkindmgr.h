@@ -42,6 +42,8 @@ public:
     // inserts it at its sorted place, or replaces the offset of an existing id.
     // Returns the offset that was replaced, or -1.
     long long EntityIdUpdate(long long id, long long offset, int idUpdateMode);
+    // Appends n ids with their offsets unsorted, as EntityIdUpdate in mode 0 does one by one.
+    bool AppendRun(const long long* ids, const long long* offsets, long long n);
     long long GetKwdPosOffInDBFile(long long index) const;
     // Offset of the record of id; -1 when absent (offset 0 is a real record).
     long long GetKwdPosOffInDBFileByID(long long id) const;

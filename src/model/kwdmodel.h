@@ -147,6 +147,11 @@ public:
     // ---- Store (kwdmodel_store.cpp) ----------------------------------------------------------
     int NewEntity(long long id, int kind, long long bytes, void* record);
     int NewEntityKnow(long long id, int kind, long long bytes, void* record);
+    // Stores count new records of one kind, each bytes long and laid one after
+    // the other in records, under ids (each at least 1), as NewEntity would one
+    // by one with ids appended unsorted; the per-kind work is done once.
+    // Returns how many were stored.
+    long long NewEntityRun(int kind, long long count, const long long* ids, long long bytes, void* records);
     int KindCreator(long long kind, long long n);
     int EntityReplace(long long id, int kind, long long bytes, void* record);
     int EntityReplaceKnow(long long id, int kind, long long bytes, void* record);
@@ -561,6 +566,7 @@ private:
     int m_warningLimit = 50;
     double m_timeNewEntity = 0;
     double m_timeNewEntityKnow = 0;
+    std::vector<long long> m_runOffsets;  // database offsets of the records of one NewEntityRun
     long long m_highOrderSolids[7] = {};  // H20, H27, H64, P40, P21, T20, T15
     int m_paraDuplicateFlag = -1;
     bool m_placeholderReplaced = false;

@@ -109,6 +109,65 @@ int KwdModel::NewEntity(long long id, int kind, long long bytes, void* record) {
     return result;
 }
 
+long long KwdModel::NewEntityRun(int kind, long long count, const long long* ids, long long bytes, void* records) {
+    char* rec = static_cast<char*>(records);
+    if (count <= 0) return 0;
+    // Anything out of the plain case goes one by one, with its messages.
+    bool plain = ValidStoreKind(kind) && m_idUpdateMode == 0 && bytes >= 8 && records &&
+                 bytes <= KwdDBFile::kMaxRecordBytes - 16 && KindCreator(kind, count);
+    for (long long i = 0; plain && i < count; ++i) plain = ids[i] >= 1;
+    KwdDBFile* f = plain ? GetDBFWithKind(kind) : nullptr;
+    if (!f) {
+        long long stored = 0;
+        for (long long i = 0; i < count; ++i) stored += NewEntity(ids[i], kind, bytes, rec + i * bytes) == 1 ? 1 : 0;
+        return stored;
+    }
+    const double start = kwdreader::Ticks();
+    if (kind != 561) {
+        KwdSubsys* s = CurrentSubsystemForStamp();
+        const long long stamp = (static_cast<long long>(s->GetID()) << kwdrec::kSubsysShift) & kwdrec::kSubsysMask;
+        for (long long i = 0; i < count; ++i) {
+            // A record that already names its input file keeps it.
+            long long w0 = Word0(rec + i * bytes);
+            if (kwdrec::SubsystemOf(w0) == 0) {
+                w0 |= stamp;
+                std::memcpy(rec + i * bytes, &w0, sizeof w0);
+            }
+        }
+        s->SetEmpty(1);
+    }
+    m_runOffsets.resize(static_cast<size_t>(count));
+    if (!f->WriteRecords(count, StoredBytes(kind, bytes), rec, bytes, bytes, m_runOffsets.data()) ||
+        !m_kindByIndex[kind]->AppendRun(ids, m_runOffsets.data(), count)) {
+        // Refused as a whole: each record is offered on its own, as NewEntity would.
+        long long stored = 0;
+        for (long long i = 0; i < count; ++i) {
+            if (StoreKnow(ids[i], kind, StoredBytes(kind, bytes), rec + i * bytes, bytes) != 1) continue;
+            ++stored;
+            if (ids[i] > m_largestId[kind]) m_largestId[kind] = ids[i];
+            m_readFlag[kind] = 1;
+            MarkModified(kind);
+            if (m_addingText) m_touchedByText[kind] = 1;
+        }
+        m_timeNewEntity += kwdreader::Ticks() - start;
+        return stored;
+    }
+    long long largest = m_largestId[kind];
+    const bool inputOrder = !BookkeepingKind(kind) && kind <= 1445;
+    for (long long i = 0; i < count; ++i) {
+        if (ids[i] > largest) largest = ids[i];
+        if (inputOrder) AddKwdInfoExactInputOrder(kind, ids[i], m_curSubsysId);
+    }
+    m_largestId[kind] = largest;
+    m_readFlag[kind] = 1;
+    MarkModified(kind);
+    if (m_addingText) m_touchedByText[kind] = 1;
+    const double spent = kwdreader::Ticks() - start;
+    m_timeNewEntityKnow += spent;
+    m_timeNewEntity += spent;
+    return count;
+}
+
 int KwdModel::NewEntityKnow(long long id, int kind, long long bytes, void* record) {
     if (!ValidStoreKind(kind) || bytes < 0 || (bytes > 0 && !record)) return 0;
     return StoreKnow(id, kind, bytes, record, bytes);

@@ -566,6 +566,9 @@ public:
     // Cards of numbers only take their own decoder unless this is off; both
     // give the same slots, so tests compare them through it.
     static void SetNumberCardPath(bool on) { s_numberCardPath = on; }
+    // Plain node and element records are stored in runs unless this is off;
+    // the model is the same either way, so tests compare them through it.
+    static void SetEntityRuns(bool on) { s_entityRuns = on; }
 
 private:
     friend class MatRecord;
@@ -680,6 +683,23 @@ private:
     // Stores the record built in the decode buffer (`slots` long) under id; an id below 1 is
     // reported with message 1 and nothing is stored.
     int StoreDecoded(long long id, int kind, long long slots, const char* group, const char* options);
+    // Runs of plain records: node and element lines that need no bookkeeping
+    // of their own (no comment, parameter, anchor, case or deferred field, a
+    // kind already read, ids appended) are gathered and stored with one call.
+    // Any other store, and the end of the reader, stores the run first.
+    bool JoinsRun(long long id, int kind, const long long* record) const;
+    // The record joins the run when it may; false leaves it to the caller.
+    bool AddToRun(long long id, int kind, long long bytes, const long long* record);
+    void FlushRun();
+    class RunScope {
+    public:
+        explicit RunScope(KwdSubsys* s) : m_s(s) {}
+        ~RunScope() { m_s->FlushRun(); }
+        RunScope(const RunScope&) = delete;
+        RunScope& operator=(const RunScope&) = delete;
+    private:
+        KwdSubsys* m_s;
+    };
     // Warning 16 for an element whose part id is below 1, at most 50 times a keyword, then 17 once.
     void CheckElementPartId(long long partId, const char* options, int* warnings);
     // Message 2 for cards from `missing` on, when one of them is due in this deck's version.
@@ -749,6 +769,10 @@ private:
     // Rigid-body fields whose offset is settled at the end of the file: those of the
     // entity being read, and (kind, id, slot) of the entities stored.
     std::vector<long long> m_deferredSlots;
+    int m_runKind = 0;
+    long long m_runBytes = 0;
+    std::vector<long long> m_runIds;
+    std::vector<long long> m_runRecords;
     struct DeferredField {
         int kind;
         long long id;
@@ -815,6 +839,7 @@ private:
     bool m_velocityFieldsActive = false;
     std::vector<NumberPlan> m_numberPlans;
     static bool s_numberCardPath;
+    static bool s_entityRuns;
     long long m_titleArea[32] = {};  // separate area a title card is decoded into
     int m_titleKind = 0;             // kind whose title block m_titleArea holds
     std::string m_optionText;        // option text as a dispatcher matched it

@@ -135,6 +135,7 @@ int KwdSubsys::ReadElementShell(const SUBKEYWORD* row, const char* group, char* 
     const bool endsWithMidside = row->ncard > 1 && row->cards[row->ncard - 1].fields == el_shell_thickness3;
     int warnings = 0;
     char* line = m_line.data();
+    RunScope run(this);
     int status;
     while ((status = ReadHarbexFile1Line(line)) > 0) {
         if (!EnsureDecodeRoom(kShellMask + 1)) break;
@@ -175,7 +176,8 @@ int KwdSubsys::ReadElementShell(const SUBKEYWORD* row, const char* group, char* 
             else
                 ReportMissingCards(group, options, row->cards, c, cards);
         }
-        StoreDecoded(id, kind, slot, group, options);
+        if (id < 1 || !AddToRun(InputIdOverride(kind, id), kind, slot * 8, m_kwdDecodeMem))
+            StoreDecoded(id, kind, slot, group, options);
         if (status <= 0) return status;
     }
     return status;

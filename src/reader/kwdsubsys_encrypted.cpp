@@ -55,6 +55,7 @@ void KwdSubsys::BeginEncryptedBlock(const char* line, bool store) {
     std::memcpy(&record[2], path, len + 1);
     std::free(path);
 
+    FlushRun();
     SavePreComment();
     const int mode = m_model->GetIdUpdateFlag();
     m_model->SetIdUpdateFlag(1);

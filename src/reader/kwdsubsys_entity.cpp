@@ -49,6 +49,7 @@ long long KwdSubsys::InputIdOverride(int kind, long long id) {
 }
 
 int KwdSubsys::Create_DBNewEntity(long long id, int kind, long long bytes, void* record) {
+    if (!m_runIds.empty()) FlushRun();  // stored in input order
     StageTimer timer(time_createnewkwd);
     long long* rec = static_cast<long long*>(record);
     const int header = KwdUtility::GetKindIdlocValue(kind, 2);
@@ -171,7 +172,45 @@ int KwdSubsys::Create_DBNewEntity(long long id, int kind, long long bytes, void*
     return r;
 }
 
+bool KwdSubsys::s_entityRuns = true;
+
+bool KwdSubsys::JoinsRun(long long id, int kind, const long long* record) const {
+    if (!s_entityRuns || id < 1 || m_paraUseCount > 0 || m_savedBlockCount > 0 || m_preCommentPending || !m_deferredSlots.empty() ||
+        m_anchorId != 0 || m_openCaseId > 0 || !m_model->IsLoading() || m_model->GetIdUpdateFlag() != 0 ||
+        !m_model->IsKindRead(kind))
+        return false;
+    if (kind == 6 || kind == 1239 || kind == 1240 || IsCountForm(kind)) return false;
+    // A title or parameter area would be set in the header's second word.
+    if (IsBookkeepingKind(kind)) return true;
+    return KwdUtility::GetKindIdlocValue(kind, 2) < 2 || (static_cast<unsigned long long>(record[1]) & kTrailMask) == 0;
+}
+
+bool KwdSubsys::AddToRun(long long id, int kind, long long bytes, const long long* record) {
+    constexpr size_t kRunLength = 1024;
+    if (bytes < 8 || bytes % 8 != 0 || !JoinsRun(id, kind, record)) return false;
+    if (!m_runIds.empty() && (kind != m_runKind || bytes != m_runBytes || m_runIds.size() >= kRunLength)) FlushRun();
+    m_runKind = kind;
+    m_runBytes = bytes;
+    m_runIds.push_back(id);
+    m_runRecords.insert(m_runRecords.end(), record, record + bytes / 8);
+    return true;
+}
+
+void KwdSubsys::FlushRun() {
+    if (m_runIds.empty()) return;
+    StageTimer timer(time_createnewkwd);
+    // The records joined the run with ids appended: they are stored so.
+    const int mode = m_model->GetIdUpdateFlag();
+    m_model->SetIdUpdateFlag(0);
+    m_model->NewEntityRun(m_runKind, static_cast<long long>(m_runIds.size()), m_runIds.data(), m_runBytes,
+                          m_runRecords.data());
+    m_model->SetIdUpdateFlag(mode);
+    m_runIds.clear();
+    m_runRecords.clear();
+}
+
 int KwdSubsys::SaveUndefinedKeywordData(const char* line, int cutLast) {
+    FlushRun();
     StageTimer timer(time_saveudef);
     const size_t fullLen = std::strlen(line);
     size_t len = fullLen;

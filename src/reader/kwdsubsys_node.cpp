@@ -85,6 +85,7 @@ int KwdSubsys::ReadNodeLines(const SUBKEYWORD* row, char* options, int subkind, 
     const int n = card.nfield;
     const long long bytes = 8LL * (n + 2);
     char* line = m_line.data();
+    RunScope run(this);
     int status;
     while ((status = ReadHarbexFile1Line(line)) > 0) {
         if (!EnsureDecodeRoom(n + 3)) break;
@@ -101,15 +102,18 @@ int KwdSubsys::ReadNodeLines(const SUBKEYWORD* row, char* options, int subkind, 
             continue;
         }
         const long long tc = rec[5], rc = rec[6];
+        const bool codes = boundaryCodes && (tc > 0 || rc > 0);
+        if (!codes && AddToRun(id, kNodeKind, bytes, rec)) continue;
         // The node goes first: the store takes the pending comments and the
         // parameter uses of the line with it.
         Create_DBNewEntity(id, kNodeKind, bytes, rec);
-        if (boundaryCodes && (tc > 0 || rc > 0)) {
-            long long codes[4] = {0, id < 0 ? -id : id, tc, rc};
-            Create_DBNewEntity(codes[1], kBoundaryCodeKind, sizeof codes, codes);
+        if (codes) {
+            long long codeRec[4] = {0, id < 0 ? -id : id, tc, rc};
+            Create_DBNewEntity(codeRec[1], kBoundaryCodeKind, sizeof codeRec, codeRec);
             m_model->SetIdUpdateFlag(0);
         }
     }
+    FlushRun();
     m_model->SetReadKeywordOrder(kNodeKind, 0);
     return status;
 }

@@ -173,6 +173,36 @@ TEST_F(DBFileTest, GrowsAndKeepsEarlierRecords) {
     EXPECT_EQ(rec[1], 20);
 }
 
+TEST_F(DBFileTest, RecordsWrittenTogetherAsOneByOne) {
+    // Odd lengths (zero tail), a source shorter than the length, and a file that must grow.
+    struct Case { long long length, stride, source; } cases[] = {{24, 24, 24}, {20, 24, 20}, {32, 24, 24}};
+    for (const Case& c : cases) {
+        auto single = Make(DBF_ENT, 200, 100);
+        auto together = Make(DBF_ENT, 200, 100);
+        const int n = 300;
+        std::vector<char> records = Bytes(c.stride * n, 'k');
+        std::vector<long long> offsets(n, -1);
+        ASSERT_TRUE(together->WriteRecords(n, c.length, records.data(), c.stride, c.source, offsets.data()));
+        for (int i = 0; i < n; ++i) {
+            long long off = -1;
+            ASSERT_GT(single->WriteData(c.length, records.data() + i * c.stride, &off, c.source), 0);
+            EXPECT_EQ(off, offsets[static_cast<size_t>(i)]);
+        }
+        EXPECT_EQ(together->GetUsedBytes(), single->GetUsedBytes());
+        for (int i = 0; i < n; i += 37) {
+            long long a = 0, b = 0;
+            const char* x = together->RecordAt(offsets[static_cast<size_t>(i)], &a);
+            const char* y = single->RecordAt(offsets[static_cast<size_t>(i)], &b);
+            ASSERT_TRUE(x && y);
+            ASSERT_EQ(a, b);
+            EXPECT_EQ(std::string(x, static_cast<size_t>(a)), std::string(y, static_cast<size_t>(b))) << i;
+        }
+    }
+    auto f = Make();
+    long long off = 0;
+    EXPECT_FALSE(f->WriteRecords(0, 8, &off, 8, 8, &off));  // nothing to write is no write
+}
+
 TEST_F(DBFileTest, StorageClassOfKinds) {
     struct Case { int kind, cls; } cases[] = {
         {170, DBF_NODE}, {133, DBF_ELEM}, {166, DBF_ELEM}, {167, DBF_ENT}, {671, DBF_REFCHECK}, {769, DBF_REFCHECK},
