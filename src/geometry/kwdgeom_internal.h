@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "model/kwdmodel.h"
@@ -21,16 +22,26 @@ constexpr int kAleKind = 8;
 // Slots outside the record read as 0.
 class RecordSlots {
 public:
-    RecordSlots(KwdModel& model, int kind) : m_model(model), m_kind(kind), m_buffer(4096) {}
+    enum Access { kOneByOne, kPass };
+    // A pass over the whole kind in internal order reads the file a window
+    // at a time instead of through the mapping, which it leaves unpaged.
+    RecordSlots(KwdModel& model, int kind, Access access = kOneByOne) : m_model(model), m_kind(kind), m_buffer(4096)
+    {
+        if (access == kPass)
+            if (KwdDBFile* f = model.GetDBFile(KwdModel::GetTFIdxWithKind(kind)))
+                m_stream.reset(new KwdDBFile::Stream(*f));
+    }
 
     // Reads the entity with internal number index; false when it cannot be read.
     bool Read(long long index)
     {
         long long size = 0;
         m_slots = 0;
-        if (m_model.EntityPtSearchIntern(index, m_kind, &size, m_buffer.data(),
-                                         static_cast<long long>(m_buffer.size())) &&
-            size > 0) {
+        const bool read = m_stream ? m_model.EntityPtSearchIntern(index, m_kind, &size, m_buffer.data(),
+                                                                  static_cast<long long>(m_buffer.size()), *m_stream)
+                                   : m_model.EntityPtSearchIntern(index, m_kind, &size, m_buffer.data(),
+                                                                  static_cast<long long>(m_buffer.size()));
+        if (read && size > 0) {
             m_slots = size / 8;
             return true;
         }
@@ -78,6 +89,7 @@ private:
     int m_kind;
     std::vector<char> m_buffer;
     long long m_slots = 0;
+    std::unique_ptr<KwdDBFile::Stream> m_stream;
 };
 
 // Internal numbers of external ids of one kind: O(1) when the ids run without gaps from the

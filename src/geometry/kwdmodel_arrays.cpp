@@ -60,7 +60,7 @@ int KwdModel::GetNodeData(char* out, bool useTable)
         return CopyRows(m_geom.nodes, n, out);
     // From the store: row i-1 is node i, its id kept when its record cannot be read.
     const int idSlot = KwdUtility::GetKindIdlocValue(kNodeKind, 1);
-    RecordSlots record(*this, kNodeKind);
+    RecordSlots record(*this, kNodeKind, RecordSlots::kPass);
     KWD_Node* rows = reinterpret_cast<KWD_Node*>(out);
     for (long long i = 1; i <= n; ++i) {
         KWD_Node node;

@@ -165,7 +165,7 @@ int KwdModel::ReadKeywordBeams(char* out)
     if (n <= 0 || !out)
         return 0;
     KWD_Beam* rows = Rows<KWD_Beam>(out, n);
-    RecordSlots record(*this, 136);
+    RecordSlots record(*this, 136, RecordSlots::kPass);
     const long long elbowMiddle = FieldSlot(kBeamElbow, "MN");
     const bool partsKnown = GetQuillProcess() == 2;
     for (long long i = 1; i <= n; ++i) {
@@ -197,7 +197,7 @@ int KwdModel::ReadKeywordShells(char* out)
         m_geom.shell8.clear();
         m_geom.shell8Map.clear();
     }
-    RecordSlots record(*this, 134);
+    RecordSlots record(*this, 134, RecordSlots::kPass);
     for (long long i = 1; i <= n; ++i) {
         if (!record.Read(i))
             continue;
@@ -234,7 +234,7 @@ int KwdModel::ReadKeywordSolids(char* out)
     KWD_Solid* rows = Rows<KWD_Solid>(out, n);
     if (GetQuillProcess() != 2)
         return 1;
-    RecordSlots record(*this, 133);
+    RecordSlots record(*this, 133, RecordSlots::kPass);
     std::vector<SolidForm> forms;
     long long hex20 = 0, hex27 = 0;  // running numbers of the 20- and 27-node hexahedra
     for (long long i = 1; i <= n; ++i) {
@@ -308,7 +308,7 @@ int KwdModel::ReadKeywordTshells(char* out)
     if (n <= 0 || !out)
         return 0;
     KWD_Tshell* rows = Rows<KWD_Tshell>(out, n);
-    RecordSlots record(*this, 135);
+    RecordSlots record(*this, 135, RecordSlots::kPass);
     for (long long i = 1; i <= n; ++i) {
         if (!record.Read(i))
             continue;
@@ -330,7 +330,7 @@ int KwdModel::ReadKeywordSphNodes(char* out)
     if (n <= 0 || !out)
         return 0;
     KWD_Sph* rows = Rows<KWD_Sph>(out, n);
-    RecordSlots record(*this, 138);
+    RecordSlots record(*this, 138, RecordSlots::kPass);
     for (long long i = 1; i <= n; ++i) {
         if (!record.Read(i))
             continue;
@@ -350,7 +350,7 @@ int KwdModel::ReadKeywordDiscSpheres(char* out)
     if (n <= 0 || !out)
         return 0;
     KwdDiscSphereRow* rows = Rows<KwdDiscSphereRow>(out, n);
-    RecordSlots record(*this, 148);
+    RecordSlots record(*this, 148, RecordSlots::kPass);
     for (long long i = 1; i <= n; ++i) {
         if (!record.Read(i))
             continue;
@@ -369,7 +369,7 @@ int KwdModel::ReadKeywordSeatbelt(char* out, int count)
     if (n <= 0 || !out)
         return 0;
     KwdSeatbeltRow* rows = Rows<KwdSeatbeltRow>(out, n);
-    RecordSlots record(*this, 144);
+    RecordSlots record(*this, 144, RecordSlots::kPass);
     for (long long i = 1; i <= n; ++i) {
         if (!record.Read(i))
             continue;
@@ -422,7 +422,7 @@ int KwdModel::ReadKeywordDiscrete(char* out, int count)
         return code;
     };
 
-    RecordSlots record(*this, 140);
+    RecordSlots record(*this, 140, RecordSlots::kPass);
     for (long long i = 1; i <= n; ++i) {
         if (!record.Read(i))
             continue;
@@ -443,7 +443,7 @@ int KwdModel::ReadKeywordInertia(char* out, int count)
     if (n <= 0 || !out)
         return 0;
     KwdInertiaRow* rows = Rows<KwdInertiaRow>(out, n);
-    RecordSlots record(*this, 142);
+    RecordSlots record(*this, 142, RecordSlots::kPass);
     for (long long i = 1; i <= n; ++i) {
         if (!record.Read(i))
             continue;

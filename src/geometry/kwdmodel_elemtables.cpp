@@ -59,7 +59,7 @@ void KwdModel::PrepareElems()
     if (nodes > 0) {
         g.nodes.resize(static_cast<size_t>(nodes));
         const int idSlot = KwdUtility::GetKindIdlocValue(kNodeKind, 1);
-        RecordSlots record(*this, kNodeKind);
+        RecordSlots record(*this, kNodeKind, RecordSlots::kPass);
         for (long long i = 1; i <= nodes; ++i) {
             KWD_Node& row = g.nodes[static_cast<size_t>(i) - 1];
             row.id = InternToExtern(i, kNodeKind);

@@ -231,6 +231,39 @@ char* KwdDBFile::RecordAt(long long offset, long long* payload) {
     return m_base + offset + 8;
 }
 
+bool KwdDBFile::Stream::Fill(long long offset, size_t length) {
+    if (m_window.size() < std::max(length, m_windowSize)) m_window.resize(std::max(length, m_windowSize));
+    size_t got = 0;
+    while (got < length) {
+        const ssize_t n = pread(m_file.m_mapping->GetFd(), m_window.data() + got, m_window.size() - got,
+                                static_cast<off_t>(offset + static_cast<long long>(got)));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        got += static_cast<size_t>(n);
+    }
+    m_start = offset;
+    m_end = offset + static_cast<long long>(got);
+    return got >= length;
+}
+
+const char* KwdDBFile::Stream::At(long long offset, long long* payload) {
+    KwdDBFile& f = m_file;
+    if (!f.IsOk() || offset < 0 || offset % 8 != 0 || offset + 8 > f.m_used) return nullptr;
+    if (!f.m_pending.empty()) f.FlushPending();
+    if (offset < m_start || offset + 8 > m_end) {
+        if (!Fill(offset, 8)) return f.RecordAt(offset, payload);  // the mapping holds what a read cannot give
+    }
+    uint64_t word;
+    std::memcpy(&word, m_window.data() + (offset - m_start), 8);
+    if (word < 8 || word > static_cast<uint64_t>(kMaxRecordBytes) || word % 8 != 0 ||
+        static_cast<long long>(word) > f.m_used - offset)
+        return nullptr;
+    if (offset + static_cast<long long>(word) > m_end && !Fill(offset, static_cast<size_t>(word)))
+        return f.RecordAt(offset, payload);
+    if (payload) *payload = static_cast<long long>(word) - 8;
+    return m_window.data() + (offset - m_start) + 8;
+}
+
 long long KwdDBFile::ReadData(KwdDataGetTool& tool, long long* size, long long offset) {
     if (size) *size = 0;
     if (!IsOk()) return 0;

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "model/kwdfilemap.h"
 
@@ -101,6 +102,25 @@ public:
     // Start of the record payload at offset (after the size word), with its
     // payload size; null for a damaged or misplaced record.
     char* RecordAt(long long offset, long long* payload);
+
+    // Reads records through the file instead of the mapping, a window of
+    // them at a time: a pass over many records (the table build) then leaves
+    // no mapped pages resident behind it. Records are best asked in file order.
+    class Stream {
+    public:
+        explicit Stream(KwdDBFile& file, size_t window = 1 << 20) : m_file(file), m_windowSize(window) {}
+        // As RecordAt; the payload stays valid until the next call.
+        const char* At(long long offset, long long* payload);
+        KwdDBFile& File() const { return m_file; }
+
+    private:
+        bool Fill(long long offset, size_t length);
+        KwdDBFile& m_file;
+        size_t m_windowSize;
+        std::vector<char> m_window;
+        long long m_start = 0;  // file offset of m_window[0]
+        long long m_end = 0;    // end of what the window holds
+    };
 
     const std::string& GetFileName() const { return m_fileName; }
     int GetStorageClass() const { return m_class; }

@@ -166,6 +166,9 @@ public:
     int EntityPtSearchIntern(long long index, int kind, long long* size, KwdDataGetTool& tool);
     int EntityPtSearchIntern(long long index, int kind, long long* size, char* buffer, long long capacity = -1);
     int EntityPtSearchIntern(long long index, int kind, long long* size, char** copy);
+    // The same into buffer, read through stream (of the kind's database file) instead of the mapping.
+    int EntityPtSearchIntern(long long index, int kind, long long* size, char* buffer, long long capacity,
+                             KwdDBFile::Stream& stream);
     // Reads by external id.
     int EntityPtSearch(long long id, int kind, long long* size, KwdDataGetTool& tool);
     int EntityPtSearchHaveParam(long long id, int kind, long long* size, char** copy);
@@ -493,7 +496,7 @@ private:
     long long ParamAreaSlot(int kind, const long long* record, long long slots) const;
     void LogDuplicateSources(const std::vector<long long>& seqs, const std::vector<int>& subsystems);
     int ReadIntern(long long index, int kind, long long* size, KwdDataGetTool* tool, char* buffer,
-                   long long capacity, char** copy, bool cut);
+                   long long capacity, char** copy, bool cut, KwdDBFile::Stream* stream = nullptr);
     // Geometry helpers: stores a part made by the system ("auto created"); its internal number
     // or 0. Enters an element into the tables' part rows, resolving type conflicts.
     long long CreateAutoPart(long long id);

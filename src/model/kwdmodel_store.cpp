@@ -261,7 +261,7 @@ int KwdModel::EntityReplaceKnow(long long id, int kind, long long bytes, void* r
 // ---- Reading ----------------------------------------------------------------------------------
 
 int KwdModel::ReadIntern(long long index, int kind, long long* size, KwdDataGetTool* tool, char* buffer,
-                         long long capacity, char** copy, bool cut) {
+                         long long capacity, char** copy, bool cut, KwdDBFile::Stream* stream) {
     if (size) *size = 0;
     KindManager* km = GetKindManager(kind);
     if (!km || km->GetSortedCount() == 0) return 0;
@@ -275,7 +275,14 @@ int KwdModel::ReadIntern(long long index, int kind, long long* size, KwdDataGetT
     long long sz = 0;
     long long r;
     long long* record;
-    if (tool) {
+    if (stream && buffer && &stream->File() == f) {
+        const char* rec = stream->At(offset, &sz);
+        if (!rec) return 0;
+        if (capacity >= 0 && sz > capacity) return 0;
+        std::memcpy(buffer, rec, static_cast<size_t>(sz));
+        r = sz + 8;
+        record = reinterpret_cast<long long*>(buffer);
+    } else if (tool) {
         r = f->ReadData(*tool, &sz, offset);
         record = static_cast<long long*>(tool->GetDataPtr());
     } else if (buffer) {
@@ -318,6 +325,12 @@ int KwdModel::EntityPtSearchIntern(long long index, int kind, long long* size, K
 int KwdModel::EntityPtSearchIntern(long long index, int kind, long long* size, char* buffer, long long capacity) {
     if (!buffer) return 0;
     return ReadIntern(index, kind, size, nullptr, buffer, capacity, nullptr, true);
+}
+
+int KwdModel::EntityPtSearchIntern(long long index, int kind, long long* size, char* buffer, long long capacity,
+                                   KwdDBFile::Stream& stream) {
+    if (!buffer) return 0;
+    return ReadIntern(index, kind, size, nullptr, buffer, capacity, nullptr, true, &stream);
 }
 
 int KwdModel::EntityPtSearchIntern(long long index, int kind, long long* size, char** copy) {

@@ -203,6 +203,41 @@ TEST_F(DBFileTest, RecordsWrittenTogetherAsOneByOne) {
     EXPECT_FALSE(f->WriteRecords(0, 8, &off, 8, 8, &off));  // nothing to write is no write
 }
 
+TEST_F(DBFileTest, StreamReadsWhatTheMappingHolds) {
+    auto f = Make(DBF_ELEM, 1000, 1000);
+    std::vector<long long> offsets;
+    // Small records, one larger than the stream's window, and records still pending.
+    for (int i = 0; i < 400; ++i) {
+        const long long length = i == 200 ? 3000 : 8 + (i % 5) * 8;
+        auto rec = Bytes(length, static_cast<char>('a' + i % 20));
+        long long off = -1;
+        ASSERT_GT(f->WriteData(length, rec.data(), &off), 0);
+        offsets.push_back(off);
+    }
+    KwdDBFile::Stream stream(*f, 256);
+    std::vector<long long> order = offsets;
+    order.push_back(offsets[3]);  // back to an earlier record
+    order.push_back(offsets[200]);
+    for (long long off : order) {
+        long long a = -1, b = -1;
+        const char* x = stream.At(off, &a);
+        const char* y = f->RecordAt(off, &b);
+        ASSERT_TRUE(x && y) << off;
+        ASSERT_EQ(a, b);
+        EXPECT_EQ(std::string(x, static_cast<size_t>(a)), std::string(y, static_cast<size_t>(b))) << off;
+    }
+    // A record written after the stream read its window is seen too.
+    long long late = 0, off = -1, size = 0;
+    ASSERT_GT(f->WriteData(8, &late, &off), 0);
+    EXPECT_TRUE(stream.At(off, &size));
+    EXPECT_EQ(size, 8);
+    // Misplaced offsets are refused as RecordAt refuses them.
+    for (long long bad : {-8LL, 4LL, offsets[1] + 8, f->GetUsedBytes()}) {
+        EXPECT_EQ(stream.At(bad, &size), nullptr) << bad;
+        EXPECT_EQ(f->RecordAt(bad, &size), nullptr) << bad;
+    }
+}
+
 TEST_F(DBFileTest, StorageClassOfKinds) {
     struct Case { int kind, cls; } cases[] = {
         {170, DBF_NODE}, {133, DBF_ELEM}, {166, DBF_ELEM}, {167, DBF_ENT}, {671, DBF_REFCHECK}, {769, DBF_REFCHECK},
