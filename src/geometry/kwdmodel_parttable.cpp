@@ -168,7 +168,7 @@ void KwdModel::ProcessHarbexPartIdTable()
         const long long n = LastCount(k.kind, nullptr);
         if (n <= 0)
             continue;
-        RecordSlots element(*this, k.kind);
+        RecordSlots element(*this, k.kind, RecordSlots::kPass);
         for (long long i = 1; i <= n; ++i)
             if (element.Read(i))
                 table.Add(element.Slot(k.partSlot), k.type);
