@@ -108,7 +108,7 @@ public:
     // no mapped pages resident behind it. Records are best asked in file order.
     class Stream {
     public:
-        explicit Stream(KwdDBFile& file, size_t window = 1 << 20) : m_file(file), m_windowSize(window) {}
+        explicit Stream(KwdDBFile& file, size_t window = 1 << 17) : m_file(file), m_windowSize(window) {}
         // As RecordAt; the payload stays valid until the next call.
         const char* At(long long offset, long long* payload);
         KwdDBFile& File() const { return m_file; }
