@@ -1,5 +1,6 @@
 #include "model/kwddbfile.h"
 
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -229,6 +230,14 @@ char* KwdDBFile::RecordAt(long long offset, long long* payload) {
         return nullptr;
     if (payload) *payload = static_cast<long long>(word) - 8;
     return m_base + offset + 8;
+}
+
+void KwdDBFile::ReleaseResidentPages() {
+    // A private mapping would lose what was written through it.
+    if (!IsOk() || m_mapping->GetAccess() == FileAccess::Read || m_used <= 0) return;
+    const long long page = static_cast<long long>(m_mapping->GetPageSize());
+    const long long length = std::min(m_capacity, (m_used + page - 1) / page * page);
+    if (length > 0) madvise(m_base, static_cast<size_t>(length), MADV_DONTNEED);
 }
 
 bool KwdDBFile::Stream::Fill(long long offset, size_t length) {

@@ -103,6 +103,12 @@ public:
     // payload size; null for a damaged or misplaced record.
     char* RecordAt(long long offset, long long* payload);
 
+    // Lets go of the mapped pages that reads have made resident: the data
+    // stays in the file (the mapping is shared, dirty pages go to the page
+    // cache), the next touch maps it in again, and pointers into the mapping
+    // stay valid. For a long pass through the mapping (the write).
+    void ReleaseResidentPages();
+
     // Reads records through the file instead of the mapping, a window of
     // them at a time: a pass over many records (the table build) then leaves
     // no mapped pages resident behind it. Records are best asked in file order.

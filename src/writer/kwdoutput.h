@@ -467,6 +467,9 @@ private:
     long long m_recordSlots = 0;
     std::vector<ParaUsage> m_paraUses;
     int m_cardsEncoded = 0;
+    // Record bytes fetched through the database files' mappings since their
+    // resident pages were last let go; a write touches every record once.
+    long long m_fetchedSinceRelease = 0;
 
     // Written flags and selection.
     std::vector<long long> m_kindStart;       // first entity word of each kind

@@ -27,6 +27,10 @@ bool IsPlainKind(int kind) {
 
 constexpr unsigned long long kBlockBit = 1ULL << 61;
 
+// Fetched bytes after which the pages the fetches mapped in are let go, so the
+// write's resident memory does not grow with the database files.
+constexpr long long kReleaseAfterBytes = 8LL << 20;
+
 }  // namespace
 
 int KwdOutput::Read_DBEntityPtSearchIntern(long long index, int kind, long long* size, KwdDataGetTool& handle) {
@@ -55,6 +59,11 @@ int KwdOutput::Read_DBEntityPtSearchIntern(long long index, int kind, long long*
     }
     m_paraUses.clear();
 
+    if (m_fetchedSinceRelease >= kReleaseAfterBytes) {
+        m_fetchedSinceRelease = 0;
+        for (int c = 0; c < DBF_FILE_COUNT; ++c)
+            if (KwdDBFile* f = m_model->GetDBFile(c)) f->ReleaseResidentPages();
+    }
     long long bytes = 0;
     int got;
     const bool timed = m_timeFetch.Due();
@@ -66,6 +75,7 @@ int KwdOutput::Read_DBEntityPtSearchIntern(long long index, int kind, long long*
     }
     if (timed) m_timeFetch.Add(NowMs() - start);
     if (got <= 0 || bytes < 8) return 0;
+    m_fetchedSinceRelease += bytes + 8;
     long long* record = static_cast<long long*>(handle.GetDataPtr());
     if (!record) return 0;
     m_recordSlots = bytes / 8;

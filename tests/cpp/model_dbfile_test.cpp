@@ -238,6 +238,41 @@ TEST_F(DBFileTest, StreamReadsWhatTheMappingHolds) {
     }
 }
 
+TEST_F(DBFileTest, ReleasedPagesKeepEveryRecordAndChange) {
+    auto f = Make(DBF_NODE, 4096, 4096);
+    std::vector<long long> offsets;
+    std::vector<std::vector<char>> records;
+    for (int i = 0; i < 3000; ++i) {  // several pages' worth
+        records.push_back(Bytes(16 + (i % 7) * 8, static_cast<char>('A' + i % 30)));
+        long long off = -1;
+        ASSERT_GT(f->WriteData(static_cast<long long>(records.back().size()), records.back().data(), &off), 0);
+        offsets.push_back(off);
+    }
+    // Changes made through the mapping and in place, then the pages let go.
+    long long size = 0;
+    char* viewed = f->RecordAt(offsets[10], &size);
+    ASSERT_TRUE(viewed);
+    viewed[0] = records[10][0] = '#';
+    records[2000].assign(records[2000].size(), '%');
+    long long moved = offsets[2000];
+    ASSERT_EQ(f->ReplaceData(static_cast<long long>(records[2000].size()), records[2000].data(), &moved), 1);
+    ASSERT_EQ(moved, offsets[2000]);
+    f->ReleaseResidentPages();
+    EXPECT_EQ(viewed[0], '#');  // pointers into the mapping stay good
+    // Records still pending when the pages go are written out as usual.
+    records.push_back(Bytes(40, 'z'));
+    long long off = -1;
+    ASSERT_GT(f->WriteData(40, records.back().data(), &off), 0);
+    offsets.push_back(off);
+    f->ReleaseResidentPages();
+    for (size_t i = 0; i < offsets.size(); ++i) {
+        const char* rec = f->RecordAt(offsets[i], &size);
+        ASSERT_TRUE(rec) << i;
+        ASSERT_EQ(size, static_cast<long long>(records[i].size())) << i;
+        EXPECT_EQ(std::string(rec, records[i].size()), std::string(records[i].begin(), records[i].end())) << i;
+    }
+}
+
 TEST_F(DBFileTest, StorageClassOfKinds) {
     struct Case { int kind, cls; } cases[] = {
         {170, DBF_NODE}, {133, DBF_ELEM}, {166, DBF_ELEM}, {167, DBF_ENT}, {671, DBF_REFCHECK}, {769, DBF_REFCHECK},
