@@ -722,7 +722,7 @@ private:
     int DefineTitle(int hasTitle, const KEYWORD_CARD* titleCard, int kind, int* status);
     int DefineCard(const SUBKEYWORD* row, int card, long long* slot);
     bool DefineFirstCard(const SUBKEYWORD* row, char* options, int kind, int subkind, int hasTitle, long long* slot,
-                         int* status);
+                         int* status, int missingCount = -1);
     void DefineDefaults(const SUBKEYWORD* row, int card, long long* slot);
     void DefineMissing(const SUBKEYWORD* row, int missing, int count, const char* options);
     long long DefineFieldId(int kind);

@@ -196,12 +196,13 @@ int KwdSubsys::DefineCard(const SUBKEYWORD* row, int card, long long* slot) {
 }
 
 // Opens an entity: header words, title line and card 1, reporting the missing cards
-// when card 1 is not there. False at the end of the keyword's data.
+// (the row's cards, or the first `missingCount`) when card 1 is not there. False at
+// the end of the keyword's data.
 bool KwdSubsys::DefineFirstCard(const SUBKEYWORD* row, char* options, int kind, int subkind, int hasTitle,
-                                long long* slot, int* status) {
+                                long long* slot, int* status, int missingCount) {
     DefineRecordStart(subkind);
     if (!DefineTitle(hasTitle, ca_title, kind, status) || (*status = DefineCard(row, 0, slot)) <= 0) {
-        DefineMissing(row, 0, row->ncard, options);
+        DefineMissing(row, 0, missingCount < 0 ? row->ncard : missingCount, options);
         return false;
     }
     return true;

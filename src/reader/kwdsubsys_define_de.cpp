@@ -141,13 +141,9 @@ int KwdSubsys::ReadDefineDeBond(const SUBKEYWORD* row, char* options, int kind, 
 
 int KwdSubsys::ReadDefinedebondOverride(const SUBKEYWORD* row, char* options, int kind, int subkind, int /*flag*/) {
     m_model->SetIdUpdateFlag(0);
-    DefineRecordStart(subkind);
     long long slot = 2;
-    int status = DefineCard(row, 0, &slot);
-    if (status <= 0) {
-        DefineMissing(row, 0, 2, options);
-        return status;
-    }
+    int status = 0;
+    if (!DefineFirstCard(row, options, kind, subkind, 0, &slot, &status, 2)) return status;
     const int cards = DefineFieldValue(row->cards[0], 2, 3) == 1 ? 3 : 2;  // IRAND
     for (int c = 1; c < cards; ++c) {
         status = DefineCard(row, c, &slot);

@@ -220,13 +220,9 @@ int KwdSubsys::ReadDefineCpmChambers(const SUBKEYWORD* row, char* options, int k
 
 int KwdSubsys::ReadDefineFibers(const SUBKEYWORD* row, char* options, int kind, int subkind, int /*flag*/) {
     m_model->SetIdUpdateFlag(0);
-    DefineRecordStart(subkind);
     long long slot = 2;
-    int status = DefineCard(row, 0, &slot);
-    if (status <= 0) {
-        DefineMissing(row, 0, 2, options);
-        return status;
-    }
+    int status = 0;
+    if (!DefineFirstCard(row, options, kind, subkind, 0, &slot, &status, 2)) return status;
     const bool nodes = DefineFieldValue(row->cards[0], 2, 3) < 1 || DefineFieldValue(row->cards[0], 2, 4) < 1;
     const int cards = nodes ? 3 : 2;
     for (int c = 1; c < cards; ++c) {
