@@ -270,9 +270,12 @@ public:
     // ---- Structural group readers ------------------------------------------------------------
     // An option word a dispatcher takes out of the option text before it matches the rest,
     // and the flag that reports whether it was there.
+    // A null word is passed over (a group that leaves a word in for some texts); a word marked
+    // `unlessFound` is taken out only when the word before it was not found ("_ID", else "_TITLE").
     struct OptionWord {
         const char* word;
         int* found;
+        bool unlessFound = false;
     };
     // The keyword variant a dispatcher matched.
     struct GroupVariant {
@@ -291,6 +294,116 @@ public:
     // Wide integers stay on for a variant whose ids may be written wide (and mark the model's
     // big-id format); any other variant is read in normal widths.
     void ApplyWideIntegerRule(int opcode);
+
+    // ---- Routed group readers (kwdsubsys_routes.cpp) -----------------------------------------
+    // The groups of interaction, load, control and multiphysics keywords route every variant
+    // through a table: a code range names the reader of its rows, with the dispatcher's flags
+    // that reader takes.
+    //
+    // What a dispatcher found in the keyword line, handed to the reader of the variant.
+    struct GroupArgs {
+        const SUBKEYWORD* row = nullptr;
+        const char* group = "";     // group word of messages and readers
+        char* options = nullptr;    // option text left after the take-outs (null for a bare keyword)
+        int opcode = 0;
+        int kind = 0;
+        int subkind = 0;            // 1-based row of the group table
+        int title = 0;              // "TITLE" or "_TITLE" taken out
+        int id = 0;                 // "_ID" taken out (or what the group counts as it)
+        int local = 0;              // "LOCAL"
+        int failure = 0;            // "_FAILURE"
+        int thermal = 0;            // 1 "THERMAL", 2 "THERMAL_FRICTION"
+        int mpp = 0;                // "_MPP"
+        int set = 0;                // "_SET" or another group-specific word
+        long long numericId = 0;    // an id written on the keyword line (*AIRBAG_..._123)
+    };
+    using GroupFlag = int GroupArgs::*;
+    using RowReader = int (KwdSubsys::*)(const GroupArgs&);
+    // The generic reader a route names. `fixed` is the loop readers' count of leading cards;
+    // `flag` the dispatcher flag passed as the title flag, or as "id card from a line".
+    enum class Via : unsigned char {
+        GeneralWithId,    // ReadGeneralDataWithId: id from a field, title card under flag
+        GeneralNoId,      // ReadGeneralDataNoId: running ids, no id card
+        IdCard,           // ReadGeneralDataNoId: the first card is an id card, read from a line under flag
+        GeneralTitle,     // ReadGeneralDataNoIdWithTitle: running ids, title card under flag
+        Title2,           // ReadGeneralTitle2Data: id and heading card under flag
+        LoopWithId,       // ReadLoopDataWithId
+        LoopNoId,         // ReadLoopDataNoId
+        LoopNoIdTitle,    // ReadLoopDataNoId_Title
+        LoopNoId2,        // ReadLoopDataNoId_2
+        LoopNoId2Title,   // ReadLoopDataNoId_2_Title
+        LoopNoId2IdCard,  // ReadLoopDataNoId_2IDOption: id card from a line under flag
+        LoopBySubkind,    // ReadLoopDataWithIDbySubkind
+        OptionalWithId,   // ReadOptionalCardDataWithID
+        OptionalNoId,     // ReadOptionalCardDataWithoutID
+        TwoLoop,          // ReadTwoLoopData
+        Layout,           // the generic reader the variant's layout tables call for
+        Special,          // a reader of the group's own (`special`)
+    };
+    struct GroupRoute {
+        int first;                    // codes first..last (kind * 1000 + variant)
+        int last;
+        Via via;
+        int fixed = 0;
+        GroupFlag flag = nullptr;
+        RowReader special = nullptr;
+        // The group reader this row is meant for while a generic reader stands in for it;
+        // null when the generic reader is the row's own.
+        const char* awaits = nullptr;
+    };
+    struct GroupRoutes {
+        const char* group;            // group word
+        const GroupRoute* rows;
+        int count;
+        GroupRoute otherwise;         // codes no row names
+        const GroupRoute* begin() const { return rows; }
+        const GroupRoute* end() const { return rows + count; }
+    };
+    // Option words out, then the match: the row, kind and id slot of the variant in *args.
+    // No match: message 1 with the skip, its status in *status, and false.
+    bool MatchGroupArgs(const char* groupWord, const SUBKEYWORD* group, const SUBKEYWORD* aliases, char* options,
+                        std::initializer_list<OptionWord> words, GroupArgs* args, int* status);
+    // Fills *args from a row found by other means (a group's own match rule).
+    void SetGroupArgs(const char* groupWord, const SUBKEYWORD* group, int row, char* options, GroupArgs* args);
+    // The route of a code: the first row whose range holds it, else `otherwise`.
+    static const GroupRoute& RouteOf(const GroupRoutes& routes, int opcode);
+    // Reads the variant in args with the reader its route names.
+    int ReadRouted(const GroupRoutes& routes, const GroupArgs& args);
+    // The route tables of every routed group (for the tests that look over them).
+    static std::vector<const GroupRoutes*> AllGroupRoutes();
+    // Reads a variant with the generic reader its layout tables call for (title under `flag`).
+    int ReadByLayout(const GroupArgs& args, int flag);
+
+    // The routed group readers, one per main group, each in its own source.
+    int ReadHarbexAirbag(char* options);
+    int ReadHarbexConstrained(char* options);
+    int ReadHarbexContact(char* options);
+    int ReadHarbexLoad(char* options);
+    int ReadHarbexBoundary(char* options);
+    int ReadHarbexDamping(char* options);
+    int ReadHarbexRigidwall(char* options);
+    int ReadHarbexTranslate(char* options);
+    int ReadHarbexDeformable(char* options);
+    int ReadSensor(char* options);
+    int ReadHarbexDatabase(char* options);
+    int ReadHarbexInterface(char* options);
+    int ReadHarbexControl(char* options);
+    int ReadHarbexController(char* options);
+    int ReadHarbexAle(char* options);
+    int ReadHarbexICFD(char* options);
+    int ReadHarbexZorvane(char* options);
+    int ReadHarbexMesh(char* options);
+    int ReadHarbexFrequency(char* options);
+    int ReadHarbexCESE(char* options);
+    int ReadHarbexEM(char* options);
+    int ReadHarbexChemistry(char* options);
+    int ReadHarbexStochastic(char* options);
+    int ReadHarbexTarno(char* options);
+    int ReadHarbexFatigue(char* options);
+    int ReadHarbexParticle(char* options);
+    int ReadHarbexUser(char* options);
+    int ReadHarbexBattery(char* options);
+    int ReadHarbexInitial(char* options);
 
     // Nodes (kwdsubsys_node.cpp).
     int ReadHarbexNode(char* options);
@@ -369,6 +482,8 @@ public:
     // that its layout calls for.
     int ReadHarbexGroupGeneric(int kgroup, const char* groupWord, const SUBKEYWORD* group,
                                const SUBKEYWORD* aliases, char* options);
+    // The same for a group named by its directory word.
+    int ReadGroupByLayout(const char* word, char* options);
 
     // ---- Material readers (kwdsubsys_mat_*.cpp) ---------------------------------------------
     // The *MAT dispatcher; kind 0 takes the kind from the option code.

@@ -7,6 +7,7 @@
 #include "model/kwdmodel.h"
 #include "reader/kwdsubsys.h"
 #include "reader/kwdsubsys_internal.h"
+#include "reader/kwdsubsys_routes.h"
 #include "schema/kwdtables.h"
 
 using namespace kwdreader;
@@ -18,6 +19,7 @@ using GroupReader = int (KwdSubsys::*)(char*);
 struct GroupReaderRow {
     int kgroup;
     GroupReader reader;
+    const KwdSubsys::GroupRoutes* routes = nullptr;  // routed groups: the table their reader follows
 };
 
 // Main groups with a reader of their own, by group code.
@@ -38,6 +40,36 @@ const GroupReaderRow kGroupReaders[] = {
     {46, &KwdSubsys::ReadHarbexPartData},     {48, &KwdSubsys::ReadHarbexPerturbation},
     {53, &KwdSubsys::ReadHarbexSection},
     {19, &KwdSubsys::ReadHarbexDefine},       {55, &KwdSubsys::ReadHarbexSet},
+    // Routed groups: interactions, loads, controls and multiphysics.
+    {1, &KwdSubsys::ReadHarbexAirbag, &kAirbagRoutes},
+    {13, &KwdSubsys::ReadHarbexConstrained, &kConstrainedRoutes},
+    {14, &KwdSubsys::ReadHarbexContact, &kContactRoutes},
+    {39, &KwdSubsys::ReadHarbexLoad, &kLoadRoutes},
+    {5, &KwdSubsys::ReadHarbexBoundary, &kBoundaryRoutes},
+    {17, &KwdSubsys::ReadHarbexDamping, &kDampingRoutes},
+    {51, &KwdSubsys::ReadHarbexRigidwall, &kRigidwallRoutes},
+    {60, &KwdSubsys::ReadHarbexTranslate, &kTranslateRoutes},
+    {20, &KwdSubsys::ReadHarbexDeformable, &kDeformableRoutes},
+    {54, &KwdSubsys::ReadSensor, &kSensorRoutes},
+    {18, &KwdSubsys::ReadHarbexDatabase, &kDatabaseRoutes},
+    {36, &KwdSubsys::ReadHarbexInterface, &kInterfaceRoutes},
+    {15, &KwdSubsys::ReadHarbexControl, &kControlRoutes},
+    {10, &KwdSubsys::ReadHarbexController, &kControllerRoutes},
+    {2, &KwdSubsys::ReadHarbexAle, &kAleRoutes},
+    {32, &KwdSubsys::ReadHarbexICFD, &kIcfdRoutes},
+    {3, &KwdSubsys::ReadHarbexZorvane, &kZorvaneRoutes},
+    {42, &KwdSubsys::ReadHarbexMesh, &kMeshRoutes},
+    {30, &KwdSubsys::ReadHarbexFrequency, &kFrequencyRoutes},
+    {7, &KwdSubsys::ReadHarbexCESE, &kCeseRoutes},
+    {25, &KwdSubsys::ReadHarbexEM, &kEmRoutes},
+    {9, &KwdSubsys::ReadHarbexChemistry, &kChemistryRoutes},
+    {56, &KwdSubsys::ReadHarbexStochastic, &kStochasticRoutes},
+    {40, &KwdSubsys::ReadHarbexTarno, &kTarnoRoutes},
+    {29, &KwdSubsys::ReadHarbexFatigue, &kFatigueRoutes},
+    {47, &KwdSubsys::ReadHarbexParticle, &kParticleRoutes},
+    {61, &KwdSubsys::ReadHarbexUser, &kUserRoutes},
+    {4, &KwdSubsys::ReadHarbexBattery, &kBatteryRoutes},
+    {34, &KwdSubsys::ReadHarbexInitial, &kInitialRoutes},
 };
 
 // The hourglass reader takes the group table and the main word as well.
@@ -80,6 +112,13 @@ const OptionalIdCardKind* OptionalIdCardOf(int kind) {
 }
 
 }  // namespace
+
+std::vector<const KwdSubsys::GroupRoutes*> KwdSubsys::AllGroupRoutes() {
+    std::vector<const GroupRoutes*> all;
+    for (const GroupReaderRow& row : kGroupReaders)
+        if (row.routes) all.push_back(row.routes);
+    return all;
+}
 
 int KwdSubsys::DispatchGroup(int kgroup, const char* mainWord, const SUBKEYWORD* group, const SUBKEYWORD* aliases,
                              char* options) {
@@ -152,7 +191,6 @@ int KwdSubsys::ReadHarbexGroupGeneric(int kgroup, const char* groupWord, const S
     const int kind = opcode / 1000;
     const int subkind = row + 1;
     SetKindRead(kind);
-    const int idSlot = m_idSlot;
     char* shown = options ? opt : nullptr;
     const std::string optText = shown ? shown : "";
 
@@ -163,24 +201,15 @@ int KwdSubsys::ReadHarbexGroupGeneric(int kgroup, const char* groupWord, const S
         return ReadGeneralDataNoId(r, word, optText, kind, subkind, 1, idFromLine);
     }
 
-    int second = 0, secondCards = 0, c8 = 0, c9 = 0, c22 = 0;
-    const bool form16 = KwdUtility::GetForm16TableListValue(opcode, &second, &secondCards, &c8, &c9, &c22) >= 0;
-    int firstCard = 0, blockCards = 0;
-    const bool form1 = KwdUtility::GetForm1TableListVlaue(opcode, &firstCard, &blockCards) >= 0;
-    if (opcode == 974001 || opcode == 986001) return ReadTwoLoopData1(r, word, shown, subkind, title);
     if (HasOptionalIdCard(kind)) return ReadGeneralDataNoId(r, word, optText, kind, subkind, 1, title);
-    if (form1) {
-        const int fixed = firstCard - 1;
-        if (form16) return ReadTwoLoopData(r, word, shown, subkind, title);
-        if (idSlot >= 0) return ReadLoopDataWithId(r, word, optText, kind, subkind, fixed, title);
-        if (blockCards <= 1) return ReadLoopDataNoId_Title(r, word, optText, kind, subkind, fixed, title);
-        return ReadLoopDataNoId_2_Title(r, word, shown, kind, subkind, fixed, title);
-    }
-    if (KwdUtility::GetForm3OptionCardListIp(opcode) >= 0) {
-        if (idSlot >= 0) return ReadOptionalCardDataWithID(r, word.c_str(), shown, kind, subkind, title);
-        return ReadOptionalCardDataWithoutID(r, word.c_str(), shown, kind, subkind);
-    }
-    if (idSlot >= 0) return ReadGeneralDataWithId(r, word, shown, kind, subkind, title);
-    if (title) return ReadGeneralDataNoIdWithTitle(r, word, optText, kind, subkind, title);
-    return ReadGeneralDataNoId(r, word, optText, kind, subkind, 0, 0);
+    GroupArgs args;
+    SetGroupArgs(word.c_str(), group, row, shown, &args);
+    return ReadByLayout(args, title);
+}
+
+int KwdSubsys::ReadGroupByLayout(const char* word, char* options) {
+    const SUBKEYWORD* aliases = nullptr;
+    int kgroup = -1;
+    const SUBKEYWORD* group = KwdUtility::GetKwdMainGroup(word, &aliases, &kgroup);
+    return ReadHarbexGroupGeneric(kgroup, word, group, aliases, options);
 }

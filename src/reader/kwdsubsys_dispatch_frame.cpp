@@ -15,11 +15,17 @@ using namespace kwdreader;
 bool KwdSubsys::MatchGroupVariant(const char* groupWord, const SUBKEYWORD* group, const SUBKEYWORD* aliases,
                                   char* options, std::initializer_list<OptionWord> words, GroupVariant* variant,
                                   int* status) {
+    // Words that report into one flag set it when any of them is found.
+    for (const OptionWord& w : words)
+        if (w.found) *w.found = 0;
     char* text = options;
+    int before = 0;  // the word before was found (or, for a chain of alternatives, one of them)
     for (const OptionWord& w : words) {
+        const bool skip = !w.word || (w.unlessFound && before);
         int found = 0;
-        text = TakeOutKeywordString(text, w.word, &found);
-        if (w.found) *w.found = found;
+        if (!skip) text = TakeOutKeywordString(text, w.word, &found);
+        if (w.found && found) *w.found = found;
+        before = found || (w.unlessFound && before);
     }
     const int row = MatchSubKeyword(text, group, aliases);
     if (row < 0) {
