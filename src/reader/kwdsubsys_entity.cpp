@@ -54,7 +54,9 @@ bool KwdSubsys::RefuseIdOutOfRange(int kind, int subkind) {
     m_idOutOfRange = false;
     const char* word = KwdUtility::GetKeywordMNameByKind(kind);
     const SUBKEYWORD* row = KwdUtility::GetSubkeywordRow(KwdUtility::GetKGroupByKind(kind), subkind);
-    HarbexKeywordError(KERR_ID_OUT_OF_RANGE, word ? word : "", row && row->option ? row->option : "", 0, 0);
+    std::string option = row && row->option ? row->option : "";
+    if (word && option == word) option.clear();  // the plain keyword's row ("*NODE")
+    HarbexKeywordError(KERR_ID_OUT_OF_RANGE, word ? word : "", option, 0, 0);
     SaveUndefinedKeywordData(m_idRangeLine.c_str(), 1);
     InitialParamerNumber();
     return true;
