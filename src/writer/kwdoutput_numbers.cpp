@@ -419,7 +419,15 @@ int FitRealText(double value, char* out, int width) {
 namespace {
 
 // True when the text reads back, as the reader reads a real field, to the value itself.
-bool ReadsBack(const char* text, int n, double value) { return n > 0 && kwdnum::ParseReal(text, static_cast<size_t>(n)) == value; }
+bool ReadsBack(const char* text, int n, double value) {
+    int i = 0;
+    while (i < n && text[i] == ' ') ++i;  // the formats pad on the left only
+    if (i == n) return false;
+    double back;
+    if (!kwdnum::FastDecimal(text + i, static_cast<size_t>(n - i), &back))
+        back = kwdnum::ParseReal(text + i, static_cast<size_t>(n - i));
+    return back == value;
+}
 
 // Appends ".0" to a mantissa without a point when the room allows; returns the length.
 int WithPoint(char* s, int n, int room) {
