@@ -439,7 +439,11 @@ public:
     int GetSpecialFmt() const { return m_specialFmt; }
     void SetBigidFmt(int v) { m_bigIdFmt = v; }
     int GetBigidFmt() const { return m_bigIdFmt; }
-    void SetI10Fmt(int v) { m_i10Fmt = v; }
+    // The caller's choice of wide integers in the output.
+    void SetI10Fmt(int v) {
+        m_i10Fmt = v;
+        m_outFormatChosen = true;
+    }
     int GetI10Fmt() const { return m_i10Fmt; }
     void SetLongFmt(int v) { m_longFmt = v; }
     int GetLongFmt() const { return m_longFmt; }
@@ -447,8 +451,13 @@ public:
     long long GetKywMemory() const { return m_kywMemory; }
     void SetSaveByBigID(int v) { m_saveByBigId = v; }
     int GetSaveByBigID() const { return m_saveByBigId; }
-    void SetSaveByLongFmt(int v) { m_saveByLongFmt = v; }
+    // The caller's choice of long format (or not) in the output.
+    void SetSaveByLongFmt(int v) {
+        m_saveByLongFmt = v;
+        m_outFormatChosen = true;
+    }
     int GetSaveByLongFmt() const { return m_saveByLongFmt; }
+    bool IsOutFormatChosen() const { return m_outFormatChosen; }
     // The caller's choice of output version; reading no longer raises it.
     void SetOutVersion(int v) {
         m_outVersion = v;
@@ -459,6 +468,7 @@ public:
         if (!m_outVersionChosen && v > m_outVersion) m_outVersion = v;
     }
     int GetOutVersion() const { return m_outVersion; }
+    bool IsOutVersionChosen() const { return m_outVersionChosen; }
     void SetOutAbsolutePath(int v) { m_outAbsolutePath = v; }
     int GetOutAbsolutePath() const { return m_outAbsolutePath; }
     void SetProcessType(int v) { m_processType = v; }
@@ -604,6 +614,7 @@ private:
     int m_saveByBigId = 0;
     int m_outVersion = 0;
     bool m_outVersionChosen = false;
+    bool m_outFormatChosen = false;  // SetSaveByLongFmt or SetI10Fmt was called
     int m_outAbsolutePath = 0;
 
     // Files this model made and removes when it goes.

@@ -112,6 +112,7 @@ int KwdModel::ReadSubsysKFile(std::string path, const long long* idOffsets, bool
     m_curSubsysId = s->GetID();
 
     s->SetLongFormatByInclude(longFormat);
+    if (longFormat) SetLongFmt(1);  // the model holds values of 20 columns
     const bool read = s->LoadKFile(path, idOffsets, false);
     const int id = read ? s->GetID() : 0;
     if (!read) {

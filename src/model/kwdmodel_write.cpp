@@ -11,7 +11,11 @@
 
 int KwdModel::WriteModel(int outType, const char*, int process) {
     m_outputProcess = process;
-    SetSaveByBigID(GetBigidFmt() || GetI10Fmt() || GetLongFmt() ? 1 : 0);
+    // A deck read in long format is written so, unless the caller chose a format: written
+    // short, its 20-column values would lose digits.
+    const int chosenLong = m_saveByLongFmt;
+    if (!m_outFormatChosen && GetLongFmt()) m_saveByLongFmt = 1;
+    SetSaveByBigID(GetBigidFmt() || GetI10Fmt() || (GetLongFmt() && !m_saveByLongFmt) ? 1 : 0);
     for (int c = 0; c < DBF_FILE_COUNT; ++c)
         if (KwdDBFile* f = GetDBFile(c)) f->InitWrite();
     SortLabelsById();
@@ -31,6 +35,7 @@ int KwdModel::WriteModel(int outType, const char*, int process) {
     for (int c = 0; c < DBF_FILE_COUNT; ++c)
         if (KwdDBFile* f = GetDBFile(c)) f->FinishWrite();
     SortLabelsByText();
+    m_saveByLongFmt = chosenLong;
     // The write's messages are complete on disk when it returns.
     CloseLogFile();
     return status;

@@ -167,4 +167,8 @@ long long ParseIntegerField(const char* s, size_t n);
 // A double truncated to a 64-bit integer as above.
 long long TruncateReal(double v);
 
+// True when v truncated toward zero is a 64-bit integer whose magnitude is at most
+// 2^63 - 1 (no NaN, no infinity, nothing TruncateReal would clamp).
+inline bool FitsInteger(double v) { return v > -9223372036854775808.0 && v < 9223372036854775808.0; }
+
 }  // namespace kwdnum

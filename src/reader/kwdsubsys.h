@@ -64,6 +64,12 @@ struct MatPlan;
 // A reader that keeps a mark of its own in word 1 of a record keeps it from
 // this bit on (bits 32..61); entity creation never reads or rewrites them.
 constexpr int kReaderMarkShift = 32;
+// The reader's mark of a *DATABASE_BINARY_INTFOR read in its _FILE form (the only form
+// whose record holds the file-name card).
+constexpr unsigned long long kIntforFileMark = 65536ULL << kReaderMarkShift;
+// Mask-slot bit of a beam card whose N2 was written negative (N2 then holds N1); the
+// writer writes such an N2 back negated.
+constexpr unsigned long long kBeamNegativeN2Mark = 1ULL << 48;
 
 // Numbered reader messages.
 enum KeywordErrorType {
@@ -87,6 +93,7 @@ enum KeywordErrorType {
     KERR_TITLE_TOO_LONG_MANY = 20,
     KERR_TAB_CHARACTER = 21,
     KERR_BLANK_BEFORE_COMMENT = 22,
+    KERR_ID_OUT_OF_RANGE = 23,
 };
 
 // Reading-stage timers (milliseconds, process-wide), reset by a load and
@@ -715,10 +722,16 @@ private:
     // Decoder helpers.
     FieldPlace PlaceOfField(const KEYWORD_CARD* fields, int i, int runningColumn) const;
     void DecodeFreeFormat(int n, const char* line, const KEYWORD_CARD* fields, long long* slots, long long slot,
-                          bool hasAmp, int* slotsUsed);
+                          bool hasAmp, unsigned long long* mask, int* slotsUsed);
     void DecodeFixedFormat(int n, const char* line, int lineLen, const KEYWORD_CARD* fields, long long* slots,
                            long long slot, bool hasAmp, unsigned long long* mask, int* slotsUsed,
                            int* filenameSlots);
+    // Marks the entity being decoded as refused when the id its card holds lies beyond the
+    // 64-bit range, keeping the line that held it.
+    void NoteIdOutOfRange(const char* line);
+    // Refuses the entity whose id lay beyond the range: the message, and its line kept as a
+    // stray line. True when the entity of that kind was refused.
+    bool RefuseIdOutOfRange(int kind, int subkind);
     long long DecodeIntegerText(const KEYWORD_CARD& f, char* text, int width, long long slot, bool hasAmp,
                                 bool freeFormat);
     // A non-blank number field of fixed columns: src/len as cut from the line, t/tlen trimmed.
@@ -908,6 +921,9 @@ private:
     int m_modified = 0;
     std::string m_takeOutText;  // work text of TakeOutKeywordString
     int m_kindRead = 0;
+    bool m_idOutOfRange = false;  // the id of the entity being decoded lies beyond 64 bits
+    int m_idRangeKind = 0;        // its kind
+    std::string m_idRangeLine;    // the line that held it
     int m_idSlot = -1;
     int m_warningCounter = 0;
 

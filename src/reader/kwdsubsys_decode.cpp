@@ -2,6 +2,7 @@
 // in the decode buffer: fixed columns, the long 20-column form, wide integers
 // or comma-separated free format, then the card's mask slot.
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -111,12 +112,17 @@ long long KwdSubsys::DecodeIntegerText(const KEYWORD_CARD& f, char* text, int wi
         std::string label;
         if (UseCharacterLabelID(width, t, &label) == 1) return kwdnum::ParseStrtoll(label.data(), label.size());
     }
+    double real;
     if (m_checkRealNumbers && (f.type == FT_INT_FROM_REAL || width <= 10) &&
         !(freeFormat && f.type == FT_INT)) {
         const char* mended = CheckRealNumber(std::string(t, len).c_str());
-        return kwdnum::TruncateReal(kwdnum::ParseReal(mended, std::strlen(mended)));
+        real = kwdnum::ParseReal(mended, std::strlen(mended));
+    } else {
+        real = kwdnum::ParseReal(t, len);
     }
-    return kwdnum::ParseIntegerField(t, len);
+    // An id beyond the 64-bit range is no id: the entity is refused, not clamped.
+    if (slot == m_idSlot && !kwdnum::FitsInteger(real)) m_idOutOfRange = true;
+    return kwdnum::TruncateReal(real);
 }
 
 double KwdSubsys::DecodeRealText(const KEYWORD_CARD& f, char* text, long long slot, bool hasAmp, bool freeFormat) {
@@ -179,7 +185,10 @@ int KwdSubsys::DecodeHarbexCard(int n, char* line, const KEYWORD_CARD* fields, l
     long long* slots = islots;
     (void)rslots;
 
-    if (slot <= 3) InitialParamerNumber();
+    if (slot <= 3) {
+        InitialParamerNumber();
+        m_idOutOfRange = false;
+    }
     if (line && (fields == de_alebag_bag1 || fields == de_alebag_hole1)) DecodeAleBagCharToInt(line);
     // '&' names a parameter; '<' opens an expression that becomes one.
     const bool hasAmp = line && (std::strchr(line, '&') || std::strchr(line, '<'));
@@ -196,12 +205,14 @@ int KwdSubsys::DecodeHarbexCard(int n, char* line, const KEYWORD_CARD* fields, l
         if (!numbers->numbersOnly) numbers = nullptr;
     }
     if (freeFormat) {
-        DecodeFreeFormat(n, line, fields, slots, slot, hasAmp, &used);
+        DecodeFreeFormat(n, line, fields, slots, slot, hasAmp, &mask, &used);
     } else if (numbers) {
         DecodeNumberCard(*numbers, line, lineLen, slots, slot, &mask);
     } else
         DecodeFixedFormat(n, line ? line : const_cast<char*>(""), lineLen, fields, slots, slot, hasAmp, &mask,
                           &used, &filenameSlots);
+
+    if (inBuffer && line && m_idSlot >= slot && m_idSlot < slot + size) NoteIdOutOfRange(line);
 
     // A velocity card whose fourth field reads -999 takes the third card's
     // field definitions for the fields after it.
@@ -247,6 +258,16 @@ int KwdSubsys::DecodeHarbexCard(int n, char* line, const KEYWORD_CARD* fields, l
     slots[result] = static_cast<long long>(mask);
     time_decodecard += Ticks() - start;
     return result;
+}
+
+void KwdSubsys::NoteIdOutOfRange(const char* line) {
+    long long& id = m_kwdDecodeMem[m_idSlot];
+    // The most negative value has no absolute value to store it under.
+    if (id == LLONG_MIN) m_idOutOfRange = true;
+    if (!m_idOutOfRange) return;
+    m_idRangeKind = m_kindRead;
+    m_idRangeLine.assign(line);
+    id = 1;  // a harmless stand-in until the entity is refused: offsets may still be added to it
 }
 
 void KwdSubsys::DecodeFixedFormat(int n, const char* line, int lineLen, const KEYWORD_CARD* fields,
@@ -357,8 +378,9 @@ void KwdSubsys::DecodeNumberText(const KEYWORD_CARD& f, const char* src, size_t 
 }
 
 void KwdSubsys::DecodeFreeFormat(int n, const char* line, const KEYWORD_CARD* fields, long long* slots,
-                                 long long slot, bool hasAmp, int* slotsUsed) {
-    // Free format applies no default texts and sets no mask bits.
+                                 long long slot, bool hasAmp, unsigned long long* mask, int* slotsUsed) {
+    // An empty or missing piece is a blank field: it takes what a blank column
+    // takes (the default, and its mask bit), so both forms read and write alike.
     int k = 0;
     const int pieces = ArrangeOneLine(line, n);
     // Surplus pieces go to a last text field, joined without separators.
@@ -370,7 +392,8 @@ void KwdSubsys::DecodeFreeFormat(int n, const char* line, const KEYWORD_CARD* fi
     for (int i = 0; i < n; ++i) {
         const KEYWORD_CARD& f = fields[i];
         if (!HasSlot(f.type)) continue;
-        const char* p = piece < pieces ? GetPiece(piece) : "";
+        const bool absent = piece >= pieces;
+        const char* p = absent ? "" : GetPiece(piece);
         ++piece;
         text.assign(p);
         if (i == lastSlotField && IsTextType(f.type))
@@ -379,7 +402,10 @@ void KwdSubsys::DecodeFreeFormat(int n, const char* line, const KEYWORD_CARD* fi
         if (IsTextType(f.type)) {
             const int stored = StoredTextLength(f.width);
             const int nslots = TextSlots(stored);
-            if (!text.empty() && hasAmp && std::strchr(text.c_str(), '&') && ParameterTextAllowed(fields, f)) {
+            if (absent && m_blankAsDefault && f.defval) {
+                // As a text field past the end of a fixed-column line.
+                StoreText(slots + k, nslots, f.defval, std::strcspn(f.defval, "/"));
+            } else if (!text.empty() && hasAmp && std::strchr(text.c_str(), '&') && ParameterTextAllowed(fields, f)) {
                 std::string& out = WorkText(static_cast<size_t>(nslots) * 8 + text.size());
                 out.assign(static_cast<size_t>(nslots) * 8 + text.size() + 1, '\0');
                 DecodeParameterString(&text[0], slot + k, &out[0], static_cast<int>(out.size()));
@@ -393,10 +419,11 @@ void KwdSubsys::DecodeFreeFormat(int n, const char* line, const KEYWORD_CARD* fi
         }
         if (text.empty() || IsDeadNumberField(f)) {
             if (f.type == FT_REAL)
-                PutReal(slots + k, 0.0);
+                PutReal(slots + k, m_blankAsDefault ? DefaultReal(f) : 0.0);
             else
-                slots[k] = 0;
+                slots[k] = m_blankAsDefault ? DefaultInt(f) : 0;
             if (f.type == FT_REAL && m_udefTypesOn) NoteUserMaterialType(slot + k, 2);
+            *mask |= MaskBit(i);
         } else if (f.type == FT_REAL && m_udefTypesOn) {
             DecodeParamterForMatUserDef(&text[0], slot + k, slots + k);
         } else if (f.type == FT_REAL) {

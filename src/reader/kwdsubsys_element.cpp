@@ -58,8 +58,6 @@ ElementForm FormOf(int opcode) {
 
 constexpr int kMassPartKind = 151;
 constexpr int kMassMatrixKind = 152;
-// Mask-slot bit of a beam card whose N2 was written negative (N2 then holds N1).
-constexpr unsigned long long kNegativeN2Bit = 1ULL << 48;
 constexpr int kPartLink = 13;
 
 inline unsigned long long BlankBit(int field) { return 1ULL << (63 - field); }
@@ -253,7 +251,7 @@ int KwdSubsys::ReadElementBeam(const SUBKEYWORD* row, const char* group, char* o
         if (e[5] < 0) {
             // Written back negated.
             e[5] = e[4];
-            e[slot - 1] = static_cast<long long>(static_cast<unsigned long long>(e[slot - 1]) | kNegativeN2Bit);
+            e[slot - 1] = static_cast<long long>(static_cast<unsigned long long>(e[slot - 1]) | kBeamNegativeN2Mark);
         }
         status = ReadCardsOnce(row, 1, row->ncard, &slot, group, options);
         StoreDecoded(id, kind, slot, group, options);

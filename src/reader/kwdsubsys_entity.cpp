@@ -3,6 +3,7 @@
 // comments and parameter uses, keeps the input order and case memberships
 // and stores the record in the model.
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 
@@ -48,12 +49,26 @@ long long KwdSubsys::InputIdOverride(int kind, long long id) {
     return id;
 }
 
+bool KwdSubsys::RefuseIdOutOfRange(int kind, int subkind) {
+    if (!m_idOutOfRange || kind != m_idRangeKind) return false;
+    m_idOutOfRange = false;
+    const char* word = KwdUtility::GetKeywordMNameByKind(kind);
+    const SUBKEYWORD* row = KwdUtility::GetSubkeywordRow(KwdUtility::GetKGroupByKind(kind), subkind);
+    std::string option = row && row->option ? row->option : "";
+    if (word && option == word) option.clear();  // the plain keyword's row ("*NODE")
+    HarbexKeywordError(KERR_ID_OUT_OF_RANGE, word ? word : "", option, 0, 0);
+    SaveUndefinedKeywordData(m_idRangeLine.c_str(), 1);
+    InitialParamerNumber();
+    return true;
+}
+
 int KwdSubsys::Create_DBNewEntity(long long id, int kind, long long bytes, void* record) {
-    if (!m_runIds.empty()) FlushRun();  // stored in input order
-    StageTimer timer(time_createnewkwd);
     long long* rec = static_cast<long long*>(record);
     const int header = KwdUtility::GetKindIdlocValue(kind, 2);
     const int subkind = header >= 1 ? static_cast<int>(rec[0] & 0x7FF) : 0;
+    if (RefuseIdOutOfRange(kind, subkind)) return 0;
+    if (!m_runIds.empty()) FlushRun();  // stored in input order
+    StageTimer timer(time_createnewkwd);
 
     SaveCommentsToDatabase(kind, id);
 
@@ -77,6 +92,10 @@ int KwdSubsys::Create_DBNewEntity(long long id, int kind, long long bytes, void*
         m_model->SetIdUpdateFlag(mode);
         m_model->SetReadKeywordOrder(kind, orderId);
     }
+
+    // A negative id is stored under its absolute value: the record's id says so too, so the
+    // entity is listed, fetched and written under one id.
+    if (id < 0 && id != LLONG_MIN && idSlot >= 0 && idSlot < bytes / 8 && rec[idSlot] == id) rec[idSlot] = -id;
 
     if (IsBookkeepingKind(kind)) {
         if (kind == 170 && m_paraUseCount > 0 && subkind == 1) CreateKwdOfNodePara(id);
@@ -175,7 +194,7 @@ int KwdSubsys::Create_DBNewEntity(long long id, int kind, long long bytes, void*
 bool KwdSubsys::s_entityRuns = true;
 
 bool KwdSubsys::JoinsRun(long long id, int kind, const long long* record) const {
-    if (!s_entityRuns || id < 1 || m_paraUseCount > 0 || m_savedBlockCount > 0 || m_preCommentPending || !m_deferredSlots.empty() ||
+    if (!s_entityRuns || id < 1 || m_idOutOfRange || m_paraUseCount > 0 || m_savedBlockCount > 0 || m_preCommentPending || !m_deferredSlots.empty() ||
         m_anchorId != 0 || m_openCaseId > 0 || !m_model->IsLoading() || m_model->GetIdUpdateFlag() != 0 ||
         !m_model->IsKindRead(kind))
         return false;

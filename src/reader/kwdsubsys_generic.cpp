@@ -298,7 +298,7 @@ int KwdSubsys::ReadOptionalCards(const SUBKEYWORD* row, const char* group, char*
     if (hasTitle && !ReadTitleLine(ca_title, &status)) return status;
 
     const bool intforFile = opcode == 926059 && opt == "BINARY_INTFOR_FILE";
-    if (intforFile) m_kwdDecodeMem[1] = static_cast<long long>(65536ULL << kReaderMarkShift);
+    if (intforFile) m_kwdDecodeMem[1] = static_cast<long long>(kIntforFileMark);
     for (int c = 0; c < row->ncard; ++c) {
         const KEYWORD_DATA& card = row->cards[c];
         if (opcode == 926059 && card.fields == dt_binary_intfor_file1 && !intforFile) {

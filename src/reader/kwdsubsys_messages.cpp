@@ -54,6 +54,8 @@ const MessageRow kMessages[] = {
      ""},
     {KERR_TAB_CHARACTER, false, kPlain, "Warning - TAB character exist", ""},
     {KERR_BLANK_BEFORE_COMMENT, false, kPlain, "Warning - Space characters before comment flag '$'", ""},
+    {KERR_ID_OUT_OF_RANGE, true, kGroupOption, "Error - Id beyond the 64-bit range in Keyword - *",
+     ", the line is kept as it stands"},
 };
 
 const MessageRow* FindMessage(int type) {

@@ -91,6 +91,7 @@ int KwdSubsys::ReadNodeLines(const SUBKEYWORD* row, char* options, int subkind, 
         if (!EnsureDecodeRoom(n + 3)) break;
         DecodeHarbexCard(n, line, card.fields, m_kwdDecodeMem + 1, reinterpret_cast<double*>(m_kwdDecodeMem + 1), 1);
         long long* rec = m_kwdDecodeMem;
+        if (RefuseIdOutOfRange(kNodeKind, subkind)) continue;
         const long long id = rec[1] + offset;
         rec[1] = id;
         rec[0] = subkind;

@@ -78,7 +78,10 @@ public:
         m_sink = sink;
         m_sinkContext = context;
     }
-    void SetOutputKeywordVersion(int version) { m_outVersion = version; }
+    void SetOutputKeywordVersion(int version) {
+        m_outVersion = version;
+        m_outVersionChosen = true;
+    }
     // Milliseconds since an arbitrary start.
     static double NowMs();
     int GetOutputKeywordVersion() const { return m_outVersion; }
@@ -465,6 +468,7 @@ private:
     bool m_titleOneShot = false;
     long long m_cardSlotEnd = 0;
     long long m_recordSlots = 0;
+    const long long* m_fetchedRecord = nullptr;  // the record the last fetch gave
     std::vector<ParaUsage> m_paraUses;
     int m_cardsEncoded = 0;
     // Record bytes fetched through the database files' mappings since their
@@ -479,6 +483,9 @@ private:
 
     // Settings copied when the writer is made.
     int m_outVersion = 0;
+    // The caller chose the output version: fields newer than it are cut. Otherwise the
+    // version is the one the read reached, and nothing read is dropped.
+    bool m_outVersionChosen = false;
     int m_exactIO = 0;
     int m_writeComments = 1;
     int m_writeVName = 1;

@@ -107,6 +107,10 @@ long long KwdOutput::OutputHarbexKeywordGroup(const SUBKEYWORD* row, long long s
             std::trunc(reinterpret_cast<double*>(slots)[pos + 3]) == -999.0)
             card = 2;
         const KEYWORD_DATA& k = row->cards[card];
+        if (k.fields == dt_binary_intfor_file1 && pos < slotCount && TextEmpty(slots + pos, CardSlots(k))) {
+            pos += CardSlots(k) + 1;  // left out of the record: not gated either
+            continue;
+        }
         if (k.version > m_outVersion) break;
         if (!HasFields(k)) {
             // A one-step forming control's card without fields is a blank line, when its reader took one.
@@ -128,10 +132,6 @@ long long KwdOutput::OutputHarbexKeywordGroup(const SUBKEYWORD* row, long long s
             continue;
         }
         if (c >= 136012 && c <= 136016 && e == 1 && pos < slotCount) nfield -= BeamSectionFieldsLess(slots + pos);
-        if (k.fields == dt_binary_intfor_file1 && pos < slotCount && TextEmpty(slots + pos, CardSlots(k))) {
-            pos += CardSlots(k) + 1;
-            continue;
-        }
         if (k.fields == el_shell1) {
             outerNodes = false;
             for (int s = 6; s <= 9; ++s)
@@ -226,7 +226,7 @@ long long KwdOutput::OutputHarbexKeywordLink(const SUBKEYWORD* row, long long sl
             continue;
         }
         int nfield = k->nfield;
-        if (k->fields == bo_non_reflecting_2d1 && m_outVersion <= 10) nfield = 1;
+        if (k->fields == bo_non_reflecting_2d1 && m_outVersion <= 10 && m_outVersionChosen) nfield = 1;
         if (pos + CardSlots(*k) + 1 > slotCount) break;
         int used = EncodeHarbexCard(nfield, k->fields, slots + pos, reinterpret_cast<double*>(slots + pos), base + pos,
                                     slotCount - pos);

@@ -15,6 +15,7 @@
 
 #include "model/kwdmodel.h"
 #include "reader/kwdnumber.h"
+#include "reader/kwdsubsys.h"
 #include "schema/kwdtables.h"
 #include "writer/kwdoutput.h"
 #include "writer/kwdoutput_numbers.h"
@@ -275,6 +276,17 @@ void KwdOutput::ShiftLeadingMark() {
 
 int KwdOutput::EncodeHarbexCard(int n, const KEYWORD_CARD* fields, long long* slots, double* sameSlots,
                                 long long base, long long avail) {
+    // A beam read with a negative N2 holds N1 there and the mark in its mask: written
+    // from a copy whose N2 is negated again.
+    constexpr int kBeamSlots = 10, kBeamN2 = 3;
+    if (fields == el_beam1 && slots && n > kBeamN2 && (avail < 0 || avail > kBeamSlots) &&
+        (static_cast<unsigned long long>(slots[kBeamSlots]) & kBeamNegativeN2Mark)) {
+        long long copy[kBeamSlots + 1];
+        std::memcpy(copy, slots, sizeof copy);
+        copy[kBeamN2] = -copy[kBeamN2];
+        copy[kBeamSlots] = static_cast<long long>(static_cast<unsigned long long>(copy[kBeamSlots]) & ~kBeamNegativeN2Mark);
+        return EncodeHarbexCard(n, fields, copy, reinterpret_cast<double*>(copy), base, avail);
+    }
     if (!m_timeEncodeCard.Due()) return EncodeCardBody(n, fields, slots, sameSlots, base, avail);
     const double start = NowMs();
     const int used = EncodeCardBody(n, fields, slots, sameSlots, base, avail);

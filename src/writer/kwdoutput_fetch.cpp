@@ -47,6 +47,7 @@ int KwdOutput::Read_DBEntityPtSearchIntern(long long index, int kind, long long*
     m_labelFlag = false;
     m_cardSlotEnd = 0;
     m_recordSlots = 0;
+    m_fetchedRecord = nullptr;
     if (size) *size = 0;
     if (!m_model) return 0;
 
@@ -80,6 +81,7 @@ int KwdOutput::Read_DBEntityPtSearchIntern(long long index, int kind, long long*
     if (!record) return 0;
     m_recordSlots = bytes / 8;
     m_cardSlotEnd = m_recordSlots;
+    m_fetchedRecord = record;
 
     if (IsPlainKind(kind)) {
         if (size) *size = bytes;
@@ -100,6 +102,7 @@ int KwdOutput::Read_DBEntityPtSearchIntern(long long index, int kind, long long*
                 if (m_model->EntityPtSearchIntern(index, kind, &cut, handle) > 0) {
                     record = static_cast<long long*>(handle.GetDataPtr());
                     if (!record) return 0;
+                    m_fetchedRecord = record;
                 }
             }
             bytes = tableBytes;

@@ -9,9 +9,22 @@
 #include "schema/kwdtables.h"
 #include "writer/kwdoutput.h"
 
+namespace {
+
+// A leading card that the record of the current entity leaves out: the file-name card of
+// *DATABASE_BINARY_INTFOR, read only in its _FILE form.
+bool LeadingCardLeftOut(const SUBKEYWORD* row, const long long* record, long long slots) {
+    if (row->cards[0].fields != dt_binary_intfor_file1 || row->ncard < 2) return false;
+    return !record || slots < 2 || (static_cast<unsigned long long>(record[1]) & kIntforFileMark) == 0;
+}
+
+}  // namespace
+
 bool KwdOutput::OutputCheckVersion(const SUBKEYWORD* row) const {
     if (!row || !row->cards || row->ncard <= 0) return false;
-    return row->cards[0].version > m_outVersion;
+    // An entity is judged by the first card its record holds.
+    const int first = LeadingCardLeftOut(row, m_fetchedRecord, m_recordSlots) ? 1 : 0;
+    return row->cards[first].version > m_outVersion;
 }
 
 void KwdOutput::OutputKeywordLine(const std::string& group, const char* option, const char* suffix) {

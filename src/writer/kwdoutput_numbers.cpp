@@ -1,5 +1,7 @@
 #include "writer/kwdoutput_numbers.h"
 
+#include "reader/kwdnumber.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -414,10 +416,84 @@ int FitRealText(double value, char* out, int width) {
     return exponent ? TrimMantissaZeros(out, bestLen) : TrimTrailingZeros(out, bestLen);
 }
 
+namespace {
+
+// True when the text reads back, as the reader reads a real field, to the value itself.
+bool ReadsBack(const char* text, int n, double value) {
+    int i = 0;
+    while (i < n && text[i] == ' ') ++i;  // the formats pad on the left only
+    if (i == n) return false;
+    double back;
+    if (!kwdnum::FastDecimal(text + i, static_cast<size_t>(n - i), &back))
+        back = kwdnum::ParseReal(text + i, static_cast<size_t>(n - i));
+    return back == value;
+}
+
+// Appends ".0" to a mantissa without a point when the room allows; returns the length.
+int WithPoint(char* s, int n, int room) {
+    for (int i = 0; i < n; ++i)
+        if (s[i] == '.') return n;
+    if (n + 2 > room) return n;
+    s[n] = '.';
+    s[n + 1] = '0';
+    return n + 2;
+}
+
+}  // namespace
+
+int ShortestRealText(double value, char* out, int width) {
+    out[0] = '\0';
+    if (width <= 0 || !std::isfinite(value)) return 0;
+    if (width > kRealTextMax - 2) width = kRealTextMax - 2;
+    // Plain decimals: the shortest digits that read back.
+    char plain[kRealTextMax];
+    int plainLen = 0;
+    auto r = std::to_chars(plain, plain + sizeof plain - 3, value, std::chars_format::fixed);
+    if (r.ec == std::errc()) plainLen = WithPoint(plain, static_cast<int>(r.ptr - plain), width);
+    // Mantissa and the shortest exponent ("9.4967296E7").
+    char sci[kRealTextMax];
+    int sciLen = 0;
+    char tmp[kRealTextMax];
+    r = std::to_chars(tmp, tmp + sizeof tmp, value, std::chars_format::scientific);
+    if (r.ec == std::errc()) {
+        const int len = static_cast<int>(r.ptr - tmp);
+        int e = 0;
+        while (e < len && tmp[e] != 'e') ++e;
+        int exponent = 0;
+        if (e < len) std::from_chars(tmp + e + 1 + (tmp[e + 1] == '+' ? 1 : 0), tmp + len, exponent);
+        std::memcpy(sci, tmp, static_cast<size_t>(e));
+        sciLen = e;
+        char expText[8];
+        const auto x = std::to_chars(expText, expText + sizeof expText, exponent);
+        const int expLen = static_cast<int>(x.ptr - expText) + 1;
+        sciLen = WithPoint(sci, sciLen, width - expLen);
+        sci[sciLen++] = 'E';
+        std::memcpy(sci + sciLen, expText, static_cast<size_t>(expLen - 1));
+        sciLen += expLen - 1;
+    }
+    const bool plainFits = plainLen > 0 && plainLen <= width;
+    const bool sciFits = sciLen > 0 && sciLen <= width;
+    if (!plainFits && !sciFits) return 0;
+    const bool usePlain = plainFits && (!sciFits || plainLen < sciLen);  // "1.0E-4" rather than "0.0001"
+    const int n = usePlain ? plainLen : sciLen;
+    std::memcpy(out, usePlain ? plain : sci, static_cast<size_t>(n));
+    out[n] = '\0';
+    return n;
+}
+
 int RealFieldText(double value, char* out, int width, RealMode mode, bool longFormat) {
     int n = longFormat ? EncodeOneFloatNumber_Longfmt(value, out, width, mode)
                        : EncodeOneFloatNumber(value, out, width, mode);
-    if (mode.comma || n <= width) return n;
+    // The format's text stands when it fits and reads back to the value: the common case,
+    // one fast parse. Otherwise the shortest text that does, or the most digits that fit.
+    if (mode.comma) {
+        if (n == 0 || std::isnan(value) || ReadsBack(out, n, value)) return n;
+        const int s = ShortestRealText(value, out, kRealTextMax - 2);
+        return s > 0 ? s : n;
+    }
+    if (n <= width && (std::isnan(value) || ReadsBack(out, n, value))) return n;
+    const int s = ShortestRealText(value, out, width);
+    if (s > 0) return s;
     return FitRealText(value, out, width);
 }
 

@@ -32,9 +32,17 @@ int EncodeFloat2Eformat10(double value, char* out, bool comma = false);
 // when even one significant digit cannot be had in that width.
 int FitRealText(double value, char* out, int width);
 
+// Shortest text of at most width characters that reads back to the same double:
+// plain decimals or a mantissa with the shortest exponent, whichever is shorter
+// (the exponent form on a tie).
+// 0 and an empty text when neither fits (or the value is not finite).
+int ShortestRealText(double value, char* out, int width);
+
 // The text a real field of `width` columns receives: the routine's text for
-// the layout (long format: EncodeOneFloatNumber_Longfmt), or, when that text
-// would not fit, FitRealText. Returns the length; 0 only when no text fits.
+// the layout (long format: EncodeOneFloatNumber_Longfmt) when it fits and reads
+// back to the same value; otherwise ShortestRealText, and when nothing that
+// reads back fits, FitRealText (the most digits that fit). Returns the length;
+// 0 only when no text fits.
 int RealFieldText(double value, char* out, int width, RealMode mode, bool longFormat);
 
 // "%.<precision>f" of v into out (room characters, no terminator); the length, or 0 when

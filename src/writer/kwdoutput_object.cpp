@@ -15,6 +15,7 @@ KwdOutput::KwdOutput(KwdModel* model, int mode) : m_model(model), m_mode(mode) {
     m_writeComments = cfg->GetOuputComment();
     m_writeVName = cfg->GetOuputVName();
     m_outVersion = cfg->GetOutVersion();
+    m_outVersionChosen = model && model->IsOutVersionChosen();
     m_writeTitles = cfg->GetOuputTitle();
     m_writeParams = cfg->GetOuputParameter();
     m_comma = cfg->GetOutByComma();

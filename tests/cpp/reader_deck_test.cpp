@@ -44,7 +44,9 @@ TEST(ReaderFormats, LongWideIntegerAndCommaCards) {
     const std::vector<long long> shortComma = d->Record(kNode, 22);
     EXPECT_EQ(Real(shortComma[2]), 0.0);
     EXPECT_EQ(Real(shortComma[3]), 2.0);
-    EXPECT_EQ(shortComma[7], 0);
+    // The empty and missing pieces are blank fields (X, Z, TC, RC), as in fixed columns.
+    EXPECT_EQ(static_cast<unsigned long long>(shortComma[7]),
+              readertest::Bit(1) | readertest::Bit(3) | readertest::Bit(4) | readertest::Bit(5));
 
     EXPECT_EQ(d->Ids(kShell), (std::vector<long long>{3001, 5000000001LL}));
     EXPECT_EQ(d->Record(kShell, 5000000001LL)[4], 21);

@@ -101,11 +101,14 @@ TEST_F(Decoder, BlankAsDefaultOffGivesZeros) {
     KwdConfig::m_pInstance->SetBlankAsDef(0);
     Make();
     const std::vector<long long> s = Decode("         3", kCard, kFields);
+    const std::vector<long long> commas = Decode("3,,", kCard, kFields);
     KwdConfig::m_pInstance->SetBlankAsDef(1);
-    EXPECT_EQ(Real(s[2]), 0.0);
-    EXPECT_EQ(s[7], 0);
-    EXPECT_EQ(Text(s, 4, 3), "");
-    EXPECT_EQ(s[1], 2);  // a value outside the choices still takes the first choice
+    for (const std::vector<long long>* card : {&s, &commas}) {
+        EXPECT_EQ(Real((*card)[2]), 0.0);
+        EXPECT_EQ((*card)[7], 0);
+        EXPECT_EQ(Text(*card, 4, 3), "");
+        EXPECT_EQ((*card)[1], 2);  // a value outside the choices still takes the first choice
+    }
 }
 
 TEST_F(Decoder, ChoiceLists) {
@@ -124,11 +127,19 @@ TEST_F(Decoder, CommaSeparatedPieces) {
     EXPECT_EQ(s[7], 8);
     EXPECT_EQ(s[kMaskSlot], 0);  // free format sets no mask bits
 
-    // Empty pieces are zero whatever the default; missing ones too.
+    // Empty and missing pieces are blank fields: the defaults a blank column takes, and
+    // their mask bits (the text past the last piece takes its default like one past the line).
     s = Decode("1,,,3.5", kCard, kFields);
-    EXPECT_EQ(Real(s[2]), 0.0);
-    EXPECT_EQ(s[7], 0);
+    EXPECT_EQ(s[1], 2);
+    EXPECT_EQ(Real(s[2]), 1.5);
+    EXPECT_EQ(Real(s[3]), 3.5);
+    EXPECT_EQ(s[7], 4);
+    EXPECT_EQ(Text(s, 4, 3), "none");
+    EXPECT_EQ(static_cast<unsigned long long>(s[kMaskSlot]), Bit(1) | Bit(2) | Bit(5));
+    // An empty text piece stays empty, as a blank text column does.
+    s = Decode("1,5,2.0,3.0,,8", kCard, kFields);
     EXPECT_EQ(Text(s, 4, 3), "");
+    EXPECT_EQ(s[7], 8);
     EXPECT_EQ(s[kMaskSlot], 0);
 
     // Blanks around commas, a blank run as separator, a trailing comma.

@@ -111,3 +111,31 @@ TEST(StructuralNode, TargetVectorsGoToTheLoopReader) {
 }
 
 }  // namespace
+
+namespace {
+
+// Ids beyond the 64-bit range are refused with their lines kept, in the node path and in an
+// entity reader alike; a negative id is the node of its absolute value, in its record too.
+TEST(StructuralNode, IdsBeyondSixtyFourBitsAreRefused) {
+    const std::string refused = "Error - Id beyond the 64-bit range in Keyword - *";
+    CheckDeck({"ids out of range",
+               "*KEYWORD\n*NODE\n1,0.0,0.0,0.0\n1e400,1.0,0.0,0.0\n99999999999999999999,2.0,0.0,0.0\n"
+               "-9223372036854775808,3.0,0.0,0.0\n9.3e18,4.0,0.0,0.0\n-5,5.0,0.0,0.0,7,0\n"
+               "*ELEMENT_SHELL\n1e400,1,1,1,1,1\n7,1,1,1,1,1\n*END\n",
+               {{kNode, {1, 5}}, {kCodes, {5}}, {134, {7}}},
+               {{kNode, 5, 1, 5}, {kNode, 5, 2, Bits(5.0)}, {kCodes, 5, 2, 7}},
+               {refused + "NODE, the line is kept as it stands", "  Error occurs in file {file} line # 4",
+                refused + "NODE, the line is kept as it stands", "  Error occurs in file {file} line # 5",
+                refused + "NODE, the line is kept as it stands", "  Error occurs in file {file} line # 6",
+                refused + "NODE, the line is kept as it stands", "  Error occurs in file {file} line # 7",
+                refused + "ELEMENT_SHELL, the line is kept as it stands", "  Error occurs in file {file} line # 10"}});
+    Deck d("*KEYWORD\n*NODE\n1e400,1.0,0.0,0.0\n   1e400             1.0             0.0             0.0\n*END\n");
+    EXPECT_EQ(d.Ids(kNode), std::vector<long long>{});
+    EXPECT_EQ(d.StrayLines(), (std::vector<std::string>{"1e400,1.0,0.0,0.0",
+                                                        "   1e400             1.0             0.0             0.0"}));
+    // The largest id itself is an id.
+    Deck largest("*KEYWORD\n*NODE\n9223372036854775807,1.0,0.0,0.0\n*END\n");
+    EXPECT_EQ(largest.Ids(kNode), std::vector<long long>{9223372036854775807LL});
+}
+
+}  // namespace

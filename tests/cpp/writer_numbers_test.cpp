@@ -129,6 +129,46 @@ TEST(WriterNumbers, FixedTextMatchesExactRounding) {
     EXPECT_EQ(kwdfmt::FixedText(123456.789, 3, small, sizeof small), 0);
 }
 
+// A real field's text reads back to the very value whenever some text of the field's
+// width does; otherwise it holds the most digits that fit.
+TEST(WriterNumbers, FieldTextsReadBackExactlyWhenTheyCan) {
+    char out[kwdfmt::kRealTextMax];
+    struct Case {
+        double value;
+        int width;
+        const char* text;
+    };
+    for (const Case& c : {Case{94967296.0, 16, "94967296.0"}, Case{1.234567890123, 10, "1.23456789"},
+                          Case{0.1 + 0.2, 20, "0.30000000000000004"}, Case{0.5, 10, "0.5"},
+                          Case{-1.5e-5, 10, "-1.5000E-5"}}) {
+        const int n = kwdfmt::RealFieldText(c.value, out, c.width, {}, false);
+        std::string text(out, static_cast<size_t>(n));
+        while (!text.empty() && text[0] == ' ') text.erase(0, 1);
+        EXPECT_EQ(text, c.text) << c.value << " in " << c.width;
+    }
+    std::mt19937_64 rng(7);
+    std::uniform_real_distribution<double> mantissa(-10.0, 10.0);
+    std::uniform_int_distribution<int> exponent(-30, 30);
+    const int widths[] = {8, 9, 10, 16, 20};
+    for (int k = 0; k < 20000; ++k) {
+        const double v = mantissa(rng) * std::pow(10.0, exponent(rng));
+        for (int w : widths) {
+            for (int longFormat = 0; longFormat < 2; ++longFormat) {
+                const int width = longFormat ? 20 : w;
+                kwdfmt::RealMode mode;
+                mode.wide = longFormat != 0;
+                const int n = kwdfmt::RealFieldText(v, out, width, mode, longFormat != 0);
+                ASSERT_GT(n, 0);
+                ASSERT_LE(n, width);
+                char shortest[kwdfmt::kRealTextMax];
+                const bool fits = kwdfmt::ShortestRealText(v, shortest, width) > 0;
+                const double back = kwdnum::ParseReal(out, static_cast<size_t>(n));
+                if (fits) EXPECT_EQ(back, v) << v << " in " << width << ": '" << out << "'";
+            }
+        }
+    }
+}
+
 TEST(WriterNumbers, ShorteningEdgeCases) {
     char out[kwdfmt::kRealTextMax];
     // The example of the shortening rule: 1e-4 in 8 columns.

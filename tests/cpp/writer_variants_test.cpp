@@ -133,9 +133,9 @@ TEST(WriterVariants, DeadColumnReadsAsBlankAndComesBackBlank) {
     struct Case {
         long long id;
         double tdeath;
-        bool masked;  // fixed form marks its blank fields; comma form marks none
+        bool masked;  // both forms mark the dead columns as blank fields
     };
-    for (const Case& c : {Case{1, 1000.0, true}, Case{2, 2000.0, false}}) {
+    for (const Case& c : {Case{1, 1000.0, true}, Case{2, 2000.0, true}}) {
         SCOPED_TRACE(c.id);
         const std::vector<long long> r = first->Record(8, c.id);
         ASSERT_GE(r.size(), 10u);

@@ -6,6 +6,7 @@ used to make the golden file that writer_numbers_test.cpp compares against.
 Run: python3 numbers_reference.py > numbers.golden
 """
 import math
+from decimal import Decimal
 
 
 def trim(t):
@@ -151,9 +152,31 @@ def comma(v):
     return "" if v == 0 else "%g" % v
 
 
+def reads_back(t, v):
+    return t.strip() != '' and float(t) == v
+
+
+def with_point(mant, room):
+    return mant if '.' in mant or len(mant) + 2 > room else mant + '.0'
+
+
+def shortest(v, width):
+    """The shortest text of at most width characters that reads back to v: plain
+    decimals or a mantissa with the shortest exponent (the exponent form on a tie)."""
+    d = Decimal(repr(v))
+    plain = with_point(format(d, 'f'), width)
+    mant, exp = '{:e}'.format(d.normalize()).split('e')
+    exp = 'E' + str(int(exp))
+    sci = with_point(mant, width - len(exp)) + exp
+    fits = [t for t in (sci, plain) if len(t) <= width]
+    return min(fits, key=len) if fits else ''
+
+
 def field(v, width, longfmt, wide):
     t = long_fmt(v, width, wide) if longfmt else fixed_fmt(v, width, wide)
-    return t if len(t) <= width else fit(v, width)
+    if len(t) <= width and reads_back(t, v):
+        return t
+    return shortest(v, width) or fit(v, width)
 
 
 VALUES = [
