@@ -177,3 +177,14 @@ def test_texts_that_are_not_utf8_raise(carvelo, T, deck):
     # Changed to UTF-8 text, the heading reads back.
     assert c.set_kwd_data3(T.KWD_DETAILDATA_EXTERNALID, 'PART', 1, 2, 'pi\u00e8ce') == 1
     assert c.get_data(T.KWD_DETAILDATA_EXTERNALID, 'PART', 1)[key(1, 1)]['val'] == 'pi\u00e8ce'
+
+
+def test_a_long_deck_title_is_cut_to_its_field(carvelo, tmp_path):
+    deck = tmp_path / 'title.k'
+    deck.write_text('*KEYWORD\n*TITLE\n' + 't' * 75 + 'u' * 25 + '\n*END\n')
+    c = carvelo.Carvelo()
+    assert c.read(str(deck)) == 1
+    out = tmp_path / 'out.k'
+    assert c.write(str(out)) == 1
+    lines = [line for line in out.read_text().splitlines() if not line.startswith('$')]
+    assert lines[lines.index('*TITLE') + 1] == 't' * 75 + 'u' * 5
