@@ -211,7 +211,7 @@ public:
     public:
         explicit KeptLines(KwdSubsys* s) : m_s(s) { ++m_s->m_keptDepth; }
         ~KeptLines() {
-            if (--m_s->m_keptDepth == 0) m_s->GiveUpKeptLines();
+            if (--m_s->m_keptDepth == 0) m_s->EndKeptLines();
         }
         KeptLines(const KeptLines&) = delete;
         KeptLines& operator=(const KeptLines&) = delete;
@@ -697,6 +697,7 @@ private:
     int ReadCardLine(const KEYWORD_DATA& card, long long slot, int* slotsUsed);
     int StoreEntity(long long id, int kind, long long bytes, void* record);
     void KeepLine(const char* line, int len);
+    void EndKeptLines();
     int DecodeBufferedCard(const KEYWORD_DATA& card, long long slot);
     bool ReadLoopFixedCards(const SUBKEYWORD* row, int first, int last, long long* slot, const std::string& group,
                             const std::string& options, int* status, int* read);

@@ -257,6 +257,14 @@ void KwdSubsys::KeepLine(const char* line, int len) {
     m_keptLines[static_cast<size_t>(m_keptCount++)].assign(line, static_cast<size_t>(len));
 }
 
+// The end of the outermost scope: what no entity took is given up, and the room a long
+// list took is given back.
+void KwdSubsys::EndKeptLines() {
+    GiveUpKeptLines();
+    constexpr size_t kKeptRoom = 256;
+    if (m_keptLines.size() > kKeptRoom) std::vector<std::string>(kKeptRoom).swap(m_keptLines);
+}
+
 void KwdSubsys::GiveUpKeptLines(int from) {
     if (from < 0 || from >= m_keptCount) return;
     const int count = m_keptCount;
