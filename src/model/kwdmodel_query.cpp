@@ -479,6 +479,26 @@ bool KwdModel::RepeatedNumberField(int kind, long long index, long long position
     return found;
 }
 
+namespace {
+
+// A text that no layout can write back as the field's data: one that would begin its line
+// with '$' (read back as a comment line) or '*' (a keyword line), or that holds a line end.
+bool WritableText(const std::string& text)
+{
+    const size_t first = text.find_first_not_of(' ');
+    if (first != std::string::npos && (text[first] == '$' || text[first] == '*'))
+        return false;
+    return text.find_first_of("\n\r", 0) == std::string::npos && text.find('\0') == std::string::npos;
+}
+
+bool IsTitleField(const KEYWORD_CARD& def)
+{
+    return def.type == FT_TEXT && def.name &&
+           (std::strcmp(def.name, "TITLE") == 0 || std::strcmp(def.name, "HEADING") == 0);
+}
+
+}  // namespace
+
 int KwdModel::SetEntityData(const char* keyword, const EntityRef& id, bool internal, int position,
                             const FieldInput& value)
 {
@@ -525,6 +545,11 @@ int KwdModel::SetEntityData(const char* keyword, const EntityRef& id, bool inter
     }
     if (!f || f->slot + f->slots > usable || f->maskSlot >= usable)
         return 0;
+    // The id lists and tables know the entity by its id: an id changed in the record alone
+    // would leave them on the old one (and a duplicate would lose an entity on the next read).
+    const int idSlot = KwdUtility::GetKindIdlocValue(kind, 1);
+    if (idSlot >= f->slot && idSlot < f->slot + f->slots)
+        return 0;
 
     std::vector<char> bytes(static_cast<size_t>(f->slots) * 8, '\0');
     const short type = f->def->type;
@@ -559,7 +584,12 @@ int KwdModel::SetEntityData(const char* keyword, const EntityRef& id, bool inter
             text = RealText(std::get<double>(value));
         else
             return 0;
-        if (text.size() > f->def->width || text.size() >= bytes.size() || text.find('\0') != std::string::npos)
+        if (!WritableText(text))
+            return 0;
+        const size_t room = std::min<size_t>(f->def->width, bytes.size() - 1);
+        if (text.size() > room && IsTitleField(*f->def))
+            text.resize(room);  // a title or heading is cut to its field
+        if (text.size() > room)
             return 0;
         std::memcpy(bytes.data(), text.data(), text.size());
     }

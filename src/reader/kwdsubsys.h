@@ -206,7 +206,31 @@ public:
     int CheckCardFieldUseDefValue(const char*) { return 0; }
 
     // ---- Entities (kwdsubsys_entity.cpp) ----------------------------------------------------
+    // Stores the record; a stored entity takes the kept lines, a refused one gives them up.
     int Create_DBNewEntity(long long id, int kind, long long bytes, void* record);
+
+    // Kept lines: while a reader holds a KeptLines scope, every data line it reads is kept
+    // for the entity being built. An entity stored takes them; the lines of an entity the
+    // reader gives up (an id below 1, cards cut short, a refused store) are stored as
+    // unrecognised lines (kind 562) at GiveUpKeptLines or at the end of the outermost scope,
+    // so that no line a reader consumed is lost.
+    class KeptLines {
+    public:
+        explicit KeptLines(KwdSubsys* s) : m_s(s) { ++m_s->m_keptDepth; }
+        ~KeptLines() {
+            if (--m_s->m_keptDepth == 0) m_s->EndKeptLines();
+        }
+        KeptLines(const KeptLines&) = delete;
+        KeptLines& operator=(const KeptLines&) = delete;
+    private:
+        KwdSubsys* m_s;
+    };
+    // Lines kept so far; a mark for GiveUpKeptLines.
+    int KeptLineCount() const { return m_keptCount; }
+    // The lines kept from `from` on become unrecognised lines (blank ones are dropped).
+    void GiveUpKeptLines(int from = 0);
+    // The lines kept so far belong to the entity just stored.
+    void TakeKeptLines() { m_keptCount = 0; }
 
     // ---- Generic card-sequence readers (kwdsubsys_generic.cpp, kwdsubsys_loops.cpp) ----------
     int ReadGeneralDataWithId(const SUBKEYWORD* row, const std::string& group, char* options, int kind,
@@ -794,16 +818,18 @@ private:
     int ReadRepeatedBlocks(const SUBKEYWORD* row, const std::string& group, char* options, int subkind,
                            int hasTitle, bool counted);
     long long RunningId(int kind, bool controlStart);
+    static int CardIdSlot(int kind);
     long long InputIdOverride(int kind, long long id);
     int ReadTitleLine(const KEYWORD_CARD* titleCard, int* status);
     long long AppendTitleBlock(long long slot);
     int ReadCardLine(const KEYWORD_DATA& card, long long slot, int* slotsUsed);
+    int StoreEntity(long long id, int kind, long long bytes, void* record);
+    void KeepLine(const char* line, int len);
+    void EndKeptLines();
     int DecodeBufferedCard(const KEYWORD_DATA& card, long long slot);
     bool ReadLoopFixedCards(const SUBKEYWORD* row, int first, int last, long long* slot, const std::string& group,
                             const std::string& options, int* status, int* read);
     long long LoopEntityId(int kind, int idSlot, long long slot);
-    void KeepLineForGroup();
-    void StoreKeptGroupLines();
 
     // Structural reader helpers.
     // Fills a card from its defaults at slot without a line; slots used, mask included.
@@ -811,6 +837,8 @@ private:
     // Stores the record built in the decode buffer (`slots` long) under id; an id below 1 is
     // reported with message 1 and nothing is stored.
     int StoreDecoded(long long id, int kind, long long slots, const char* group, const char* options);
+    // StoreDecoded, and the kept lines of an entity it does not store become unrecognised lines.
+    int StoreKeptEntity(long long id, int kind, long long slots, const char* group, const char* options);
     // Runs of plain records: node and element lines that need no bookkeeping
     // of their own (no comment, parameter, anchor, case or deferred field, a
     // kind already read, ids appended) are gathered and stored with one call.
@@ -978,11 +1006,12 @@ private:
     int m_matchedRow = -1;           // 0-based row the last small-group match found
     std::vector<long long> m_sortPositions;  // work list of the set-list sort
     std::vector<long long> m_strayRecord;   // record of a stray data line
-    std::vector<std::string> m_groupLines;  // raw lines of a repeated group not yet complete
+    std::vector<std::string> m_keptLines;  // data lines of the entity being built (the first m_keptCount)
+    int m_keptCount = 0;
+    int m_keptDepth = 0;                   // KeptLines scopes open
     // Type words (1 integer, 2 real) by slot, while a user-defined material's parameter cards are decoded.
     std::vector<long long> m_udefTypes;
     bool m_udefTypesOn = false;
-    int m_groupLineCount = 0;
 
     // Pending table of the table-curve link.
     long long m_tableIdForCurves = 0;

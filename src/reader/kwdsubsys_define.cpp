@@ -125,6 +125,7 @@ const GenericRow kGenericRows[] = {
 }  // namespace
 
 int KwdSubsys::ReadHarbexDefine(char* options) {
+    KeptLines keep(this);  // lines of an entity given up are kept as unrecognised lines
     int title = 0;
     GroupVariant v;
     int status = 0;
@@ -242,6 +243,7 @@ long long KwdSubsys::DefineStore(long long id, int kind, long long slot, int has
     if (id < 1) {
         HarbexKeywordError(KERR_INVALID_KEYWORD, kGroup, options ? options : "", 0, 0);
         InitialParamerNumber();
+        GiveUpKeptLines();
         return 0;
     }
     if (hasTitle) slot = AppendTitleBlock(slot);

@@ -91,6 +91,7 @@ const KEYWORD_CARD* SeatbeltSensorTypeCard() {
 }  // namespace
 
 int KwdSubsys::ReadHarbexElement(char* options) {
+    KeptLines keep(this);  // lines of an entity given up are kept as unrecognised lines
     int title = 0;
     GroupVariant v;
     int status = 0;
@@ -175,7 +176,7 @@ int KwdSubsys::ReadElementShell(const SUBKEYWORD* row, const char* group, char* 
                 ReportMissingCards(group, options, row->cards, c, cards);
         }
         if (id < 1 || !AddToRun(InputIdOverride(kind, id), kind, slot * 8, m_kwdDecodeMem))
-            StoreDecoded(id, kind, slot, group, options);
+            StoreKeptEntity(id, kind, slot, group, options);
         if (status <= 0) return status;
     }
     return status;
@@ -225,7 +226,7 @@ int KwdSubsys::ReadElementShellComposite(const SUBKEYWORD* row, const char* grou
         if (missing >= 0) ReportMissingCards(group, options, row->cards, missing, row->ncard);
         m_kwdDecodeMem[kEid] += offset;
         CheckElementPartId(m_kwdDecodeMem[kPid], options, &warnings);
-        StoreDecoded(m_kwdDecodeMem[kEid], kind, slot, group, options);
+        StoreKeptEntity(m_kwdDecodeMem[kEid], kind, slot, group, options);
     }
     return status;
 }
@@ -254,7 +255,7 @@ int KwdSubsys::ReadElementBeam(const SUBKEYWORD* row, const char* group, char* o
             e[slot - 1] = static_cast<long long>(static_cast<unsigned long long>(e[slot - 1]) | kBeamNegativeN2Mark);
         }
         status = ReadCardsOnce(row, 1, row->ncard, &slot, group, options);
-        StoreDecoded(id, kind, slot, group, options);
+        StoreKeptEntity(id, kind, slot, group, options);
         if (status <= 0) return status;
     }
     return status;
@@ -275,7 +276,7 @@ int KwdSubsys::ReadElementSph(const SUBKEYWORD* row, const char* group, char* op
         m_kwdDecodeMem[1] = 0;
         m_kwdDecodeMem[2] += offset;
         CheckElementPartId(m_kwdDecodeMem[3], options, &warnings);
-        StoreDecoded(m_kwdDecodeMem[2], kind, slot, group, options);
+        StoreKeptEntity(m_kwdDecodeMem[2], kind, slot, group, options);
     }
     return status;
 }
@@ -304,7 +305,7 @@ int KwdSubsys::ReadElementMass(const SUBKEYWORD* row, const char* group, char* o
             status = ReadCardsOnce(row, 1, row->ncard, &slot, group, options);
             if (status <= 0) return status;  // a matrix without all its terms is not an element
         }
-        StoreDecoded(id, kind, slot, group, options);
+        StoreKeptEntity(id, kind, slot, group, options);
     }
     if (kind == kMassPartKind) m_model->UpdateNewIdList(kind);
     return status;
@@ -320,7 +321,7 @@ int KwdSubsys::ReadElementTrim(const SUBKEYWORD* row, const char* group, char* o
         const long long slot = 2 + DecodeBufferedCard(row->cards[0], 2);
         m_kwdDecodeMem[0] = subkind;
         m_kwdDecodeMem[1] = 0;
-        StoreDecoded(next++, kind, slot, group, options);
+        StoreKeptEntity(next++, kind, slot, group, options);
     }
     return status;
 }
@@ -356,7 +357,7 @@ int KwdSubsys::ReadElementDiscreteSphere(const SUBKEYWORD* row, const char* grou
         // unless the kind keeps its own id there.
         if (ownId) m_kwdDecodeMem[2] += offset;
         CheckElementPartId(m_kwdDecodeMem[3], options, &warnings);
-        StoreDecoded(m_kwdDecodeMem[2], kind, slot, group, options);
+        StoreKeptEntity(m_kwdDecodeMem[2], kind, slot, group, options);
     }
     return status;
 }
@@ -391,7 +392,7 @@ int KwdSubsys::ReadSeatbeltSensor(const SUBKEYWORD* row, const char* group, char
                 slot += used;
             }
         }
-        StoreDecoded(id, kind, slot, group, options);
+        StoreKeptEntity(id, kind, slot, group, options);
         if (status <= 0) return status;
     }
     return status;
@@ -424,7 +425,7 @@ int KwdSubsys::ReadElementGeneral(const SUBKEYWORD* row, const char* group, char
             if (partField) CheckElementPartId(m_kwdDecodeMem[3], options, &warnings);
         }
         status = ReadCardsOnce(row, 1, row->ncard, &slot, group, options);
-        StoreDecoded(id, kind, slot, group, options);
+        StoreKeptEntity(id, kind, slot, group, options);
         if (status <= 0) return status;
     }
     if (idSlot < 1) m_model->UpdateNewIdList(kind);

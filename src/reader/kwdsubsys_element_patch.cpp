@@ -49,10 +49,8 @@ int KwdSubsys::ReadElementNurbsPatch2D(const SUBKEYWORD* row, const char* group,
     int status = 0;
     char* line = m_line.data();
     if (hasTitle && !ReadTitleLine(ca_title, &status)) return status;
-    std::string firstLine;
     while ((status = ReadHarbexFile1Line(line)) > 0) {
         if (!EnsureDecodeRoom(4)) return status;
-        firstLine.assign(line);
         long long slot = 2 + DecodeBufferedCard(row->cards[0], 2);
         m_kwdDecodeMem[0] = subkind;
         m_kwdDecodeMem[1] = 0;
@@ -72,8 +70,7 @@ int KwdSubsys::ReadElementNurbsPatch2D(const SUBKEYWORD* row, const char* group,
             HarbexKeywordError(KERR_WRONG_DATA, group, Format(" NURBS patch NPR ( %lld ) or NPS ( %lld ) below 1",
                                                               e[4], e[6]),
                                0, 0);
-            SaveUndefinedKeywordData(firstLine.c_str(), 0);
-            SaveUndefinedKeywordData(line, 0);
+            GiveUpKeptLines();
             return ReadHarbexGetKeyword(line);
         }
         const long long netLines = nps * CeilDiv(npr, 8);
@@ -111,7 +108,7 @@ int KwdSubsys::ReadElementNurbsPatch2D(const SUBKEYWORD* row, const char* group,
         nextId = std::max(nextId, npid + 1);
         CheckElementPartId(m_kwdDecodeMem[3], options, &warnings);
         if (hasTitle) slot = AppendTitleBlock(slot);
-        StoreDecoded(npid, kind, slot, group, options);
+        StoreKeptEntity(npid, kind, slot, group, options);
         if (trimmed) return status;
     }
     return status;
@@ -126,10 +123,8 @@ int KwdSubsys::ReadElementNurbsPatch3D(const SUBKEYWORD* row, const char* group,
     int stored = 0;
     int status;
     char* line = m_line.data();
-    std::string firstLine;
     while ((status = ReadHarbexFile1Line(line)) > 0) {
         if (!EnsureDecodeRoom(4)) break;
-        firstLine.assign(line);
         long long slot = 2 + DecodeBufferedCard(row->cards[0], 2);
         m_kwdDecodeMem[0] = subkind;
         m_kwdDecodeMem[1] = 0;
@@ -148,8 +143,7 @@ int KwdSubsys::ReadElementNurbsPatch3D(const SUBKEYWORD* row, const char* group,
             HarbexKeywordError(KERR_WRONG_DATA, group, Format(" NURBS patch NPR ( %lld ) or NPS ( %lld ) below 1",
                                                               e[4], e[6]),
                                0, 0);
-            SaveUndefinedKeywordData(firstLine.c_str(), 0);
-            SaveUndefinedKeywordData(line, 0);
+            GiveUpKeptLines();
             status = ReadHarbexGetKeyword(line);
             break;
         }
@@ -174,7 +168,7 @@ int KwdSubsys::ReadElementNurbsPatch3D(const SUBKEYWORD* row, const char* group,
         m_kwdDecodeMem[2] = npeid;
         nextId = std::max(nextId, npeid + 1);
         CheckElementPartId(m_kwdDecodeMem[3], options, &warnings);
-        if (StoreDecoded(npeid, kind, slot, group, options) > 0) ++stored;
+        if (StoreKeptEntity(npeid, kind, slot, group, options) > 0) ++stored;
     }
     if (stored) m_model->UpdateNewIdList(kind);
     return status;
@@ -231,7 +225,7 @@ int KwdSubsys::ReadElementShellBextPatch(const SUBKEYWORD* row, char* options, i
         }
         const long long id = IdOrNext(idSlot >= 2 ? m_kwdDecodeMem[idSlot] : 0, offset, &lastId);
         if (idSlot >= 2) m_kwdDecodeMem[idSlot] = id;
-        StoreDecoded(id, kind, slot, group, options);
+        StoreKeptEntity(id, kind, slot, group, options);
     }
     return status;
 }
@@ -266,7 +260,7 @@ int KwdSubsys::ReadElementBearing(const SUBKEYWORD* row, char* options, int kind
         const long long id = IdOrNext(idSlot >= 2 ? m_kwdDecodeMem[idSlot] : 0, offset, &lastId);
         if (idSlot >= 2) m_kwdDecodeMem[idSlot] = id;
         if (hasTitle) slot = AppendTitleBlock(slot);
-        StoreDecoded(id, kind, slot, group, options);
+        StoreKeptEntity(id, kind, slot, group, options);
     }
 }
 
@@ -298,7 +292,7 @@ int KwdSubsys::ReadElementCountedLines(const SUBKEYWORD* row, char* options, int
         }
         const long long id = IdOrNext(idSlot >= 2 ? m_kwdDecodeMem[idSlot] : 0, offset, &lastId);
         if (idSlot >= 2) m_kwdDecodeMem[idSlot] = id;
-        StoreDecoded(id, kind, slot, "ELEMENT", options);
+        StoreKeptEntity(id, kind, slot, "ELEMENT", options);
     }
     return status;
 }

@@ -98,7 +98,7 @@ int KwdSubsys::ReadElementSolidGeneral(const SUBKEYWORD* row, const char* group,
         const long long id = e[kEid];
         CheckElementPartId(e[kPid], options, &warnings);
         status = ReadCardsOnce(form, 1, form->ncard, &slot, group, options);
-        StoreDecoded(id, kind, slot, group, options);
+        StoreKeptEntity(id, kind, slot, group, options);
         if (status <= 0) return status;
     }
     return status;

@@ -63,6 +63,15 @@ bool KwdSubsys::RefuseIdOutOfRange(int kind, int subkind) {
 }
 
 int KwdSubsys::Create_DBNewEntity(long long id, int kind, long long bytes, void* record) {
+    const int r = StoreEntity(id, kind, bytes, record);
+    if (r > 0)
+        TakeKeptLines();
+    else
+        GiveUpKeptLines();
+    return r;
+}
+
+int KwdSubsys::StoreEntity(long long id, int kind, long long bytes, void* record) {
     long long* rec = static_cast<long long*>(record);
     const int header = KwdUtility::GetKindIdlocValue(kind, 2);
     const int subkind = header >= 1 ? static_cast<int>(rec[0] & 0x7FF) : 0;
@@ -212,6 +221,7 @@ bool KwdSubsys::AddToRun(long long id, int kind, long long bytes, const long lon
     m_runBytes = bytes;
     m_runIds.push_back(id);
     m_runRecords.insert(m_runRecords.end(), record, record + bytes / 8);
+    TakeKeptLines();
     return true;
 }
 
@@ -228,7 +238,15 @@ void KwdSubsys::FlushRun() {
     m_runRecords.clear();
 }
 
+int KwdSubsys::StoreKeptEntity(long long id, int kind, long long slots, const char* group, const char* options) {
+    const int r = StoreDecoded(id, kind, slots, group, options);
+    if (r <= 0) GiveUpKeptLines();  // an id below 1 stores nothing
+    return r;
+}
+
 int KwdSubsys::SaveUndefinedKeywordData(const char* line, int cutLast) {
+    // A reader that keeps the line it just read itself: it is not kept a second time.
+    if (m_keptCount > 0 && m_keptLines[static_cast<size_t>(m_keptCount - 1)] == line) --m_keptCount;
     FlushRun();
     StageTimer timer(time_saveudef);
     const size_t fullLen = std::strlen(line);
@@ -246,4 +264,34 @@ int KwdSubsys::SaveUndefinedKeywordData(const char* line, int cutLast) {
     m_model->UpdateNewIdList(kStrayLineKind);
     m_model->SetIdUpdateFlag(mode);
     return 1;
+}
+
+// Lines kept for one entity at most: a list keyword of millions of lines is one entity, and
+// keeping all of them against a rare refusal would cost the deck's size again in memory.
+constexpr int kKeptLineCap = 1 << 16;
+
+void KwdSubsys::KeepLine(const char* line, int len) {
+    if (m_keptCount >= kKeptLineCap) return;
+    if (m_keptCount >= static_cast<int>(m_keptLines.size())) m_keptLines.emplace_back();
+    m_keptLines[static_cast<size_t>(m_keptCount++)].assign(line, static_cast<size_t>(len));
+}
+
+// The end of the outermost scope: what no entity took is given up, and the room a long
+// list took is given back.
+void KwdSubsys::EndKeptLines() {
+    GiveUpKeptLines();
+    constexpr size_t kKeptRoom = 256;
+    if (m_keptLines.size() > kKeptRoom) std::vector<std::string>(kKeptRoom).swap(m_keptLines);
+}
+
+void KwdSubsys::GiveUpKeptLines(int from) {
+    if (from < 0 || from >= m_keptCount) return;
+    const int count = m_keptCount;
+    m_keptCount = from;  // stored once, whatever happens below
+    for (int i = from; i < count; ++i) {
+        const std::string& text = m_keptLines[static_cast<size_t>(i)];
+        if (!IsBlankText(text.c_str())) SaveUndefinedKeywordData(text.c_str(), 0);
+    }
+    // The last line read is among them: the main loop must not keep it a second time.
+    m_lineConsumed = true;
 }

@@ -33,6 +33,7 @@ double LeadingReal(const char* line) {
 // ---- Equations of state -------------------------------------------------------------------------
 
 int KwdSubsys::ReadHarbexEos(char* options) {
+    KeptLines keep(this);  // lines of an entity given up are kept as unrecognised lines
     GroupVariant v;
     int status = 0;
     if (!MatchGroupVariant("EOS", eos_group, eos_extra, options, {{"TITLE", &m_titleFlag}}, &v, &status))
@@ -85,6 +86,7 @@ int KwdSubsys::ReadEosJwlAB(const SUBKEYWORD* row, char* options, int kind, int 
 // ---- Hourglass controls -------------------------------------------------------------------------
 
 int KwdSubsys::ReadHarbexHourglass(const SUBKEYWORD* group, const char* mainWord, char* options) {
+    KeptLines keep(this);  // lines of an entity given up are kept as unrecognised lines
     (void)mainWord;
     m_model->SetIdUpdateFlag(0);
     // Only the option TITLE means anything; any other option text is passed over.
@@ -125,6 +127,7 @@ int KwdSubsys::ReadHarbexHourglass(const SUBKEYWORD* group, const char* mainWord
 // ---- Integration rules ----------------------------------------------------------------------------
 
 int KwdSubsys::ReadHarbexIntegration(char* options) {
+    KeptLines keep(this);  // lines of an entity given up are kept as unrecognised lines
     GroupVariant v;
     int status = 0;
     if (!MatchGroupVariant("INTEGRATION", integration_group, integration_extra, options, {}, &v, &status))

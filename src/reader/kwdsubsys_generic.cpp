@@ -31,6 +31,14 @@ inline bool BlankLineCard(int opcode) { return opcode >= 920177 && opcode <= 920
 
 // ---- Shared helpers ---------------------------------------------------------------------------
 
+// A kind whose id slot lies in the record header has no id field on its cards: a header word
+// is no entity id (it would give every entity of the keyword the same one), so its entities
+// take running ids.
+int KwdSubsys::CardIdSlot(int kind) {
+    const int idSlot = KwdUtility::GetKindIdlocValue(kind, 1);
+    return idSlot >= KwdUtility::GetKindIdlocValue(kind, 2) ? idSlot : -1;
+}
+
 long long KwdSubsys::RunningId(int kind, bool controlStart) {
     const long long largest = m_model->GetKindLargestID(kind);
     if (controlStart && kind == kControlKind && largest <= 920000) return 920001;
@@ -89,10 +97,11 @@ static int FillDefaults(KwdSubsys& s, const KEYWORD_DATA& card, long long slot) 
 
 int KwdSubsys::ReadGeneralDataWithId(const SUBKEYWORD* row, const std::string& group, char* options, int kind,
                                      int subkind, int hasTitle) {
+    KeptLines keep(this);
     if (row->ncard < 1) return ReadHarbexFile1Line(m_line.data());  // nothing to read: one line on
     m_model->SetIdUpdateFlag(0);
     const int header = HeaderSlots(kind);
-    const int idSlot = KwdUtility::GetKindIdlocValue(kind, 1);
+    const int idSlot = CardIdSlot(kind);
     const KEYWORD_CARD* titleCard = KwdUtility::GetKindIdlocValue(kind, 3) == 2 ? boundary_title : ca_title;
     m_titleKind = kind;
     const std::string opt = options ? options : "";
@@ -131,6 +140,7 @@ int KwdSubsys::ReadGeneralDataWithId(const SUBKEYWORD* row, const std::string& g
         }
         if (id < 1) {
             HarbexKeywordError(KERR_INVALID_KEYWORD, group, opt, 0, 0);
+            GiveUpKeptLines();
         } else {
             if (idSlot >= 0) {
                 id += GetIdOffset(kind);
@@ -159,8 +169,9 @@ int KwdSubsys::ReadGeneralDataNoIdWithTitle(const SUBKEYWORD* row, const std::st
 int KwdSubsys::ReadRunningIdCardSets(const SUBKEYWORD* row, const std::string& group, const std::string& options,
                                      int kind, int subkind, int hasIdCard, int idCardFromLine,
                                      const KEYWORD_CARD* titleCard) {
+    KeptLines keep(this);
     m_model->SetIdUpdateFlag(0);
-    const int idSlot = KwdUtility::GetKindIdlocValue(kind, 1);
+    const int idSlot = CardIdSlot(kind);
     const int opcode = row->opcode;
     long long next = kind == kDatabaseKind ? subkind : m_model->GetKindLargestID(kind) + 1;
     m_titleKind = kind;
@@ -242,6 +253,7 @@ int KwdSubsys::ReadRunningIdCardSets(const SUBKEYWORD* row, const std::string& g
 
 int KwdSubsys::ReadGeneralTitle2Data(const SUBKEYWORD* row, const std::string& group, char* options, int kind,
                                      int subkind, int idFlag) {
+    KeptLines keep(this);
     if (row->ncard < 1) return ReadHarbexFile1Line(m_line.data());  // nothing to read: one line on
     m_model->SetIdUpdateFlag(0);
     const std::string opt = options ? options : "";
@@ -283,6 +295,7 @@ int KwdSubsys::ReadGeneralTitle2Data(const SUBKEYWORD* row, const std::string& g
 
 int KwdSubsys::ReadOptionalCards(const SUBKEYWORD* row, const char* group, char* options, int kind, int subkind,
                                  bool idFromCard, int hasTitle) {
+    KeptLines keep(this);
     m_model->SetIdUpdateFlag(0);
     const std::string opt = options ? options : "";
     const int opcode = row->opcode;
@@ -347,6 +360,7 @@ int KwdSubsys::ReadOptionalCardDataWithID(const SUBKEYWORD* row, const char* gro
 
 int KwdSubsys::ReadOneKwdData(const SUBKEYWORD* group, const SUBKEYWORD* aliases, const char* mainWord,
                               char* options) {
+    KeptLines keep(this);
     const std::string word = mainWord ? mainWord : "";
     int titleFound = 0;
     char* rest = TakeOutKeywordString(options, "TITLE", &titleFound);
@@ -364,7 +378,7 @@ int KwdSubsys::ReadOneKwdData(const SUBKEYWORD* group, const SUBKEYWORD* aliases
     SetKindRead(kind);
     m_model->SetIdUpdateFlag(0);
     const int header = HeaderSlots(kind);
-    const int idSlot = KwdUtility::GetKindIdlocValue(kind, 1);
+    const int idSlot = CardIdSlot(kind);
     const std::string opt = options ? options : "";
     int status = 0;
     for (int set = 0;; ++set) {

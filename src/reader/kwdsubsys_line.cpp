@@ -98,6 +98,7 @@ int KwdSubsys::ReadHarbexFile1Line(char* line) {
             line[0] = ' ';
             line[1] = '\0';
             m_lineConsumed = false;
+            if (m_keptDepth > 0) KeepLine(line, 1);
             time_read1line += Ticks() - start;
             return 1;
         }
@@ -138,6 +139,7 @@ int KwdSubsys::ReadHarbexFile1Line(char* line) {
             continue;
         }
         m_lineConsumed = false;
+        if (m_keptDepth > 0) KeepLine(line, len);
         time_read1line += Ticks() - start;
         return len;
     }

@@ -39,7 +39,9 @@ int KwdSubsys::RefuseList(const char* group, const std::string& option, long lon
     EndList();
     InitialParamerNumber();
     // What was read of the list is gone; the rest of its lines are passed over
-    // unstored, so no fragment of the keyword is written back.
+    // unstored, so no fragment of the keyword is written back (and a list too large
+    // to be held is not held again as unrecognised lines).
+    TakeKeptLines();
     char* line = m_line.data();
     if (line[0] == '*' || line[0] == '\0') return 0;
     const int pass = m_passState;

@@ -18,18 +18,6 @@ constexpr long long kMaxRepeat = 100000000;
 
 }  // namespace
 
-// Keeps the buffered line while the group it belongs to is not complete.
-void KwdSubsys::KeepLineForGroup() {
-    if (m_groupLineCount >= static_cast<int>(m_groupLines.size())) m_groupLines.emplace_back();
-    m_groupLines[static_cast<size_t>(m_groupLineCount++)].assign(m_line.data());
-}
-
-// The lines of a group that was cut short are kept as unrecognised lines.
-void KwdSubsys::StoreKeptGroupLines() {
-    for (int i = 0; i < m_groupLineCount; ++i) SaveUndefinedKeywordData(m_groupLines[static_cast<size_t>(i)].c_str(), 0);
-    m_groupLineCount = 0;
-}
-
 // Reads cards [first, last) of the row, one line each, from *slot. A card
 // missing where the row needs it gives the missing-data message; false then.
 // *read counts the cards read.
@@ -64,6 +52,7 @@ int KwdSubsys::ReadLoopDataNoId(const SUBKEYWORD* row, const std::string& group,
 
 int KwdSubsys::ReadLoopDataNoId_Title(const SUBKEYWORD* row, const std::string& group, const std::string& options,
                                       int kind, int subkind, int nFixedCards, int hasTitle) {
+    KeptLines keep(this);
     m_model->SetIdUpdateFlag(0);
     m_titleKind = kind;
     const long long id = RunningId(kind, true);
@@ -93,9 +82,10 @@ int KwdSubsys::ReadLoopDataNoId_Title(const SUBKEYWORD* row, const std::string& 
 
 int KwdSubsys::ReadLoopDataWithId(const SUBKEYWORD* row, const std::string& group, const std::string& options,
                                   int kind, int subkind, int nFixedCards, int hasTitle) {
+    KeptLines keep(this);
     m_model->SetIdUpdateFlag(0);
     m_titleKind = kind;
-    const int idSlot = KwdUtility::GetKindIdlocValue(kind, 1);
+    const int idSlot = CardIdSlot(kind);
     if (!EnsureDecodeRoom(4)) return 0;
     m_kwdDecodeMem[0] = subkind;
     m_kwdDecodeMem[1] = 0;
@@ -136,6 +126,7 @@ int KwdSubsys::ReadLoopDataWithId(const SUBKEYWORD* row, const std::string& grou
 
 int KwdSubsys::ReadLoopDataWithIDbySubkind(const SUBKEYWORD* row, const std::string& group, char* options,
                                            int kind, int subkind, int nFixedCards) {
+    KeptLines keep(this);
     m_model->SetIdUpdateFlag(0);
     const std::string opt = options ? options : "";
     if (!EnsureDecodeRoom(4)) return 0;
@@ -184,6 +175,7 @@ int KwdSubsys::ReadLoopDataNoId_2IDOption(const SUBKEYWORD* row, const std::stri
 
 int KwdSubsys::ReadCompleteGroups(const SUBKEYWORD* row, const std::string& group, char* options, int kind,
                                   int subkind, int nFixedCards, int hasTitle, int firstCardFromLine) {
+    KeptLines keep(this);
     m_model->SetIdUpdateFlag(0);
     m_titleKind = kind;
     const std::string opt = options ? options : "";
@@ -206,21 +198,21 @@ int KwdSubsys::ReadCompleteGroups(const SUBKEYWORD* row, const std::string& grou
     if (!ReadLoopFixedCards(row, cardsKept, fixed, &slot, group, opt, &status, &cardsKept)) return status;
     const int groupCards = row->ncard - fixed;
     if (groupCards > 0) {
-        m_groupLineCount = 0;
         for (;;) {
             long long groupSlot = slot;
+            const int groupStart = KeptLineCount();
             int done = 0;
             for (; done < groupCards; ++done) {
                 int used = 0;
                 status = ReadCardLine(row->cards[fixed + done], groupSlot, &used);
                 if (status <= 0) break;
-                KeepLineForGroup();
                 groupSlot += used;
             }
             if (done == groupCards) {
                 slot = groupSlot;  // only complete groups enter the record
                 cardsKept += done;
-                m_groupLineCount = 0;
+            } else {
+                GiveUpKeptLines(groupStart);  // a group cut short is kept as unrecognised lines
             }
             if (status <= 0) break;
         }
@@ -231,7 +223,6 @@ int KwdSubsys::ReadCompleteGroups(const SUBKEYWORD* row, const std::string& grou
         if (hasTitle) slot = AppendTitleBlock(slot);
         Create_DBNewEntity(InputIdOverride(kind, RunningId(kind, false)), kind, slot * 8, m_kwdDecodeMem);
     }
-    StoreKeptGroupLines();
     return status;
 }
 
@@ -249,12 +240,13 @@ int KwdSubsys::ReadTwoLoopData1(const SUBKEYWORD* row, const std::string& group,
 
 int KwdSubsys::ReadRepeatedBlocks(const SUBKEYWORD* row, const std::string& group, char* options, int subkind,
                                   int hasTitle, bool counted) {
+    KeptLines keep(this);
     const int kind = row->opcode / 1000;
     SetKindRead(kind);
     m_model->SetIdUpdateFlag(0);
     m_titleKind = kind;
     const std::string opt = options ? options : "";
-    const int idSlot = KwdUtility::GetKindIdlocValue(kind, 1);
+    const int idSlot = CardIdSlot(kind);
     const int titleForm = KwdUtility::GetKindIdlocValue(kind, 3);
     int firstCard = 1, blockCards = 0;
     if (KwdUtility::GetForm1TableListVlaue(row->opcode, &firstCard, &blockCards) < 0) {

@@ -101,6 +101,7 @@ const MatRouteRow* FindRoute(int opcode) {
 }  // namespace
 
 int KwdSubsys::ReadHarbexMaterial(char* options, int kind) {
+    KeptLines keep(this);  // lines of an entity given up are kept as unrecognised lines
     int title = 0;
     GroupVariant v;
     int status = 0;

@@ -220,6 +220,7 @@ long long MatRecord::Store(long long numberedId, int minCards) {
         const long long own = Mem()[m_idSlot];
         if (own <= 0) {
             m_s.HarbexKeywordError(KERR_INVALID_KEYWORD, kGroup, m_option, 0, 0);
+            m_s.GiveUpKeptLines();
             return 0;
         }
         id = own + m_s.GetIdOffset(m_kind);

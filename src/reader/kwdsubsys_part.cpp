@@ -45,6 +45,7 @@ bool IsOptCardLine(const char* line) {
 }  // namespace
 
 int KwdSubsys::ReadHarbexPartData(char* options) {
+    KeptLines keep(this);  // lines of an entity given up are kept as unrecognised lines
     GroupVariant v;
     if (!options) {
         v.row = &part_group[0];
@@ -140,7 +141,7 @@ int KwdSubsys::ReadPartCards(const SUBKEYWORD* row, char* options, int kind, int
             slot += used;
             if (card.fields == pa_inertia3) ircs = m_kwdDecodeMem[start + 4];
         }
-        StoreDecoded(id, kind, slot, "PART", options);
+        StoreKeptEntity(id, kind, slot, "PART", options);
         if (status <= 0) return status;
     }
     return status;
@@ -184,7 +185,7 @@ int KwdSubsys::ReadPartComposite(const SUBKEYWORD* row, const char* group, char*
             m_kwdDecodeMem[1] = (at | kOptCardFlag) << kReaderMarkShift;
         }
         const long long id = idSlot >= 2 && idSlot < slot ? m_kwdDecodeMem[idSlot] : 0;
-        StoreDecoded(id, kind, slot, group, options);
+        StoreKeptEntity(id, kind, slot, group, options);
     }
     return status;
 }
@@ -216,7 +217,7 @@ int KwdSubsys::ReadPartModeData(const SUBKEYWORD* row, char* options, int kind, 
         }
         m_kwdDecodeMem[1] = dampingCards << kReaderMarkShift;
     }
-    StoreDecoded(id, kind, slot, "PART", options);
+    StoreKeptEntity(id, kind, slot, "PART", options);
     return status;
 }
 
@@ -234,7 +235,7 @@ int KwdSubsys::ReadPartMoveData(const SUBKEYWORD* row, char* options, int kind, 
     if (lines > 0) {
         m_kwdDecodeMem[0] = subkind;
         m_kwdDecodeMem[1] = 0;
-        StoreDecoded(m_model->GetKindLargestID(kind) + 1, kind, slot, "PART", options);
+        StoreKeptEntity(m_model->GetKindLargestID(kind) + 1, kind, slot, "PART", options);
     }
     return status;
 }

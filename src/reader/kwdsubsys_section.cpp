@@ -62,6 +62,7 @@ bool StartsWithWordNoCase(const char* line, const char* word) {
 }  // namespace
 
 int KwdSubsys::ReadHarbexSection(char* options) {
+    KeptLines keep(this);  // lines of an entity given up are kept as unrecognised lines
     char* rest = TakeOutKeywordString(options, "TITLE", &m_titleFlag);
     const int title = m_titleFlag;
     const int row = MatchSubKeyword(rest, section_group, section_extra);
@@ -149,7 +150,7 @@ int KwdSubsys::ReadBeamSectionData(const SUBKEYWORD* row, const char* group, cha
             }
         }
         if (hasTitle) slot = AppendTitleBlock(slot);
-        StoreDecoded(id, kind, slot, group, options);
+        StoreKeptEntity(id, kind, slot, group, options);
         if (status <= 0) return status;
     }
 }
@@ -182,7 +183,7 @@ int KwdSubsys::ReadBeamAiscSectionData(const SUBKEYWORD* row, const char* group,
             slot += DecodeBufferedCard(row->cards[AiscCard(elform)], slot);
         }
         if (hasTitle) slot = AppendTitleBlock(slot);
-        StoreDecoded(id, kind, slot, group, options);
+        StoreKeptEntity(id, kind, slot, group, options);
         if (status <= 0) return status;
     }
 }
@@ -231,7 +232,7 @@ int KwdSubsys::ReadShellSectionData(const SUBKEYWORD* row, const char* group, ch
         }
         m_kwdDecodeMem[kSecId] += offset;
         if (hasTitle) slot = AppendTitleBlock(slot);
-        StoreDecoded(m_kwdDecodeMem[kSecId], kind, slot, group, options);
+        StoreKeptEntity(m_kwdDecodeMem[kSecId], kind, slot, group, options);
         if (status <= 0) return status;
     }
 }
@@ -294,7 +295,7 @@ int KwdSubsys::ReadSolidSectionData(const SUBKEYWORD* row, const char* group, ch
         }
         m_kwdDecodeMem[kSecId] += offset;
         if (hasTitle) slot = AppendTitleBlock(slot);
-        if (StoreDecoded(m_kwdDecodeMem[kSecId], kind, slot, group, options) > 0)
+        if (StoreKeptEntity(m_kwdDecodeMem[kSecId], kind, slot, group, options) > 0)
             ++stored;
         if (status <= 0) return status;
     }
@@ -329,7 +330,7 @@ int KwdSubsys::ReadTShellSectionData(const SUBKEYWORD* row, const char* group, c
             }
         }
         if (hasTitle) slot = AppendTitleBlock(slot);
-        StoreDecoded(m_kwdDecodeMem[kSecId], kind, slot, group, options);
+        StoreKeptEntity(m_kwdDecodeMem[kSecId], kind, slot, group, options);
         if (status <= 0) return status;
     }
 }
@@ -362,7 +363,7 @@ int KwdSubsys::ReadPointSourceSectionData(const SUBKEYWORD* row, char* options, 
     }
     m_kwdDecodeMem[kSecId] += GetIdOffset(kind);
     if (hasTitle) slot = AppendTitleBlock(slot);
-    StoreDecoded(m_kwdDecodeMem[kSecId], kind, slot, group, options);
+    StoreKeptEntity(m_kwdDecodeMem[kSecId], kind, slot, group, options);
     return status;
 }
 
@@ -405,7 +406,7 @@ int KwdSubsys::ReadSectionSolidAleData(const SUBKEYWORD* row, const char* group,
         }
         m_kwdDecodeMem[kSecId] += offset;
         if (hasTitle) slot = AppendTitleBlock(slot);
-        StoreDecoded(m_kwdDecodeMem[kSecId], kind, slot, group, options);
+        StoreKeptEntity(m_kwdDecodeMem[kSecId], kind, slot, group, options);
         if (status <= 0) return status;
     }
 }

@@ -78,6 +78,7 @@ LineIds CheckLineIds(const KEYWORD_CARD* fields, int n, const long long* slots) 
 }  // namespace
 
 int KwdSubsys::ReadHarbexSet(char* options) {
+    KeptLines keep(this);  // lines of an entity given up are kept as unrecognised lines
     int title = 0;
     GroupVariant v;
     int status = 0;

@@ -163,6 +163,9 @@ TEST_F(QueryTest, SetEntityDataOnlyOnFieldStarts)
     const long long n1 = SlotOf("ELEMENT", "SHELL", "N1");
     const long long heading = SlotOf("PART", "", "TITLE");
     const long long ro = SlotOf("MAT", "ELASTIC", "RO");
+    const long long eid = SlotOf("ELEMENT", "SHELL", "EID");
+    const long long partId = SlotOf("PART", "", "PID");
+    const long long secid = SlotOf("PART", "", "SECID");
     ASSERT_GT(pid, 1);
     struct Case {
         const char* keyword;
@@ -187,9 +190,18 @@ TEST_F(QueryTest, SetEntityDataOnlyOnFieldStarts)
         {"ELEMENT_SHELL", 11, false, pid, std::string("x"), 0},  // text into a number
         {"ELEMENT_SHELL", 11, false, pid, 2.5, 0},           // not a whole number
         {"ELEMENT_SHELL", 11, false, pid, 8.0, 1},
+        {"PART", 5, false, heading, std::string(81, 'h'), 1},  // a title longer than its field is cut
         {"PART", 5, false, heading, std::string("renamed"), 1},
         {"PART", 5, false, heading + 1, std::string("x"), 0},  // inside the text field
-        {"PART", 5, false, heading, std::string(81, 'h'), 0},  // longer than the field
+        // Texts no layout writes back as data: a comment line, a keyword line, a line end.
+        {"PART", 5, false, heading, std::string("  $title"), 0},
+        {"PART", 5, false, heading, std::string("$"), 0},
+        {"PART", 5, false, heading, std::string(" *PART"), 0},
+        {"PART", 5, false, heading, std::string("one\ntwo"), 0},
+        // Id fields: the id lists would stay on the old id.
+        {"ELEMENT_SHELL", 11, false, eid, 12LL, 0},
+        {"PART", 5, false, partId, 6LL, 0},
+        {"PART", 5, false, secid, 3LL, 1},
         {"PART", 5, false, heading, 3LL, 0},
         {"MAT_ELASTIC", 1, false, ro, 7.9e-9, 1},
         {"MAT_ELASTIC", 1, false, ro, 8LL, 1},               // a whole number into a real field
@@ -208,6 +220,8 @@ TEST_F(QueryTest, SetEntityDataOnlyOnFieldStarts)
     long long size = 0;
     ASSERT_TRUE(model->EntityPtSearch(5, 1111, &size, tool));
     EXPECT_STREQ(reinterpret_cast<char*>(static_cast<long long*>(tool.GetDataPtr()) + heading), "renamed");
+    EXPECT_EQ(static_cast<long long*>(tool.GetDataPtr())[partId], 5);
+    EXPECT_EQ(ReadInt(134, 11, eid), 11);
     EXPECT_TRUE(model->AreTablesStale());
 }
 

@@ -122,7 +122,9 @@ TEST(ReaderMessages, ExactTextsWithFileAndLine) {
     // Five from the reader, three from the element table: shell 5 names nodes 2, 3, 4, which
     // the deck does not define.
     EXPECT_EQ(d->Model().GetReadingErrors() + d->Model().GetReadingWarnings(), 8);
-    EXPECT_EQ(StrayLines(*d), (std::vector<std::string>{"*NODE_FOO", " 1 2 3"}));
+    // The heading without its part card and the shell of id 0 store nothing: their lines are kept.
+    EXPECT_EQ(StrayLines(*d), (std::vector<std::string>{"*NODE_FOO", " 1 2 3", "only a heading",
+                                                        "       0       1       1       2       3       4"}));
     EXPECT_EQ(d->Ids(kNode), (std::vector<long long>{1}));
     EXPECT_EQ(d->Ids(kShell), (std::vector<long long>{5}));
 }

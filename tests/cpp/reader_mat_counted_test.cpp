@@ -175,7 +175,11 @@ TEST_F(CountedDeck, WinfrithBarsAreOneEntityEach) {
 TEST_F(CountedDeck, CountOutOfBoundsIsRefused) {
     EXPECT_TRUE(deck->Record(kMat, 3).empty());
     EXPECT_TRUE(deck->LogHas("Warning - Wrong data MAT_MOHR_COULOMB"));
-    EXPECT_EQ(readertest::StrayLines(*deck), (std::vector<std::string>{"10.,20.,30.,40.,50.,60.,1"}));
+    // The lines of every material not stored are kept, with the line left over after material 3.
+    EXPECT_EQ(readertest::StrayLines(*deck),
+              (std::vector<std::string>{"3,2.e-9,100.,0.3,200.,0.5,10.,0.", "0,200000,0,0,0,0,0,0",
+                                        "1.,2.,3.,4.,5.,6.,7.,8.", "1.,2.,3.", "10.,20.,30.,40.,50.,60.,1",
+                                        "4,0,0,0.,0", "1,2,3.,4.", "102,1,0,1.,2.,0.,0,0.", "1,1.", "3,1"}));
 }
 
 }  // namespace

@@ -76,7 +76,10 @@ TEST_F(FlagDeck, HillFoamCurveReplacesTheCoefficientCards) {
 TEST_F(FlagDeck, LinesLeftForTheMainLoop) {
     // After CABLE_DISCRETE_BEAM one more line is read; after DAMAGE_3 with a
     // negative KHFLG the fourth line is not decoded. Both are kept.
-    EXPECT_EQ(readertest::StrayLines(*deck), (std::vector<std::string>{"9.,9.,9.", "5.,6."}));
+    // The cable of id 0 and the seatbelt without its second card store nothing: their lines are kept.
+    EXPECT_EQ(readertest::StrayLines(*deck), (std::vector<std::string>{"0,1.e-9,1000.,0,0.,0.,0.,0",
+                                                                       "2,0.1,3,4,0.,0.,0.,1.0", "9.,9.,9.",
+                                                                       "5.,6."}));
     const std::vector<long long> c = deck->Record(kMat, 6);
     const Layout l = Cards(kCable, {1, 2});
     EXPECT_EQ(c[l[1]], 1);

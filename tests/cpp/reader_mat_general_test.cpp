@@ -172,7 +172,8 @@ TEST_F(GeneralDeck, NonLocalCountedBlockAndTail) {
 TEST_F(GeneralDeck, UnknownOptionAndMissingTitle) {
     EXPECT_TRUE(deck->LogHas("Error - Invalid Keyword - *MAT_FOO"));
     const std::vector<std::string> stray = readertest::StrayLines(*deck);
-    EXPECT_EQ(stray, (std::vector<std::string>{"*MAT_FOO", "1,2,3"}));
+    // The elastic material of id 0 is not stored: its line is kept.
+    EXPECT_EQ(stray, (std::vector<std::string>{"0,1.0,2.0,0.3", "*MAT_FOO", "1,2,3"}));
     // *MAT_ELASTIC_TITLE followed by a keyword: nothing stored, no message.
     EXPECT_EQ(CountLog(*deck, "Warning - Missing data in Keyword - *MAT_ELASTIC"), 0);
 }

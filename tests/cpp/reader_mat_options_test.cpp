@@ -122,7 +122,11 @@ TEST_F(OptionDeck, OptionalCardsHoldTheirValues) {
 TEST_F(OptionDeck, UnusedLinesAreKept) {
     // ARUP_ADHESIVE reads one line after its cards; SEISMIC_ISOLATOR with ITYPE 1
     // takes its third line without using it (card 3 from defaults).
-    EXPECT_EQ(readertest::StrayLines(*deck), (std::vector<std::string>{"8.,8.", "11.,12.,13.,14.,15."}));
+    // The lines of materials 4 and 8, which are not stored, are kept as well.
+    EXPECT_EQ(readertest::StrayLines(*deck),
+              (std::vector<std::string>{"4,7.8e-9,2.e5,0.3,1,0.,0.,0", "8.,8.", "8,1.e-10,70.,0.3,0.2,0.1,0.05,0",
+                                        "1,2,3,4,5,6,7,-1", "1.,1.,1.,1.,1.,1.,0.,0", "0.,0.,0.,1.,0.,0.",
+                                        "0.,0.,1.,0.,0.,0.,0.,0.", "11.,12.,13.,14.,15."}));
     const std::vector<long long> m = deck->Record(kMat, 13);
     const Layout l = Cards(kIsolator, {1, 2, 3, 4, 9});
     EXPECT_EQ(Reals(m, l[2], 5), std::vector<double>(5, 0.0));

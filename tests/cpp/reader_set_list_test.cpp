@@ -58,8 +58,11 @@ TEST_F(SetDeck, EmptySetWarnedAndStoredSetWithoutLinesIgnored) {
     EXPECT_TRUE(deck->Has("Warning - All entity IDs on the line are zero in Keyword - *SET_NODE_LIST(ID=7)"));
     EXPECT_TRUE(deck->Has("Warning - Empty set data in Keyword - *SET_NODE_LIST(ID=7)"));
     EXPECT_EQ(deck->CountPrefix("Warning - Empty set data"), 2);
-    // The keyword without lines stores nothing, and no line of the deck is left over.
-    EXPECT_EQ(deck->Count(kStray), 0);
+    // The keyword without lines stores nothing. The title without its set and the porous set
+    // cut short store nothing either: their lines are kept.
+    EXPECT_EQ(decktest::StrayLines(*deck),
+              (std::vector<std::string>{"a title and nothing else", "       100       200         1",
+                                        "       1.5       2.5       3.5", "       4.5"}));
 }
 
 TEST_F(SetDeck, PartListSortedAndPacked) {

@@ -63,7 +63,11 @@ def test_field_changes(mesh, T):
     lambda c, t: c.set_kwd_data1(t, 'PART', 5, 0, 1),             # header slot
     lambda c, t: c.set_kwd_data1(t, 'PART', 5, 22, 1),            # the heading card's mask slot
     lambda c, t: c.set_kwd_data3(t, 'PART', 5, 3, 'x'),           # inside the heading
-    lambda c, t: c.set_kwd_data3(t, 'PART', 5, 2, 'x' * 81),      # longer than the field
+    lambda c, t: c.set_kwd_data3(t, 'PART', 5, 2, '  $title'),    # would be read back as a comment line
+    lambda c, t: c.set_kwd_data3(t, 'PART', 5, 2, '*PART'),       # would be read back as a keyword line
+    lambda c, t: c.set_kwd_data3(t, 'PART', 5, 2, 'one\ntwo'),    # two lines
+    lambda c, t: c.set_kwd_data1(t, 'PART', 5, 23, 6),            # the part's id
+    lambda c, t: c.set_kwd_data2(t, 'PART', 5, 23, 6.0),
     lambda c, t: c.set_kwd_data3(t, 'PART', 5, 24, 'x'),          # text into a number
     lambda c, t: c.set_kwd_data1(t, 'PART', 5, 31, 1),            # the last slot
     lambda c, t: c.set_kwd_data1(t, 'PART', 5, -1, 1),
@@ -75,6 +79,34 @@ def test_refused_field_changes(mesh, T, call):
     before = mesh.get_data(T.KWD_DETAILDATA_EXTERNALID, 'PART', 5)
     assert call(mesh, T.KWD_DETAILDATA_EXTERNALID) == 0
     assert mesh.get_data(T.KWD_DETAILDATA_EXTERNALID, 'PART', 5) == before
+
+
+def test_ids_are_not_changed_through_fields(mesh, T, tmp_path):
+    ext = T.KWD_DETAILDATA_EXTERNALID
+    nid = mesh.get_data(ext, 'NODE', 3)[key(1, 1)]['datapos']
+    # Node 3 renamed 7 would have given two nodes 7, one of them lost on the next read.
+    assert mesh.set_kwd_data1(ext, 'NODE', 3, nid, 7) == 0
+    assert mesh.get_data(ext, 'NODE', 3)[key(1, 1)]['val'] == 3
+    out = str(tmp_path / 'ids.k')
+    assert mesh.write(out) == 1
+    again = type(mesh)()
+    assert again.read(out) == 1
+    assert again.get_data(T.KWD_NODE_ID_COORDINATES)[0::4] == [3, 7, 10, 11, 12, 13, 14, 15, 16, 17]
+
+
+def test_titles_are_cut_to_their_field(mesh, T, tmp_path):
+    ext = T.KWD_DETAILDATA_EXTERNALID
+    assert mesh.set_kwd_data3(ext, 'PART', 5, 2, 'a' * 70 + 'b' * 20) == 1
+    assert mesh.get_data(ext, 'PART', 5)[key(1, 1)]['val'] == 'a' * 70 + 'b' * 10
+    out = str(tmp_path / 'title.k')
+    assert mesh.write(out) == 1
+    lines = open(out).read().splitlines()
+    assert 'a' * 70 + 'b' * 10 in lines
+    again = type(mesh)()
+    assert again.read(out) == 1
+    part = again.get_data(ext, 'PART', 5)
+    assert part[key(1, 1)]['val'] == 'a' * 70 + 'b' * 10
+    assert part[key(2, 1)]['val'] == 5
 
 
 def test_part_properties(mesh, T):
@@ -145,3 +177,14 @@ def test_texts_that_are_not_utf8_raise(carvelo, T, deck):
     # Changed to UTF-8 text, the heading reads back.
     assert c.set_kwd_data3(T.KWD_DETAILDATA_EXTERNALID, 'PART', 1, 2, 'pi\u00e8ce') == 1
     assert c.get_data(T.KWD_DETAILDATA_EXTERNALID, 'PART', 1)[key(1, 1)]['val'] == 'pi\u00e8ce'
+
+
+def test_a_long_deck_title_is_cut_to_its_field(carvelo, tmp_path):
+    deck = tmp_path / 'title.k'
+    deck.write_text('*KEYWORD\n*TITLE\n' + 't' * 75 + 'u' * 25 + '\n*END\n')
+    c = carvelo.Carvelo()
+    assert c.read(str(deck)) == 1
+    out = tmp_path / 'out.k'
+    assert c.write(str(out)) == 1
+    lines = [line for line in out.read_text().splitlines() if not line.startswith('$')]
+    assert lines[lines.index('*TITLE') + 1] == 't' * 75 + 'u' * 5
