@@ -239,4 +239,32 @@ TEST(ReaderRoutesD2, RigidWallIdComesFromTheIdLine) {
     EXPECT_EQ(FieldText(second, CardAt(row, 1), row->cards[1].fields, 0), "2");
 }
 
+// Lines a reader takes but makes no entity of are kept as unrecognised lines, with the
+// missing-data message: a motion whose offset card the next keyword cuts off, a moving
+// pressure with its LOADID line alone.
+TEST(ReaderRoutesD2, LinesOfAnEntityCutShortAreKept) {
+    struct Case {
+        const char* lines;
+        int kind;
+        long long kept;
+        const char* probe;
+    };
+    const Case cases[] = {
+        {"*BOUNDARY_PRESCRIBED_MOTION_NODE\n       101         3         0         1\n"
+         "       102         9         0         1\n",
+         1085, 1, "       102         9"},
+        {"*LOAD_MOVING_PRESSURE\n         7\n", 1161, 0, "         7"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lines);
+        auto d = LoadedDeck::FromText(std::string("*KEYWORD\n") + c.lines + "*END\n");
+        ASSERT_TRUE(d->Loaded());
+        EXPECT_EQ(d->Count(c.kind), c.kept);
+        EXPECT_GT(d->CountContaining("Missing data"), 0) << d->Log();
+        const std::vector<std::string> stray = readertest::StrayLines(*d);
+        ASSERT_EQ(stray.size(), 1u);
+        EXPECT_EQ(stray[0].rfind(c.probe, 0), 0u) << stray[0];
+    }
+}
+
 }  // namespace
