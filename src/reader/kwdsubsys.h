@@ -435,6 +435,14 @@ public:
     int ReadHarbexUser(char* options);
     int ReadHarbexBattery(char* options);
     int ReadHarbexInitial(char* options);
+    // Special readers of the load, boundary and sensor groups (their group sources).
+    int ReadLoadSegmentData(const GroupArgs& a);
+    int ReadLoadMovingPressureData(const GroupArgs& a);
+    int ReadPrescribedBoundaryData(const GroupArgs& a);
+    // How a variant of a routed group carries its id in the deck, for the writer to write it
+    // back so: 1 an ID card that stands only under "_ID", 2 an ID and HEADING card that
+    // stands only under "_ID", 0 neither.
+    static int IdCardFormOf(const char* groupWord, int opcode);
 
     // Nodes (kwdsubsys_node.cpp).
     int ReadHarbexNode(char* options);

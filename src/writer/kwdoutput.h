@@ -325,6 +325,12 @@ public:
                                         long long first, long long last);
     void OutputHarbexDefineSphData(const SUBKEYWORD* table, const std::string& group, int kind, long long first,
                                    long long last);
+    // Kinds whose variants differ in how the deck carries their id (kwdoutput_idforms.cpp): runs
+    // of entities written by the loop that writes the variant's id form back.
+    void OutputHarbexIdFormRuns(const SUBKEYWORD* table, const std::string& group, int kind, long long first,
+                                long long last);
+    void OutputHarbexLoadMovingPressure(const SUBKEYWORD* table, const std::string& group, int kind,
+                                        long long first, long long last);
 
     // ---- Dispatcher and group walk (kwdoutput_dispatch.cpp) --------------------------------
     void OutputHarbexKeywordKind(int firstKind, int lastKind, long long firstEntity, long long lastEntity);

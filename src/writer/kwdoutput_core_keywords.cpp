@@ -135,6 +135,41 @@ void KwdOutput::OutputHarbexLoadSSA(const SUBKEYWORD* table, const std::string& 
     m_nameLine = 1;
 }
 
+// ---- *LOAD_MOVING_PRESSURE: its last data line is a card of its own ---------------------------------
+
+void KwdOutput::OutputHarbexLoadMovingPressure(const SUBKEYWORD* table, const std::string& group, int kind,
+                                               long long first, long long last) {
+    if (!m_model || !table) return;
+    const long long h = KwdUtility::GetKindIdlocValue(kind, 2);
+    for (long long i = first + 1; i <= last; ++i) {
+        KwdDataGetTool tool(false);
+        long long bytes = 0;
+        int subsys = 0;
+        long long* record = FetchForWrite(kind, i, tool, &bytes, &subsys);
+        if (!record || !SetOutputKwdFileWithSubid(subsys) || !ClaimWritten(kind, i)) continue;
+        const SUBKEYWORD* row = KwdUtility::GetSubkeywordRow(table, kwdrec::SubkindOf(record[0]));
+        if (!row || !row->cards || row->ncard < 3 || OutputCheckVersion(row)) continue;
+        OutputHarbexProject_SubsystemID(subsys);
+        const long long slots = GetCardSlotEnd();
+        WriteEntityBracketed(row->opcode, true, [&](bool) {
+            OutputKeywordLine(group, row->option);
+            long long pos = h > 2 ? h : 3;
+            auto card = [&](const KEYWORD_DATA& k) {
+                if (pos + CardSlots(k) + 1 > slots) return false;
+                pos += WriteOneCard(k.nfield, k.fields, record, pos, 0, slots);
+                m_nameLine = 0;
+                return true;
+            };
+            // LOADID, the repeated lines (their count in slot 2), then the last card.
+            bool go = card(row->cards[0]);
+            for (long long r = 0; go && r < record[2]; ++r) go = card(row->cards[1]);
+            if (go) card(row->cards[row->ncard - 1]);
+            m_nameLine = 1;
+        });
+    }
+    m_nameLine = 1;
+}
+
 // ---- *DEFINE_FUNCTION: the tabulated functions first -----------------------------------------------
 
 void KwdOutput::OutputHarbexDefineFunctionData(const SUBKEYWORD* table, const std::string& group, int kind,

@@ -58,6 +58,17 @@ const CoreRow kCoreRows[] = {
     {1073, &KwdOutput::OutputHarbexDeformable},
     {1074, &KwdOutput::OutputHarbexDeformable},
     {1154, &KwdOutput::OutputHarbexLoadSSA},
+    {1161, &KwdOutput::OutputHarbexLoadMovingPressure},
+    // Variants with an id card or an ID and HEADING card only under "_ID", beside plain ones.
+    {1032, &KwdOutput::OutputHarbexIdFormRuns},
+    {1033, &KwdOutput::OutputHarbexIdFormRuns},
+    {1034, &KwdOutput::OutputHarbexIdFormRuns},
+    {1079, &KwdOutput::OutputHarbexIdFormRuns},
+    {1085, &KwdOutput::OutputHarbexIdFormRuns},
+    {1090, &KwdOutput::OutputHarbexIdFormRuns},
+    {1103, &KwdOutput::OutputHarbexIdFormRuns},
+    {1106, &KwdOutput::OutputHarbexIdFormRuns},
+    {1152, &KwdOutput::OutputHarbexIdFormRuns},
 };
 
 CoreWriter CoreWriterOf(int kind) {
@@ -125,7 +136,10 @@ const KindRow kRows[] = {
     {920, 920, Route::Control, control_group, "CONTROL", 0, 0},  // OutputHarbexControl
     {921, 921, Route::Family, control_group, "CONTROL", 0, 0},  // OutputHarbexMetalformApplicationControl
     {922, 923, Route::GKind, control_group, "CONTROL", 1, 0},
-    {926, 932, Route::Family, database_group, "DATABASE", 0, 0},  // OutputHarbexDatabaseData
+    {926, 927, Route::Family, database_group, "DATABASE", 0, 0},  // OutputHarbexDatabaseData
+    {929, 932, Route::Family, database_group, "DATABASE", 0, 0},
+    // The CSID and TITLE card of a cross section stands only under "_ID".
+    {928, 928, Route::GLink1, database_group, "DATABASE", 1, 0},
     {934, 942, Route::Family, database_group, "DATABASE", 0, 0},
     {944, 944, Route::Family, database_group, "DATABASE", 0, 0},
     {946, 948, Route::Family, database_group, "DATABASE", 0, 0},
@@ -244,7 +258,7 @@ const KindRow kRows[] = {
     {1163, 1163, Route::Family, load_group, "LOAD", 0, 0},  // OutputHarbexLoadSeismic
     {1165, 1165, Route::GKind2, load_group, "LOAD", 1, 0},
     {1167, 1167, Route::GKind2, load_group, "LOAD", 1, 0},
-    {1168, 1168, Route::Family, load_group, "LOAD", 0, 0},  // OutputHarbexLoadNurbsShellData
+    {1168, 1168, Route::GLink1, load_group, "LOAD", 1, 0},  // OutputHarbexLoadNurbsShellData
     {1172, 1172, Route::GLink1, rigidwall_group, "RIGIDWALL", 1, 0},
     {1173, 1173, Route::GKind2, rigidwall_group, "RIGIDWALL", 1, 2},
     {1176, 1191, Route::Set, set_group, "SET", 0, 0},

@@ -170,7 +170,7 @@ TEST(WriterValueCards, CardsChosenByTheReaderAreTheCardsWritten) {
          "       0.5       1.0                             0         0       0.0     1.E20\n",
          {"     0.001       2.0       3.0       0.0       0.0       0.0       0.0       0.0"}},
         {"component file name followed by its format", 1032, 1,
-         "*INTERFACE_COMPONENT_FILE\n"
+         "*INTERFACE_COMPONENT_FILE_ID\n"
          "         5Left door\n"
          "motion.bin                                                                     2\n",
          {"motion.bin                                                                     2"}},
