@@ -236,14 +236,13 @@ int KwdSubsys::ReadControlOptionalCardData(const GroupArgs& a) {
             if (code == kDiscreteElement && c == 1 && cap == 0) {
                 // Without capillary forces the liquid card may be left out: it takes its
                 // defaults, every field blank, and the optional cards stay out.
-                char empty[] = ",,,,,,,";
                 const KEYWORD_DATA& card = row->cards[1];
-                SetHarbexKeywordVersion1(card.version);
-                const int need = KwdUtility::GetKeywordCardSizeIP(card.fields, card.nfield);
-                if (!EnsureDecodeRoom(slot + need + 2)) return status;
-                slot += DecodeHarbexCard(card.nfield, empty, card.fields, m_kwdDecodeMem + slot,
-                                         reinterpret_cast<double*>(m_kwdDecodeMem + slot), slot) +
-                        1;
+                const int used = FillCardDefaults(card, slot);
+                if (used < 1) return status;
+                unsigned long long blank = 0;
+                for (int f = 0; f < card.nfield && f < 64; ++f) blank |= 1ULL << (63 - f);
+                m_kwdDecodeMem[slot + used - 1] = static_cast<long long>(blank);
+                slot += used;
                 break;
             }
             if (CheckHarbexMissingData(row->cards, c, n - 1)) HarbexKeywordError(KERR_MISSING_DATA, "CONTROL", opt, 0, 0);
