@@ -19,6 +19,7 @@ using namespace kwdreader;
 
 namespace {
 
+constexpr int kControlKind = 920;
 constexpr int kSubcycle = 920153;
 constexpr int kDiscreteElement = 920020;
 constexpr int kSegmentsInAleCoupling = 920141;
@@ -173,7 +174,7 @@ void KwdSubsys::StoreControlRecord(const GroupArgs& a, int kind, long long slots
 
 int KwdSubsys::ReadControlData(const GroupArgs& a) {
     const SUBKEYWORD* row = a.row;
-    constexpr int kind = 920;  // the explicit-thermal rows that reach here are kept with the controls
+    const int kind = kControlKind;  // the explicit-thermal rows that reach here are kept with the controls
     m_model->SetIdUpdateFlag(0);
     if (!EnsureDecodeRoom(4)) return 0;
     m_kwdDecodeMem[0] = a.subkind;
