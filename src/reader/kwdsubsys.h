@@ -419,6 +419,14 @@ public:
     int ReadHarbexDatabase(char* options);
     int ReadHarbexInterface(char* options);
     int ReadHarbexControl(char* options);
+    // A group whose option text is matched whole (no option word taken out).
+    bool MatchWholeOption(const char* groupWord, const SUBKEYWORD* group, const SUBKEYWORD* aliases, char* options,
+                          GroupArgs* args, int* status);
+    // Control readers (kwdsubsys_control.cpp): one entity per keyword, numbered by its subkind.
+    int ReadControlData(const GroupArgs& args);
+    int ReadControlOptionalCardData(const GroupArgs& args);
+    int ReadCRDynamicRelaxation(const GroupArgs& args);
+    void StoreControlRecord(const GroupArgs& args, int kind, long long slots);
     int ReadHarbexController(char* options);
     int ReadHarbexAle(char* options);
     int ReadHarbexICFD(char* options);

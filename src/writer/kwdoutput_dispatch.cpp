@@ -95,13 +95,13 @@ const KindRow kRows[] = {
     {6, 6, Route::KwdComment, comment_group, "COMMENT", 0, 0},
     {8, 8, Route::Family, ale_group, "ALE", 0, 0},  // OutputHarbexAle, variant 0
     {10, 10, Route::Family, ale_group, "ALE", 0, 0},
-    {16, 16, Route::Family, ale_group, "ALE", 0, 0},
+    {16, 16, Route::GLink1, ale_group, "ALE", 1, 0},  // the ID card under "_ID" only
     {18, 19, Route::Family, ale_group, "ALE", 0, 0},
     {9, 9, Route::Family, ale_group, "ALE", 1, 0},  // OutputHarbexAle, variant 1
     {12, 15, Route::Family, ale_group, "ALE", 1, 0},
     {17, 17, Route::Family, ale_group, "ALE", 1, 0},
     {20, 20, Route::Family, ale_group, "ALE", 1, 0},
-    {11, 11, Route::Family, ale_group, "ALE", 0, 0},  // OutputHarbexALECoupleNodalData
+    {11, 11, Route::GLink1, ale_group, "ALE", 1, 0},  // until OutputHarbexALECoupleNodalData: ID card under "_ID"
     {133, 135, Route::Family, element_group, "ELEMENT", 0, 0},  // OutputHarbexElement
     {138, 138, Route::Family, element_group, "ELEMENT", 0, 0},
     {140, 149, Route::Family, element_group, "ELEMENT", 0, 0},
