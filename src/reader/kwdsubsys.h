@@ -404,6 +404,15 @@ public:
     int ReadHarbexUser(char* options);
     int ReadHarbexBattery(char* options);
     int ReadHarbexInitial(char* options);
+    // Special readers the route tables of those groups name.
+    // One entity per card set whose trailing card is read only when a value of an earlier
+    // card asks for it (a detonation point's second card for PID -1, ...).
+    int ReadCardsWhen(const GroupArgs& a);
+    // Initial stresses and strains: one entity per element, its lines counted from card 1.
+    int ReadInitialElements(const GroupArgs& a);
+    int ReadIgaIncludeBezier(const GroupArgs& a);
+    int ReadDualceseModel(const GroupArgs& a);
+    int ReadDualceseSet(const GroupArgs& a);
 
     // Nodes (kwdsubsys_node.cpp).
     int ReadHarbexNode(char* options);
