@@ -91,6 +91,15 @@ const CardWhen kCardsWhen[] = {
     {1265001, 1, 0, "CONTYPE", false, 6},  // *EM_ISOPOTENTIAL_CONNECT: L, C, V0 of a circuit
 };
 
+// Opens the record of one entity: its subkind, no title block yet; false without room.
+bool OpenRecord(KwdSubsys& s, int subkind) {
+    if (!s.EnsureDecodeRoom(4)) return false;
+    long long* mem = s.GetDecodeMem();
+    mem[0] = subkind;
+    mem[1] = 0;
+    return true;
+}
+
 const CardWhen* CardWhenOf(int opcode, int card) {
     for (const CardWhen& w : kCardsWhen)
         if (w.opcode == opcode && w.card == card) return &w;
@@ -106,9 +115,7 @@ int KwdSubsys::ReadCardsWhen(const GroupArgs& a) {
     const int idSlot = KwdUtility::GetKindIdlocValue(a.kind, 1);
     int status = 0;
     for (;;) {
-        if (!EnsureDecodeRoom(4)) return status;
-        m_kwdDecodeMem[0] = a.subkind;
-        m_kwdDecodeMem[1] = 0;
+        if (!OpenRecord(*this, a.subkind)) return status;
         long long slot = 2;
         std::vector<long long> cardAt(static_cast<size_t>(row->ncard), -1);
         bool cutShort = false;
@@ -260,9 +267,7 @@ int KwdSubsys::ReadInitialElements(const GroupArgs& a) {
     InitialElementPlan plan;
     int status = 0;
     for (;;) {
-        if (!EnsureDecodeRoom(4)) return status;
-        m_kwdDecodeMem[0] = a.subkind;
-        m_kwdDecodeMem[1] = 0;
+        if (!OpenRecord(*this, a.subkind)) return status;
         long long slot = 2;
         int used = 0;
         status = ReadCardLine(row->cards[0], slot, &used);

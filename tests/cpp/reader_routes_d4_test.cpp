@@ -179,3 +179,36 @@ TEST(ReaderRoutesD4, StressElementCutShortKeepsItsLines) {
 }
 
 }  // namespace
+
+namespace {
+
+// Each element takes the lines its card 1 announces; the next element line is its own entity.
+TEST(ReaderRoutesD4, ElementLinesCountedFromCardOne) {
+    struct Case {
+        const char* deck;
+        int kind;
+        std::vector<long long> ids;
+        long long lastSlots;  // record size of the last element
+    };
+    const Case cases[] = {
+        // Thick shell, NHISV 9 in 10 columns: a stress line and two history lines a point.
+        {"*INITIAL_STRESS_TSHELL\n       301         1         2         9         0\n"
+         "       0.1       1.0\n       1.0\n       9.0\n       0.2       2.0\n       1.0\n       9.0\n"
+         "       302         1         1         0         0\n       0.0       3.0\n",
+         179, {301, 302}, 2 + 6 + 9},
+        // Strain shell: NPLANE x NTHICK 0 reads two points, which may stop at the keyword line.
+        {"*INITIAL_STRAIN_SHELL\n       401         0         0         0\n       0.1\n       0.2\n"
+         "       402         1         1         0\n       0.3\n",
+         176, {401, 402}, 2 + 9 + 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.deck);
+        auto d = LoadedDeck::FromText(std::string("*KEYWORD\n") + c.deck + "*END\n");
+        ASSERT_TRUE(d->Loaded());
+        EXPECT_EQ(d->Ids(c.kind), c.ids);
+        EXPECT_TRUE(readertest::StrayLines(*d).empty());
+        EXPECT_EQ(static_cast<long long>(d->Record(c.kind, c.ids.back()).size()), c.lastSlots);
+    }
+}
+
+}  // namespace
