@@ -451,6 +451,15 @@ public:
     // back so: 1 an ID card that stands only under "_ID", 2 an ID and HEADING card that
     // stands only under "_ID", 0 neither.
     static int IdCardFormOf(const char* groupWord, int opcode);
+    // Special readers the route tables of the multiphysics and initial groups name.
+    // One entity per card set whose trailing card is read only when a value of an earlier
+    // card asks for it (a detonation point's second card for PID -1, ...).
+    int ReadCardsWhen(const GroupArgs& a);
+    // Initial stresses and strains: one entity per element, its lines counted from card 1.
+    int ReadInitialElements(const GroupArgs& a);
+    int ReadIgaIncludeBezier(const GroupArgs& a);
+    int ReadDualceseModel(const GroupArgs& a);
+    int ReadDualceseSet(const GroupArgs& a);
 
     // Nodes (kwdsubsys_node.cpp).
     int ReadHarbexNode(char* options);

@@ -44,5 +44,8 @@ extern const Routes kParticleRoutes;
 extern const Routes kUserRoutes;
 extern const Routes kBatteryRoutes;
 extern const Routes kInitialRoutes;
+// Groups whose reader stands beside the include machinery (not in the routed registry).
+extern const Routes kIgaRoutes;
+extern const Routes kDualceseRoutes;
 
 }  // namespace kwdreader

@@ -397,6 +397,7 @@ private:
     // false when the variant is not one of them.
     static bool HasCountedCards(int code);
     long long WriteCountedCards(const SUBKEYWORD* row, long long slotCount, long long* record);
+    long long WriteInitialElementCards(const SUBKEYWORD* row, long long slotCount, long long* record);
 
     // Include lines (kwdoutput_includes.cpp).
     bool EntityNamesChild(int kind, const SUBKEYWORD* table, long long index, int childId, bool* everyChild);

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "reader/kwdinitial_plan.h"
 #include "schema/kwdconfig.h"
 #include "schema/kwdtables.h"
 #include "writer/kwdoutput.h"
@@ -523,9 +524,13 @@ const CountedLayout* CountedLayoutOf(int code) {
 
 }  // namespace
 
-bool KwdOutput::HasCountedCards(int code) { return CountedLayoutOf(code) != nullptr; }
+bool KwdOutput::HasCountedCards(int code) {
+    return CountedLayoutOf(code) != nullptr || kwdreader::HasInitialElementPlan(code);
+}
 
 long long KwdOutput::WriteCountedCards(const SUBKEYWORD* row, long long slotCount, long long* record) {
+    if (row && row->cards && kwdreader::HasInitialElementPlan(row->opcode))
+        return WriteInitialElementCards(row, slotCount, record);
     const CountedLayout* lay = row ? CountedLayoutOf(row->opcode) : nullptr;
     if (!lay || !row->cards) return 0;
     const int saveName = m_nameLine;
@@ -572,6 +577,30 @@ long long KwdOutput::WriteCountedCards(const SUBKEYWORD* row, long long slotCoun
             }
             m_nameLine = saveName;
             break;
+        }
+    }
+    m_nameLine = saveName;
+    return pos;
+}
+
+// An initial stress or strain element: card 1, then the cards its counts and LARGE switch
+// call for, in the order the reader took them.
+long long KwdOutput::WriteInitialElementCards(const SUBKEYWORD* row, long long slotCount, long long* record) {
+    const int saveName = m_nameLine;
+    long long pos = 2;
+    auto card = [&](int e) -> bool {
+        const KEYWORD_DATA& k = row->cards[e];
+        if (k.version > m_outVersion) return false;
+        if (!HasFields(k)) return true;
+        if (pos + CardSlots(k) + 1 > slotCount) return false;
+        pos += WriteOneCard(k.nfield, k.fields, record, pos, 0, slotCount);
+        return true;
+    };
+    kwdreader::InitialElementPlan plan;
+    if (card(0) && kwdreader::PlanInitialElement(row, record + 2, &plan)) {
+        for (const int e : plan.cards) {
+            if (!card(e)) break;
+            m_nameLine = 0;
         }
     }
     m_nameLine = saveName;
