@@ -32,8 +32,9 @@ const GroupReaderRow kGroupReaders[] = {
     {38, &KwdSubsys::ReadHarbexKeywrodCardData}, {43, &KwdSubsys::ReadHarbexModule},
     {49, &KwdSubsys::ReadHarbexTail},         {52, &KwdSubsys::ReadHarbexRve},
     {57, &KwdSubsys::ReadHarbexStress},       {58, &KwdSubsys::ReadHarbexTermination},
-    {59, &KwdSubsys::ReadHarbexTitle},       {62, &KwdSubsys::ReadHarbexIga},
-    {22, &KwdSubsys::ReadHarbexDualcese},
+    {59, &KwdSubsys::ReadHarbexTitle},
+    {62, &KwdSubsys::ReadHarbexIga, &kIgaRoutes},
+    {22, &KwdSubsys::ReadHarbexDualcese, &kDualceseRoutes},
     // Structural groups.
     {23, &KwdSubsys::ReadHarbexElement},      {27, &KwdSubsys::ReadHarbexEos},
     {35, &KwdSubsys::ReadHarbexIntegration},  {44, &KwdSubsys::ReadHarbexNode},

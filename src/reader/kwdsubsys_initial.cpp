@@ -265,6 +265,7 @@ int KwdSubsys::ReadInitialElements(const GroupArgs& a) {
     m_model->SetIdUpdateFlag(0);
     const bool solid = row->opcode == 178001 || row->opcode == 192001;
     InitialElementPlan plan;
+    KeptLines keep(this);  // an element cut short keeps its lines as they stood
     int status = 0;
     for (;;) {
         if (!OpenRecord(*this, a.subkind)) return status;
@@ -272,8 +273,6 @@ int KwdSubsys::ReadInitialElements(const GroupArgs& a) {
         int used = 0;
         status = ReadCardLine(row->cards[0], slot, &used);
         if (status <= 0) return status;
-        m_groupLineCount = 0;
-        KeepLineForGroup();
         slot += used;
         PlanInitialElement(row, m_kwdDecodeMem + 2, &plan);
         bool complete = true;
@@ -283,16 +282,13 @@ int KwdSubsys::ReadInitialElements(const GroupArgs& a) {
                 complete = plan.mayEndEarly;
                 break;
             }
-            KeepLineForGroup();
             slot += used;
         }
         if (!complete) {
-            // An element cut short is not stored; its lines are kept as they stood.
             if (solid) HarbexKeywordError(KERR_MISSING_DATA, a.group, opt, 0, 0);
-            StoreKeptGroupLines();
+            GiveUpKeptLines();
             return status;
         }
-        m_groupLineCount = 0;
         // Stored under its element (or set) id.
         long long id = m_kwdDecodeMem[2];
         if (id < 1) id = RunningId(a.kind, false);
