@@ -198,6 +198,10 @@ public:
     void SetHarbexKeywordVersion1(int version);
     int CheckHarbexMissingData(const KEYWORD_DATA* cards, int firstMissing, int count);
     int ArrangeOneLine(const char* line, int n);
+    // The text a text field takes from piece *piece on: the pieces up to the next comma with
+    // the blanks between them as the line has them, or, for the card's last field, the rest
+    // of the line. *piece moves past the pieces taken.
+    void FreeFormatText(const char* line, int* piece, int pieces, bool rest, std::string* text) const;
     // Piece i of the last ArrangeOneLine (NUL-terminated).
     const char* GetPiece(int i) const { return m_pieceText.data() + m_pieceStart[i]; }
     const char* CheckRealNumber(const char* text);
@@ -1008,6 +1012,10 @@ private:
     // Free-format pieces and other decoder work texts, sized from the line.
     std::string m_pieceText;
     std::vector<int> m_pieceStart;
+    // Where each piece stood in the line, and whether a comma ended it (else blanks or the end).
+    std::vector<int> m_pieceFrom;
+    std::vector<int> m_pieceTo;
+    std::vector<char> m_pieceComma;
     std::string m_workText;
     std::string m_labelText;
     std::string m_realCheckText;

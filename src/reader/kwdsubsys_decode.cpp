@@ -383,7 +383,7 @@ void KwdSubsys::DecodeFreeFormat(int n, const char* line, const KEYWORD_CARD* fi
     // takes (the default, and its mask bit), so both forms read and write alike.
     int k = 0;
     const int pieces = ArrangeOneLine(line, n);
-    // Surplus pieces go to a last text field, joined without separators.
+    // A text field takes its pieces with the line's own separators (FreeFormatText).
     int lastSlotField = -1;
     for (int i = 0; i < n; ++i)
         if (HasSlot(fields[i].type)) lastSlotField = i;
@@ -396,8 +396,15 @@ void KwdSubsys::DecodeFreeFormat(int n, const char* line, const KEYWORD_CARD* fi
         const char* p = absent ? "" : GetPiece(piece);
         ++piece;
         text.assign(p);
-        if (i == lastSlotField && IsTextType(f.type))
-            for (int extra = piece; extra < pieces; ++extra) text.append(GetPiece(extra));
+        if (!absent && IsTextType(f.type)) {
+            if (!m_readingParameterCards) {
+                --piece;
+                FreeFormatText(line, &piece, pieces, i == lastSlotField, &text);
+            } else if (i == lastSlotField) {
+                // A parameter's type letter, name and value: surplus pieces join the last.
+                for (int extra = piece; extra < pieces; ++extra) text.append(GetPiece(extra));
+            }
+        }
 
         if (IsTextType(f.type)) {
             const int stored = StoredTextLength(f.width);
@@ -437,10 +444,32 @@ void KwdSubsys::DecodeFreeFormat(int n, const char* line, const KEYWORD_CARD* fi
     *slotsUsed = k;
 }
 
+// A text keeps its inner blanks: a heading "door load" in comma form is one
+// field, not two pieces, and the last field takes what the line holds after it.
+void KwdSubsys::FreeFormatText(const char* line, int* piece, int pieces, bool rest, std::string* text) const {
+    const int first = *piece;
+    int last = first;
+    if (rest) {
+        last = pieces - 1;
+    } else {
+        while (last + 1 < pieces && !m_pieceComma[static_cast<size_t>(last)]) ++last;
+    }
+    *piece = last + 1;
+    if (last == first) {
+        text->assign(GetPiece(first));
+        return;
+    }
+    int to = m_pieceTo[static_cast<size_t>(last)];
+    text->assign(line + m_pieceFrom[static_cast<size_t>(first)], line + to);
+}
+
 int KwdSubsys::ArrangeOneLine(const char* line, int n) {
     const size_t len = std::strlen(line);
     m_pieceText.assign(len + static_cast<size_t>(n) + 8, '\0');
     m_pieceStart.clear();
+    m_pieceFrom.clear();
+    m_pieceTo.clear();
+    m_pieceComma.clear();
     auto blank = [](char c) { return c == ' ' || c == '\t'; };
     size_t out = 0;
     const char* p = line;
@@ -457,10 +486,13 @@ int KwdSubsys::ArrangeOneLine(const char* line, int n) {
             while (blank(*p)) ++p;
         }
         firstPiece = false;
+        m_pieceFrom.push_back(static_cast<int>(p - line));
         while (*p && !blank(*p) && *p != ',') m_pieceText[out++] = *p++;
+        m_pieceTo.push_back(static_cast<int>(p - line));
         m_pieceText[out++] = '\0';
         // Separator: blanks, at most one comma, blanks.
         while (blank(*p)) ++p;
+        m_pieceComma.push_back(*p == ',');
         if (*p == ',') {
             ++p;
             while (blank(*p)) ++p;

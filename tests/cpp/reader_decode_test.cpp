@@ -149,11 +149,15 @@ TEST_F(Decoder, CommaSeparatedPieces) {
     EXPECT_EQ(Real(s[2]), 2.5);
     EXPECT_EQ(Real(s[3]), 3.5);
 
-    // Pieces beyond the fields go to a last text field, joined.
+    // A text keeps its inner blanks up to the next comma; the last text field takes the rest
+    // of the line as it stands (a heading with a comma in it).
     s = Decode("7,ab,cd,ef", kTexts, 3);
     EXPECT_EQ(s[0], 7);
     EXPECT_EQ(Text(s, 1, 3), "ab");
-    EXPECT_EQ(Text(s, 4, 5), "cdef");
+    EXPECT_EQ(Text(s, 4, 5), "cd,ef");
+    s = Decode("7, door  left , cd ef,", kTexts, 3);
+    EXPECT_EQ(Text(s, 1, 3), "door  left");
+    EXPECT_EQ(Text(s, 4, 5), "cd ef");
 }
 
 TEST_F(Decoder, LongFormatMakesEveryField20Wide) {
