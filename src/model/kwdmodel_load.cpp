@@ -160,7 +160,8 @@ void KwdModel::ProcessHarbexKeywordData() {
 bool KwdModel::CheckDeadCyclyIncludeKFile(int subsystemId, long long line, const std::string& file) {
     const std::string target = Canonical(file);
     int depth = 0;
-    for (int id = subsystemId; id >= 1; id = GetSubsysPID(id)) {
+    // Bounded as well: parent ids that *SUBSYSTEMID renumbered into a loop end the walk too.
+    for (int id = subsystemId; id >= 1 && depth < kMaxIncludeDepth; id = GetSubsysPID(id)) {
         KwdSubsys* s = GetSubsysObj(id);
         if (!s) break;
         ++depth;
