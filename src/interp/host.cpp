@@ -246,7 +246,10 @@ PluginChain::~PluginChain() {
 
 bool PluginChain::Plug(const std::string& text, std::string* reason) {
   HostScope scope;
-  SymbolTable* parent = tables_.empty() ? root_ : tables_.back();
+  // Deck expressions name nothing but their arguments and the root's names, so each of their
+  // tables hangs off the root: a name is looked up through two tables, not through every
+  // expression compiled before. Host scripts may call earlier functions and keep the chain.
+  SymbolTable* parent = tables_.empty() || reach_ == Reach::Sandboxed ? root_ : tables_.back();
   std::string name = "plugin_" + std::to_string(counter_);
   SymbolTable* t = CreateSymbolTable(name.c_str());
   t->parent = parent;
@@ -265,8 +268,8 @@ bool PluginChain::Plug(const std::string& text, std::string* reason) {
 
 _Symbol* PluginChain::Find(const std::string& name) const {
   HostScope scope;
-  for (SymbolTable* t = Head(); t != nullptr && t != root_; t = t->parent) {
-    _Symbol* s = FindSymbol(t, name.c_str(), 1);
+  for (auto t = tables_.rbegin(); t != tables_.rend(); ++t) {
+    _Symbol* s = FindSymbol(*t, name.c_str(), 1);
     if (s != nullptr) return s->kind == SK_FUNC && SymbolFrame(s) != nullptr ? s : nullptr;
   }
   return nullptr;

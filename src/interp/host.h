@@ -51,7 +51,8 @@ class HostScope {
 };
 
 // A chain of plug-in tables "plugin_1", "plugin_2" ... owned by one host (a model). Each
-// successful compilation adds a table whose parent is the previous one; all of them are freed
+// successful compilation adds a table (under the previous one for host scripts, under the root for
+// deck expressions, which cannot call each other); all of them are freed
 // with the chain.
 class PluginChain {
  public:

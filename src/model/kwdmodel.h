@@ -23,6 +23,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <variant>
 #include <vector>
 
@@ -109,8 +110,16 @@ public:
     // With longFormat the file's keywords are read in long format.
     int ReadSubsysKFile(std::string path, const long long* idOffsets, bool longFormat = false);
     void ProcessHarbexKeywordData();
-    // True (after the log line) when `file` is the including file or one of its ancestors.
+    // True (after the log line) when `file` may not be read as an include of subsystem
+    // `subsystemId`: it is the including file or one of its ancestors, the chain of including
+    // files is already kMaxIncludeDepth long, or this load has read kMaxIncludeReads include files.
     bool CheckDeadCyclyIncludeKFile(int subsystemId, long long line, const std::string& file);
+    // Files in one chain of includes, the deck counted; a deeper include is refused, which keeps
+    // the reader's recursion far from the end of any thread's stack.
+    static constexpr int kMaxIncludeDepth = 100;
+    // Include files one load reads, repeats counted: decks that include each level twice would
+    // otherwise read an exponential number of files.
+    static constexpr long long kMaxIncludeReads = 10000;
 
     // ---- Sizes (kwdmodel.cpp) ----------------------------------------------------------------
     void SetDBModelSize(const char* name);
@@ -300,6 +309,12 @@ public:
 
     // ---- Parameters read back into records (kwdmodel_para.cpp) ---------------------------------
     bool SearchParaWithName(const char* name, bool local, int* position) const;
+    // A new record of that name in the table (the name not yet there): in its sorted place, or,
+    // while a batch of definitions is registered, at the table's end. The batch's end sorts those
+    // into place at once, so that registering n names costs n log n, not n^2 moves.
+    KwdPara& InsertPara(const std::string& name, bool local);
+    void BeginParaBatch();
+    void EndParaBatch();
     int SetMdatabyParameterName(int subsystem, const char* name, long long* record, long long slot, int mode,
                                 long long addend, int valueIndex, long long recordSlots = -1);
     // The value as text ("%d", "%f" or the text, a leading '-' in name negating it), id class and
@@ -582,6 +597,11 @@ private:
     std::vector<long long> m_runOffsets;  // database offsets of the records of one NewEntityRun
     long long m_highOrderSolids[7] = {};  // H20, H27, H64, P40, P21, T20, T15
     int m_paraDuplicateFlag = -1;
+    // During a batch: records [0, m_paraSorted[t]) of table t (0 global, 1 local) are sorted by
+    // name, the rest are the batch's new names, found through m_paraTail[t].
+    bool m_paraBatch = false;
+    size_t m_paraSorted[2] = {0, 0};
+    std::unordered_map<std::string, size_t> m_paraTail[2];
     bool m_placeholderReplaced = false;
     // The plug-in tables of the model's compiled expressions, freed with the model.
     struct PluginChainDeleter {
@@ -599,6 +619,8 @@ private:
 
     int m_outputProcess = 0;
     bool m_loading = false;
+    long long m_includeReads = 0;     // include files read by the current load
+    long long m_includeRefused = 0;   // include files refused by the cap of the current load
 
     // Results that the caller queries refer to (replaced by the next call).
     std::map<std::string, int> m_keywordCounts;

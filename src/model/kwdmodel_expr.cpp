@@ -145,14 +145,9 @@ void KwdModel::CompileParameterExpression(KwdPara& record, const std::string& ex
             AddTempParameter(n, kwdtext::Format("%f", M_PI), 2, PlainParameterRow());
             where = 1;
         } else {
-            std::vector<KwdPara>& table = local ? m_localParams : m_globalParams;
-            auto at = std::lower_bound(table.begin(), table.end(), n, [](const KwdPara& p, const std::string& key) {
-                return std::strcmp(p.name, key.c_str()) < 0;
-            });
-            at = table.insert(at, KwdPara());
-            std::memcpy(at->name, n.data(), n.size());
-            at->type = type;
-            at->placeholder = 1;
+            KwdPara& placeholder = InsertPara(n, local);
+            placeholder.type = type;
+            placeholder.placeholder = 1;
             where = local ? 0 : 1;
         }
         names.push_back(n);

@@ -70,8 +70,13 @@ bool KwdModel::LoadModel(std::string path) {
     double start = KwdUtility::getCurrentTime();
     std::vector<long long> offsets(KWD_KIND_TABLE, 0);
     SetLoading(true);
+    m_includeReads = m_includeRefused = 0;
     ReadSubsysKFile(path, offsets.data());
     SetLoading(false);
+    if (m_includeRefused > 1)
+        LogMsg(kwdtext::Format("%lld include files not read: one load reads at most %lld", m_includeRefused,
+                               kMaxIncludeReads),
+               "");
 
     LogMsg(kwdtext::Format("Total time reading the file: %g", KwdUtility::getCurrentTime() - start), "");
     LogMsg(kwdtext::Format("time consuming in API read file 1 line: %g", Get_time_read1line()), "");
@@ -155,15 +160,33 @@ void KwdModel::ProcessHarbexKeywordData() {
 
 bool KwdModel::CheckDeadCyclyIncludeKFile(int subsystemId, long long line, const std::string& file) {
     const std::string target = Canonical(file);
-    for (int id = subsystemId; id >= 1; id = GetSubsysPID(id)) {
+    int depth = 0;
+    // Bounded as well: parent ids that *SUBSYSTEMID renumbered into a loop end the walk too.
+    for (int id = subsystemId; id >= 1 && depth < kMaxIncludeDepth; id = GetSubsysPID(id)) {
         KwdSubsys* s = GetSubsysObj(id);
         if (!s) break;
+        ++depth;
         const char* name = s->GetFn();
-        if (name && (file == name || target == Canonical(name))) {
+        if (name && (file == name || target == s->GetCanonicalFn())) {
             LogMsg(kwdtext::Format("Can not include parent file: \nat line %lld of file %s", line, file.c_str()), "");
             return true;
         }
         if (GetSubsysPID(id) == id) break;
     }
+    if (depth >= kMaxIncludeDepth) {
+        LogMsg(kwdtext::Format("Include nesting deeper than %d files refused: %s\nat line %lld", kMaxIncludeDepth,
+                               file.c_str(), line),
+               "");
+        return true;
+    }
+    if (m_includeReads >= kMaxIncludeReads) {
+        // One line names the first file refused; the count of all follows at the end of the load.
+        if (m_includeRefused++ == 0)
+            LogMsg(kwdtext::Format("More than %lld include files in one load, refused: %s\nat line %lld",
+                                   kMaxIncludeReads, file.c_str(), line),
+                   "");
+        return true;
+    }
+    ++m_includeReads;
     return false;
 }

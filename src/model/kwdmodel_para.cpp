@@ -25,8 +25,16 @@ bool KwdModel::SearchParaWithName(const char* name, bool local, int* position) c
     const std::vector<KwdPara>& table = local ? m_localParams : m_globalParams;
     if (position) *position = -1;
     if (!name || table.empty()) return false;
-    if (std::strcmp(name, table.front().name) < 0 || std::strcmp(name, table.back().name) > 0) return false;
-    long long lo = 0, hi = static_cast<long long>(table.size()) - 1;
+    const size_t sorted = m_paraBatch ? m_paraSorted[local ? 1 : 0] : table.size();
+    if (m_paraBatch && sorted < table.size()) {
+        const auto& tail = m_paraTail[local ? 1 : 0];
+        auto it = tail.find(name);
+        if (it != tail.end()) {
+            if (position) *position = static_cast<int>(it->second);
+            return true;
+        }
+    }
+    long long lo = 0, hi = static_cast<long long>(sorted) - 1;
     while (lo <= hi) {
         long long mid = lo + (hi - lo) / 2;
         int c = std::strcmp(name, table[mid].name);
@@ -39,6 +47,43 @@ bool KwdModel::SearchParaWithName(const char* name, bool local, int* position) c
     }
     if (position) *position = static_cast<int>(lo);
     return false;
+}
+
+KwdPara& KwdModel::InsertPara(const std::string& name, bool local) {
+    std::vector<KwdPara>& table = local ? m_localParams : m_globalParams;
+    KwdPara* p;
+    if (m_paraBatch) {
+        m_paraTail[local ? 1 : 0].emplace(name, table.size());
+        table.emplace_back();
+        p = &table.back();
+    } else {
+        auto at = std::lower_bound(table.begin(), table.end(), name, [](const KwdPara& r, const std::string& n) {
+            return std::strcmp(r.name, n.c_str()) < 0;
+        });
+        p = &*table.insert(at, KwdPara());
+    }
+    std::memcpy(p->name, name.data(), std::min(name.size(), sizeof p->name - 1));
+    return *p;
+}
+
+void KwdModel::BeginParaBatch() {
+    if (m_paraBatch) return;
+    m_paraBatch = true;
+    m_paraSorted[0] = m_globalParams.size();
+    m_paraSorted[1] = m_localParams.size();
+}
+
+void KwdModel::EndParaBatch() {
+    if (!m_paraBatch) return;
+    m_paraBatch = false;
+    auto byName = [](const KwdPara& a, const KwdPara& b) { return std::strcmp(a.name, b.name) < 0; };
+    for (int t = 0; t < 2; ++t) {
+        std::vector<KwdPara>& table = t ? m_localParams : m_globalParams;
+        const auto middle = table.begin() + static_cast<long>(m_paraSorted[t]);
+        std::sort(middle, table.end(), byName);
+        std::inplace_merge(table.begin(), middle, table.end(), byName);
+        m_paraTail[t].clear();
+    }
 }
 
 bool KwdModel::GetParameterIdbyParameterName(const char* name, std::string* valueText, int* idClass,

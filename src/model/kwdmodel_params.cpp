@@ -147,11 +147,10 @@ int KwdModel::AddParameterToArray(long long entity, long long slot, int type, in
     name = Lower(Trim(name));
     if (name.empty() || name.size() > kNameMax) return 0;  // longer names would alias when cut
     std::vector<KwdPara>& table = isLocal ? m_localParams : m_globalParams;
-    auto it = std::lower_bound(table.begin(), table.end(), name,
-                               [](const KwdPara& p, const std::string& n) { return std::strcmp(p.name, n.c_str()) < 0; });
-    const bool found = it != table.end() && name == it->name;
+    int pos = -1;
+    const bool found = SearchParaWithName(name.c_str(), isLocal != 0, &pos);
     if (found) {
-        KwdPara& p = *it;
+        KwdPara& p = table[static_cast<size_t>(pos)];
         if (p.placeholder || p.entity == 0) {
             // A record made for a name that was used before it was defined: the
             // first real definition takes its place.
@@ -171,10 +170,8 @@ int KwdModel::AddParameterToArray(long long entity, long long slot, int type, in
             if (message) LogMsg(kwdtext::Format("Duplicate parameter: \"%s\", %s.", name.c_str(), message), "");
             if (!replace) return 0;
         }
-    } else {
-        it = table.insert(it, KwdPara());
     }
-    KwdPara& p = *it;
+    KwdPara& p = found ? table[static_cast<size_t>(pos)] : InsertPara(name, isLocal != 0);
     std::memset(p.name, 0, sizeof p.name);
     std::memcpy(p.name, name.data(), name.size());
     p.entity = static_cast<int>(entity);
@@ -306,6 +303,11 @@ void KwdModel::RebuildParameterArray1(long long first, long long last) {
     first = std::max(0LL, first);
     last = std::min(last, count);
     if (last <= first) return;
+    BeginParaBatch();
+    struct BatchEnd {
+        KwdModel* m;
+        ~BatchEnd() { m->EndParaBatch(); }
+    } batchEnd{this};
     for (long long i = first + 1; i <= last; ++i) RegisterParameterEntity(i, false);
     for (long long i = first + 1; i <= last; ++i) RegisterParameterEntity(i, true);
     if (m_placeholderReplaced) {

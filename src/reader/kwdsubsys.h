@@ -135,6 +135,9 @@ public:
     int GetPID() const { return m_parentId; }
     char* GetFn() { return m_inputName.empty() ? nullptr : &m_inputName[0]; }
     void SetFn(const char* name) { m_inputName = name ? name : ""; }
+    // The input name with links, "." and ".." resolved (the name itself when it cannot be),
+    // worked out once per name: the include-cycle check asks it of every ancestor.
+    const std::string& GetCanonicalFn();
     void SetEmpty(int v) { m_empty = v; }
     int GetEmpty() const { return m_empty; }
     void SetModified(int v) { m_modified = v; }
@@ -936,6 +939,8 @@ private:
     std::unique_ptr<IniTmpFile> m_iniTmpFile;
 
     std::string m_inputName;
+    std::string m_canonicalOf;    // the input name m_canonicalName was worked out for
+    std::string m_canonicalName;
     std::string m_outputName;
     std::string m_tempOutputName;
 

@@ -84,6 +84,7 @@ bool KwdSubsys::LoadKFile(std::string path, const long long* idOffsets, bool kee
         return blocksOnly;
     }
 
+    m_idOffsets.assign(kKindTableSize, 0);
     for (int k = 0; k < kKindTableSize; ++k) m_idOffsets[k] = idOffsets ? idOffsets[k] : 0;
     m_hasIdOffsets = false;
     for (long long v : m_idOffsets) m_hasIdOffsets = m_hasIdOffsets || v != 0;
@@ -113,6 +114,8 @@ bool KwdSubsys::LoadKFile(std::string path, const long long* idOffsets, bool kee
     std::free(m_kwdDecodeMem);
     m_kwdDecodeMem = nullptr;
     m_decodeCapacity = 0;
+    // The offsets table (11 KB) serves the reading only: thousands of include files keep none.
+    std::vector<long long>().swap(m_idOffsets);
     return true;
 }
 

@@ -95,6 +95,16 @@ KwdSubsys::~KwdSubsys() {
     delete m_outputFile;
 }
 
+const std::string& KwdSubsys::GetCanonicalFn() {
+    if (m_canonicalName.empty() || m_canonicalOf != m_inputName) {
+        m_canonicalOf = m_inputName;
+        char* real = m_inputName.empty() ? nullptr : ::realpath(m_inputName.c_str(), nullptr);
+        m_canonicalName = real ? real : m_inputName;
+        std::free(real);
+    }
+    return m_canonicalName;
+}
+
 void KwdSubsys::ResetOutFn() {
     m_outputName.clear();
     m_tempOutputName.clear();

@@ -193,9 +193,11 @@ TEST(PluginChain, CompilesFindsAndCallsThroughChainedTables) {
   _Symbol* f2 = PlugExpression(chain, "MyExpressFunc2", "sin(x) + max(x, 2) + 7/2");
   ASSERT_NE(f2, nullptr);
   EXPECT_STREQ(chain.Head()->name, "plugin_2");
-  EXPECT_STREQ(chain.Head()->parent->name, "plugin_1");
+  // Deck expressions cannot call each other: every table hangs off the root, so that a name is
+  // never looked up through all the expressions compiled before.
+  EXPECT_EQ(chain.Head()->parent, chain.Root());
   EXPECT_EQ(chain.TableCount(), 2);
-  EXPECT_EQ(chain.Find("MyExpressFunc1"), f1);  // older functions stay visible along the chain
+  EXPECT_EQ(chain.Find("MyExpressFunc1"), f1);  // older functions are still found by name
   EXPECT_DOUBLE_EQ(EvalF(f2, {M_PI / 2}), 1.0 + 2.0 + 3.0);  // radians; integer division of literals
 
   _Symbol* f3 = PlugExpression(chain, "MyExpressFunc3", "2*3");

@@ -10,10 +10,12 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <regex>
 #include <set>
 #include <string>
 
+#include "model/kwdmodel.h"
 #include "schema/kwdutility.h"
 
 namespace fs = std::filesystem;
@@ -215,14 +217,39 @@ TEST_F(TempFiles, CvdataThatCannotBeCreated)
     ASSERT_FALSE(p.empty());
     EXPECT_EQ(p.rfind(m_tmp + "/", 0), 0u) << p;
     EXPECT_FALSE(fs::exists(missing));
+}
 
-    if (geteuid() != 0) {  // permissions bind only ordinary users
-        const std::string ro = m_root + "/readonly";
-        fs::create_directory(ro);
-        chmod(ro.c_str(), 0500);
-        const std::string q = Create("a", "db", ro);
-        EXPECT_EQ(q.rfind(m_tmp + "/", 0), 0u) << q;
+// Permissions bind only ordinary users: when the suite runs as root, ctest runs this case again as
+// one (temp_files_unprivileged, through tests/cpp/run_unprivileged.sh).
+TEST_F(TempFiles, ReadOnlyDeckFolder)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "root passes every permission; temp_files_unprivileged runs this as an ordinary user";
+    const std::string ro = m_root + "/readonly";
+    fs::create_directory(ro);
+    {
+        std::ofstream deck(ro + "/main.k");
+        deck << "*KEYWORD\n*NODE\n       1     1.0     2.0     3.0\n*END\n";
     }
+    ASSERT_EQ(chmod(ro.c_str(), 0500), 0);
+    ASSERT_NE(access(ro.c_str(), W_OK), 0) << "the folder must not be writable for this test";
+
+    const std::string q = Create("a", "db", ro);
+    EXPECT_EQ(q.rfind(m_tmp + "/", 0), 0u) << q;
+
+    // A whole load keeps its database files in the private folder and leaves the deck's alone.
+    KwdModel model(1);
+    ASSERT_TRUE(model.LoadModel(ro + "/main.k"));
+    long long largest = 0;
+    EXPECT_EQ(model.LastCount(170, &largest), 1);
+    EXPECT_FALSE(fs::exists(ro + "/CVDATA"));
+    std::set<std::string> deckFiles;
+    for (const auto& e : fs::directory_iterator(ro)) deckFiles.insert(e.path().filename().string());
+    EXPECT_EQ(deckFiles, std::set<std::string>{"main.k"});
+    size_t inTmp = 0;
+    for (const auto& e : fs::recursive_directory_iterator(m_tmp))
+        inTmp += e.path().extension() == ".db";
+    EXPECT_GT(inTmp, 0u);
 }
 
 TEST_F(TempFiles, SweepRemovesOnlyUnheldDatabaseFiles)
