@@ -405,6 +405,15 @@ public:
     int ReadHarbexBattery(char* options);
     int ReadHarbexInitial(char* options);
 
+    // Special readers of the routed groups (the rows that name them in their route tables).
+    int ReadContactData(const GroupArgs& a);
+    int ReadDefaultAirbagData(const GroupArgs& a);
+    int ReadHarbexConstrainedJoint(const GroupArgs& a);
+    int ReadHarbexConstrainedBeamInSolid(const GroupArgs& a);
+    int ReadNodalRigidBodyData(const GroupArgs& a);
+    bool ReadIdHeadingCard(const KEYWORD_CARD* fields, int nfield, int kind, int fromLine, int* status,
+                           std::string* line);
+
     // Nodes (kwdsubsys_node.cpp).
     int ReadHarbexNode(char* options);
 

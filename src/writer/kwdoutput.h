@@ -310,6 +310,15 @@ public:
                                       long long last);
     void OutputHarbexLoadSSA(const SUBKEYWORD* table, const std::string& group, int kind, long long first,
                              long long last);
+    // 3D contacts (kind 961): id card under _ID, MPP, variant, thermal and optional cards.
+    void OutputHarbexContactData(const SUBKEYWORD* table, const std::string& group, int kind, long long first,
+                                 long long last);
+    // Joints (kind 1046): the id card under _ID, the LOCAL and FAILURE cards their marks name.
+    void OutputHarbexConstrainedJointData(const SUBKEYWORD* table, const std::string& group, int kind,
+                                          long long first, long long last);
+    // Control-volume airbags without _ID in their option (kind 912).
+    void OutputHarbexAirbag(const SUBKEYWORD* table, const std::string& group, int kind, long long first,
+                            long long last);
     void OutputHarbexDefineFunctionData(const SUBKEYWORD* table, const std::string& group, int kind,
                                         long long first, long long last);
     void OutputHarbexDefineAlebagInflatorData(const SUBKEYWORD* table, const std::string& group, int kind,
