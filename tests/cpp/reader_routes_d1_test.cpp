@@ -101,6 +101,21 @@ TEST(ReaderRoutesD1, KeywordFormsReachTheirVariantWithTheirFlags) {
         {"*CONTACT_AUTOMATIC_SURFACE_TO_SURFACE_TIEBREAK\n         1         2\n\n\n         2\n         3\n"
          "       0.5\n",
          961, "AUTOMATIC_SURFACE_TO_SURFACE_TIEBREAK", 65536 + 32, "OPTION=2;"},
+        // Tails driven by values: NBEAD bead cards, NTPRM / 8 parameter cards, the damping card
+        // for OPTION 11 and the G1C / G2C cards for OPTION 13.
+        {"*CONTACT_DRAWBEAD\n         1         2\n\n\n         0         0       0.0       0.0         0         0"
+         "         0         2\n        11        12       0.5       1.0\n        13        14       0.6       1.0\n",
+         961, "DRAWBEAD", 65536, "NBEAD=2;POINT1=11;POINT2=12;WIDTH=0.5;EFFHGT=1;POINT1=13;POINT2=14;WIDTH=0.6;"},
+        {"*CONTACT_AUTOMATIC_SURFACE_TO_SURFACE_MORTAR_TIED_WELD\n         1         2\n\n\n     100.0       1.0"
+         "       0.5         9\n       1.0       2.0       3.0       4.0       5.0       6.0       7.0       8.0\n"
+         "       9.0\n",
+         961, "AUTOMATIC_SURFACE_TO_SURFACE_MORTAR_TIED_WELD", 65536, "NTPRM=9;"},
+        {"*CONTACT_AUTOMATIC_SURFACE_TO_SURFACE_TIEBREAK_DAMPING\n         1         2\n\n\n        11\n"
+         "       0.1       0.2       0.3\n",
+         961, "AUTOMATIC_SURFACE_TO_SURFACE_TIEBREAK_DAMPING", 65536, "OPTION=11;NFLS=0;SFLS=0;PARAM=0;ERATEN=0;ERATES=0;CT2CN=1;CN=0;DMP_1=0.1;DMP_2=0.2;DMP_3=0.3;"},
+        {"*CONTACT_AUTOMATIC_SURFACE_TO_SURFACE_TIEBREAK_DAMPING\n         1         2\n\n\n        13\n"
+         "       5.0\n       6.0\n",
+         961, "AUTOMATIC_SURFACE_TO_SURFACE_TIEBREAK_DAMPING", 65536, "G1C_0=5;"},
         // Airbags: an id on the keyword line; _ID rows are a kind of their own; PARTICLE words
         // in any order.
         {"*AIRBAG_SIMPLE_PRESSURE_VOLUME_77\n        21\n       2.5\n", 912, "SIMPLE_PRESSURE_VOLUME", 0, "ID=77;"},
@@ -121,6 +136,37 @@ TEST(ReaderRoutesD1, KeywordFormsReachTheirVariantWithTheirFlags) {
         if (c.fields) EXPECT_NE(Fields(d->Model(), c.kind, 1).find(c.fields), std::string::npos)
                           << Fields(d->Model(), c.kind, 1);
         EXPECT_TRUE(readertest::StrayLines(*d).empty());
+        // Written and read again: the same variant with the same fields.
+        const std::string out = d->Dir() + "/out.k";
+        ASSERT_EQ(writertest::WriteMerged(*d, out), 1);
+        const std::string text = modeltest::ReadFile(out);
+        auto again = LoadedDeck::FromText(text, "again.k");
+        ASSERT_EQ(again->Count(c.kind), 1) << text;
+        EXPECT_EQ(OptionOf(*again, c.kind, 1), c.option) << text;
+        EXPECT_EQ(Fields(again->Model(), c.kind, 1), Fields(d->Model(), c.kind, 1)) << text;
+    }
+}
+
+TEST(ReaderRoutesD1, ParticleOptionWordsInAnyOrder) {
+    const struct {
+        const char* line;
+        const char* option;
+    } cases[] = {
+        {"*AIRBAG_PARTICLE_JET_MPP_ID", "PARTICLE_MPP_JET_ID"},
+        {"*AIRBAG_PARTICLE_MPP_JET_TITLE", "PARTICLE_MPP_JET_ID"},
+        {"*AIRBAG_PARTICLE_DECOMPOSITION_MOLEFRACTION_INFLATION", "PARTICLE_DECOMPOSITION_MOLEFRACTION"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        std::string lines;
+        for (int l = 0; l < 16; ++l) lines += "         0\n";
+        auto d = Deck(std::string(c.line) + "\n" + lines);
+        ASSERT_TRUE(d->Loaded());
+        EXPECT_EQ(d->CountContaining("Invalid Keyword"), 0) << d->Log();
+        const int kind = std::string(c.option).find("_ID") != std::string::npos ? 913 : 912;
+        // Matched (no message 1); the particle rows are read by their layout until their reader
+        // comes, which may store nothing from these lines.
+        if (d->Count(kind) > 0) EXPECT_EQ(OptionOf(*d, kind, 1), c.option);
     }
 }
 
