@@ -413,6 +413,8 @@ public:
     int ReadNodalRigidBodyData(const GroupArgs& a);
     bool ReadIdHeadingCard(const KEYWORD_CARD* fields, int nfield, int kind, int fromLine, int* status,
                            std::string* line);
+    // An id line whose entity never came: message 2, and the line kept as it stood.
+    void KeepLoneIdLine(const GroupArgs& a, const std::string& line);
 
     // Nodes (kwdsubsys_node.cpp).
     int ReadHarbexNode(char* options);

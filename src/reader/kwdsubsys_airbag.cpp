@@ -115,11 +115,7 @@ int KwdSubsys::ReadDefaultAirbagData(const GroupArgs& a) {
         // The set card: without it no airbag.
         const int setStatus = ReadCardLine(row->cards[1], pos, &used);
         if (setStatus <= 0) {
-            // An id line without its airbag is kept as it stood.
-            if (a.id) {
-                HarbexKeywordError(KERR_MISSING_DATA, a.group, options, 0, 0);
-                SaveUndefinedKeywordData(idLine.c_str(), 0);
-            }
+            if (a.id) KeepLoneIdLine(a, idLine);
             return setStatus;
         }
         pos += used;

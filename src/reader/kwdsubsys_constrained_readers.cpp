@@ -47,6 +47,11 @@ bool KwdSubsys::ReadIdHeadingCard(const KEYWORD_CARD* fields, int nfield, int ki
     return true;
 }
 
+void KwdSubsys::KeepLoneIdLine(const GroupArgs& a, const std::string& line) {
+    HarbexKeywordError(KERR_MISSING_DATA, a.group, a.options ? a.options : "", 0, 0);
+    SaveUndefinedKeywordData(line.c_str(), 0);
+}
+
 int KwdSubsys::ReadHarbexConstrainedJoint(const GroupArgs& a) {
     const SUBKEYWORD* row = a.row;
     const int kind = a.kind;
@@ -77,11 +82,7 @@ int KwdSubsys::ReadHarbexConstrainedJoint(const GroupArgs& a) {
         };
         for (int c = 0; c < row->ncard; ++c) card(row->cards[c]);
         if (read == 0) {
-            // An id line without its joint is kept as it stood.
-            if (a.id) {
-                HarbexKeywordError(KERR_MISSING_DATA, a.group, options, 0, 0);
-                SaveUndefinedKeywordData(idLine.c_str(), 0);
-            }
+            if (a.id) KeepLoneIdLine(a, idLine);
             return status;
         }
         if (a.local) {
@@ -126,10 +127,7 @@ int KwdSubsys::ReadHarbexConstrainedBeamInSolid(const GroupArgs& a) {
             status = ReadCardLine(row->cards[c], pos, &used);
             if (status <= 0) {
                 if (c == 1) {
-                    if (a.id) {
-                        HarbexKeywordError(KERR_MISSING_DATA, a.group, options, 0, 0);
-                        SaveUndefinedKeywordData(idLine.c_str(), 0);
-                    }
+                    if (a.id) KeepLoneIdLine(a, idLine);
                     return status;
                 }
                 cut = true;

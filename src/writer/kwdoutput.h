@@ -413,6 +413,10 @@ private:
     void WriteEntityBracketed(int code, bool keywordLineDue, Body body);
     void OutputContactWithIdCard(const SUBKEYWORD* table, const std::string& group, int kind, long long first,
                                  long long last);
+    long long* FetchRowEntity(const SUBKEYWORD* table, int kind, long long index, KwdDataGetTool& tool,
+                              const SUBKEYWORD** row);
+    long long WriteIdHeadingStart(const std::string& group, const SUBKEYWORD* row, long long* record, long long slots,
+                                  std::string suffix, bool withIdCard, const KEYWORD_CARD* idCard);
     // One card whose line is marked by '&' in its first column.
     void WriteMarkedCard(const KEYWORD_DATA& card, long long* record, long long pos, long long slots);
     void OutputTitledCountedBlocks(const SUBKEYWORD* table, const std::string& group, int kind, long long first,

@@ -410,18 +410,44 @@ bool IdHeadingSet(const long long* record, long long slot, long long slots) {
 
 }  // namespace
 
+// The entity frame of the writers below: fetch, output file, version gate, written mark.
+long long* KwdOutput::FetchRowEntity(const SUBKEYWORD* table, int kind, long long index, KwdDataGetTool& tool,
+                                     const SUBKEYWORD** row) {
+    long long bytes = 0;
+    int subsys = 0;
+    long long* record = FetchForWrite(kind, index, tool, &bytes, &subsys);
+    if (!record || !SetOutputKwdFileWithSubid(subsys)) return nullptr;
+    *row = KwdUtility::GetSubkeywordRow(table, kwdrec::SubkindOf(record[0]));
+    if (!*row || !(*row)->cards || (*row)->ncard < 1 || OutputCheckVersion(*row) || !ClaimWritten(kind, index))
+        return nullptr;
+    OutputHarbexProject_SubsystemID(subsys);
+    return record;
+}
+
+// The keyword line (with "_ID" after `suffix` when the id card is written), then the id and
+// heading card of slot 2. Returns the slot after the card.
+long long KwdOutput::WriteIdHeadingStart(const std::string& group, const SUBKEYWORD* row, long long* record,
+                                         long long slots, std::string suffix, bool withIdCard,
+                                         const KEYWORD_CARD* idCard) {
+    m_nameLine = 1;
+    if (withIdCard) suffix += "_ID";
+    OutputKeywordLine(group, row->option, suffix.empty() ? nullptr : suffix.c_str());
+    // The fetch marks the first card written as the title card: without the id card, none is.
+    if (withIdCard)
+        WriteOneCard(2, idCard, record, 2, 0, slots);
+    else
+        m_titleFlag = 0;
+    return 2 + KwdUtility::GetKeywordCardSizeIP(idCard, 2) + 1;
+}
+
 void KwdOutput::OutputHarbexContactData(const SUBKEYWORD* table, const std::string& group, int kind, long long first,
                                         long long last) {
     if (!m_model || !table) return;
     for (long long i = first + 1; i <= last; ++i) {
         KwdDataGetTool tool(false);
-        long long bytes = 0;
-        int subsys = 0;
-        long long* record = FetchForWrite(kind, i, tool, &bytes, &subsys);
-        if (!record || !SetOutputKwdFileWithSubid(subsys)) continue;
-        const SUBKEYWORD* row = KwdUtility::GetSubkeywordRow(table, kwdrec::SubkindOf(record[0]));
-        if (!row || !row->cards || row->ncard < 1 || OutputCheckVersion(row) || !ClaimWritten(kind, i)) continue;
-        OutputHarbexProject_SubsystemID(subsys);
+        const SUBKEYWORD* row = nullptr;
+        long long* record = FetchRowEntity(table, kind, i, tool, &row);
+        if (!record) continue;
         const long long slots = GetCardSlotEnd();
         const long long word1 = record[1];
         const int mpp = std::min(kwdcontact::MppCards(word1), 2);
@@ -432,11 +458,8 @@ void KwdOutput::OutputHarbexContactData(const SUBKEYWORD* table, const std::stri
         if (mpp > 0) suffix += "_MPP";
         if (thermal == 1) suffix += "_THERMAL";
         if (thermal == 2) suffix += "_THERMAL_FRICTION";
-        if (hasId) suffix += "_ID";
         WriteEntityBracketed(row->opcode, true, [&](bool) {
-            m_nameLine = 1;
-            OutputKeywordLine(group, row->option, suffix.empty() ? nullptr : suffix.c_str());
-            long long pos = 2;
+            long long pos = WriteIdHeadingStart(group, row, record, slots, suffix, hasId, contact_title);
             auto write = [&](const KEYWORD_DATA& card) -> const long long* {
                 const long long need = CardSlots(card) + 1;
                 if (pos + need > slots) return nullptr;
@@ -444,12 +467,6 @@ void KwdOutput::OutputHarbexContactData(const SUBKEYWORD* table, const std::stri
                 pos += WriteOneCard(card.nfield, card.fields, record, pos, 0, slots);
                 return record + at;
             };
-            // The fetch marks the first card written as the title card: without the id card, none is.
-            if (hasId)
-                WriteOneCard(2, contact_title, record, pos, 0, slots);
-            else
-                m_titleFlag = 0;
-            pos += KwdUtility::GetKeywordCardSizeIP(contact_title, 2) + 1;
             for (int k = 0; k < mpp; ++k) {
                 if (k == 1) {
                     WriteMarkedCard(contact_mpp[1], record, pos, slots);
@@ -478,29 +495,17 @@ void KwdOutput::OutputHarbexConstrainedJointData(const SUBKEYWORD* table, const 
     constexpr long long kLocalMark = 256, kFailureMark = 32;
     for (long long i = first + 1; i <= last; ++i) {
         KwdDataGetTool tool(false);
-        long long bytes = 0;
-        int subsys = 0;
-        long long* record = FetchForWrite(kind, i, tool, &bytes, &subsys);
-        if (!record || !SetOutputKwdFileWithSubid(subsys)) continue;
-        const SUBKEYWORD* row = KwdUtility::GetSubkeywordRow(table, kwdrec::SubkindOf(record[0]));
-        if (!row || !row->cards || row->ncard < 1 || OutputCheckVersion(row) || !ClaimWritten(kind, i)) continue;
-        OutputHarbexProject_SubsystemID(subsys);
+        const SUBKEYWORD* row = nullptr;
+        long long* record = FetchRowEntity(table, kind, i, tool, &row);
+        if (!record) continue;
         const long long slots = GetCardSlotEnd();
         const long long marks = record[1];
         const bool hasId = IdHeadingSet(record, 2, slots);
         std::string suffix;
         if (marks & kLocalMark) suffix += "_LOCAL";
         if (marks & kFailureMark) suffix += "_FAILURE";
-        if (hasId) suffix += "_ID";
         WriteEntityBracketed(row->opcode, true, [&](bool) {
-            m_nameLine = 1;
-            OutputKeywordLine(group, row->option, suffix.empty() ? nullptr : suffix.c_str());
-            long long pos = 2;
-            if (hasId)
-                WriteOneCard(2, constrained_joint_title, record, pos, 0, slots);
-            else
-                m_titleFlag = 0;
-            pos += KwdUtility::GetKeywordCardSizeIP(constrained_joint_title, 2) + 1;
+            long long pos = WriteIdHeadingStart(group, row, record, slots, suffix, hasId, constrained_joint_title);
             auto write = [&](const KEYWORD_DATA& card) {
                 if (pos + CardSlots(card) + 1 <= slots) pos += WriteOneCard(card.nfield, card.fields, record, pos, 0, slots);
             };

@@ -132,9 +132,12 @@ TEST(ReaderRoutesD1, KeywordFormsReachTheirVariantWithTheirFlags) {
         ASSERT_EQ(d->Count(c.kind), 1);
         EXPECT_EQ(OptionOf(*d, c.kind, 1), c.option);
         const std::vector<long long> rec = writertest::RecordAt(d->Model(), c.kind, 1);
-        if (c.word1 >= 0) EXPECT_EQ(rec.size() > 1 ? rec[1] & 0xFFFF : -1, c.word1 & 0xFFFF);
-        if (c.fields) EXPECT_NE(Fields(d->Model(), c.kind, 1).find(c.fields), std::string::npos)
-                          << Fields(d->Model(), c.kind, 1);
+        if (c.word1 >= 0) {
+            EXPECT_EQ(rec.size() > 1 ? rec[1] & 0xFFFF : -1, c.word1 & 0xFFFF);
+        }
+        if (c.fields) {
+            EXPECT_NE(Fields(d->Model(), c.kind, 1).find(c.fields), std::string::npos) << Fields(d->Model(), c.kind, 1);
+        }
         EXPECT_TRUE(readertest::StrayLines(*d).empty());
         // Written and read again: the same variant with the same fields.
         const std::string out = d->Dir() + "/out.k";
@@ -166,7 +169,9 @@ TEST(ReaderRoutesD1, ParticleOptionWordsInAnyOrder) {
         const int kind = std::string(c.option).find("_ID") != std::string::npos ? 913 : 912;
         // Matched (no message 1); the particle rows are read by their layout until their reader
         // comes, which may store nothing from these lines.
-        if (d->Count(kind) > 0) EXPECT_EQ(OptionOf(*d, kind, 1), c.option);
+        if (d->Count(kind) > 0) {
+            EXPECT_EQ(OptionOf(*d, kind, 1), c.option);
+        }
     }
 }
 
@@ -263,7 +268,9 @@ TEST(ReaderRoutesD1, FixtureDecksLoadTheirValuesAndWriteThemBack) {
             EXPECT_EQ(first->CountContaining("Invalid Keyword"), 0) << first->Log();
             EXPECT_TRUE(readertest::StrayLines(*first).empty());
             for (const Expect& e : f.expects) CheckFields(*first, e);
-            if (std::string(f.name) == "constrained") EXPECT_EQ(first->Count(1056), 4);
+            if (std::string(f.name) == "constrained") {
+                EXPECT_EQ(first->Count(1056), 4);  // three welds and the _ID one
+            }
 
             // Written and read again: the same entities with the same values, no keyword
             // turned into comment lines.
