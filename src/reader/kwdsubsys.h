@@ -468,6 +468,17 @@ public:
     int ReadDualceseModel(const GroupArgs& a);
     int ReadDualceseSet(const GroupArgs& a);
 
+    // Special readers of the routed groups (the rows that name them in their route tables).
+    int ReadContactData(const GroupArgs& a);
+    int ReadDefaultAirbagData(const GroupArgs& a);
+    int ReadHarbexConstrainedJoint(const GroupArgs& a);
+    int ReadHarbexConstrainedBeamInSolid(const GroupArgs& a);
+    int ReadNodalRigidBodyData(const GroupArgs& a);
+    bool ReadIdHeadingCard(const KEYWORD_CARD* fields, int nfield, int kind, int fromLine, int* status,
+                           std::string* line);
+    // An id line whose entity never came: message 2, and the line kept as it stood.
+    void KeepLoneIdLine(const GroupArgs& a, const std::string& line);
+
     // Nodes (kwdsubsys_node.cpp).
     int ReadHarbexNode(char* options);
 

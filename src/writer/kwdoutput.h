@@ -313,6 +313,15 @@ public:
                                       long long last);
     void OutputHarbexLoadSSA(const SUBKEYWORD* table, const std::string& group, int kind, long long first,
                              long long last);
+    // 3D contacts (kind 961): id card under _ID, MPP, variant, thermal and optional cards.
+    void OutputHarbexContactData(const SUBKEYWORD* table, const std::string& group, int kind, long long first,
+                                 long long last);
+    // Joints (kind 1046): the id card under _ID, the LOCAL and FAILURE cards their marks name.
+    void OutputHarbexConstrainedJointData(const SUBKEYWORD* table, const std::string& group, int kind,
+                                          long long first, long long last);
+    // Control-volume airbags without _ID in their option (kind 912).
+    void OutputHarbexAirbag(const SUBKEYWORD* table, const std::string& group, int kind, long long first,
+                            long long last);
     void OutputHarbexDefineFunctionData(const SUBKEYWORD* table, const std::string& group, int kind,
                                         long long first, long long last);
     void OutputHarbexDefineAlebagInflatorData(const SUBKEYWORD* table, const std::string& group, int kind,
@@ -414,6 +423,10 @@ private:
     void WriteEntityBracketed(int code, bool keywordLineDue, Body body);
     void OutputContactWithIdCard(const SUBKEYWORD* table, const std::string& group, int kind, long long first,
                                  long long last);
+    long long* FetchRowEntity(const SUBKEYWORD* table, int kind, long long index, KwdDataGetTool& tool,
+                              const SUBKEYWORD** row);
+    long long WriteIdHeadingStart(const std::string& group, const SUBKEYWORD* row, long long* record, long long slots,
+                                  std::string suffix, bool withIdCard, const KEYWORD_CARD* idCard);
     // One card whose line is marked by '&' in its first column.
     void WriteMarkedCard(const KEYWORD_DATA& card, long long* record, long long pos, long long slots);
     void OutputTitledCountedBlocks(const SUBKEYWORD* table, const std::string& group, int kind, long long first,

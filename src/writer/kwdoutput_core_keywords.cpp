@@ -9,9 +9,11 @@
 //
 // Each entity is written inside an entity bracket: when one of its values does
 // not fit its field, it is written again after a keyword line of a wider layout.
+#include <algorithm>
 #include <cstring>
 
 #include "model/kwdmodel.h"
+#include "reader/kwdcontact_cards.h"
 #include "reader/kwdsubsys.h"
 #include "schema/kwdtables.h"
 #include "writer/kwdoutput.h"
@@ -411,6 +413,180 @@ void KwdOutput::OutputHarbexDefineSphData(const SUBKEYWORD* table, const std::st
                 pos += CardSlots(two) + 1;
                 m_nameLine = 0;  // field names above the first pair only
             }
+        });
+    }
+    m_nameLine = 1;
+}
+
+// ---- Interactions: 3D contacts, joints, control-volume airbags --------------------------------
+
+namespace {
+
+// True when an id and heading card at `slot` holds an id or a heading of more than one character.
+bool TextEmpty(const long long* slots, long long count) {
+    const char* s = reinterpret_cast<const char*>(slots);
+    const size_t n = strnlen(s, static_cast<size_t>(count > 0 ? count : 0) * 8);
+    for (size_t i = 0; i < n; ++i)
+        if (s[i] != ' ' && s[i] != '\r' && s[i] != '\n') return false;
+    return true;
+}
+
+bool IdHeadingSet(const long long* record, long long slot, long long slots) {
+    if (slot >= slots) return false;
+    if ((record[slot] & 0xFFFFFFFFLL) != 0) return true;
+    if (slot + 1 >= slots) return false;
+    const char* text = reinterpret_cast<const char*>(record + slot + 1);
+    size_t n = strnlen(text, static_cast<size_t>(std::min<long long>(slots - slot - 1, 9) * 8));
+    size_t b = 0;
+    while (b < n && (text[b] == ' ' || text[b] == '\r' || text[b] == '\n')) ++b;
+    while (n > b && (text[n - 1] == ' ' || text[n - 1] == '\r' || text[n - 1] == '\n')) --n;
+    return n - b > 1;
+}
+
+}  // namespace
+
+// The entity frame of the writers below: fetch, output file, version gate, written mark.
+long long* KwdOutput::FetchRowEntity(const SUBKEYWORD* table, int kind, long long index, KwdDataGetTool& tool,
+                                     const SUBKEYWORD** row) {
+    long long bytes = 0;
+    int subsys = 0;
+    long long* record = FetchForWrite(kind, index, tool, &bytes, &subsys);
+    if (!record || !SetOutputKwdFileWithSubid(subsys)) return nullptr;
+    *row = KwdUtility::GetSubkeywordRow(table, kwdrec::SubkindOf(record[0]));
+    if (!*row || !(*row)->cards || (*row)->ncard < 1 || OutputCheckVersion(*row) || !ClaimWritten(kind, index))
+        return nullptr;
+    OutputHarbexProject_SubsystemID(subsys);
+    return record;
+}
+
+// The keyword line (with "_ID" after `suffix` when the id card is written), then the id and
+// heading card of slot 2. Returns the slot after the card.
+long long KwdOutput::WriteIdHeadingStart(const std::string& group, const SUBKEYWORD* row, long long* record,
+                                         long long slots, std::string suffix, bool withIdCard,
+                                         const KEYWORD_CARD* idCard) {
+    m_nameLine = 1;
+    if (withIdCard) suffix += "_ID";
+    OutputKeywordLine(group, row->option, suffix.empty() ? nullptr : suffix.c_str());
+    // The fetch marks the first card written as the title card: without the id card, none is.
+    if (withIdCard)
+        WriteOneCard(2, idCard, record, 2, 0, slots);
+    else
+        m_titleFlag = 0;
+    return 2 + KwdUtility::GetKeywordCardSizeIP(idCard, 2) + 1;
+}
+
+void KwdOutput::OutputHarbexContactData(const SUBKEYWORD* table, const std::string& group, int kind, long long first,
+                                        long long last) {
+    if (!m_model || !table) return;
+    for (long long i = first + 1; i <= last; ++i) {
+        KwdDataGetTool tool(false);
+        const SUBKEYWORD* row = nullptr;
+        long long* record = FetchRowEntity(table, kind, i, tool, &row);
+        if (!record) continue;
+        const long long slots = GetCardSlotEnd();
+        const long long word1 = record[1];
+        const int mpp = std::min(kwdcontact::MppCards(word1), 2);
+        const int optional = std::min(kwdcontact::OptionalCards(word1), 6);
+        const int thermal = kwdcontact::Thermal(word1);
+        const bool hasId = IdHeadingSet(record, 2, slots);
+        std::string suffix;
+        if (mpp > 0) suffix += "_MPP";
+        if (thermal == 1) suffix += "_THERMAL";
+        if (thermal == 2) suffix += "_THERMAL_FRICTION";
+        WriteEntityBracketed(row->opcode, true, [&](bool) {
+            long long pos = WriteIdHeadingStart(group, row, record, slots, suffix, hasId, contact_title);
+            auto write = [&](const KEYWORD_DATA& card) -> const long long* {
+                const long long need = CardSlots(card) + 1;
+                if (pos + need > slots) return nullptr;
+                const long long at = pos;
+                pos += WriteOneCard(card.nfield, card.fields, record, pos, 0, slots);
+                return record + at;
+            };
+            for (int k = 0; k < mpp; ++k) {
+                if (k == 1) {
+                    WriteMarkedCard(contact_mpp[1], record, pos, slots);
+                    pos += CardSlots(contact_mpp[1]) + 1;
+                } else {
+                    write(contact_mpp[k]);
+                }
+            }
+            kwdcontact::WalkOptionCards(*row, [&](const KEYWORD_DATA& card, bool fromLine) -> const long long* {
+                if (fromLine) return write(card);
+                const long long at = pos;
+                pos += CardSlots(card) + 1;  // a card that holds its defaults stands in no line
+                return at < slots ? record + at : nullptr;
+            });
+            if (thermal >= 1) write(contact_thermal[0]);
+            if (thermal == 2) write(contact_thermal[1]);
+            for (int k = 0; k < optional; ++k) write(contact_optional[k]);
+        });
+    }
+    m_nameLine = 1;
+}
+
+void KwdOutput::OutputHarbexConstrainedJointData(const SUBKEYWORD* table, const std::string& group, int kind,
+                                                 long long first, long long last) {
+    if (!m_model || !table) return;
+    constexpr long long kLocalMark = 256, kFailureMark = 32;
+    for (long long i = first + 1; i <= last; ++i) {
+        KwdDataGetTool tool(false);
+        const SUBKEYWORD* row = nullptr;
+        long long* record = FetchRowEntity(table, kind, i, tool, &row);
+        if (!record) continue;
+        const long long slots = GetCardSlotEnd();
+        const long long marks = record[1];
+        const bool hasId = IdHeadingSet(record, 2, slots);
+        std::string suffix;
+        if (marks & kLocalMark) suffix += "_LOCAL";
+        if (marks & kFailureMark) suffix += "_FAILURE";
+        WriteEntityBracketed(row->opcode, true, [&](bool) {
+            long long pos = WriteIdHeadingStart(group, row, record, slots, suffix, hasId, constrained_joint_title);
+            auto write = [&](const KEYWORD_DATA& card) {
+                if (pos + CardSlots(card) + 1 <= slots) pos += WriteOneCard(card.nfield, card.fields, record, pos, 0, slots);
+            };
+            for (int c = 0; c < row->ncard; ++c) write(row->cards[c]);
+            if (marks & kLocalMark) write(constrained_joint_local[0]);
+            if (marks & kFailureMark) {
+                write(constrained_joint_failure[0]);
+                write(constrained_joint_failure[1]);
+            }
+        });
+    }
+    m_nameLine = 1;
+}
+
+void KwdOutput::OutputHarbexAirbag(const SUBKEYWORD* table, const std::string& group, int kind, long long first,
+                                   long long last) {
+    if (!m_model || !table) return;
+    for (long long i = first + 1; i <= last; ++i) {
+        KwdDataGetTool tool(false);
+        long long bytes = 0;
+        int subsys = 0;
+        long long* record = FetchForWrite(kind, i, tool, &bytes, &subsys);
+        if (!record) continue;
+        const SUBKEYWORD* row = KwdUtility::GetSubkeywordRow(table, kwdrec::SubkindOf(record[0]));
+        if (!row || !row->cards || row->ncard < 1) continue;
+        if (std::strstr(row->option, "PARTICLE")) {
+            // The particle models are read by their layout.
+            OutputHarbexGenericByLayout(table, group, kind, i - 1, i);
+            continue;
+        }
+        if (!SetOutputKwdFileWithSubid(subsys) || OutputCheckVersion(row) || !ClaimWritten(kind, i)) continue;
+        OutputHarbexProject_SubsystemID(subsys);
+        // The id card stands in the deck only under _ID; an id without a heading goes on the
+        // keyword line, which keeps the model's kind (the _ID forms are a kind of their own).
+        const long long slots = GetCardSlotEnd();
+        const KEYWORD_DATA& idCard = row->cards[0];
+        const long long id = slots > 2 ? record[2] : 0;
+        const bool heading = slots > 3 && !TextEmpty(record + 3, std::min<long long>(CardSlots(idCard) - 1, slots - 3));
+        const bool idCardLine = heading || m_dataQuery;
+        const std::string suffix = idCardLine ? "_ID" : id > 0 ? "_" + std::to_string(id) : "";
+        WriteEntityBracketed(row->opcode, true, [&](bool) {
+            m_nameLine = 1;
+            OutputKeywordLine(group, row->option, suffix.empty() ? nullptr : suffix.c_str());
+            if (idCardLine) WriteOneCard(idCard.nfield, idCard.fields, record, 2, 0, slots);
+            const long long from = 2 + CardSlots(idCard) + 1;
+            if (from < slots) OutputHarbexKeywordLink(row, slots - from, row->ncard, record + from, 1, from);
         });
     }
     m_nameLine = 1;

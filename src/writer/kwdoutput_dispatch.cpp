@@ -48,6 +48,9 @@ struct CoreRow {
     CoreWriter writer;
 };
 const CoreRow kCoreRows[] = {
+    {912, &KwdOutput::OutputHarbexAirbag},
+    {961, &KwdOutput::OutputHarbexContactData},
+    {1046, &KwdOutput::OutputHarbexConstrainedJointData},
     {963, &KwdOutput::OutputHarbexContactGuidedData},
     {964, &KwdOutput::OutputHarbexContactNurbsData},
     {974, &KwdOutput::OutputHarbexDefineNurbsCurveData},
@@ -205,6 +208,14 @@ const KindRow kRows[] = {
     {1035, 1035, Route::GKind2, interface_group, "INTERFACE", 1, 1},
     {1039, 1039, Route::Family, constrained_group, "CONSTRAINED", 0, 0},  // OutputHarbexConstrainedData
     {1041, 1067, Route::Family, constrained_group, "CONSTRAINED", 0, 0},
+    // The id card of these stands in the deck only with "_ID" (the readers take it so).
+    {1042, 1042, Route::GLink1, constrained_group, "CONSTRAINED", 0, 0},
+    {1049, 1049, Route::GLink1, constrained_group, "CONSTRAINED", 0, 0},
+    {1052, 1052, Route::GLink1, constrained_group, "CONSTRAINED", 0, 0},
+    {1054, 1054, Route::GLink1, constrained_group, "CONSTRAINED", 0, 0},
+    {1056, 1056, Route::GLink1, constrained_group, "CONSTRAINED", 0, 0},
+    {1060, 1060, Route::GLink1, constrained_group, "CONSTRAINED", 0, 0},
+    {1067, 1067, Route::GLink1, constrained_group, "CONSTRAINED", 0, 0},
     {1068, 1068, Route::GKind, constrained_group, "CONSTRAINED", 1, 0},
     {1073, 1074, Route::Family, deformable_group, "DEFORMABLE", 0, 0},  // OutputHarbexDeformable
     {1078, 1078, Route::GLink, boundary_group, "BOUNDARY", 0, 0},

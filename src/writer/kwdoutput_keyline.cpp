@@ -127,7 +127,9 @@ int KwdOutput::OutputHarbexIDCard1(const std::string& group, const SUBKEYWORD* r
     const int subsys = kwdrec::SubsystemOf(record[0]);
     const int optionRow = kwdrec::SubkindOf(record[0]) - 1;
     m_nameLine = 0;
-    bool due = force || subsys != lastSubsystem || optionRow != lastOptionRow || m_blockFlag != lastBlockFlag;
+    // An id card needs an "_ID" keyword line of its own unless the entity before opened one.
+    bool due = force || subsys != lastSubsystem || optionRow != lastOptionRow || m_blockFlag != lastBlockFlag ||
+               (hasId && !afterId);
     if (due && m_exactIO && m_exactContinue && optionRow == m_exactLastRow) due = false;
     if (m_anchorSameKind) due = false;
     if (due) {

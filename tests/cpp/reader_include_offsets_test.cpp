@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "include_test_util.h"
+#include "schema/kwdtables.h"
 
 using includetest::Deck;
 using readertest::Real;
@@ -174,10 +175,12 @@ TEST(IncludeOffsets, RigidBodyOfAJointSettledAtTheEndOfTheFile) {
     EXPECT_EQ(nrb[4], 1);  // NSID 0 took PID as read; no node sets to move it past
     ASSERT_EQ(d->Count(1046), 1);
     const std::vector<long long> joint = d->Stored(1046, d->Ids(1046)[0]);
-    ASSERT_GE(joint.size(), 17u);
-    EXPECT_EQ(joint[2], 51);
-    EXPECT_EQ(joint[9], 12);
-    EXPECT_EQ(joint[16], 53);
+    // The joint's cards follow its id and heading card.
+    const size_t at = 2 + KwdUtility::GetKeywordCardSizeIP(constrained_joint_title, 2) + 1;
+    ASSERT_GE(joint.size(), at + 15);
+    EXPECT_EQ(joint[at], 51);
+    EXPECT_EQ(joint[at + 7], 12);
+    EXPECT_EQ(joint[at + 14], 53);
     EXPECT_TRUE(d->Model().IsImportFile());  // a trimmed file leaves the import mode on
 }
 
@@ -228,7 +231,7 @@ TEST(IncludeOffsets, NegativeIdReferencesWhicheverWayTheMinusIsWritten) {
                     "        10\n*END\n"},
          {"sub.k", "*KEYWORD\n*PART\nby minus\n         1         1         1         0         0         0       -&c\n"
                    "*PART\nby value\n         2         1         1         0         0         0        &m\n"
-                   "*CONTACT_AUTOMATIC_SURFACE_TO_SURFACE\n         1         2         3         3        -3\n*END\n"}});
+                   "*CONTACT_AUTOMATIC_SURFACE_TO_SURFACE\n         1         2         3         3        -3\n\n\n*END\n"}});
     ASSERT_TRUE(d->Loaded()) << d->Log();
     // Read back, the uses apply the parameter and the offset they recorded.
     EXPECT_EQ(d->Read(kPart, 1)[29], -45);
@@ -238,8 +241,10 @@ TEST(IncludeOffsets, NegativeIdReferencesWhicheverWayTheMinusIsWritten) {
         if (d->Count(kind) > 0) contact = kind;
     ASSERT_GT(contact, 0);
     const std::vector<long long> c = d->Read(static_cast<int>(contact), d->Ids(static_cast<int>(contact))[0]);
-    ASSERT_GE(c.size(), 7u);
-    EXPECT_EQ(std::vector<long long>(c.begin() + 2, c.begin() + 7), (std::vector<long long>{1, 2, 3, 3, -13}));
+    // The first card follows the contact's id and heading card.
+    const size_t at = 2 + KwdUtility::GetKeywordCardSizeIP(contact_title, 2) + 1;
+    ASSERT_GE(c.size(), at + 5);
+    EXPECT_EQ(std::vector<long long>(c.begin() + at, c.begin() + at + 5), (std::vector<long long>{1, 2, 3, 3, -13}));
 }
 
 }  // namespace
