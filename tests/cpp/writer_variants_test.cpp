@@ -17,16 +17,11 @@ using writertest::RecordAt;
 // table stays honest). Any other entry says why the difference is legitimate.
 const std::map<int, const char*> kKnownDifferences = {
     {5, "the *KEYWORD variants of the deck are one header line"},
-    // *CONSTRAINED_EULER_IN_EULER is read as plain card sets, whose running id goes into its id
-    // slot, a header slot: pending the generic readers' handling of such kinds. The mangled
-    // records of 1040 are written as rows that read back as *CONSTRAINED_EXTRA_NODES (1041).
-    {1040, "pending: running ids of a kind whose id slot is a header slot"},
-    {1041, "pending: the kind-1040 records above read back as its rows"},
 };
 
 // Why a second write, of the model read from the first, does not give the first
 // one's text yet (nullptr once it does).
-const char* const kSecondWritePending = "pending: the running ids of *CONSTRAINED_EULER_IN_EULER (kind 1040)";
+const char* const kSecondWritePending = nullptr;
 
 // A written line as the line reader takes it: it cuts trailing blanks (the
 // "$Unrecognized cards " heading is written with one).
