@@ -556,8 +556,6 @@ public:
     // that its layout calls for.
     int ReadHarbexGroupGeneric(int kgroup, const char* groupWord, const SUBKEYWORD* group,
                                const SUBKEYWORD* aliases, char* options);
-    // The same for a group named by its directory word.
-    int ReadGroupByLayout(const char* word, char* options);
 
     // ---- Material readers (kwdsubsys_mat_*.cpp) ---------------------------------------------
     // The *MAT dispatcher; kind 0 takes the kind from the option code.

@@ -1,7 +1,6 @@
-// KwdSubsys: dispatch from a main group to its group reader. Groups whose own
-// reader is not there yet are read by ReadHarbexGroupGeneric, which picks the
-// generic reader that the variant's layout calls for, so a deck of any
-// keywords loads end to end.
+// KwdSubsys: dispatch from a main group to its group reader. A group that has
+// no reader of its own in kGroupReaders is read by ReadHarbexGroupGeneric, which
+// picks the generic reader that the variant's layout calls for.
 #include <cstring>
 
 #include "model/kwdmodel.h"
@@ -76,40 +75,10 @@ const GroupReaderRow kGroupReaders[] = {
 // The hourglass reader takes the group table and the main word as well.
 constexpr int kHourglassGroup = 31;
 
-// Stage timers of the groups whose reading time the load log reports.
-double* GroupTimer(int kgroup) {
-    switch (kgroup) {
-    case 44: return &time_readnode;
-    case 23: return &time_readelement;
-    case 46: return &time_readpart;
-    default: return nullptr;
-    }
-}
-
-// Kinds whose first card is an id card that only an "_ID" (or "TITLE") keyword
-// reads from a line; without it the card takes its defaults.
-bool HasOptionalIdCard(int kind) { return kind == 963 || kind == 964; }
-
 const char* DirectoryWord(int kgroup) {
     for (const KEYWORD_MAINGROUP* row = keywordbt_status; row->kgroup > 0; ++row)
         if (row->kgroup == kgroup) return row->word;
     return "";
-}
-
-// Kinds whose variants open with an ID card (ID, heading) that stands in the deck only under
-// the option word "_ID" (or "_TITLE"); without it the card takes its defaults and the first
-// data line is the first card after it. `fixed`: leading cards before a repeated group, the ID
-// card included; 0: one entity per set of cards.
-struct OptionalIdCardKind {
-    int kind;
-    int fixed;
-};
-const OptionalIdCardKind kOptionalIdCardKinds[] = {{1136, 1}, {1153, 0}, {1162, 0}, {1172, 0}};
-
-const OptionalIdCardKind* OptionalIdCardOf(int kind) {
-    for (const OptionalIdCardKind& k : kOptionalIdCardKinds)
-        if (k.kind == kind) return &k;
-    return nullptr;
 }
 
 }  // namespace
@@ -128,11 +97,7 @@ int KwdSubsys::DispatchGroup(int kgroup, const char* mainWord, const SUBKEYWORD*
     for (const GroupReaderRow& row : kGroupReaders)
         if (row.kgroup == kgroup) return (this->*row.reader)(options);
     if (kgroup == kHourglassGroup) return ReadHarbexHourglass(group, mainWord, options);
-    double* timer = GroupTimer(kgroup);
-    const double start = timer ? Ticks() : 0.0;
-    const int status = ReadHarbexGroupGeneric(kgroup, DirectoryWord(kgroup), group, aliases, options);
-    if (timer) *timer += Ticks() - start;
-    return status;
+    return ReadHarbexGroupGeneric(kgroup, DirectoryWord(kgroup), group, aliases, options);
 }
 
 int KwdSubsys::ReadHarbexGroupGeneric(int kgroup, const char* groupWord, const SUBKEYWORD* group,
@@ -145,22 +110,7 @@ int KwdSubsys::ReadHarbexGroupGeneric(int kgroup, const char* groupWord, const S
     m_optionText.assign(options ? options : word.c_str());
     char* opt = &m_optionText[0];
     int title = 0;
-    int idWord = 0;
     int row = MatchSubKeyword(opt, group, aliases);
-    if (row < 0) {
-        char* rest = TakeOutKeywordString(opt, "_ID", &idWord);
-        if (idWord) {
-            std::string bare = rest ? rest : word;
-            const int idRow = MatchSubKeyword(&bare[0], group, aliases);
-            if (idRow >= 0 && OptionalIdCardOf(group[idRow].opcode / 1000)) {
-                m_optionText = bare;
-                opt = &m_optionText[0];
-                row = idRow;
-            } else {
-                idWord = 0;
-            }
-        }
-    }
     if (row < 0) {
         char* rest = TakeOutKeywordString(opt, "_TITLE", &title);
         if (!title) rest = TakeOutKeywordString(opt, "TITLE", &title);
@@ -170,47 +120,9 @@ int KwdSubsys::ReadHarbexGroupGeneric(int kgroup, const char* groupWord, const S
             row = MatchSubKeyword(opt, group, aliases);
         }
     }
-    if (row < 0 && !title) {
-        int withId = 0;
-        char* rest = TakeOutKeywordString(opt, "_ID", &withId);
-        if (withId) {
-            std::string bare = rest ? rest : word.c_str();
-            const int r = MatchSubKeyword(&bare[0], group, aliases);
-            if (r >= 0 && HasOptionalIdCard(group[r].opcode / 1000)) {
-                m_optionText = bare;
-                opt = &m_optionText[0];
-                row = r;
-                title = 1;
-            }
-        }
-    }
     if (row < 0) return HarbexKeywordError(KERR_INVALID_KEYWORD, word, options ? options : "", 0, 1);
     m_titleFlag = title;
-
-    const SUBKEYWORD* r = &group[row];
-    const int opcode = r->opcode;
-    const int kind = opcode / 1000;
-    const int subkind = row + 1;
-    SetKindRead(kind);
-    char* shown = options ? opt : nullptr;
-    const std::string optText = shown ? shown : "";
-
-    if (const OptionalIdCardKind* k = OptionalIdCardOf(kind)) {
-        const int idFromLine = idWord || title;
-        m_titleFlag = 0;
-        if (k->fixed > 0) return ReadLoopDataNoId_2IDOption(r, word, shown, kind, subkind, k->fixed, idFromLine);
-        return ReadGeneralDataNoId(r, word, optText, kind, subkind, 1, idFromLine);
-    }
-
-    if (HasOptionalIdCard(kind)) return ReadGeneralDataNoId(r, word, optText, kind, subkind, 1, title);
     GroupArgs args;
-    SetGroupArgs(word.c_str(), group, row, shown, &args);
+    SetGroupArgs(word.c_str(), group, row, options ? opt : nullptr, &args);
     return ReadByLayout(args, title);
-}
-
-int KwdSubsys::ReadGroupByLayout(const char* word, char* options) {
-    const SUBKEYWORD* aliases = nullptr;
-    int kgroup = -1;
-    const SUBKEYWORD* group = KwdUtility::GetKwdMainGroup(word, &aliases, &kgroup);
-    return ReadHarbexGroupGeneric(kgroup, word, group, aliases, options);
 }

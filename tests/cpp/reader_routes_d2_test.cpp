@@ -91,7 +91,9 @@ void CheckDeckAndWrite(const std::string& name, const std::vector<std::pair<int,
     ASSERT_EQ(writertest::WriteMerged(*first, out), 1);
     const std::string text = modeltest::ReadFile(out);
     EXPECT_EQ(text.find("$Unrecognized"), std::string::npos) << text;
-    if (!absentWord.empty()) EXPECT_EQ(text.find(absentWord), std::string::npos) << text;
+    if (!absentWord.empty()) {
+        EXPECT_EQ(text.find(absentWord), std::string::npos) << text;
+    }
     auto again = LoadedDeck::FromText(text, "again.k");
     ASSERT_TRUE(again->Loaded());
     EXPECT_EQ(again->Count(562), 0) << text;

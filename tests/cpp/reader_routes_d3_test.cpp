@@ -116,7 +116,9 @@ TEST(ReaderRoutesD3, KeywordLinesReachTheirVariant) {
     for (const DispatchCase& c : cases) {
         auto d = LoadedDeck::FromText(std::string("*KEYWORD\n") + c.deck + "*END\n");
         ASSERT_TRUE(d->Loaded()) << c.deck;
-        if (c.message) EXPECT_EQ(d->CountMessage(c.message), 1) << c.deck << d->Log();
+        if (c.message) {
+            EXPECT_EQ(d->CountMessage(c.message), 1) << c.deck << d->Log();
+        }
         if (!c.kind) {
             EXPECT_EQ(d->Count(kControl) + d->Count(kAleCoupling) + d->Count(kAleSwitch), 0) << c.deck;
             continue;
