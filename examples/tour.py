@@ -35,6 +35,22 @@ def show_part(c, pid):
     return fields
 
 
+def output_names(files, folder):
+    """{input file id: path in folder} for a write by input file. Each input file gets a name of
+    its own: a file that a deck includes twice, or two files of one name in different folders,
+    would otherwise be written to one path, the later over the earlier. Later ones get _2, _3, ..."""
+    names, taken = {}, set()
+    for sid, name in sorted(files.items()):
+        stem, ext = os.path.splitext(os.path.basename(name))
+        leaf, n = stem + ext, 1
+        while leaf in taken:
+            n += 1
+            leaf = '%s_%d%s' % (stem, n, ext)
+        taken.add(leaf)
+        names[sid] = os.path.join(folder, leaf)
+    return names
+
+
 def main():
     c = carvelo.Carvelo()
     heading('Loading ' + os.path.relpath(DECK))
@@ -78,7 +94,7 @@ def main():
     os.makedirs(os.path.join(OUT, 'by_file'), exist_ok=True)
     merged = os.path.join(OUT, 'merged.k')
     print('  merged deck %s: %s' % (os.path.relpath(merged), 'written' if c.write(merged) else 'not written'))
-    targets = {sid: os.path.join(OUT, 'by_file', os.path.basename(name)) for sid, name in files.items()}
+    targets = output_names(files, os.path.join(OUT, 'by_file'))
     done = c.write(targets)
     for sid, name in targets.items():
         print('  input file %d -> %s' % (sid, os.path.relpath(name)))

@@ -47,33 +47,101 @@ void Enum(const char* name, const std::vector<std::pair<const char*, E>>& values
         e.value(text, value);
 }
 
+// What help(carvelo.Carvelo) says of each method: what it takes, what it returns, how it fails.
+// Each overload has its own text; help() lists them one after another.
+namespace doc {
+const char kClass[] =
+    "Keyword decks of the Harbex solver: load, query, edit, check and write them.\n"
+    "One object holds any number of loaded models, one of them current; every query and edit\n"
+    "acts on the current model. Messages about a deck go to a log in the CVDATA folder beside it.";
+const char kInitPath[] = "Carvelo(path): a new object that loads the deck at path (see read).";
+const char kInit[] = "Carvelo(): a new object without a model.";
+const char kRead[] =
+    "read(path) -> int: loads the deck at path, with its includes, as a new current model.\n"
+    "Returns the model's number (from 1), or 0 when the file cannot be read or is no keyword deck.";
+const char kGetDataSelector[] =
+    "get_data(type) -> answer of a KWD_GetDataType selector: an int for counts, largest ids and\n"
+    "flags, a list or vector for the arrays, a dict {input file id: name} for KWD_GET_SUBSYSINFO.\n"
+    "Without a model: 0, empty lists, or None.";
+const char kGetDataEntity[] =
+    "get_data(type, kwd, id) -> dict of the fields of one entity of keyword kwd (\"PART\"),\n"
+    "by external id, or by internal number with KWD_DETAILDATA_INTERNALID: key \"card_field\",\n"
+    "value {name, type, datapos, val, help}. An entity that is not there gives {}.";
+const char kGetDataLabel[] = "get_data(type, kwd, label) with a text label -> {} (entities are found by id).";
+const char kGetDataIds[] =
+    "get_data(type, kwd) -> list of the ids of keyword kwd: external ids with\n"
+    "KWD_ENTITY_EXTERNALIDS, internal numbers otherwise; [0] without a model.";
+const char kSet[] =
+    "set(type, value) -> None: a KWD_SetDataType setting (current model, output version,\n"
+    "output formats and options) to an int value. A value that is not an int raises TypeError.";
+const char kInfoGroups[] =
+    "info(type, main=group) -> list of str: the option names of keyword group main, or every\n"
+    "group word when main is None or empty.";
+const char kInfoModel[] =
+    "info(type, main=..., sub=...) -> dict {keyword name: entity count} of the current model,\n"
+    "narrowed to group main and option sub when given; {\"\": -1} without a model.";
+const char kInfoCards[] =
+    "info(type, name) -> dict of the card definitions of keyword name (\"SECTION_SHELL\"):\n"
+    "key \"card_field\", value {name, type, len, link, def, help}; {} for an unknown keyword.";
+const char kWriteFiles[] =
+    "write({input file id: path}) -> int: writes the current model one file per input file,\n"
+    "the named ones to their paths. 1 when all was written; 0 when nothing is named, an id\n"
+    "names no input file or a file cannot be written. TypeError for anything but such a dict.";
+const char kWritePath[] =
+    "write(path) -> int: writes the current model as one merged deck to path.\n"
+    "1 when written; 0 for None, without a model, or when the file cannot be written.";
+const char kNewKeyword[] =
+    "newkeyword(text) -> None: reads keyword text (\"*NODE\\n...\") into the current model, or\n"
+    "into a new one when there is none. Text it cannot read is left out; warnings go to the log.";
+const char kSetPartProperty[] =
+    "setpartproperty(type, pid, [secid, mid, eosid, hgid, grav, adpopt, tmid]) -> int: sets the\n"
+    "properties of part pid. 1 when set (or for an empty list), 0 when there is no such part.\n"
+    "TypeError for a non-list or non-int items, IndexError for fewer than seven.";
+const char kNodeArray[] = "get_data_nodearray() -> list of KWD_Node (id, x, y, z) in internal order; [] without a model.";
+const char kSolidArray[] = "get_data_solidarray() -> list of KWD_Solid (id, nodes, part); [] without a model.";
+const char kShellArray[] = "get_data_shellarray() -> list of KWD_Shell (id, nodes, part); [] without a model.";
+const char kSetInt[] =
+    "set_kwd_data1(type, kwd, id, pos, value) -> int: sets the integer field at data position pos\n"
+    "(the datapos of get_data) of one entity. 1 when set, 0 when the entity or field is not there.";
+const char kSetReal[] =
+    "set_kwd_data2(type, kwd, id, pos, value) -> int: the same for a real field (a float value).";
+const char kSetText[] =
+    "set_kwd_data3(type, kwd, id, pos, value) -> int: the same for a text field (a str value);\n"
+    "None as the value raises RuntimeError.";
+const char kDelOne[] = "del_kwd(type, kwd, id) -> int: deletes one entity; 1 when deleted, 0 when not there.";
+const char kDelMany[] = "del_kwd(type, kwd, (id, ...)) -> int: deletes the entities of a tuple; the number deleted.";
+const char kDeleteModel[] =
+    "deletemodel(n) -> int: deletes model n (from 1) and its temporary files; 1 when deleted,\n"
+    "0 when there is no model n.";
+}  // namespace doc
+
 void DefineCarvelo()
 {
     using C = CarveloPy;
-    bp::class_<C, boost::noncopyable>("Carvelo", bp::init<const char*>())
-        .def(bp::init<>())
-        .def("read", &C::LoadModel)
-        .def("get_data", &C::get_data)
-        .def("get_data", &C::GetKwdData)
-        .def("get_data", &C::GetKwdDataByLabel)
-        .def("get_data", &C::get_entity_ids)
-        .def("set", &C::set)
-        .def("info", &C::info_all_support, (bp::arg("type"), bp::arg("main") = 0))
-        .def("info", &C::info_model, (bp::arg("type"), bp::arg("main") = 0, bp::arg("sub") = 0))
-        .def("info", &C::info_kwdcards)
-        .def("write", &C::write_subsystems)
-        .def("write", &C::write)
-        .def("newkeyword", &C::newkeyword)
-        .def("setpartproperty", &C::setpartproperty)
-        .def("get_data_nodearray", &C::get_data_nodearray)
-        .def("get_data_solidarray", &C::get_data_solidarray)
-        .def("get_data_shellarray", &C::get_data_shellarray)
-        .def("set_kwd_data1", &C::SetKwdIData)
-        .def("set_kwd_data2", &C::SetKwdFData)
-        .def("set_kwd_data3", &C::SetKwdSData)
-        .def("del_kwd", &C::DelKwd)
-        .def("del_kwd", &C::DelKwdTuple)
-        .def("deletemodel", &C::deletemodel);
+    bp::class_<C, boost::noncopyable>("Carvelo", doc::kClass, bp::init<const char*>(doc::kInitPath))
+        .def(bp::init<>(doc::kInit))
+        .def("read", &C::LoadModel, doc::kRead)
+        .def("get_data", &C::get_data, doc::kGetDataSelector)
+        .def("get_data", &C::GetKwdData, doc::kGetDataEntity)
+        .def("get_data", &C::GetKwdDataByLabel, doc::kGetDataLabel)
+        .def("get_data", &C::get_entity_ids, doc::kGetDataIds)
+        .def("set", &C::set, doc::kSet)
+        .def("info", &C::info_all_support, (bp::arg("type"), bp::arg("main") = 0), doc::kInfoGroups)
+        .def("info", &C::info_model, (bp::arg("type"), bp::arg("main") = 0, bp::arg("sub") = 0), doc::kInfoModel)
+        .def("info", &C::info_kwdcards, doc::kInfoCards)
+        .def("write", &C::write_subsystems, doc::kWriteFiles)
+        .def("write", &C::write, doc::kWritePath)
+        .def("newkeyword", &C::newkeyword, doc::kNewKeyword)
+        .def("setpartproperty", &C::setpartproperty, doc::kSetPartProperty)
+        .def("get_data_nodearray", &C::get_data_nodearray, doc::kNodeArray)
+        .def("get_data_solidarray", &C::get_data_solidarray, doc::kSolidArray)
+        .def("get_data_shellarray", &C::get_data_shellarray, doc::kShellArray)
+        .def("set_kwd_data1", &C::SetKwdIData, doc::kSetInt)
+        .def("set_kwd_data2", &C::SetKwdFData, doc::kSetReal)
+        .def("set_kwd_data3", &C::SetKwdSData, doc::kSetText)
+        .def("del_kwd", &C::DelKwd, doc::kDelOne)
+        .def("del_kwd", &C::DelKwdTuple, doc::kDelMany)
+        .def("deletemodel", &C::deletemodel, doc::kDeleteModel);
 }
 
 void DefineValueClasses()
@@ -198,9 +266,13 @@ void DefineEnums()
 
 BOOST_PYTHON_MODULE(carvelo)
 {
-    // Nothing carries a documentation text.
+    // Class Carvelo's methods carry their texts and Python signatures; the value classes and
+    // enums carry none.
+    {
+        bp::docstring_options docs(true, true, false);
+        DefineCarvelo();
+    }
     bp::docstring_options noDocs(false, false, false);
-    DefineCarvelo();
     DefineValueClasses();
     DefineEnums();
 }

@@ -325,8 +325,9 @@ int CarveloPy::write_subsystems(bp::object files)
     if (!PyDict_Check(d))
         Raise(PyExc_TypeError, "write expects a dict {subsystem id: file name} or a file name");
     const Py_ssize_t n = PyDict_Size(d);
+    // No file named, nothing written: not a success.
     if (n <= 0)
-        return 1;
+        return 0;
     std::vector<KWD_Subsystem_Info> rows(static_cast<size_t>(n));
     std::memset(rows.data(), 0, rows.size() * sizeof rows[0]);
     Py_ssize_t pos = 0, i = 0;

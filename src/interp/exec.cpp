@@ -13,6 +13,7 @@
 #include "interp/builtins.h"
 #include "interp/diag.h"
 #include "interp/gamma.h"
+#include "interp/parse.h"
 
 namespace interp {
 
@@ -899,6 +900,22 @@ const char* ExecErrString(int n) {
 }
 
 void SetExecError(int n) { g_execErr = n; }
+namespace {
+int g_entryDepth = 0;
+}  // namespace
+
+void ClearPendingRun() {
+  SetExecError(EXEC_OK);
+  g_userErrno = 0;
+  SetParseError(0);
+  ClearScriptExit();
+}
+
+RunEntry::RunEntry() {
+  if (g_entryDepth++ == 0) ClearPendingRun();
+}
+RunEntry::~RunEntry() { --g_entryDepth; }
+
 void SetExecUserErrno(int n) { g_userErrno = n; }
 int ExecUserErrno() { return g_userErrno; }
 
@@ -1002,6 +1019,7 @@ Value8 VEntry(FunctionFrame* f, Value8* a, int) {
 }  // namespace
 
 double FCallFunction(FunctionFrame* f, Value8* args) {
+  RunEntry entry;
   if (f == nullptr) return 0.0;
   ExecReturn* r = RunFrame(f, args);
   if (r == nullptr) {
@@ -1016,6 +1034,7 @@ double FCallFunction(FunctionFrame* f, Value8* args) {
 }
 
 int64_t ICallFunction(FunctionFrame* f, Value8* args) {
+  RunEntry entry;
   if (f == nullptr) return 0;
   ExecReturn* r = RunFrame(f, args);
   if (r == nullptr) {
@@ -1030,6 +1049,7 @@ int64_t ICallFunction(FunctionFrame* f, Value8* args) {
 }
 
 int CCallFunction(FunctionFrame* f, Value8* args) {
+  RunEntry entry;
   if (f == nullptr) return 0;
   ExecReturn* r = RunFrame(f, args);
   if (r == nullptr) {
@@ -1041,6 +1061,7 @@ int CCallFunction(FunctionFrame* f, Value8* args) {
 }
 
 void* PCallFunction(FunctionFrame* f, Value8* args) {
+  RunEntry entry;
   if (f == nullptr) return nullptr;
   ExecReturn* r = RunFrame(f, args);
   if (r == nullptr) {
@@ -1053,6 +1074,7 @@ void* PCallFunction(FunctionFrame* f, Value8* args) {
 
 void VCallFunction(FunctionFrame* f, Value8* args) {
   if (f == nullptr || f->body == nullptr || f->body->kind == BK_EMPTY) return;
+  RunEntry entry;
   if (RunFrame(f, args) == nullptr && !g_exitRequested) ErrorPrint("in void function %s", ExecErrString(ExecErrorNumber()));
 }
 

@@ -34,6 +34,18 @@ void SetExecUserErrno(int n);
 int ExecUserErrno();
 void SetExecUserErrstring(const char* text);
 const char* ExecUserErrstring();
+// Forgets an error, abort() or exit() that an earlier run left pending.
+void ClearPendingRun();
+// Held by every entry point of the interpreter (a stream read, a call of a script function): the
+// outermost one starts clean, so an abort() in one script does not fail the host's next call;
+// nested ones (a script calling a script function) keep what the running code has set.
+class RunEntry {
+ public:
+  RunEntry();
+  ~RunEntry();
+  RunEntry(const RunEntry&) = delete;
+  RunEntry& operator=(const RunEntry&) = delete;
+};
 void ExecuteWithRadians(int on);
 int ExecuteWithRadiansState();  // 1 while trigonometry works in radians
 void SetCPTestMode(int on);

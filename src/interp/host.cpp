@@ -60,7 +60,7 @@ int ReadCodeFromStream(SymbolTable* table, InputStream* stream) {
     if (stream->destroy != nullptr) stream->destroy(stream);
     return -12;
   }
-  ClearScriptExit();
+  RunEntry entry;
   int code;
   try {
     do {
@@ -153,10 +153,7 @@ HostScope::HostScope(Sink sink) : sink_(std::move(sink)) {
   previous_ = RegisterWriteProcedure(ScopeWriteProc);
   radians_ = ExecuteWithRadiansState();
   // Whatever an earlier call left pending is no concern of this one.
-  SetExecError(EXEC_OK);
-  SetExecUserErrno(0);
-  SetParseError(0);
-  ClearScriptExit();
+  ClearPendingRun();
 }
 
 HostScope::~HostScope() {

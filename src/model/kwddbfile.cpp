@@ -15,6 +15,11 @@
 
 namespace {
 constexpr size_t kFlushBytes = 1 << 20;
+// A new file starts small and doubles as records come, by at most kMaxDoubling a step (or the
+// class's growth size, when larger): its size follows what is stored, and the number of remaps
+// stays logarithmic in it.
+constexpr long long kFirstCapacity = 64 << 10;
+constexpr long long kMaxDoubling = 64LL << 20;
 long long Round8(long long n) { return (n + 7) & ~7LL; }
 long long Framed(long long length) { return (length + 15) & ~7LL; }
 }  // namespace
@@ -115,7 +120,7 @@ bool KwdDBFile::AllocMemPtr() {
     }
     long long initial = std::max(m_initialSize, 1);
     if (m_class == DBF_NODE) initial *= 64;
-    m_capacity = Round8(initial);
+    m_capacity = Round8(std::min(initial, kFirstCapacity));
     m_used = 0;
     m_replacedBytes = 0;
     return true;
@@ -129,9 +134,8 @@ void KwdDBFile::SetMemSz(int initialSize, int growthSize) {
 }
 
 bool KwdDBFile::Grow(long long need) {
-    long long step = m_class == DBF_NODE ? 64LL * m_growthSize : m_growthSize;
-    // Geometric growth keeps the number of remaps logarithmic in the file size.
-    step = std::max({step, need, m_capacity / 2});
+    const long long configured = m_class == DBF_NODE ? 64LL * m_growthSize : m_growthSize;
+    const long long step = std::max(need, std::min(m_capacity, std::max(configured, kMaxDoubling)));
     long long newCapacity = Round8(m_capacity + step);
     if (!m_mapping->Realloc(static_cast<unsigned long long>(newCapacity))) {
         m_base = m_mapping->MapWhole();  // the old length still stands

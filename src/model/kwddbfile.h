@@ -2,7 +2,7 @@
 //
 // A database file holds entity records one after another from offset 0, each
 // framed by an 8-byte size word (the framed size, a multiple of 8). The file is
-// mapped whole and grows geometrically; disk space is reserved before a record
+// mapped whole, starts at 64 KiB at most and grows geometrically; disk space is reserved before a record
 // is accepted, so a full disk refuses the write instead of raising SIGBUS.
 // Appended records are gathered and written with pwrite in large pieces (no
 // page faults on fresh pages); any access to a record writes them out first,

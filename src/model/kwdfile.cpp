@@ -17,6 +17,15 @@ const char* LineEnd() {
     return KwdConfig::m_pInstance->GetCfgOutputFileEnding() > 0 ? "\r\n" : "\n";
 }
 
+// True when the bytes hold a "\r" that is not followed by "\n"; a "\r" as the last
+// byte counts only at the end of the file. Looked at once per file, in its first window.
+bool HasLoneCr(const char* p, size_t n, bool atEnd) {
+    for (const char* end = p + n; (p = static_cast<const char*>(std::memchr(p, '\r', end - p))); ++p) {
+        if (p + 1 < end ? p[1] != '\n' : atEnd) return true;
+    }
+    return false;
+}
+
 FileAccess AccessForSizes(unsigned long long initialSize, unsigned long long growthStep) {
     return initialSize == 0 && growthStep == 0 ? FileAccess::Read : FileAccess::Create;
 }
@@ -54,7 +63,26 @@ bool KwdInputFile::Read() {
     m_posInWindow = 0;
     m_readPos += m_inWindow;
     m_endFlag = m_readPos >= m_fileSize;
+    if (m_window && !m_lineEndsKnown) {
+        m_lineEndsKnown = true;
+        m_loneCr = HasLoneCr(m_window, static_cast<size_t>(std::min<unsigned long long>(m_inWindow, 1 << 16)),
+                             m_endFlag && m_inWindow <= (1 << 16));
+    }
     return m_window != nullptr;
+}
+
+// The first line end in p[0, n): "\n", or in a file with lone "\r" line ends "\r" too.
+const char* KwdInputFile::FindLineEnd(const char* p, size_t n) const {
+    if (!m_loneCr) return static_cast<const char*>(std::memchr(p, '\n', n));
+    for (const char* end = p + n; p < end; ++p)
+        if (*p == '\n' || *p == '\r') return p;
+    return nullptr;
+}
+
+// After a "\r" line end: the "\n" of a "\r\n" belongs to the same line end.
+void KwdInputFile::PassLfAfterCr() {
+    if (m_posInWindow >= m_inWindow && (m_endFlag || !Read())) return;
+    if (m_window[m_posInWindow] == '\n') ++m_posInWindow;
 }
 
 int KwdInputFile::Get1Line(char* buffer, int max) {
@@ -64,7 +92,8 @@ int KwdInputFile::Get1Line(char* buffer, int max) {
     if (!m_window && !m_endFlag && !Read()) return -1;
     unsigned long long limit = static_cast<unsigned long long>(max);
     unsigned long long avail = m_inWindow - m_posInWindow;
-    if (avail < limit && !m_endFlag) {
+    // A line ended by "\r" needs the byte after it in the window, to pass a "\n" there.
+    if ((avail < limit || (m_loneCr && avail == limit)) && !m_endFlag) {
         // The pending line may run past the window: map the next window from its start.
         m_readPos -= avail;
         if (m_windowSize <= max) m_windowSize = static_cast<long long>(max) + 1;
@@ -74,12 +103,13 @@ int KwdInputFile::Get1Line(char* buffer, int max) {
     if (avail == 0) return 0;
     const char* p = m_window + m_posInWindow;
     size_t n = static_cast<size_t>(std::min(avail, limit));
-    const char* nl = static_cast<const char*>(std::memchr(p, '\n', n));
+    const char* nl = FindLineEnd(p, n);
     if (nl) {
         size_t len = static_cast<size_t>(nl - p) + 1;
         std::memcpy(buffer, p, len);
         buffer[len] = '\0';
         m_posInWindow += len;
+        if (*nl == '\r') PassLfAfterCr();
         return static_cast<int>(len);
     }
     if (m_endFlag && avail <= limit) {
@@ -99,9 +129,10 @@ int KwdInputFile::Get1Line(char* buffer, int max) {
 void KwdInputFile::SkipToLineEnd() {
     for (;;) {
         const char* p = m_window + m_posInWindow;
-        const char* nl = static_cast<const char*>(std::memchr(p, '\n', m_inWindow - m_posInWindow));
+        const char* nl = FindLineEnd(p, static_cast<size_t>(m_inWindow - m_posInWindow));
         if (nl) {
             m_posInWindow = static_cast<unsigned long long>(nl - m_window) + 1;
+            if (*nl == '\r') PassLfAfterCr();
             return;
         }
         m_posInWindow = m_inWindow;

@@ -3,7 +3,9 @@
 // that can move to a given line.
 //
 // Lines end with "\n", or "\r\n" when the configured output line ending is
-// positive. Every Get1Line copies at most max characters and a NUL, so the
+// positive. A file read whose first window ends a line with a lone "\r" is read
+// with "\r", "\r\n" and "\n" all as line ends (the "\r" stays in the line
+// handed out, the "\n" after it is passed); other files are cut at "\n" alone. Every Get1Line copies at most max characters and a NUL, so the
 // buffer holds max + 1 bytes; the rest of a longer line is skipped up to its
 // line end, wherever that lies in the file. The end-of-file result (0) comes
 // only at the true end of the file.
@@ -53,6 +55,8 @@ public:
 private:
     void SkipToLineEnd();
     bool Flush();
+    const char* FindLineEnd(const char* p, size_t n) const;
+    void PassLfAfterCr();
 
     // Reader state.
     unsigned long long m_fileSize = 0;
@@ -61,6 +65,8 @@ private:
     unsigned long long m_inWindow = 0;
     unsigned long long m_posInWindow = 0;
     bool m_endFlag = false;
+    bool m_lineEndsKnown = false;  // the first window has been looked at
+    bool m_loneCr = false;         // a lone "\r" ends lines too
     char* m_window = nullptr;
     std::string m_path;
 

@@ -238,7 +238,7 @@ public:
     bool IsLogOpen() const { return m_logFile != nullptr; }
     const std::vector<std::string>& GetLogFiles() const { return m_logFiles; }
     // The log files written so far stay on disk when the model goes (a failed load).
-    void KeepLogFiles() { m_keepLogs = m_logFiles.size(); }
+    void KeepLogFiles() { m_logKept.assign(m_logFiles.size(), true); }
     void ErrorMsg(int type);
     void SetKeywordReadingMessage(int type);
     int GetReadingWarnings() const { return m_readWarnings; }
@@ -641,7 +641,10 @@ private:
 
     // Files this model made and removes when it goes.
     std::vector<std::string> m_logFiles;
-    size_t m_keepLogs = 0;  // the first m_keepLogs log files stay
+    // Per log file: it stays when the model goes (the record of a failed load, or of
+    // messages from edits that no load or write wrote).
+    std::vector<bool> m_logKept;
+    bool m_writing = false;  // inside WriteModel: its lines are the write's own record
     std::vector<std::string> m_ownTempFiles;
 };
 

@@ -23,6 +23,7 @@ void KwdModel::OpenLogFile() {
         return;
     }
     m_logFiles.push_back(path);
+    m_logKept.push_back(false);
 }
 
 void KwdModel::LogMsg(const std::string& text, const std::string& extra) {
@@ -39,6 +40,10 @@ void KwdModel::LogMsg(const std::string& text, const std::string& extra) {
         std::fputs(extra.c_str(), m_logFile);
     }
     std::fputc('\n', m_logFile);
+    if (m_loading) return;  // a load's lines go out in bulk when it closes the log
+    // Outside a load a message is on disk at once, and one from an edit outlives the model.
+    std::fflush(m_logFile);
+    if (!m_writing) m_logKept.back() = true;
 }
 
 void KwdModel::CloseLogFile() {
@@ -102,7 +107,8 @@ void KwdModel::AddOwnTempFile(const std::string& path) {
 }
 
 void KwdModel::RemoveOwnFiles() {
-    for (size_t i = m_keepLogs; i < m_logFiles.size(); ++i) unlink(m_logFiles[i].c_str());
+    for (size_t i = 0; i < m_logFiles.size(); ++i)
+        if (!m_logKept[i]) unlink(m_logFiles[i].c_str());
     for (const std::string& f : m_ownTempFiles) unlink(f.c_str());
     m_ownTempFiles.clear();
 }

@@ -11,6 +11,7 @@
 
 int KwdModel::WriteModel(int outType, const char*, int process) {
     m_outputProcess = process;
+    m_writing = true;
     // A deck read in long format is written so, unless the caller chose a format: written
     // short, its 20-column values would lose digits.
     const int chosenLong = m_saveByLongFmt;
@@ -38,6 +39,7 @@ int KwdModel::WriteModel(int outType, const char*, int process) {
     m_saveByLongFmt = chosenLong;
     // The write's messages are complete on disk when it returns.
     CloseLogFile();
+    m_writing = false;
     return status;
 }
 

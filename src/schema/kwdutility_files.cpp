@@ -19,6 +19,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -61,10 +62,32 @@ std::string CvdataPath(const char* dir)
     return std::string(*dir ? dir : ".") + "/CVDATA";
 }
 
-std::string SystemTempDir()
+// Where a private folder is made when CVDATA cannot be used: $TMPDIR, then /tmp.
+std::vector<std::string> SystemTempDirs()
 {
     const char* t = std::getenv("TMPDIR");
-    return t && t[0] == '/' ? std::string(t) : std::string("/tmp");
+    std::vector<std::string> dirs;
+    if (t && t[0] == '/' && std::strcmp(t, "/tmp") != 0)
+        dirs.emplace_back(t);
+    dirs.emplace_back("/tmp");
+    return dirs;
+}
+
+// Makes a private folder under one of SystemTempDirs(); -1 when none takes one.
+int MakePrivateFolder(std::string* path)
+{
+    for (const std::string& base : SystemTempDirs()) {
+        std::string tmpl = base + "/carvelo-CVDATA-XXXXXX";
+        if (!mkdtemp(tmpl.data()))
+            continue;
+        const int fd = OpenPrivateDirectory(tmpl);
+        if (fd >= 0) {
+            *path = tmpl;
+            return fd;
+        }
+        rmdir(tmpl.c_str());
+    }
+    return -1;
 }
 
 // Descriptor of the folder that temporary files of `dir` go to, and its path; -1 when none.
@@ -94,14 +117,12 @@ int OpenDataFolder(const char* dir, bool create, std::string* path)
     }
     if (!create)
         return -1;
-    std::string tmpl = SystemTempDir() + "/carvelo-CVDATA-XXXXXX";
-    if (!mkdtemp(tmpl.data()))
-        return -1;
-    fd = OpenPrivateDirectory(tmpl);
+    std::string made;
+    fd = MakePrivateFolder(&made);
     if (fd < 0)
         return -1;
-    g_fallback.folders[cvdata] = tmpl;
-    *path = tmpl;
+    g_fallback.folders[cvdata] = made;
+    *path = made;
     return fd;
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "interp/lang.h"
+#include "interp/symbols.h"
 #include "interp_test_util.h"
 
 namespace interp_test {
@@ -74,6 +75,39 @@ TEST(InterpScript, IncludeFiles) {
   EXPECT_EQ(status, -1);
   EXPECT_EQ(out, "[out]42\n[err] *** Error cannot open include file: \"/no/such/file.cv\"\n[out]on\n");
   remove(path.c_str());
+}
+
+// After abort() the next run through an entry point starts clean, with no host scope around
+// it: a stream read as well as a direct call of a script function.
+TEST(InterpScript, NextEntryAfterAbortStartsClean) {
+  InitSymbolManagerList();
+  ExecuteWithRadians(0);
+  CaptureOutput capture;
+  SymbolTable* t = CreateSymbolTable("after_abort");
+  t->parent = GlobalSymbolTable();
+  const char* stop = "abort(\"stopped\");\n";
+  EXPECT_EQ(ReadCodeFromStream(t, StreamFromData("define: int twice(int n)\n{\n  return 2 * n;\n}\n")), -1);
+  EXPECT_EQ(ReadCodeFromStream(t, StreamFromData(stop)), -12);
+  EXPECT_NE(ExecUserErrno(), 0);
+  Captured().clear();
+  EXPECT_EQ(ReadCodeFromStream(t, StreamFromData("print(twice(4), \"\\n\");\n")), -1);
+  EXPECT_EQ(Captured(), "[out]8\n");
+
+  _Symbol* f = FindSymbol(t, "twice", 1);
+  ASSERT_NE(f, nullptr);
+  Value8 args[1];
+  args[0].i = 21;
+  EXPECT_EQ(ReadCodeFromStream(t, StreamFromData(stop)), -12);
+  EXPECT_EQ(ICallFunction(SymbolFrame(f), args), 42);
+  EXPECT_EQ(ExecUserErrno(), 0);
+
+  // Inside a run an abort() in a called function still stops the caller.
+  Captured().clear();
+  EXPECT_EQ(ReadCodeFromStream(t, StreamFromData("define: int halt(int n)\n{\n  abort(\"inner\");\n  return n;\n}\n"
+                                                 "print(halt(1), \"\\n\");\nprint(\"not reached\\n\");\n")),
+            -12);
+  EXPECT_EQ(Captured().find("not reached"), std::string::npos);
+  FreeSymbolTable(t);
 }
 
 }  // namespace

@@ -123,6 +123,48 @@ TEST(LineFile, LinesAcrossWindowEnds) {
     }
 }
 
+// A file that ends lines with a lone "\r" is cut there too, and at "\r\n" and "\n";
+// the "\r" stays in the line, the "\n" after it is passed, across window ends as well.
+TEST(LineFile, LoneCarriageReturnsEndLines) {
+    struct Case { const char* content; int max; std::vector<std::string> lines; } cases[] = {
+        {"*NODE\r1,0,0,0\r*END\r", 256, {"*NODE\r", "1,0,0,0\r", "*END\r"}},
+        {"a\rbb\r\ncc\ndd\r\re", 256, {"a\r", "bb\r", "cc\n", "dd\r", "\r", "e"}},
+        {"abcdefghij\rk\r", 4, {"abcd", "k\r"}},
+        {"abcd\r\nk\r", 4, {"abcd", "k\r"}},
+        {"abc\r\nk\r", 4, {"abc\r", "k\r"}},
+        {"x\r", 256, {"x\r"}},
+    };
+    TempDir dir;
+    for (const auto& c : cases) {
+        std::string path = dir.File("cr.k");
+        WriteFile(path, c.content);
+        KwdInputFile in(path.c_str(), 0, 0);
+        EXPECT_EQ(ReadAll(in, c.max), c.lines) << c.content;
+    }
+
+    std::mt19937 rng(11);
+    const char* const ends[] = {"\r", "\r\n", "\n"};
+    std::string content;
+    std::vector<std::string> want;
+    for (int i = 0; content.size() < 300000; ++i) {
+        int len = static_cast<int>(rng() % 300);
+        if (rng() % 50 == 0) len = 9000 + static_cast<int>(rng() % 12000);
+        const std::string line(static_cast<size_t>(len), static_cast<char>('a' + i % 26));
+        const std::string end = i == 0 ? "\r" : ends[rng() % 3];
+        content += line + end;
+        want.push_back(len >= 256 ? line.substr(0, 256) : line + end.substr(0, 1));
+    }
+    std::string path = dir.File("big_cr.k");
+    WriteFile(path, content);
+    KwdInputFile in(path.c_str(), 0, 0);
+    for (int pass = 0; pass < 2; ++pass, in.RewindFile()) {
+        const std::vector<std::string> got = ReadAll(in, 256);
+        ASSERT_EQ(got.size(), want.size()) << "pass " << pass;
+        for (size_t i = 0; i < got.size(); ++i)
+            ASSERT_EQ(got[i], want[i]) << "pass " << pass << ", line " << i;
+    }
+}
+
 TEST(LineFile, LongLineRunningPastSeveralWindows) {
     TempDir dir;
     std::string path = dir.File("huge_line.k");

@@ -126,6 +126,7 @@ TEST_F(LogTest, DestroyedModelRemovesItsOwnFilesOnly) {
     StoreNode(1, 0);
     auto r = Record(4);
     model->NewEntity(1, 1126, 32, r.data());
+    model->SetLoading(true);  // the lines of a load: their log goes with the model
     model->LogMsg("one", "");
     model->CloseLogFile();
     model->LogMsg("two", "");
@@ -135,6 +136,7 @@ TEST_F(LogTest, DestroyedModelRemovesItsOwnFilesOnly) {
     // Files of others: another model's database file and log, and the user's own.
     auto other = NewModel(2);
     other->NewEntity(1, 1126, 32, r.data());
+    other->SetLoading(true);
     other->LogMsg("other", "");
     WriteFile(data + "/old.db", "");
     WriteFile(data + "/notes.log", "");
@@ -182,11 +184,33 @@ TEST_F(LogTest, LogOfAFailedLoadStays) {
     model->CloseLogFile();
     model->KeepLogFiles();
     std::string kept = model->GetLogFiles()[0];
+    model->SetLoading(true);
     model->LogMsg("later", "");
     std::string later = model->GetLogFiles()[1];
     model.reset();
     EXPECT_TRUE(Exists(kept));
     EXPECT_FALSE(Exists(later));
+}
+
+// An edit's message is on disk while the log is still open, and stays when the model goes;
+// the logs of a load and of a write, with nothing else in them, go with the model.
+TEST_F(LogTest, MessageOutsideALoadIsOnDiskAtOnceAndStays) {
+    model->SetLoading(true);
+    model->LogMsg("Load model: deck.k", "");
+    model->SetLoading(false);
+    model->CloseLogFile();
+    model->LogMsg("Warning - edit refused", "");
+    ASSERT_TRUE(model->IsLogOpen());
+    ASSERT_EQ(model->GetLogFiles().size(), 2u);
+    const std::string load = model->GetLogFiles()[0], edit = model->GetLogFiles()[1];
+    EXPECT_NE(ReadFile(edit).find("   :Warning - edit refused\n"), std::string::npos);
+    model->LogMsg("second", "");
+    EXPECT_NE(ReadFile(edit).find("   :second\n"), std::string::npos);
+    model.reset();
+    EXPECT_FALSE(Exists(load));
+    ASSERT_TRUE(Exists(edit));
+    EXPECT_EQ(SplitLines(ReadFile(edit)).size(), 2u);
+    unlink(edit.c_str());
 }
 
 TEST_F(LogTest, InitialStateFileCountsAndGoes) {

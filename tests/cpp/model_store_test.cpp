@@ -372,7 +372,8 @@ TEST_F(StoreTest, SizePresetsAndFirstNodeFile) {
     auto r = NodeRecord(1, 0);
     fresh->NewEntity(1, 170, 64, r.data());
     ASSERT_NE(fresh->GetDBFile(DBF_NODE), nullptr);
-    EXPECT_EQ(fresh->GetDBFile(DBF_NODE)->GetCapacity(), 5200000LL * 64);
+    // A large preset sets the growth, not a first size: the file holds one node.
+    EXPECT_LE(fresh->GetDBFile(DBF_NODE)->GetCapacity(), 64 << 10);
     EXPECT_EQ(fresh->GetDBFile(DBF_ENT), nullptr);
     fresh->SetDBModelSize("XHUGE");
     EXPECT_EQ(fresh->GetDBModelSizeLevel(), 5);

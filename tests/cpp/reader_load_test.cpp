@@ -4,6 +4,12 @@
 // messages with file and line.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <climits>
 
 #include "reader_test_util.h"
@@ -189,6 +195,7 @@ TEST(ReaderLoad, OpeningLinesThatStillMakeADeck) {
         {"indented comment", "   $ opening note\n*KEYWORD\n*NODE\n       1\n*END\n"},
         {"blank lines first", "\n   \n*KEYWORD\n*NODE\n       1\n*END\n"},
         {"carriage returns", "*KEYWORD\r\n*NODE\r\n       1\r\n*END\r\n"},
+        {"lone carriage returns", "*KEYWORD\r*NODE\r       1\r*END\r"},
     };
     for (const Case& c : cases) {
         std::unique_ptr<LoadedDeck> d = LoadedDeck::FromText(c.text);
@@ -203,23 +210,34 @@ TEST(ReaderLoad, OpeningLinesThatStillMakeADeck) {
 namespace {
 
 TEST(ReaderLoad, StoreWithoutDatabaseFileFailsTheLoad) {
-    // CVDATA is taken by a plain file and no private folder can be made.
+    // CVDATA is taken by a plain file, $TMPDIR names no folder and /tmp is read-only: no
+    // folder for the database files can be had. /tmp is made read-only in a private mount
+    // namespace of a child process, so nothing outside the child sees it.
     modeltest::TempDir dir;
     modeltest::WriteFile(dir.File("CVDATA"), "not a folder");
     modeltest::WriteFile(dir.File("deck.k"), "*KEYWORD\n*NODE\n       1\n*END\n");
-    const char* old = std::getenv("TMPDIR");
-    const std::string saved = old ? old : "";
-    setenv("TMPDIR", (dir.Path() + "/no/such/folder").c_str(), 1);
-    bool loaded = true;
-    {
-        KwdModel model(1);
-        loaded = model.LoadModel(dir.File("deck.k"));
+    constexpr int kNoNamespace = 77;
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        if (unshare(CLONE_NEWNS) != 0 && unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) _exit(kNoNamespace);
+        if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) _exit(kNoNamespace);
+        // Reached through a descriptor: the mount may hide the deck's folder.
+        const int deckDir = open(dir.Path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (deckDir < 0 || mount("tmpfs", "/tmp", "tmpfs", MS_RDONLY, nullptr) != 0) _exit(kNoNamespace);
+        setenv("TMPDIR", (dir.Path() + "/no/such/folder").c_str(), 1);
+        bool loaded;
+        {
+            KwdModel model(1);
+            loaded = model.LoadModel("/proc/self/fd/" + std::to_string(deckDir) + "/deck.k");
+        }
+        _exit(loaded ? 1 : 0);
     }
-    if (old)
-        setenv("TMPDIR", saved.c_str(), 1);
-    else
-        unsetenv("TMPDIR");
-    EXPECT_FALSE(loaded);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == kNoNamespace) GTEST_SKIP() << "no private mount namespace here";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the load should fail";
 }
 
 }  // namespace

@@ -219,6 +219,38 @@ TEST_F(TempFiles, CvdataThatCannotBeCreated)
     EXPECT_FALSE(fs::exists(missing));
 }
 
+// Neither CVDATA nor $TMPDIR can hold the folder: /tmp is tried before the load gives up.
+TEST_F(TempFiles, TmpTakesOverWhenTmpdirFails)
+{
+    Touch(m_deck + "/CVDATA");  // a file where the folder should be
+    {
+        std::ofstream deck(m_deck + "/main.k");
+        deck << "*KEYWORD\n*NODE\n       1     1.0     2.0     3.0\n*END\n";
+    }
+    for (const std::string& tmpdir : {m_root + "/no/such/tmp", m_deck + "/CVDATA"}) {
+        setenv("TMPDIR", tmpdir.c_str(), 1);
+        const std::string deckDir = m_root + "/gone-" + std::to_string(tmpdir.size());
+        const std::string p = Create("a", "db", deckDir);  // a deck folder that does not exist
+        ASSERT_EQ(p.rfind("/tmp/carvelo-CVDATA-", 0), 0u) << tmpdir << ": " << p;
+        const std::string folder = fs::path(p).parent_path();
+        EXPECT_EQ(Mode(folder), 0700u);
+        fs::remove_all(folder);
+    }
+
+    std::string folder;
+    {
+        KwdModel model(1);
+        ASSERT_TRUE(model.LoadModel(m_deck + "/main.k"));
+        EXPECT_EQ(model.LastCount(170, nullptr), 1);
+        const std::string db = model.GetDBFile(DBF_NODE)->GetFileName();
+        EXPECT_EQ(db.rfind("/tmp/carvelo-CVDATA-", 0), 0u) << db;
+        folder = fs::path(db).parent_path();
+    }
+    EXPECT_TRUE(fs::is_regular_file(m_deck + "/CVDATA"));
+    std::error_code ec;
+    fs::remove_all(folder, ec);
+}
+
 // Permissions bind only ordinary users: when the suite runs as root, ctest runs this case again as
 // one (temp_files_unprivileged, through tests/cpp/run_unprivileged.sh).
 TEST_F(TempFiles, ReadOnlyDeckFolder)

@@ -1,4 +1,6 @@
 """The fields of one entity, field changes, part properties, deletions and keywords added as text."""
+import os
+
 import pytest
 
 PART_CARD2 = ['PID', 'SECID', 'MID', 'EOSID', 'HGID', 'GRAV', 'ADPOPT', 'TMID']
@@ -159,6 +161,22 @@ def test_text_added_to_a_loaded_model(mesh, T):
     assert mesh.info(T.KWD_INFO_LISTMODEL, main='ELEMENT', sub='SHELL') == {'*ELEMENT_SHELL': 3}
     mesh.newkeyword('no keyword here\n')
     assert mesh.get_data(T.KWD_NUM_NODES) == 11
+
+
+def test_message_of_an_edit_is_on_disk_at_once_and_outlives_the_model(carvelo, T, deck, tmp_path):
+    c = carvelo.Carvelo(deck('mesh.k'))
+    data = tmp_path / 'CVDATA'
+
+    def logs():
+        return {f: (data / f).read_text() for f in os.listdir(str(data)) if f.endswith('.log')}
+
+    # A node id of nine digits does not fit the 8-column field: one warning, no write needed.
+    c.newkeyword('*NODE\n123456789,1.0,2.0,3.0\n')
+    warned = [f for f, text in logs().items() if 'ID(123456789) is more than 8 digits' in text]
+    assert len(warned) == 1
+    assert c.deletemodel(1) == 1
+    del c
+    assert 'ID(123456789) is more than 8 digits' in logs()[warned[0]]
 
 
 def test_text_added_to_an_empty_object(carvelo, T, tmp_path, monkeypatch):

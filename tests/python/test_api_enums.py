@@ -73,4 +73,24 @@ def test_module_shape(carvelo):
                  'kwd_sph_vector', 'KWD_PartProp', 'KWD_OutVersion', 'KWD_GetDataType', 'KWD_SetDataType',
                  'KWD_OutType']:
         assert hasattr(carvelo, name), name
-    assert not carvelo.Carvelo.read.__doc__
+
+
+def test_help_documents_every_method(carvelo):
+    import pydoc
+    text = pydoc.render_doc(carvelo.Carvelo, renderer=pydoc.plaintext)
+    methods = ['read', 'get_data', 'set', 'info', 'write', 'newkeyword', 'setpartproperty',
+               'get_data_nodearray', 'get_data_solidarray', 'get_data_shellarray', 'set_kwd_data1',
+               'set_kwd_data2', 'set_kwd_data3', 'del_kwd', 'deletemodel']
+    for name in methods:
+        doc = getattr(carvelo.Carvelo, name).__doc__
+        assert doc and name + '(' in doc, name
+        assert '->' in doc, name  # says what it returns
+    # Each overload of a name is described: the forms of get_data, info, write and del_kwd.
+    for form in ['get_data(type)', 'get_data(type, kwd, id)', 'get_data(type, kwd)',
+                 'info(type, name)', 'write(path)', 'write({input file id: path})', 'del_kwd(type, kwd, (id, ...))',
+                 'Carvelo(path)', 'Carvelo()']:
+        assert form in text, form
+    # Failures are named: a 0 answer, {} or a Python error.
+    assert '0 when the file cannot be read' in carvelo.Carvelo.read.__doc__
+    assert 'TypeError' in carvelo.Carvelo.write.__doc__
+    assert 'IndexError' in carvelo.Carvelo.setpartproperty.__doc__

@@ -1,4 +1,6 @@
 """Several models in one object: numbering, switching, failed loads and deletions."""
+import os
+
 import pytest
 
 NODES = {'mesh.k': 10, 'small.k': 2, 'three.k': 3}
@@ -118,3 +120,20 @@ def test_text_on_a_fresh_object_makes_a_model(carvelo, T, tmp_path, monkeypatch)
     c2 = carvelo.Carvelo()
     c2.newkeyword(None)  # adds nothing, but the model stays
     assert c2.get_data(T.KWD_NUM_MODELS) == 1
+
+
+def test_database_files_grow_with_what_is_stored(carvelo, deck, T, tmp_path):
+    # A deck of under 2 KB: its database files take well under a megabyte, in length and on disk.
+    c = carvelo.Carvelo(deck('mesh.k'))
+    assert c.get_data(T.KWD_NUM_NODES) == NODES['mesh.k']
+    folder = tmp_path / 'CVDATA'
+    stats = [os.stat(str(folder / f)) for f in os.listdir(str(folder)) if f.endswith('.db')]
+    assert stats
+    assert sum(st.st_size for st in stats) <= 6 * 64 * 1024
+    assert sum(st.st_blocks * 512 for st in stats) <= 6 * 64 * 1024
+    # Growing from there keeps every record: a thousand nodes more.
+    c.newkeyword('*NODE\n' + ''.join('%8d%16.1f%16.1f%16.1f\n' % (1000 + i, i, 0, 0) for i in range(1000)))
+    assert c.get_data(T.KWD_NUM_NODES) == NODES['mesh.k'] + 1000
+    coords = c.get_data(T.KWD_NODE_ID_COORDINATES)
+    at = coords[::4].index(1999) * 4
+    assert coords[at:at + 4] == [1999, 999.0, 0.0, 0.0]

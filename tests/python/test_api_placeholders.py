@@ -36,7 +36,7 @@ def test_queries_and_edits_without_a_model(carvelo, T, S):
         (lambda: c.set(S.KWD_SET_SWITCHMODEL, 1), None),
         (lambda: c.write(None), 0),
         (lambda: c.write('never_written.k'), 0),
-        (lambda: c.write({}), 1),
+        (lambda: c.write({}), 0),
         (lambda: c.write({1: 'never_written.k'}), 0),
         (lambda: c.setpartproperty(T.KWD_DETAILDATA_EXTERNALID, 5, []), 1),
         (lambda: c.setpartproperty(T.KWD_DETAILDATA_EXTERNALID, 5, [1, 2, 3, 4, 5, 6, 7]), 0),

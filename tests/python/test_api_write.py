@@ -90,7 +90,7 @@ def test_existing_target_replaced_only_by_a_whole_file(carvelo, mesh, tmp_path):
 
 def test_empty_dict_writes_nothing(mesh, tmp_path):
     before = sorted(os.listdir(tmp_path))
-    assert mesh.write({}) == 1
+    assert mesh.write({}) == 0  # no file named is no success
     assert sorted(os.listdir(tmp_path)) == before
 
 
