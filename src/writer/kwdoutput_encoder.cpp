@@ -749,7 +749,8 @@ int KwdOutput::EncodeCardBody(int n, const KEYWORD_CARD* fields, long long* slot
         if (m_writeVName && m_nameLine && n > 0) OutputVnameCard(n, fields);
     }
 
-    ShiftLeadingMark();
+    // Inside a *COMMENT block a '$' line is the block's text, read back as it stands.
+    if (!(fields == cmt_comment1 && m_lineLen > 0 && m_line[0] == '$')) ShiftLeadingMark();
     ++m_cardsEncoded;
     return consumed;
 }
