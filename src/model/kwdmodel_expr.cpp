@@ -203,6 +203,11 @@ void KwdModel::EvaluateParameterExpression(KwdPara& p, bool local) {
     if (p.type == 2) {
         double d = 0.0;
         EvalExpressionFloat(p.function, &d, values.data(), count);
+        // An infinite or undefined value would reach every field that names it: refused as integers are.
+        if (!std::isfinite(d)) {
+            LogRefused(this, p.name, interp::EvalStatusText(interp::EVAL_NOT_FINITE));
+            d = 0.0;
+        }
         kwdpara::SetReal(p, d);
         return;
     }

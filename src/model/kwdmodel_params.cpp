@@ -111,6 +111,23 @@ void PutFieldText(long long* rec, long long slot, int n, const std::string& text
     std::memcpy(p, text.data(), std::min(text.size(), room - 1));
 }
 
+// An expression too long for its field goes on over continuation cards (a blank name): pieces
+// of at most `width` characters, none cut next to a blank, since a card's text is read trimmed.
+std::vector<std::string> ExpressionPieces(const std::string& text, size_t room, size_t width) {
+    if (text.size() < room || width < 2) return {text};
+    std::vector<std::string> out;
+    size_t at = 0;
+    while (text.size() - at > width) {
+        size_t cut = at + width;
+        while (cut > at + 1 && (text[cut - 1] == ' ' || text[cut] == ' ')) --cut;
+        if (cut <= at + 1) cut = at + width;
+        out.push_back(text.substr(at, cut - at));
+        at = cut;
+    }
+    out.push_back(text.substr(at));
+    return out;
+}
+
 struct FreeDeleter {
     void operator()(char* p) const { std::free(p); }
 };
@@ -427,7 +444,11 @@ long long KwdModel::AddNewParameter(const char* name, const char* value, int typ
 
     const char letter = LetterOfType(type);
     if (!letter) return 0;
-    const long long size = 2 + cardSlots + 1;
+    const std::vector<std::string> pieces =
+        IsExpressionCode(code) ? ExpressionPieces(valueText, static_cast<size_t>(at[2] - at[1]) * 8,
+                                                  static_cast<size_t>(card.fields[1].width))
+                               : std::vector<std::string>{valueText};
+    const long long size = 2 + (cardSlots + 1) * static_cast<long long>(pieces.size());
     std::vector<long long> rec(static_cast<size_t>(size), 0);
     const long long id = GetKindLargestID(kParamKind) + 1;
     rec[0] = row;
@@ -442,7 +463,9 @@ long long KwdModel::AddNewParameter(const char* name, const char* value, int typ
             if (type == 1) shown = kwdtext::Format("%lld", static_cast<long long>(std::strtol(valueText.c_str(), nullptr, 10)));
             else if (type == 2) shown = kwdtext::Format("%g", std::strtod(valueText.c_str(), nullptr));
         }
-        PutFieldText(rec.data(), 2 + at[1], at[2] - at[1], shown);
+        PutFieldText(rec.data(), 2 + at[1], at[2] - at[1], pieces.size() > 1 ? pieces[0] : shown);
+        for (size_t i = 1; i < pieces.size(); ++i)
+            PutFieldText(rec.data(), 2 + static_cast<long long>(i) * (cardSlots + 1) + at[1], at[2] - at[1], pieces[i]);
     }
     if (extra > 0) rec[static_cast<size_t>(size - 1)] = extra;
     const int mode = GetIdUpdateFlag();

@@ -39,7 +39,8 @@ int KwdModel::HeaderSlots(int kind) const {
 }
 
 long long KwdModel::ParamAreaSlot(int kind, const long long* record, long long slots) const {
-    if (!record || slots < 2 || HeaderSlots(kind) < 2) return -1;
+    // A *COMMENT's bit 63 marks its anchor block: it has no use area.
+    if (!record || slots < 2 || HeaderSlots(kind) < 2 || kind == 6) return -1;
     unsigned long long w1 = static_cast<unsigned long long>(record[1]);
     if (!(w1 & kwdrec::kParamBit)) return -1;
     long long area;

@@ -689,6 +689,24 @@ public:
     int CheckParaLinkOffset(long long slot, long long offset);
     long long CreateKwdOfNodePara(long long nodeId);
 
+    // ---- Material-database id lists (kwdsubsys_node.cpp) -------------------------------------
+    // A file read as a material database brings in only the ids listed for it, each under the
+    // id it is given. No reader fills the lists: a caller switches them on and lists the ids.
+    // With the second switch, what is read is also recorded with flag 1.
+    void KeepMatDbLists(bool on, bool second = false) {
+        m_matDbLists = on;
+        m_matDbSecond = on && second;
+    }
+    bool KeepsMatDbLists() const { return m_matDbLists; }
+    // The id to use for a listed id of a kind: the recorded one, or the kind's next free id when
+    // the recorded one is taken by an entity read before. False when the id is not listed.
+    bool GetMatDBRelatedSetID(long long id, int kind, long long* newId);
+    // Lists a kind and id (flag 0: the lookup list) with the id it is to take (0: its own).
+    void AddMatdbReadRelatedKindAndID(int kind, long long id, int flag, long long newId);
+    // The ids of a kind recorded with a flag, in the order they were recorded.
+    std::vector<long long> GetMatDbIds(int kind, int flag) const;
+    bool MatDbNodeRead() const { return m_matDbNodeRead; }
+
     // ---- *PARAMETER keywords (kwdsubsys_parameter.cpp) ----------------------------------------
     int ReadHarbexParameter(char* options);
     int ReadParameterData(const SUBKEYWORD* row, char* options, int kind, int rowNumber, char* line);
@@ -759,6 +777,18 @@ public:
 
 private:
     friend class MatRecord;
+
+    struct MatDbEntry {
+        int kind;
+        long long id;
+        int flag;
+        long long newId;  // 0: the entry's own id
+        bool settled;     // the id to use has been chosen
+    };
+    std::vector<MatDbEntry> m_matDbIds;
+    bool m_matDbLists = false;
+    bool m_matDbSecond = false;
+    bool m_matDbNodeRead = false;
 
     struct FieldPlace {
         int column;

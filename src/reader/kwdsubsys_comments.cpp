@@ -5,6 +5,9 @@
 // collect the ids of the entities of the keyword after it (comment anchors).
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "model/kwdfile.h"
 #include "model/kwdmodel.h"
@@ -94,6 +97,7 @@ void KwdSubsys::FreeCommentBuffers() {
 int KwdSubsys::ReadHarbexKwdComment(char* options) {
     int hasTitle = 0;
     char* rest = TakeOutKeywordString(options, "_TITLE", &hasTitle);
+    if (!hasTitle) rest = TakeOutKeywordString(options, "TITLE", &hasTitle);
     int row = 0;
     if (rest && rest[0]) {
         row = MatchSubKeyword(rest, comment_group, comment_group2);
@@ -116,6 +120,15 @@ int KwdSubsys::ReadCommentData(const SUBKEYWORD* row, const char* group, char* o
     m_kwdDecodeMem[1] = 0;
     long long next = 2;
 
+    // Text after the keyword's own word that starts with '*' is the block's first line
+    // ("*COMMENT *PART ..."); it is taken before a title line takes the buffer.
+    std::string ownText;
+    if (StartsWith(line, "*COMMENT") && std::strlen(line) > 8) {
+        const char* text = line + CommentKeywordLength(line);
+        while (*text == ' ' || *text == '\t') ++text;
+        if (text[0] == '*' && text[1] != '\0') ownText = text;
+    }
+
     char title[161] = {};
     if (hasTitle) {
         const int r = ReadHarbexFile1Line(line);
@@ -127,30 +140,36 @@ int KwdSubsys::ReadCommentData(const SUBKEYWORD* row, const char* group, char* o
     }
 
     const KEYWORD_DATA& card = row->cards[0];
-    bool ownAnchor = false;
-    if (std::strlen(line) > 8) {
-        const char* text = line + 8;
-        while (*text == ' ' || *text == '\t') ++text;
-        if (text[0] == '*' && text[1] != '\0') {
-            // "*COMMENT *KEYWORD...": the keyword's own text is the first card.
-            std::string first(text);
-            if (!EnsureDecodeRoom(next + 1)) return -1;
-            next += DecodeHarbexCard(card.nfield, &first[0], card.fields, m_kwdDecodeMem + next,
-                                     reinterpret_cast<double*>(m_kwdDecodeMem + next), next) + 1;
-            ownAnchor = true;
-        }
+    const bool ownAnchor = !ownText.empty();
+    if (ownAnchor) {
+        if (!EnsureDecodeRoom(next + 1)) return -1;
+        next += DecodeHarbexCard(card.nfield, &ownText[0], card.fields, m_kwdDecodeMem + next,
+                                 reinterpret_cast<double*>(m_kwdDecodeMem + next), next) + 1;
     }
 
+    // The '$' lines that end the block, each with the slot its card starts at.
+    std::vector<std::pair<long long, std::string>> dollarTail;
     int r;
     while ((r = ReadHarbexFile1LineForComment(line)) > 0) {
         SetHarbexKeywordVersion1(card.version);
         if (!EnsureDecodeRoom(next + 1)) break;
+        if (line[0] == '$')
+            dollarTail.emplace_back(next, line);
+        else
+            dollarTail.clear();
         next += DecodeHarbexCard(card.nfield, line, card.fields, m_kwdDecodeMem + next,
                                  reinterpret_cast<double*>(m_kwdDecodeMem + next), next) + 1;
     }
+    // Without anchors the writer puts the *COMMENT blocks last, right before the comment lines
+    // that followed a file's last keyword: '$' lines that end the file's last block are those
+    // comment lines, unless they are all the block holds.
+    const bool endsFile = r < 0 || (r == 0 && StartsWith(line, "*END"));
+    if (AnchorsOn() || !endsFile || dollarTail.empty() || (dollarTail.front().first == 2 && !hasTitle))
+        dollarTail.clear();
+    if (!dollarTail.empty()) next = dollarTail.front().first;
     if (hasTitle) {
         if (EnsureDecodeRoom(next + 20)) {
-            m_kwdDecodeMem[1] = next;
+            m_kwdDecodeMem[1] = next;  // the store marks the record as titled
             std::memcpy(m_kwdDecodeMem + next, title, 160);
             next += 20;
         }
@@ -159,6 +178,8 @@ int KwdSubsys::ReadCommentData(const SUBKEYWORD* row, const char* group, char* o
         const long long id = m_model->GetKindLargestID(kind) + 1;
         Create_DBNewEntity(id, kind, next * 8, m_kwdDecodeMem);
     }
+    // Pending after the store, they stay with the end of the file.
+    for (const auto& tail : dollarTail) AddKeywordComment(tail.second.c_str());
     if (ownAnchor && AnchorsOn()) {
         m_anchorId = 0;
         m_anchorKeywordCount = 0;
@@ -233,7 +254,9 @@ void KwdSubsys::CmtAnchor_RecordKwdIDs(long long commentId) {
         rec[static_cast<size_t>(slots)] = m_anchorKind;
         rec[static_cast<size_t>(slots + 1)] = n;
         std::memcpy(&rec[static_cast<size_t>(slots + 2)], m_anchorIds.data(), static_cast<size_t>(n) * 8);
-        rec[1] = static_cast<long long>(static_cast<unsigned long long>(slots) | (1ULL << 63));
+        // The title (TITLE form) stays marked: it is the 20 slots before the anchor block.
+        rec[1] = static_cast<long long>(static_cast<unsigned long long>(slots) | kwdrec::kParamBit |
+                                        (static_cast<unsigned long long>(rec[1]) & kwdrec::kTitleBit));
         m_model->EntityReplace(commentId, kKeywordCommentKind, static_cast<long long>(rec.size()) * 8, rec.data());
     }
     std::free(copy);

@@ -54,7 +54,7 @@ enum class CardRule {
     ContactBoxes,       // a negative fifth or sixth field is a contact volume
     NegativeOwnRows,    // negative values of the listed fields are ids of their rows
     ErodingBlast,       // a second field below -2 is a blast load
-    RigidCentre,        // CMO -1: CON1 is a coordinate system
+    RigidCentre,        // CMO -1 (the alternative card): CON1 is a coordinate system
     RigidOutputSystem,  // LCO alone: a coordinate system
 };
 
@@ -74,7 +74,7 @@ const CardRuleRow kCardRules[] = {
     {ma_fu_chang_foam1, CardRule::NegativeOwnRows, 1u << 7},
     {ma_modified_honeycomb2, CardRule::NegativeOwnRows, (1u << 0) | (1u << 1) | (1u << 2)},
     {lo_eroding_part_set1, CardRule::ErodingBlast, 1u << 1},
-    {ma_rigid2, CardRule::RigidCentre, 1u << 1},
+    {ma_rigid4, CardRule::RigidCentre, 1u << 1},  // the card read when CMO is -1.0
     {ma_rigid3, CardRule::RigidOutputSystem, 1u << 0},
 };
 
@@ -199,6 +199,14 @@ void KwdSubsys::SetImportFileLinkOffsetValue(int n, const KEYWORD_CARD* fields, 
                 else if (fifth > 0 && link == kShellSetRow) link = kSeatbeltRow;
             }
             break;
+        case CardRule::RigidCentre:
+            // CON1 of a centre of mass given as -1.0 names a coordinate system, whatever its link says.
+            if (listed && IsInt(f.type)) {
+                long long& v = islots[k];
+                if (v > 0 && GetReal(islots + at(0)) == -1.0) v += moveRef(k, kCoordKind);
+                continue;
+            }
+            break;
         case CardRule::PartTreeBranch:
             if (listed && IsInt(f.type) && islots[k] < 0) negativeRow = kPartRow;
             break;
@@ -237,10 +245,6 @@ void KwdSubsys::SetImportFileLinkOffsetValue(int n, const KEYWORD_CARD* fields, 
             else if (what == CardRule::NegativeOwnRows && listed && link > 0) kind = kindOfRow(link, false);
             else if (what == CardRule::ErodingBlast && listed && v < -2) kind = kindOfRow(kBlastRow, false);
             if (kind && moveNegative(k, kind)) v = GetReadSpecialNegativeLink(v, kind);
-            if (what == CardRule::RigidCentre && listed) {
-                // CON1 of a centre of mass given as -1.0 names a coordinate system.
-                if (v > 0 && GetReal(islots + at(0)) == -1.0) v += moveRef(k, kCoordKind);
-            }
             continue;
         }
 

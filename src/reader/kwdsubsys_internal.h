@@ -70,6 +70,15 @@ inline bool StartsWith(const char* text, const char* prefix) {
     return std::strncmp(text, prefix, std::strlen(prefix)) == 0;
 }
 
+// Length of a *COMMENT keyword line's own word: "*COMMENT", with an option joined by '_'
+// ("*COMMENT_TITLE"); what follows it is comment text.
+inline size_t CommentKeywordLength(const char* line) {
+    size_t n = 8;
+    if (line[n] == '_')
+        while (std::isalnum(static_cast<unsigned char>(line[n])) || line[n] == '_') ++n;
+    return n;
+}
+
 inline void UpperAscii(char* s) {
     for (; *s; ++s) *s = static_cast<char>(std::toupper(static_cast<unsigned char>(*s)));
 }

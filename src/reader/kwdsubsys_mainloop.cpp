@@ -287,9 +287,13 @@ int KwdSubsys::ReadSecondPass(int status) {
         }
 
         char* work = m_kwdLine.data();
-        if (StartsWith(line, "*COMMENT") && std::strlen(line) > 8)
-            std::strcpy(work, "*COMMENT");
-        else {
+        if (StartsWith(line, "*COMMENT") && std::strlen(line) > 8) {
+            // The text after the word is comment text, not options ('+' or '%' there mean
+            // nothing); an option joined by '_' (the TITLE form) goes on to the reader.
+            const size_t word = CommentKeywordLength(line);
+            std::memcpy(work, line, word);
+            work[word] = '\0';
+        } else {
             std::strncpy(work, line, kLineBufSize);
             work[kLineBufSize] = '\0';
         }

@@ -92,7 +92,7 @@ int KwdSubsys::ReadNodeLines(const SUBKEYWORD* row, char* options, int subkind, 
         DecodeHarbexCard(n, line, card.fields, m_kwdDecodeMem + 1, reinterpret_cast<double*>(m_kwdDecodeMem + 1), 1);
         long long* rec = m_kwdDecodeMem;
         if (RefuseIdOutOfRange(kNodeKind, subkind)) continue;
-        const long long id = rec[1] + offset;
+        long long id = rec[1] + offset;
         rec[1] = id;
         rec[0] = subkind;
         if (id == 0) {
@@ -102,12 +102,28 @@ int KwdSubsys::ReadNodeLines(const SUBKEYWORD* row, char* options, int subkind, 
             InitialParamerNumber();
             continue;
         }
+        const long long readId = id - offset;
+        if (m_matDbLists) {
+            // A material database brings in the nodes listed for it, under the ids they take.
+            // Asked before anything of the line is stored, so that a dropped node leaves no BCODE.
+            long long newId = 0;
+            if (!GetMatDBRelatedSetID(readId, kNodeKind, &newId)) {
+                InitialParamerNumber();
+                continue;
+            }
+            id = rec[1] = newId;
+        }
         const long long tc = rec[5], rc = rec[6];
         const bool codes = boundaryCodes && (tc > 0 || rc > 0);
-        if (!codes && AddToRun(id, kNodeKind, bytes, rec)) continue;
+        if (!codes && !m_matDbLists && AddToRun(id, kNodeKind, bytes, rec)) continue;
         // The node goes first: the store takes the pending comments and the
         // parameter uses of the line with it.
-        Create_DBNewEntity(id, kNodeKind, bytes, rec);
+        const int stored = Create_DBNewEntity(id, kNodeKind, bytes, rec);
+        if (stored > 0 && m_matDbLists) {
+            AddMatdbReadRelatedKindAndID(kNodeKind, readId, 0, 0);
+            if (m_matDbSecond) AddMatdbReadRelatedKindAndID(kNodeKind, readId, 1, 0);
+            m_matDbNodeRead = true;
+        }
         if (codes) {
             long long codeRec[4] = {0, id < 0 ? -id : id, tc, rc};
             Create_DBNewEntity(codeRec[1], kBoundaryCodeKind, sizeof codeRec, codeRec);
@@ -158,4 +174,39 @@ int KwdSubsys::ReadNodeNumberedLines(const SUBKEYWORD* row, int kind, int subkin
     }
     m_model->UpdateNewIdList(kind);
     return status;
+}
+
+bool KwdSubsys::GetMatDBRelatedSetID(long long id, int kind, long long* newId) {
+    for (MatDbEntry& e : m_matDbIds) {
+        if (e.kind != kind || e.id != id || e.flag != 0) continue;
+        if (!e.settled) {
+            long long use = e.newId > 0 ? e.newId : id;
+            if (m_model->EntityExist(use, kind)) {
+                long long largest = 0;
+                m_model->LastCount(kind, &largest);
+                use = std::max(largest, m_model->GetKindLargestID(kind)) + 1;
+            }
+            e.newId = use;
+            e.settled = true;
+        }
+        if (newId) *newId = e.newId;
+        return true;
+    }
+    return false;
+}
+
+void KwdSubsys::AddMatdbReadRelatedKindAndID(int kind, long long id, int flag, long long newId) {
+    for (MatDbEntry& e : m_matDbIds) {
+        if (e.kind != kind || e.id != id || e.flag != flag) continue;
+        if (newId > 0) e.newId = newId;
+        return;
+    }
+    m_matDbIds.push_back(MatDbEntry{kind, id, flag, newId > 0 ? newId : 0, false});
+}
+
+std::vector<long long> KwdSubsys::GetMatDbIds(int kind, int flag) const {
+    std::vector<long long> ids;
+    for (const MatDbEntry& e : m_matDbIds)
+        if (e.kind == kind && e.flag == flag) ids.push_back(e.id);
+    return ids;
 }

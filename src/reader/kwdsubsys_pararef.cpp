@@ -99,13 +99,23 @@ int KwdSubsys::IsExpressionOfParaRepeat(const std::string& expression, std::stri
             const int nameSlots = KwdUtility::GetKeywordCardSizeIP(card.fields, 1);
             const int exprSlots = KwdUtility::GetKeywordCardSizeIP(card.fields + 1, 1);
             const int cardSlots = KwdUtility::GetKeywordCardSizeIP(card.fields, card.nfield) + 1;
+            auto fieldText = [&](long long at, int n) {
+                const char* p = reinterpret_cast<const char*>(rec + at);
+                return std::string(p, strnlen(p, static_cast<size_t>(n) * 8));
+            };
             for (long long c = 2; c + cardSlots <= slots && !found; c += cardSlots) {
-                const char* e = reinterpret_cast<const char*>(rec + c + nameSlots);
-                if (std::string(e, strnlen(e, static_cast<size_t>(exprSlots) * 8)) != expression) continue;
-                const char* nm = reinterpret_cast<const char*>(rec + c);
-                std::string text(nm, strnlen(nm, static_cast<size_t>(nameSlots) * 8));
+                std::string text = fieldText(c, nameSlots);
                 TrimInPlace(text);
                 if (text.size() < 2) continue;
+                // A long expression goes on over the cards with a blank name after its own.
+                std::string whole = fieldText(c + nameSlots, exprSlots);
+                for (long long d = c + cardSlots; d + cardSlots <= slots; d += cardSlots) {
+                    std::string next = fieldText(d, nameSlots);
+                    TrimInPlace(next);
+                    if (next.size() > 1) break;
+                    whole += fieldText(d + nameSlots, exprSlots);
+                }
+                if (whole != expression) continue;
                 *name = text.substr(1);
                 found = true;
             }
@@ -119,6 +129,10 @@ int KwdSubsys::IsExpressionOfParaRepeat(const std::string& expression, std::stri
 bool KwdSubsys::CheckCommaInParameterInput(const char* line, std::string* out) {
     const char* comma = std::strchr(line, ',');
     if (!comma) return false;
+    // A line with blank name columns continues the expression of the card before: its commas
+    // are the expression's own.
+    const size_t nameColumns = m_longFormat ? 20 : 10;
+    if (std::strlen(line) > nameColumns && std::strspn(line, " ") >= nameColumns) return false;
     const char* paren = std::strchr(line, '(');
     if (paren && paren < comma) return false;
     std::string name(line, static_cast<size_t>(comma - line));

@@ -164,12 +164,25 @@ void KwdOutput::OutputHarbexKwdComment(const SUBKEYWORD* table, const std::strin
                 if (n <= 0 || !any) continue;
             }
         }
-        // A title block of the TITLE form stands between the cards and the anchors.
+        // The title block of the TITLE form (20 slots) stands between the cards and the
+        // anchors: word 1 gives its slot, or, once anchors were recorded, it ends at them.
         long long cardEnd = a;
-        if ((w1 & kwdrec::kTitleBit) && !(w1 & kwdrec::kParamBit)) {
-            long long t = static_cast<long long>(w1 & kwdrec::kTrailMask);
-            if (t >= h && t < cardEnd) cardEnd = t;
+        long long titleAt = 0;
+        if (w1 & kwdrec::kTitleBit) {
+            const long long t = (w1 & kwdrec::kParamBit) ? a - 20 : static_cast<long long>(w1 & kwdrec::kTrailMask);
+            if (t >= h && t < cardEnd) cardEnd = titleAt = t;
         }
+        const std::string keyword = "*" + group + (titleAt ? "_TITLE" : "");
+        auto writeTitle = [&]() {
+            if (!titleAt) return;
+            const int savePos = m_titlePos;
+            const long long saveSlots = m_recordSlots;
+            m_titlePos = static_cast<int>(titleAt);
+            m_recordSlots = titleAt + 20;
+            OutputTitleLine(record);
+            m_titlePos = savePos;
+            m_recordSlots = saveSlots;
+        };
         long long pos = h;
         if (cardEnd >= h + c) {
             EncodeHarbexCard(1, cmt_comment1, record + pos, reinterpret_cast<double*>(record + pos), pos, cardEnd - pos);
@@ -178,18 +191,22 @@ void KwdOutput::OutputHarbexKwdComment(const SUBKEYWORD* table, const std::strin
             size_t len = GetLineLength();
             size_t lead = 0;
             while (lead < len && line[lead] == ' ') ++lead;
+            m_keyLine = keyword;
             if (lead < len && line[lead] == '*') {
-                m_keyLine = "*" + group;
                 m_keyLine.append(line + lead, len - lead);
                 OutputLine(m_keyLine.data(), m_keyLine.size());
+                writeTitle();
             } else {
-                m_keyLine = "*" + group;
+                // The encoded card waits in the line buffer while the title is written.
+                const std::string card(line, len);
                 OutputLine(m_keyLine.data(), m_keyLine.size());
-                OutputLineBuffer();
+                writeTitle();
+                OutputLine(card.data(), card.size());
             }
         } else {
-            m_keyLine = "*" + group;
+            m_keyLine = keyword;
             OutputLine(m_keyLine.data(), m_keyLine.size());
+            writeTitle();
         }
         while (pos + c <= cardEnd) {
             EncodeHarbexCard(1, cmt_comment1, record + pos, reinterpret_cast<double*>(record + pos), pos, cardEnd - pos);

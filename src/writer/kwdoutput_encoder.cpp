@@ -458,6 +458,26 @@ int KwdOutput::EncodeCardBody(int n, const KEYWORD_CARD* fields, long long* slot
         // A field that named a parameter is written as the reference.
         if (!m_paraUses.empty()) {
             if (const ParaUsage* use = GetParaUsage(slotIndex)) {
+                // The caller asking for the fields sees the parameter's current value, which
+                // the record's slot holds, in the field's own type.
+                if (m_dataQuery) {
+                    if (type == FT_INT || type == FT_INT_FROM_REAL) {
+                        HandOver(f, slotIndex, i, 0, slots[here], 0.0, nullptr, type);
+                    } else if (type == FT_REAL) {
+                        double v;
+                        std::memcpy(&v, slots + here, sizeof v);
+                        HandOver(f, slotIndex, i, 1, 0, v, nullptr, type);
+                    } else if (type == FT_TEXT || type == FT_KEPT_TEXT) {
+                        const int stored = StoredLength(f);
+                        const char* s = reinterpret_cast<const char*>(slots + here);
+                        const int tlen = StoredTextLength(slots + here, fslots * 8 < stored ? fslots * 8 : stored);
+                        if (type == FT_KEPT_TEXT && IsNumberText(s, tlen))
+                            HandOver(f, slotIndex, i, 1, 0, kwdnum::ParseReal(s, static_cast<size_t>(tlen)), nullptr, type);
+                        else
+                            HandOver(f, slotIndex, i, 2, 0, 0.0, m_handText.assign(s, static_cast<size_t>(tlen)).c_str(),
+                                     type == FT_TEXT ? 0 : type);
+                    }
+                }
                 int len = std::snprintf(text, sizeof text, "%s&%s", use->type < 0 ? "-" : "", use->name);
                 if (len >= static_cast<int>(sizeof text)) len = sizeof text - 1;
                 if (comma) {
@@ -729,7 +749,8 @@ int KwdOutput::EncodeCardBody(int n, const KEYWORD_CARD* fields, long long* slot
         if (m_writeVName && m_nameLine && n > 0) OutputVnameCard(n, fields);
     }
 
-    ShiftLeadingMark();
+    // Inside a *COMMENT block a '$' line is the block's text, read back as it stands.
+    if (!(fields == cmt_comment1 && m_lineLen > 0 && m_line[0] == '$')) ShiftLeadingMark();
     ++m_cardsEncoded;
     return consumed;
 }

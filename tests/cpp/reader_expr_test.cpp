@@ -151,6 +151,9 @@ TEST(ExpressionDeck, HostileExpressionsAreRefusedAndTheLoadGoesOn) {
         "Error - Expression of parameter long refused: expression longer than 985 characters",
         "Error - Expression of parameter huge refused: result out of integer range",
         "Error - Expression of parameter inf refused: result is not a finite number",
+        // Real results that are not finite read 0 as the integer ones do.
+        "Error - Expression of parameter rinf refused: result is not a finite number",
+        "Error - Expression of parameter rnan refused: result is not a finite number",
         "Error - Expression of parameter pexp1 refused: ';' is not allowed",
     };
     for (const char* line : refused) EXPECT_EQ(d->LogCount(line), 1) << line << "\n" << d->Log();
@@ -159,7 +162,7 @@ TEST(ExpressionDeck, HostileExpressionsAreRefusedAndTheLoadGoesOn) {
     EXPECT_EQ(d->LogCount("Error - Expression of parameter bits refused: while compiling function definition"), 1);
     // The interpreter's own diagnostics reach the log too, not the standard streams.
     EXPECT_GE(d->LogCount("Compile: Bad types for bitwise operation"), 2) << d->Log();
-    for (const char* name : {"sys", "semi", "inc", "long", "bits", "huge", "inf"}) {
+    for (const char* name : {"sys", "semi", "inc", "long", "bits", "huge", "inf", "rinf", "rnan"}) {
         const KwdPara* p = Para(*d, name, false);
         ASSERT_TRUE(p) << name;
         EXPECT_EQ(p->expression, 4) << name;
@@ -177,6 +180,40 @@ TEST(ExpressionDeck, HostileExpressionsAreRefusedAndTheLoadGoesOn) {
     ASSERT_EQ(n2.size(), 8u);
     EXPECT_EQ(Real(n2[2]), 0.0);
     EXPECT_EQ(Real(n2[3]), 6.0);
+}
+
+// An expression in angle brackets longer than the expression field is kept whole: written on over
+// cards with a blank name, it reads back as the same expression with the same value.
+TEST(ExpressionDeck, LongFieldExpressionIsWrittenWhole) {
+    std::string expression;
+    for (int i = 0; i < 75; ++i) expression += "a+";
+    expression += "a";  // 151 characters: 76 times a
+    auto d = Deck::FromFiles({{"main.k", "*KEYWORD\n*PARAMETER\nRa        2.0\n*NODE\n1, <" + expression +
+                                             ">, 0.0, 0.0\n*END\n"}});
+    ASSERT_TRUE(d->Loaded()) << d->Log();
+    EXPECT_DOUBLE_EQ(Real(d->Read(kNode, 1)[2]), 152.0);
+    const KwdPara* p = Para(*d, "pexp1", true);
+    ASSERT_TRUE(p);
+    EXPECT_DOUBLE_EQ(kwdpara::RealValue(*p), 152.0);
+
+    const std::string out = d->File("written.k");
+    d->Model().GetSubsystems().front()->SetOutFn(out.c_str());
+    ASSERT_EQ(d->Model().WriteModel(KWD_OUT_NORMAL, nullptr, 0), 1);
+    const std::vector<std::string> lines = modeltest::SplitLines(modeltest::ReadFile(out));
+    auto at = std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("Rpexp1", 0) == 0; });
+    ASSERT_NE(at, lines.end()) << modeltest::ReadFile(out);
+    std::string whole = at->substr(10);
+    for (++at; at != lines.end() && at->rfind("          ", 0) == 0; ++at) whole += at->substr(10);
+    EXPECT_EQ(whole, expression) << modeltest::ReadFile(out);
+
+    auto again = Deck::FromFiles({{"main.k", modeltest::ReadFile(out)}});
+    ASSERT_TRUE(again->Loaded()) << again->Log();
+    EXPECT_DOUBLE_EQ(Real(again->Read(kNode, 1)[2]), 152.0);
+    EXPECT_EQ(again->LogCount("refused"), 0) << again->Log();
+    const std::string out2 = again->File("again.k");
+    again->Model().GetSubsystems().front()->SetOutFn(out2.c_str());
+    ASSERT_EQ(again->Model().WriteModel(KWD_OUT_NORMAL, nullptr, 0), 1);
+    EXPECT_EQ(modeltest::SplitLines(modeltest::ReadFile(out2)), lines);
 }
 
 TEST(ExpressionDeck, ModelEvaluatesAgainAndCompilesOnlyInItsOwnChain) {

@@ -10,6 +10,7 @@ using structtest::CheckDeck;
 using structtest::Deck;
 using structtest::DeckCase;
 using structtest::Fixture;
+using structtest::Real;
 
 namespace {
 
@@ -139,3 +140,37 @@ TEST(StructuralNode, IdsBeyondSixtyFourBitsAreRefused) {
 }
 
 }  // namespace
+
+// A file read as a material database brings in only the nodes listed for it, each under the id
+// it is given: a listed id that a node read before holds takes the next free id, an id listed
+// with a new one takes that, and an unlisted node is dropped, its BCODE with it.
+TEST(StructuralNode, MaterialDatabaseListsChooseTheNodes) {
+    Deck d("*KEYWORD\n*NODE\n       1             9.0             9.0             9.0\n*END\n");
+    ASSERT_TRUE(d.Read());
+    KwdSubsys* file = d.Model().GetSubsysObj(1);
+    ASSERT_NE(file, nullptr);
+    EXPECT_FALSE(file->KeepsMatDbLists());  // nothing switches them on by itself
+    file->KeepMatDbLists(true, true);
+    file->AddMatdbReadRelatedKindAndID(kNode, 1, 0, 0);
+    file->AddMatdbReadRelatedKindAndID(kNode, 2, 0, 50);
+    d.Model().NewKeyword(
+        "*NODE\n"
+        "       1             1.0             0.0             0.0\n"
+        "       2             2.0             0.0             0.0       0       4\n"
+        "       3             3.0             0.0             0.0       7       0\n");
+    EXPECT_EQ(d.Ids(kNode), (std::vector<long long>{1, 2, 50}));
+    EXPECT_EQ(Real(d.Record(kNode, 1)[2]), 9.0);  // the node read before stays
+    EXPECT_EQ(Real(d.Record(kNode, 2)[2]), 1.0);  // listed 1, taken: the next free id
+    EXPECT_EQ(Real(d.Record(kNode, 50)[2]), 2.0);
+    EXPECT_EQ(d.Ids(kCodes), (std::vector<long long>{50}));  // node 3 left no BCODE
+    EXPECT_EQ(d.Record(kCodes, 50)[3], 4);
+    // What was read is recorded by the id it was listed under, in both lists.
+    EXPECT_EQ(file->GetMatDbIds(kNode, 0), (std::vector<long long>{1, 2}));
+    EXPECT_EQ(file->GetMatDbIds(kNode, 1), (std::vector<long long>{1, 2}));
+    EXPECT_TRUE(file->MatDbNodeRead());
+    // Asked again, a listed id keeps the id chosen for it.
+    long long id = 0;
+    EXPECT_TRUE(file->GetMatDBRelatedSetID(1, kNode, &id));
+    EXPECT_EQ(id, 2);
+    EXPECT_FALSE(file->GetMatDBRelatedSetID(3, kNode, &id));
+}

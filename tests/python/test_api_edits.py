@@ -206,3 +206,23 @@ def test_a_long_deck_title_is_cut_to_its_field(carvelo, tmp_path):
     assert c.write(str(out)) == 1
     lines = [line for line in out.read_text().splitlines() if not line.startswith('$')]
     assert lines[lines.index('*TITLE') + 1] == 't' * 75 + 'u' * 5
+
+
+def test_entity_dict_shows_the_values_of_parameter_fields(carvelo, T, tmp_path):
+    """Fields that name a parameter are handed over with its value, in the field's own type; the
+    written deck still names the parameters."""
+    path = tmp_path / 'params.k'
+    path.write_text('*KEYWORD\n*PARAMETER\nIpid      7         Rrho      7.85E-9\n'
+                    '*PART\nplate\n&pid, 1, 1\n*MAT_ELASTIC\n1, &rho, 210000.0, 0.3\n*END\n')
+    c = carvelo.Carvelo()
+    assert c.read(str(path)) == 1
+    part = c.get_data(T.KWD_DETAILDATA_EXTERNALID, 'PART', 7)
+    assert [part[key(2, i)]['val'] for i in (1, 2, 3)] == [7, 1, 1]
+    assert part[key(2, 1)]['name'] == 'PID' and part[key(2, 1)]['type'] == 'int'
+    assert c.get_data(T.KWD_DETAILDATA_INTERNALID, 'PART', 1) == part
+    ro = c.get_data(T.KWD_DETAILDATA_EXTERNALID, 'MAT_ELASTIC', 1)[key(1, 2)]
+    assert ro['name'] == 'RO' and ro['type'] == 'float' and ro['val'] == pytest.approx(7.85e-9)
+    out = str(tmp_path / 'out.k')
+    assert c.write(out) == 1
+    text = open(out).read()
+    assert '&pid' in text and '&rho' in text

@@ -26,6 +26,8 @@ Rlong     a+a+a+a+a+a+a+a+a+a+a+a+a+a+a+a+a+a+a+a+a+a+a+a+a+a+a+a+a+a+a+a+a+a+
 Rbits     a | 2
 Ihuge     a*1.0e12
 Iinf      a/0.0
+Rrinf     a/0.0
+Rrnan     sqrt(-a)
 Rgood     a*2
 *NODE
 1, &sys, &good, &long
