@@ -43,7 +43,7 @@ struct Field {
 // card list, as the deck lays them out) and the values stated; `text` is the start of the
 // first text field, when given.
 void ExpectRecord(LoadedDeck& d, int kind, long long id, const SUBKEYWORD* group, const char* option,
-                  const std::vector<int>& cards, std::initializer_list<Field> fields, const std::string& where,
+                  const std::vector<int>& cards, const std::vector<Field>& fields, const std::string& where,
                   const char* text = nullptr) {
     SCOPED_TRACE(where + " " + option + " " + std::to_string(id));
     const SUBKEYWORD* row = RowOf(group, option);
@@ -156,6 +156,48 @@ TEST(ReaderRoutesD5, FixtureDecksReadTheirValuesAndWriteThemBack) {
         EXPECT_EQ(text.find("$Unrecognized"), std::string::npos) << text;
         EXPECT_TRUE(readertest::StrayLines(*again).empty()) << text;
         for (int kind : c.kinds) EXPECT_EQ(again->Count(kind), d->Count(kind)) << text;
+    }
+}
+
+TEST(ReaderRoutesD5, ParticleFormsAndTheirOptionalCards) {
+    const struct {
+        const char* deck;
+        int kind;
+        long long id;
+        const char* option;
+        std::vector<int> cards;
+        std::vector<Field> fields;
+        long long marks;
+    } cases[] = {
+        // The id after the option words, before they are put in order: the plain jet, id 55.
+        {"*AIRBAG_PARTICLE_JET_55\n       201\n         0\n       701\n         0\n", kAirbag, 55, "PARTICLE_JET",
+         {0, 1, 2, 3, 4, 5, 6, 7, 8, 11}, {{0, 0, 55}, {1, 0, 201}, {3, 0, 701}}, 0},
+        // _TITLE stands for _ID; the words in their order: the id card, BIRTH DEATH, SEGSID.
+        {"*AIRBAG_PARTICLE_TIME_SEGMENT_TITLE\n8,Bag\n0.0,0.5\n201\n31\n0\n0\n", kAirbagId, 8,
+         "PARTICLE_SEGMENT_TIME_ID", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 12},
+         {{0, 0, 8}, {1, 1, 0.5}, {2, 0, 201}, {3, 0, 31}}, 0},
+        // One '+' line: the line after it, without '+', is the unit card for UNIT 3.
+        {"*AIRBAG_PARTICLE\n201\n1000,3\n+0.2\n2.0,3.0,4.0\n0\n", kAirbag, 1, "PARTICLE",
+         {0, 1, 2, 3, 4, 5, 6, 7, 10}, {{2, 1, 3}, {3, 0, 0.2}, {4, 0, 1.0}, {5, 0, 2.0}, {5, 2, 4.0}},
+         kTstop},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.deck);
+        auto d = LoadedDeck::FromText(c.deck);
+        ASSERT_TRUE(d->Loaded());
+        EXPECT_EQ(d->CountContaining("Invalid Keyword"), 0) << d->Log();
+        EXPECT_TRUE(readertest::StrayLines(*d).empty());
+        ASSERT_EQ(d->Count(c.kind), 1);
+        auto check = [&](LoadedDeck& deck, const std::string& where) {
+            ExpectRecord(deck, c.kind, c.id, airbag_group, c.option, c.cards, c.fields, where);
+            const std::vector<long long> rec = deck.Record(c.kind, c.id);
+            EXPECT_EQ(rec.size() > 1 ? rec[1] : -1, c.marks) << where;
+        };
+        check(*d, "read");
+        std::string text;
+        auto again = WrittenAndReread(*d, &text);
+        ASSERT_EQ(again->Count(c.kind), 1) << text;
+        check(*again, "reread");
     }
 }
 
