@@ -471,6 +471,8 @@ public:
     // Special readers of the routed groups (the rows that name them in their route tables).
     int ReadContactData(const GroupArgs& a);
     int ReadDefaultAirbagData(const GroupArgs& a);
+    int ReadAirbagParticle(const GroupArgs& a);
+    int ReadAleStructuredFsiData(const GroupArgs& a);
     int ReadHarbexConstrainedJoint(const GroupArgs& a);
     int ReadHarbexConstrainedBeamInSolid(const GroupArgs& a);
     int ReadNodalRigidBodyData(const GroupArgs& a);

@@ -6,8 +6,10 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "model/kwdmodel.h"
+#include "reader/kwdairbag_particle_cards.h"
 #include "reader/kwdsubsys.h"
 #include "reader/kwdsubsys_internal.h"
 #include "reader/kwdsubsys_routes.h"
@@ -21,8 +23,8 @@ namespace {
 constexpr int kAirbagIdKind = 913;
 
 const Route kRows[] = {
-    {912011, 912074, Via::Layout, 0, nullptr, nullptr, "ReadAirbagParticle"},
-    {913011, 913074, Via::Layout, 0, nullptr, nullptr, "ReadAirbagParticle"},
+    {912011, 912074, Via::Special, 0, nullptr, &KwdSubsys::ReadAirbagParticle},
+    {913011, 913074, Via::Special, 0, nullptr, &KwdSubsys::ReadAirbagParticle},
     {912003, 912006, Via::Special, 0, nullptr, &KwdSubsys::ReadDefaultAirbagData, "ReadHarbexAirbagHybrid"},
     {913003, 913006, Via::Special, 0, nullptr, &KwdSubsys::ReadDefaultAirbagData, "ReadHarbexAirbagHybrid"},
     {912075, 912084, Via::Special, 0, nullptr, &KwdSubsys::ReadDefaultAirbagData, "ReadAirbagWangNefske"},
@@ -44,7 +46,11 @@ int KwdSubsys::ReadHarbexAirbag(char* options) {
     // The PARTICLE option words in one order: _MPP, _DECOMPOSITION, one of _MOLEFRACTION,
     // _INFLATION and _JET, _SEGMENT, _TIME, _ID.
     std::string text = options ? options : "";
+    long long particleId = 0;
     if (text.find("PARTICLE") != std::string::npos) {
+        // The id after the option words (*AIRBAG_PARTICLE_JET_123) before they are put in order.
+        std::string raw = text;
+        particleId = CheckAirbagNumericID(&raw[0]);
         auto has = [&](const char* w) { return text.find(w) != std::string::npos; };
         std::string canonical = "PARTICLE";
         if (has("_MPP")) canonical += "_MPP";
@@ -63,6 +69,7 @@ int KwdSubsys::ReadHarbexAirbag(char* options) {
     char* opt = options ? &m_optionText[0] : nullptr;
     Args a;
     a.numericId = CheckAirbagNumericID(opt);
+    if (a.numericId == 0) a.numericId = particleId;
     int row = MatchSubKeyword(opt, airbag_group, airbag_extra);
     if (row < 0 || !airbag_group[row].cards) {
         // Once more without _ID (and an id written after it).
@@ -142,4 +149,82 @@ int KwdSubsys::ReadDefaultAirbagData(const GroupArgs& a) {
         next = id + 1;
         if (cut) return status;
     }
+}
+
+// A particle airbag: one per keyword, its cards as the shared walk lays them out. An airbag cut
+// short stores nothing; its lines are kept as they stood.
+int KwdSubsys::ReadAirbagParticle(const GroupArgs& a) {
+    using kwdairbag::Take;
+    const SUBKEYWORD* row = a.row;
+    const int kind = a.kind;
+    const char* options = a.options ? a.options : "";
+    int first = 0, appended = 0;
+    if (!kwdairbag::CountedLayout(row->opcode, &first, &appended))
+        return ReadGeneralDataNoId(row, a.group, options, kind, a.subkind, 1, a.id);
+    m_model->SetIdUpdateFlag(0);
+    if (!EnsureDecodeRoom(4)) return 1;
+    m_kwdDecodeMem[0] = a.subkind;
+    m_kwdDecodeMem[1] = 0;
+    long long pos = 2, idSlot = -1, marks = 0;
+    std::vector<std::string> taken;
+    bool pending = false;  // the line in the buffer was left to the next card
+    int status = 1;
+    auto nextLine = [&]() {
+        if (pending) {
+            pending = false;
+            return true;
+        }
+        status = ReadHarbexFile1Line(m_line.data());
+        if (status <= 0) return false;
+        taken.emplace_back(m_line.data());
+        return true;
+    };
+    auto defaults = [&](const KEYWORD_DATA& card) -> const long long* {
+        const long long at = pos;
+        pos += FillCardDefaults(card, pos);
+        return pos > at ? m_kwdDecodeMem + at : nullptr;
+    };
+    auto decode = [&](const KEYWORD_DATA& card) -> const long long* {
+        const long long at = pos;
+        pos += DecodeBufferedCard(card, pos);
+        return pos > at ? m_kwdDecodeMem + at : nullptr;
+    };
+    auto visit = [&](const KEYWORD_DATA& card, Take take) -> const long long* {
+        if (card.fields == ai_id1) idSlot = pos;
+        switch (take) {
+        case Take::Defaults: return defaults(card);
+        case Take::Tstop:
+        case Take::Sfiair4:
+            if (take == Take::Sfiair4 && !(marks & kwdairbag::kTstopMark)) return defaults(card);
+            if (!nextLine()) return nullptr;
+            if (m_line[0] != kwdairbag::kExtensionMark) {
+                pending = true;
+                return defaults(card);
+            }
+            m_line[0] = ' ';  // the mark opens the line; the first field follows it
+            marks |= take == Take::Tstop ? kwdairbag::kTstopMark : kwdairbag::kSfiair4Mark;
+            return decode(card);
+        case Take::Line: break;
+        }
+        return nextLine() ? decode(card) : nullptr;
+    };
+    auto giveUp = [&]() {
+        if (status <= 0) HarbexKeywordError(KERR_MISSING_DATA, a.group, options, 0, 0);
+        for (const std::string& line : taken) SaveUndefinedKeywordData(line.c_str(), 0);
+        return status;
+    };
+
+    kwdairbag::Counts counts;
+    if (!kwdairbag::WalkFixedCards(*row, a.id != 0, &counts, visit)) return giveUp();
+    long long id = idSlot >= 0 ? m_kwdDecodeMem[idSlot] : 0;
+    if (!a.id && a.numericId > 0) id = a.numericId;
+    if (id != 0) id += GetIdOffset(kind);  // no id stays no id: the plain form is written back plain
+    if (idSlot >= 0) m_kwdDecodeMem[idSlot] = id;
+    if (!kwdairbag::WalkCountedCards(*row, counts, visit)) return giveUp();
+    m_kwdDecodeMem[1] = marks;
+    if (id <= 0) id = m_model->GetKindLargestID(kind) + 1;
+    Create_DBNewEntity(InputIdOverride(kind, id), kind, pos * 8, m_kwdDecodeMem);
+    // The line after the airbag stands in the buffer for the keyword loop.
+    if (!pending && status > 0) status = ReadHarbexFile1Line(m_line.data());
+    return status;
 }

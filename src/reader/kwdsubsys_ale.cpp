@@ -1,4 +1,5 @@
 // KwdSubsys: the *ALE group reader.
+#include "model/kwdmodel.h"
 #include "reader/kwdsubsys.h"
 #include "reader/kwdsubsys_routes.h"
 #include "schema/kwdtables.h"
@@ -36,7 +37,7 @@ const Route kAleRows[] = {
     {10005, 10005, Via::Layout, 0, nullptr, nullptr, "ReadAleInjectionData"},
     {13001, 13001, Via::Layout, 0, nullptr, nullptr, "ReadHarbex_ALERefSysGroup"},
     {20002, 20002, Via::Layout, 0, nullptr, nullptr, "ReadAleMappingData"},
-    {20007, 20007, Via::Layout, 0, nullptr, nullptr, "ReadAleStructuredFsiData"},
+    {20007, 20007, Via::Special, 0, &Args::id, &KwdSubsys::ReadAleStructuredFsiData},
     {20008, 20008, Via::Layout, 0, nullptr, nullptr, "ReadAleSMMotionData"},
     {20010, 20010, Via::Layout, 0, nullptr, nullptr, "ReadAleSMTData"},
     {20011, 20011, Via::Layout, 0, nullptr, nullptr, "ReadAleSMVFData"},
@@ -57,4 +58,40 @@ int KwdSubsys::ReadHarbexAle(char* options) {
         return status;
     ApplyWideIntegerRule(a.opcode);
     return ReadRouted(kAleRoutes, a);
+}
+
+// Structured-mesh couplings, set after set: the id card (COUPID, TITLE) from a line only under
+// _ID, then the coupling card and the time card. A set cut short after its first line takes the
+// defaults of the cards it lacks. Couplings are numbered from the kind's largest id, whatever
+// COUPID holds, so a plain coupling keeps COUPID 0 and is written back plain.
+int KwdSubsys::ReadAleStructuredFsiData(const GroupArgs& a) {
+    const SUBKEYWORD* row = a.row;
+    const int kind = a.kind;
+    const char* options = a.options ? a.options : "";
+    m_model->SetIdUpdateFlag(0);
+    int status = 1;
+    for (;;) {
+        if (!EnsureDecodeRoom(4)) return status;
+        m_kwdDecodeMem[0] = a.subkind;
+        m_kwdDecodeMem[1] = 0;
+        long long pos = 2;
+        int c = 0;
+        if (!a.id && row->ncard > 0) pos += FillCardDefaults(row->cards[c++], pos);
+        const int firstRead = c;
+        for (; c < row->ncard; ++c) {
+            int used = 0;
+            status = ReadCardLine(row->cards[c], pos, &used);
+            if (status <= 0) break;
+            pos += used;
+        }
+        if (c == firstRead) return status;  // no set begins here
+        if (c < row->ncard) {
+            ReportMissingCards(a.group, options, row->cards, c, row->ncard);
+            for (; c < row->ncard; ++c) pos += FillCardDefaults(row->cards[c], pos);
+        }
+        Create_DBNewEntity(InputIdOverride(kind, m_model->GetKindLargestID(kind) + 1), kind, pos * 8,
+                           m_kwdDecodeMem);
+        m_model->UpdateNewIdList(kind);
+        if (status <= 0) return status;
+    }
 }

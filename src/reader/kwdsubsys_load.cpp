@@ -182,7 +182,8 @@ int KwdSubsys::IdCardFormOf(const char* groupWord, int opcode) {
         const GroupRoute& r = RouteOf(*routes, opcode);
         if (r.flag != &GroupArgs::id) return 0;
         if (r.via == Via::Title2 || r.special == &KwdSubsys::ReadPrescribedBoundaryData) return 2;
-        if (r.via == Via::IdCard || r.via == Via::LoopNoId2IdCard || r.special == &KwdSubsys::ReadLoadSegmentData)
+        if (r.via == Via::IdCard || r.via == Via::LoopNoId2IdCard || r.special == &KwdSubsys::ReadLoadSegmentData ||
+            r.special == &KwdSubsys::ReadAleStructuredFsiData)
             return 1;
         return 0;
     }

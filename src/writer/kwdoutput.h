@@ -319,7 +319,9 @@ public:
     // Joints (kind 1046): the id card under _ID, the LOCAL and FAILURE cards their marks name.
     void OutputHarbexConstrainedJointData(const SUBKEYWORD* table, const std::string& group, int kind,
                                           long long first, long long last);
-    // Control-volume airbags without _ID in their option (kind 912).
+    // Control-volume airbags: kind 912, and the particle airbags of kind 913 (the other _ID models
+    // of kind 913 go to the generic loop).
+    void OutputHarbexAirbagParticle(const SUBKEYWORD* row, const std::string& group, int kind, long long* record);
     void OutputHarbexAirbag(const SUBKEYWORD* table, const std::string& group, int kind, long long first,
                             long long last);
     void OutputHarbexDefineFunctionData(const SUBKEYWORD* table, const std::string& group, int kind,
@@ -427,8 +429,9 @@ private:
                               const SUBKEYWORD** row);
     long long WriteIdHeadingStart(const std::string& group, const SUBKEYWORD* row, long long* record, long long slots,
                                   std::string suffix, bool withIdCard, const KEYWORD_CARD* idCard);
-    // One card whose line is marked by '&' in its first column.
-    void WriteMarkedCard(const KEYWORD_DATA& card, long long* record, long long pos, long long slots);
+    // One card whose line is marked by `mark` in its first column.
+    void WriteMarkedCard(const KEYWORD_DATA& card, long long* record, long long pos, long long slots,
+                         char mark = '&');
     void OutputTitledCountedBlocks(const SUBKEYWORD* table, const std::string& group, int kind, long long first,
                                    long long last, bool everyEntity);
 

@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "model/kwdmodel.h"
+#include "reader/kwdairbag_particle_cards.h"
 #include "reader/kwdcontact_cards.h"
 #include "reader/kwdsubsys.h"
 #include "schema/kwdtables.h"
@@ -351,19 +352,20 @@ void KwdOutput::OutputHarbexDefineAdaptiveData(const SUBKEYWORD* table, const st
 
 // ---- *DEFINE_SPH_...: particle couplings in pairs, the second line marked by '&' ------------------
 
-void KwdOutput::WriteMarkedCard(const KEYWORD_DATA& card, long long* record, long long pos, long long slots) {
+void KwdOutput::WriteMarkedCard(const KEYWORD_DATA& card, long long* record, long long pos, long long slots,
+                                char mark) {
     long long avail = slots - pos;
     if (avail < 0) avail = 0;
     EncodeHarbexCard(card.nfield, card.fields, record + pos, reinterpret_cast<double*>(record + pos), pos, avail);
     if (m_lineLen == 0 || m_line[0] == ' ') {
         if (m_line.size() < 2) m_line.resize(256, ' ');
-        m_line[0] = '&';
+        m_line[0] = mark;
         if (m_lineLen == 0) m_lineLen = 1;
         OutputLineBuffer();
         return;
     }
     // The first field fills its column: the mark goes before the fields written comma-separated.
-    std::string text(1, '&');
+    std::string text(1, mark);
     if (m_comma) {
         text.append(m_line.data(), m_lineLen);
     } else {
@@ -558,7 +560,25 @@ void KwdOutput::OutputHarbexConstrainedJointData(const SUBKEYWORD* table, const 
 void KwdOutput::OutputHarbexAirbag(const SUBKEYWORD* table, const std::string& group, int kind, long long first,
                                    long long last) {
     if (!m_model || !table) return;
+    const int rows = KwdUtility::GetKeywordSubkindCount(table);
+    // Whether internal entity i is a particle airbag, from its subkind without the writer's fetch.
+    auto particle = [&](long long i) {
+        KwdDataGetTool tool(false);
+        long long bytes = 0;
+        if (m_model->EntityPtSearchIntern(i, kind, &bytes, tool) <= 0 || bytes < 8) return false;
+        const long long* record = static_cast<const long long*>(tool.GetDataPtr());
+        const int row = record ? kwdrec::SubkindOf(record[0]) - 1 : -1;
+        return row >= 0 && row < rows && table[row].option && std::strstr(table[row].option, "PARTICLE");
+    };
     for (long long i = first + 1; i <= last; ++i) {
+        if (kind != 912 && !particle(i)) {
+            // The other _ID models: their id card is a card of their list.
+            long long j = i;
+            while (j < last && !particle(j + 1)) ++j;
+            OutputHarbexGenericByLayout(table, group, kind, i - 1, j);
+            i = j;
+            continue;
+        }
         KwdDataGetTool tool(false);
         long long bytes = 0;
         int subsys = 0;
@@ -566,13 +586,12 @@ void KwdOutput::OutputHarbexAirbag(const SUBKEYWORD* table, const std::string& g
         if (!record) continue;
         const SUBKEYWORD* row = KwdUtility::GetSubkeywordRow(table, kwdrec::SubkindOf(record[0]));
         if (!row || !row->cards || row->ncard < 1) continue;
-        if (std::strstr(row->option, "PARTICLE")) {
-            // The particle models are read by their layout.
-            OutputHarbexGenericByLayout(table, group, kind, i - 1, i);
-            continue;
-        }
         if (!SetOutputKwdFileWithSubid(subsys) || OutputCheckVersion(row) || !ClaimWritten(kind, i)) continue;
         OutputHarbexProject_SubsystemID(subsys);
+        if (std::strstr(row->option, "PARTICLE")) {
+            OutputHarbexAirbagParticle(row, group, kind, record);
+            continue;
+        }
         // The id card stands in the deck only under _ID; an id without a heading goes on the
         // keyword line, which keeps the model's kind (the _ID forms are a kind of their own).
         const long long slots = GetCardSlotEnd();
@@ -590,4 +609,48 @@ void KwdOutput::OutputHarbexAirbag(const SUBKEYWORD* table, const std::string& g
         });
     }
     m_nameLine = 1;
+}
+
+// A particle airbag, one per keyword: the cards its reader read, in the reader's walk. The id
+// card stands under _ID (kind 913, or a heading); a plain airbag's id goes on the keyword line.
+void KwdOutput::OutputHarbexAirbagParticle(const SUBKEYWORD* row, const std::string& group, int kind,
+                                           long long* record) {
+    using kwdairbag::Take;
+    const long long slots = GetCardSlotEnd();
+    const long long marks = slots > 1 ? record[1] : 0;
+    // The id card: after the cards that lead it (the MPP card).
+    long long idAt = 2;
+    const KEYWORD_DATA* idCard = nullptr;
+    for (int c = 0; c < row->ncard; ++c) {
+        if (row->cards[c].fields == ai_id1) {
+            idCard = &row->cards[c];
+            break;
+        }
+        idAt += CardSlots(row->cards[c]) + 1;
+    }
+    const long long id = idCard && idAt < slots ? record[idAt] : 0;
+    const bool heading = idCard && idAt + 1 < slots &&
+                         !TextEmpty(record + idAt + 1, std::min<long long>(CardSlots(*idCard) - 1, slots - idAt - 1));
+    const bool idCardLine = kind != 912 || heading || m_dataQuery;
+    std::string suffix;
+    if (kind == 912 && idCardLine) suffix = "_ID";
+    else if (kind == 912 && id > 0) suffix = "_" + std::to_string(id);
+    WriteEntityBracketed(row->opcode, true, [&](bool) {
+        m_nameLine = 1;
+        OutputKeywordLine(group, row->option, suffix.empty() ? nullptr : suffix.c_str());
+        long long pos = 2;
+        auto visit = [&](const KEYWORD_DATA& card, Take take) -> const long long* {
+            const long long at = pos, need = CardSlots(card) + 1;
+            if (at + need > slots) return nullptr;
+            pos += need;
+            if (take == Take::Line)
+                WriteOneCard(card.nfield, card.fields, record, at, 0, slots);
+            else if ((take == Take::Tstop && (marks & kwdairbag::kTstopMark)) ||
+                     (take == Take::Sfiair4 && (marks & kwdairbag::kSfiair4Mark)))
+                WriteMarkedCard(card, record, at, slots, kwdairbag::kExtensionMark);
+            return record + at;
+        };
+        kwdairbag::Counts counts;
+        if (kwdairbag::WalkFixedCards(*row, idCardLine, &counts, visit)) kwdairbag::WalkCountedCards(*row, counts, visit);
+    });
 }

@@ -49,6 +49,7 @@ struct CoreRow {
 };
 const CoreRow kCoreRows[] = {
     {912, &KwdOutput::OutputHarbexAirbag},
+    {913, &KwdOutput::OutputHarbexAirbag},
     {961, &KwdOutput::OutputHarbexContactData},
     {1046, &KwdOutput::OutputHarbexConstrainedJointData},
     {963, &KwdOutput::OutputHarbexContactGuidedData},
@@ -63,6 +64,7 @@ const CoreRow kCoreRows[] = {
     {1154, &KwdOutput::OutputHarbexLoadSSA},
     {1161, &KwdOutput::OutputHarbexLoadMovingPressure},
     // Variants with an id card or an ID and HEADING card only under "_ID", beside plain ones.
+    {20, &KwdOutput::OutputHarbexIdFormRuns},
     {1032, &KwdOutput::OutputHarbexIdFormRuns},
     {1033, &KwdOutput::OutputHarbexIdFormRuns},
     {1034, &KwdOutput::OutputHarbexIdFormRuns},
@@ -103,7 +105,7 @@ const KindRow kRows[] = {
     {9, 9, Route::Family, ale_group, "ALE", 1, 0},  // OutputHarbexAle, variant 1
     {12, 15, Route::Family, ale_group, "ALE", 1, 0},
     {17, 17, Route::Family, ale_group, "ALE", 1, 0},
-    {20, 20, Route::Family, ale_group, "ALE", 1, 0},
+    {20, 20, Route::Family, ale_group, "ALE", 1, 0},  // OutputHarbexIdFormRuns: STRUCTURED_FSI's id card
     {11, 11, Route::GLink1, ale_group, "ALE", 1, 0},  // until OutputHarbexALECoupleNodalData: ID card under "_ID"
     {133, 135, Route::Family, element_group, "ELEMENT", 0, 0},  // OutputHarbexElement
     {138, 138, Route::Family, element_group, "ELEMENT", 0, 0},
