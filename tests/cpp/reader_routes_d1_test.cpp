@@ -167,8 +167,8 @@ TEST(ReaderRoutesD1, ParticleOptionWordsInAnyOrder) {
         ASSERT_TRUE(d->Loaded());
         EXPECT_EQ(d->CountContaining("Invalid Keyword"), 0) << d->Log();
         const int kind = std::string(c.option).find("_ID") != std::string::npos ? 913 : 912;
-        // Matched (no message 1); the particle rows are read by their layout until their reader
-        // comes, which may store nothing from these lines.
+        // Matched (no message 1); lines of zeros need not make a whole particle airbag, so nothing
+        // may be stored.
         if (d->Count(kind) > 0) {
             EXPECT_EQ(OptionOf(*d, kind, 1), c.option);
         }

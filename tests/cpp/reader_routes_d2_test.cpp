@@ -72,16 +72,12 @@ void ExpectFields(KwdModel& model, const std::vector<Field>& fields) {
     }
 }
 
-std::string RoutesDeck(const std::string& name) {
-    return modeltest::ReadFile(std::string(CARVELO_TEST_DATA) + "/routes/" + name);
-}
-
 // Loads a fixture, checks its fields and counts, writes it and checks the written deck
 // again: every keyword written as a keyword, no line kept as unrecognised.
 void CheckDeckAndWrite(const std::string& name, const std::vector<std::pair<int, long long>>& counts,
                        const std::vector<Field>& fields, const std::string& absentWord = "") {
     SCOPED_TRACE(name);
-    auto first = LoadedDeck::FromText(RoutesDeck(name), name);
+    auto first = LoadedDeck::FromText(readertest::RoutesFixture(name), name);
     ASSERT_TRUE(first->Loaded());
     EXPECT_EQ(first->Count(562), 0) << first->Log();
     for (const auto& c : counts) EXPECT_EQ(first->Count(c.first), c.second) << "kind " << c.first;
@@ -135,7 +131,7 @@ TEST(ReaderRoutesD2, LoadDeckKeepsEveryLoadAndItsValues) {
     for (const char* name : {"load.k", "load_comma.k"}) {
         CheckDeckAndWrite(name, {{1152, 6}, {1161, 1}, {1168, 1}, {1153, 1}}, kLoadFields);
         // The moving pressure: LOADID, two repeated lines counted in slot 2, the last card.
-        auto d = LoadedDeck::FromText(RoutesDeck(name), name);
+        auto d = LoadedDeck::FromText(readertest::RoutesFixture(name), name);
         const std::vector<long long> rec = RecordAt(d->Model(), 1161, 1);
         const SUBKEYWORD* row = RowOf(1161001);
         ASSERT_GT(rec.size(), 3u);

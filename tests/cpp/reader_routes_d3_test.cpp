@@ -16,6 +16,8 @@
 namespace {
 
 using readertest::LoadedDeck;
+using readertest::RoutesFixture;
+using readertest::RowOf;
 using readertest::Real;
 
 constexpr int kControl = 920;
@@ -23,16 +25,6 @@ constexpr int kAleCoupling = 11;
 constexpr int kAleSwitch = 16;
 constexpr int kStray = 562;
 
-std::string RoutesFixture(const std::string& name) {
-    return modeltest::ReadFile(std::string(CARVELO_TEST_DATA) + "/routes/" + name);
-}
-
-// Row of `option` in a group table.
-const SUBKEYWORD* RowOf(const SUBKEYWORD* group, const char* option) {
-    for (const SUBKEYWORD* r = group; r->ncard > 0; ++r)
-        if (std::strcmp(r->option, option) == 0) return r;
-    return nullptr;
-}
 int SubkindOf(const SUBKEYWORD* group, const char* option) {
     const SUBKEYWORD* r = RowOf(group, option);
     return r ? static_cast<int>(r - group) + 1 : -1;

@@ -140,7 +140,7 @@ void ExpectDeckValues(LoadedDeck& d) {
 TEST(ReaderRoutesD4, InitialStateAndConditionalCardsKeepTheDecksValues) {
     for (const char* name : {"initial.k", "initial_comma.k"}) {
         SCOPED_TRACE(name);
-        auto first = LoadedDeck::FromText(modeltest::ReadFile(std::string(CARVELO_TEST_DATA) + "/routes/" + name));
+        auto first = LoadedDeck::FromText(readertest::RoutesFixture(name));
         ASSERT_TRUE(first->Loaded());
         EXPECT_TRUE(readertest::StrayLines(*first).empty());
         EXPECT_EQ(first->CountContaining("Invalid Keyword"), 0);

@@ -16,19 +16,11 @@
 namespace {
 
 using readertest::LoadedDeck;
+using readertest::RoutesFixture;
+using readertest::RowOf;
 using readertest::Real;
 
 constexpr int kAirbag = 912, kAirbagId = 913, kAleGeneral = 20;
-
-std::string RoutesFixture(const std::string& name) {
-    return modeltest::ReadFile(std::string(CARVELO_TEST_DATA) + "/routes/" + name);
-}
-
-const SUBKEYWORD* RowOf(const SUBKEYWORD* group, const char* option) {
-    for (const SUBKEYWORD* r = group; r->ncard > 0; ++r)
-        if (std::strcmp(r->option, option) == 0) return r;
-    return nullptr;
-}
 
 long long CardSize(const KEYWORD_DATA& card, int fields) { return KwdUtility::GetKeywordCardSizeIP(card.fields, fields); }
 

@@ -19,10 +19,10 @@ using Via = KwdSubsys::Via;
 // Rows whose own reader is still to come, by group: a generic reader stands in for each.
 // A reader that lands takes its name out of this table.
 const std::map<std::string, std::set<std::string>> kAwaited = {
-    {"AIRBAG", {"ReadAirbagAle", "ReadAirbagParticle", "ReadAirbagRefGeometry", "ReadAirbagWangNefske",
-                "ReadHarbexAirbagData", "ReadHarbexAirbagHybrid"}},
+    {"AIRBAG", {"ReadAirbagAle", "ReadAirbagRefGeometry", "ReadAirbagWangNefske", "ReadHarbexAirbagData",
+                "ReadHarbexAirbagHybrid"}},
     {"ALE", {"ReadAleCouplingData", "ReadAleInjectionData", "ReadAleMappingData", "ReadAleSMMotionData",
-             "ReadAleSMTData", "ReadAleSMVFData", "ReadAleStructuredFsiData", "ReadHarbex_ALERefSysGroup",
+             "ReadAleSMTData", "ReadAleSMVFData", "ReadHarbex_ALERefSysGroup",
              "ReadHarbex_ALEUpSwitch", "ReadHarbex_AleBurnSwitchMmg"}},
     {"BATTERY", {"ReadBatteryBchemControlSolver"}},
     {"BOUNDARY", {"ReadBoundaryTemperatureData", "ReadFluxBoundaryData", "ReadThermalBulknodeBoundaryData",
@@ -131,13 +131,10 @@ const std::set<int> kOwnReaderTakesTheIdCardUnderItsFlag = {
     1067001, 1067002, 1067003, 1067004, 1067005, 1067006,
     // *LOAD_SEGMENT, _SET, _NONUNIFORM, _SET_NONUNIFORM
     1152001, 1152005, 1152007, 1152008,
+    20007,  // *ALE_STRUCTURED_FSI
 };
-
-// Still open: read with the first data line as the id card until their reader lands.
-const std::map<int, const char*> kOpen = {
-    {20007, "ReadAleStructuredFsiData"},
-};
-bool OpenParticle(const SUBKEYWORD& row) {
+// The plain *AIRBAG_PARTICLE forms, whose reader takes the id card the same way.
+bool IsPlainParticleAirbag(const SUBKEYWORD& row) {
     return row.opcode / 1000 == 912 && row.option && std::strncmp(row.option, "PARTICLE", 8) == 0;
 }
 
@@ -157,13 +154,9 @@ TEST(ReaderRoutes, NoPlainKeywordTakesItsFirstLineAsAnIdCard) {
                     EXPECT_TRUE(r.flag) << what << ": an optional id card needs the flag that reads it";
                     continue;
                 }
-                const auto open = kOpen.find(row->opcode);
-                if (open != kOpen.end() || OpenParticle(*row)) {
-                    EXPECT_TRUE(r.awaits) << what << " has its reader: take it out of the open list";
-                    continue;
-                }
             }
-            EXPECT_TRUE(kIdCardFromALine.count(row->opcode) || kOwnReaderTakesTheIdCardUnderItsFlag.count(row->opcode))
+            EXPECT_TRUE(kIdCardFromALine.count(row->opcode) || kOwnReaderTakesTheIdCardUnderItsFlag.count(row->opcode) ||
+                        IsPlainParticleAirbag(*row))
                 << what << " opens with an id card that its plain form does not carry";
         }
     }

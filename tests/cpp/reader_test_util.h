@@ -17,6 +17,18 @@ namespace readertest {
 
 inline std::string FixturePath(const std::string& name) { return std::string(CARVELO_TEST_DATA) + "/reader/" + name; }
 
+// The text of a fixture deck of the group-reader tests (tests/data/routes).
+inline std::string RoutesFixture(const std::string& name) {
+    return modeltest::ReadFile(std::string(CARVELO_TEST_DATA) + "/routes/" + name);
+}
+
+// The row of `option` in a group table, or null.
+inline const SUBKEYWORD* RowOf(const SUBKEYWORD* group, const char* option) {
+    for (const SUBKEYWORD* r = group; r->ncard > 0; ++r)
+        if (std::strcmp(r->option, option) == 0) return r;
+    return nullptr;
+}
+
 // A deck copied into a private folder, so that its CVDATA goes there too.
 class LoadedDeck : public decktest::ModelView {
 public:
