@@ -210,6 +210,21 @@ void DestroySymbol(SymbolTable* table, const char* name, int kind) {
   FreeSymbol(s);
 }
 
+void FreeSymbolTableExcept(SymbolTable* table, _Symbol* const* kept, size_t count) {
+  if (table == nullptr || table == &g_global) return;
+  std::vector<_Symbol*> all;
+  PostOrder(table->root, all);
+  table->root = nullptr;
+  for (_Symbol* s : all) {
+    if (std::find(kept, kept + count, s) == kept + count) {
+      FreeSymbol(s);
+    } else {
+      s->left = s->right = nullptr;
+    }
+  }
+  g_tablePool.Put(table);
+}
+
 SymbolTable* FreeSymbolTable(SymbolTable* table) {
   if (table == nullptr) return nullptr;
   std::vector<_Symbol*> all;
