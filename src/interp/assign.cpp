@@ -17,11 +17,21 @@ namespace interp {
 namespace {
 Pool<Notifier, 100> g_notifierPool("malloc failed in CreateNotifiers()");
 bool HasCallbackRecord(const Notifier* n) { return n != nullptr && n->callback != nullptr; }
+
+// A record owns the frame it made to wrap a C procedure; a script function's frame belongs to
+// its symbol.
+void ReleaseCallback(Notifier* record) {
+  if (record->ownsCallback) delete record->callback;
+  record->callback = nullptr;
+  record->ownsCallback = 0;
+}
 }  // namespace
 
 Notifier* CreateCPNotify() { return g_notifierPool.Get(); }
 void FreeNotify(Notifier* record) {
-  if (record != nullptr) g_notifierPool.Put(record);
+  if (record == nullptr) return;
+  ReleaseCallback(record);
+  g_notifierPool.Put(record);
 }
 
 namespace cc {
@@ -756,7 +766,9 @@ int AssignNotifierA_(SymbolTable* table, const char* path, int functionKind, voi
   }
   Notifier* rec = s->notify;
   if (rec != nullptr && (rec->owner == s || rec->owner == nullptr)) {
+    ReleaseCallback(rec);
     rec->callback = callback;
+    rec->ownsCallback = functionKind == -1;
     rec->id = id;
     rec->owner = s;
     return 0;
@@ -764,6 +776,7 @@ int AssignNotifierA_(SymbolTable* table, const char* path, int functionKind, voi
   Notifier* fresh = CreateCPNotify();
   fresh->pointee = rec != nullptr ? rec->pointee : nullptr;
   fresh->callback = callback;
+  fresh->ownsCallback = functionKind == -1;
   fresh->owner = s;
   fresh->id = id;
   s->notify = fresh;

@@ -122,6 +122,7 @@ struct Notifier {
   FunctionFrame* callback;
   _Symbol* owner;
   int32_t id;
+  int32_t ownsCallback;  // 1: callback is the frame wrapping a C procedure, freed with the record
   Notifier* pointee;  // for a pointer: the notifier of the structure it addresses; free-list link
 };
 

@@ -14,6 +14,21 @@ namespace {
 
 int g_error = 0;
 int g_freeStrings = 0;
+
+// A literal may be pointed at after its code is gone (a pointer set to "text" in one statement
+// and read in the next), so, unless the code is to own it, it lives as long as the process, as a
+// C literal does: this store keeps every such block and frees them at exit.
+struct LiteralStore {
+  StringBlock* head = nullptr;
+  ~LiteralStore() {
+    while (head != nullptr) {
+      StringBlock* next = head->next;
+      free(head);
+      head = next;
+    }
+  }
+};
+LiteralStore g_literals;
 Instruction g_buffer[MAX_INSTRUCTIONS];
 
 const char* const kCompileErrors[] = {
@@ -510,11 +525,12 @@ bool CompileConstant(ExecStackItem* item) {
       block->text = reinterpret_cast<char*>(block + 1);
       memcpy(block->text, t, len);
       block->text[len] = '\0';
-      // Literals stay alive with whatever points at them, unless the code is to own them.
-      block->next = nullptr;
       if (g_freeStrings || item->vtype == CV_ARG_TEXT) {
         block->next = cc::g_code.strings;
         cc::g_code.strings = block;
+      } else {
+        block->next = g_literals.head;
+        g_literals.head = block;
       }
       if ((e = cc::Push()) == nullptr) return false;
       e->d.kind = SK_ARRAY;

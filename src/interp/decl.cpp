@@ -188,9 +188,16 @@ _Symbol* StructBody(SymbolTable* table, char* open, char* close, const std::stri
   t->sdef = sd;
   sd->owner = t;
   // The fields' table holds the tag too, so that fields may point to their own structure. It
-  // is kept: the structure definition owns the fields it lists.
+  // serves the parse only: the structure definition owns the fields it lists, and the table
+  // goes with the tag and whatever else was declared in it (before the definition, which may
+  // free its fields).
   SymbolTable* fields = CreateSymbolTable(tag.c_str());
   fields->parent = table;
+  auto abandon = [&]() -> _Symbol* {
+    FreeSymbolTableExcept(fields, sd->fields, MAX_STRUCT_FIELDS);
+    FreeSymbol(t);
+    return nullptr;
+  };
   if (tag != ".") {
     _Symbol* self = CreateDefinedSymbol(fields, tag.c_str(), SK_STRUCTDEF);
     self->vtype = VT_STRUCT;
@@ -203,13 +210,11 @@ _Symbol* StructBody(SymbolTable* table, char* open, char* close, const std::stri
     if (q >= close) break;
     if (*q == '\0') {
       Fail(DE_STRUCT_PREMATURE, q);
-      FreeSymbol(t);
-      return nullptr;
+      return abandon();
     }
     if (n >= MAX_STRUCT_FIELDS) {
       Fail(DE_TOO_MANY_FIELDS, q);
-      FreeSymbol(t);
-      return nullptr;
+      return abandon();
     }
     char save = *close;
     *close = '\0';  // a field declaration cannot run past the body
@@ -218,14 +223,12 @@ _Symbol* StructBody(SymbolTable* table, char* open, char* close, const std::stri
     *close = save;
     if (list[0] == nullptr) {
       if (g_declError == 0) Fail(DE_STRUCT_NO_TYPE, q);
-      FreeSymbol(t);
-      return nullptr;
+      return abandon();
     }
     for (int k = 0; list[k] != nullptr; ++k) {
       if (n >= MAX_STRUCT_FIELDS) {
         Fail(DE_TOO_MANY_FIELDS, q);
-        FreeSymbol(t);
-        return nullptr;
+        return abandon();
       }
       sd->fields[n] = list[k];
       sd->owns[n] = 1;
@@ -235,8 +238,7 @@ _Symbol* StructBody(SymbolTable* table, char* open, char* close, const std::stri
     if (*c != ';') {
       Fail(DE_FIELD_DELIMITER, c);
       sd->nfields = n;
-      FreeSymbol(t);
-      return nullptr;
+      return abandon();
     }
     q = c + 1;
   }
@@ -258,6 +260,7 @@ _Symbol* StructBody(SymbolTable* table, char* open, char* close, const std::stri
     _Symbol* f = sd->fields[i];
     if (f->vtype == VT_STRUCT && f->sdef == sd && f->size == 0) f->size = sd->size;
   }
+  FreeSymbolTableExcept(fields, sd->fields, MAX_STRUCT_FIELDS);
   return t;
 }
 

@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -38,6 +39,10 @@ struct Storage {
   void* block;
   void (*release)(void*);
 };
+// Texts of a defined string, oldest first; a deque keeps each one where it is.
+using DefinedTexts = std::deque<std::string>;
+void ReleaseDefinedTexts(void* texts) { delete static_cast<DefinedTexts*>(texts); }
+
 std::unordered_map<const _Symbol*, Storage>& StorageOf() {
   static std::unordered_map<const _Symbol*, Storage> storage;
   return storage;
@@ -203,6 +208,21 @@ void DestroySymbol(SymbolTable* table, const char* name, int kind) {
   PostOrder(s->right, again);
   for (_Symbol* c : again) InsertNode(table, c);
   FreeSymbol(s);
+}
+
+void FreeSymbolTableExcept(SymbolTable* table, _Symbol* const* kept, size_t count) {
+  if (table == nullptr || table == &g_global) return;
+  std::vector<_Symbol*> all;
+  PostOrder(table->root, all);
+  table->root = nullptr;
+  for (_Symbol* s : all) {
+    if (std::find(kept, kept + count, s) == kept + count) {
+      FreeSymbol(s);
+    } else {
+      s->left = s->right = nullptr;
+    }
+  }
+  g_tablePool.Put(table);
 }
 
 SymbolTable* FreeSymbolTable(SymbolTable* table) {
@@ -452,9 +472,18 @@ int SetDefinedString(const char* name, const char* text) {
     s = at->symbol;
     if (s->kind != SK_STRING || s->ptrLevel != 1) return -1;
   }
-  char* copy = strdup(text);
-  if (copy == nullptr) InterpFault("malloc failed in SetDefinedString()");
-  s->value.s = copy;  // an earlier text may still be referenced; it is kept
+  // The symbol owns every text it was given: an earlier one may still be referenced (a script
+  // holding what getdefinedstring returned), so all of them go with the symbol.
+  auto it = StorageOf().find(s);
+  DefinedTexts* texts = it != StorageOf().end() && it->second.release == ReleaseDefinedTexts
+                            ? static_cast<DefinedTexts*>(it->second.block)
+                            : nullptr;
+  if (texts == nullptr) {
+    texts = new DefinedTexts();
+    SetSymbolStorage(s, texts, ReleaseDefinedTexts);
+  }
+  texts->emplace_back(text);
+  s->value.s = &texts->back()[0];
   return 0;
 }
 

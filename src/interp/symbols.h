@@ -156,6 +156,9 @@ _Symbol* CreateDefinedSymbol(SymbolTable* table, const char* name, int kind);
 _Symbol* FindSymbol(SymbolTable* table, const char* name, int ns);
 void DestroySymbol(SymbolTable* table, const char* name, int kind);
 SymbolTable* FreeSymbolTable(SymbolTable* table);
+// Frees the table and its symbols except the `count` listed in `kept`, which belong to someone
+// else (a structure definition owns its fields) and leave the table unlinked.
+void FreeSymbolTableExcept(SymbolTable* table, _Symbol* const* kept, size_t count);
 
 struct SymbolLocation {
   SymbolTable* table;

@@ -14,14 +14,14 @@ IniTmpFile::~IniTmpFile() {
 
 int IniTmpFile::AddItem(int code, int n) { return m_counts[code] += n; }
 
-int IniTmpFile::GetInitKeywordCountInTempfile(int kind, int* perSubkind) const {
+int IniTmpFile::GetInitKeywordCountInTempfile(int kind, int* perSubkind, int rows) const {
     int total = 0;
     for (const auto& c : m_counts) {
         if (c.first / 1000 != kind) continue;
         total += c.second;
         if (perSubkind) {
             int subkind = KwdUtility::GetEntitySubkind(initial_group, c.first);
-            if (subkind >= 1) perSubkind[subkind - 1] += c.second;
+            if (subkind >= 1 && subkind <= rows) perSubkind[subkind - 1] += c.second;
         }
     }
     return total;

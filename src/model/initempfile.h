@@ -19,8 +19,8 @@ public:
     // Adds n entries to the count of a sub-keyword code; returns the new count.
     int AddItem(int code, int n);
     // Entries kept for a kind; perSubkind, when given, receives each variant's
-    // count at its row of the *INITIAL group table.
-    int GetInitKeywordCountInTempfile(int kind, int* perSubkind) const;
+    // count at its 0-based row of the *INITIAL group table, for rows below `rows`.
+    int GetInitKeywordCountInTempfile(int kind, int* perSubkind = nullptr, int rows = 0) const;
     KwdInputFile& GetFile() { return m_file; }
     const std::string& GetPath() const { return m_path; }
 

@@ -340,8 +340,8 @@ public:
     bool GetKwdInfoByName(const char* name, const SUBKEYWORD** group, int* row);
     void GetModelKindKwds(const SUBKEYWORD* group, int* counts, int kind, int subkind);
     // Initial-state keywords of a kind kept in the input files' temporary files; perSubkind, when
-    // given, receives each variant's count at its 0-based row.
-    int GetInitKeywordCountInTempfile(int kind, int* perSubkind);
+    // given, receives each variant's count at its 0-based row, for rows below `rows`.
+    int GetInitKeywordCountInTempfile(int kind, int* perSubkind = nullptr, int rows = 0);
     void GetModelKGroupKwds(const SUBKEYWORD* group);
     // Keyword name to entity count: the whole model (no group), one group (no option), or one
     // keyword. The result is replaced by the next call.

@@ -193,7 +193,7 @@ void KwdModel::GetModelKindKwds(const SUBKEYWORD* group, int* counts, int kind, 
     if (n <= 0) {
         // Initial-state keywords may be kept in their input files' temporary files instead.
         if (subkind <= 0 && (kind == 176 || kind == 177 || kind == 179 || kind == 180))
-            counts[0] += GetInitKeywordCountInTempfile(kind, counts + 1);
+            counts[0] += GetInitKeywordCountInTempfile(kind, counts + 1, rows);
         return;
     }
     if (subkind <= 0)
@@ -218,11 +218,11 @@ void KwdModel::GetModelKindKwds(const SUBKEYWORD* group, int* counts, int kind, 
     }
 }
 
-int KwdModel::GetInitKeywordCountInTempfile(int kind, int* perSubkind)
+int KwdModel::GetInitKeywordCountInTempfile(int kind, int* perSubkind, int rows)
 {
     int total = 0;
     for (KwdSubsys* s : m_subsystems)
-        total += s->GetInitKeywordCountInTempfile(kind, perSubkind);
+        total += s->GetInitKeywordCountInTempfile(kind, perSubkind, rows);
     return total;
 }
 

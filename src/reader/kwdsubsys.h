@@ -664,7 +664,7 @@ public:
     // ---- Services for group readers (kwdsubsys_services.cpp) --------------------------------
     int ReadHarbexSetData_PartListSort(int grouped, int count, long long* ids, int firstSlot);
     long long CheckAirbagNumericID(char* options);
-    int GetInitKeywordCountInTempfile(int kind, int* counts);
+    int GetInitKeywordCountInTempfile(int kind, int* counts = nullptr, int rows = 0);
     int AddKwd2CaseGroup(int kind, long long id);
     long long GetOpenCaseId() const { return m_openCaseId; }
     const std::map<long long, std::map<int, std::vector<long long>>>& GetCaseLists() const { return m_caseLists; }

@@ -5,6 +5,7 @@
 // rigid body or a rigid part, is settled at the end of the file, when both
 // are known, and stored moved.
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -99,6 +100,14 @@ const OffsetSpread kOffsetSpread[] = {
 };
 constexpr int kIdroff = 7;
 
+// An id moved by an include offset; one that would leave the range of ids stops at its end
+// instead of overflowing.
+long long OffsetId(long long v, long long offset) {
+    long long out;
+    if (!__builtin_add_overflow(v, offset, &out)) return out;
+    return offset > 0 ? LLONG_MAX : LLONG_MIN;
+}
+
 }  // namespace
 
 void KwdSubsys::SetIncludeFileOffset(const long long* offsets, int sign, long long* out) {
@@ -109,7 +118,8 @@ void KwdSubsys::SetIncludeFileOffset(const long long* offsets, int sign, long lo
 }
 
 long long KwdSubsys::GetReadSpecialNegativeLink(long long value, int kind) const {
-    return -(std::llabs(value) + GetIdOffset(kind));
+    const long long magnitude = value == LLONG_MIN ? LLONG_MAX : std::llabs(value);
+    return -std::max(OffsetId(magnitude, GetIdOffset(kind)), -LLONG_MAX);
 }
 
 void KwdSubsys::GetKindImportDefaultOffsetValue(long long* offsets) {
@@ -230,7 +240,7 @@ void KwdSubsys::SetImportFileLinkOffsetValue(int n, const KEYWORD_CARD* fields, 
             if (v > 0 && !negativeRow) {
                 const int row = KwdUtility::GetRealLink(fields, islots, link, k, i, n);
                 if (row < 1) continue;
-                v += moveRef(k, kindOfRow(row, false));
+                v = OffsetId(v, moveRef(k, kindOfRow(row, false)));
                 continue;
             }
             if (v < 0 && negativeRow) {
@@ -348,7 +358,7 @@ void KwdSubsys::ReadHarbexOffsetConstrainedJointCoor() {
                 }
             }
             if (keep || offset == 0) continue;
-            rec[s] = v + offset;
+            rec[s] = OffsetId(v, offset);
             changed = true;
         }
         if (changed) m_model->EntityReplace(id, kind, size, rec);

@@ -99,8 +99,8 @@ long long KwdSubsys::CheckAirbagNumericID(char* options) {
     return value;
 }
 
-int KwdSubsys::GetInitKeywordCountInTempfile(int kind, int* counts) {
-    return m_iniTmpFile ? m_iniTmpFile->GetInitKeywordCountInTempfile(kind, counts) : 0;
+int KwdSubsys::GetInitKeywordCountInTempfile(int kind, int* counts, int rows) {
+    return m_iniTmpFile ? m_iniTmpFile->GetInitKeywordCountInTempfile(kind, counts, rows) : 0;
 }
 
 int KwdSubsys::AddKwd2CaseGroup(int kind, long long id) {

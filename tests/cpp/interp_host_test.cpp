@@ -177,6 +177,17 @@ double EvalF(_Symbol* f, std::vector<double> values) {
   return out;
 }
 
+// Every sandboxed chain declares the DataField union in its root. A structure's fields table
+// once stayed behind after the parse; a table record lost per chain soon lost a whole block of
+// the table pool, which the leak check of the sanitizer build reports.
+TEST(PluginChain, ManyChainsGiveBackTheirTables) {
+  HostScope scope([](const std::string&) {});
+  for (int i = 0; i < 250; ++i) {
+    PluginChain chain(PluginChain::Reach::Sandboxed);
+    ASSERT_NE(PlugExpression(chain, "MyExpressFunc1", "a*4"), nullptr);
+  }
+}
+
 TEST(PluginChain, CompilesFindsAndCallsThroughChainedTables) {
   std::vector<std::string> log;
   HostScope scope([&](const std::string& l) { log.push_back(l); });

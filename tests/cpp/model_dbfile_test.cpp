@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -45,7 +46,8 @@ TEST_F(DBFileTest, RecordsAreFramedInWholeSlots) {
         long long size = -1;
         EXPECT_EQ(f->ReadData(&back, &size, off), c.framed);
         EXPECT_EQ(size, c.framed - 8);
-        EXPECT_EQ(std::memcmp(back, rec.data(), static_cast<size_t>(c.length)), 0);
+        // std::equal: an empty record's data() may be null, which memcmp may not take.
+        EXPECT_TRUE(std::equal(rec.begin(), rec.end(), back)) << c.length;
         for (long long i = c.length; i < size; ++i) EXPECT_EQ(back[i], 0) << "padding of " << c.length;
         std::free(back);
     }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <vector>
 
 #include "model/initempfile.h"
 #include "schema/kwdtables.h"
@@ -223,16 +224,22 @@ TEST_F(LogTest, InitialStateFileCountsAndGoes) {
         EXPECT_EQ(f.AddItem(175012, 1), 3);
         EXPECT_EQ(f.AddItem(175013, 2), 2);
         EXPECT_EQ(f.AddItem(176001, 4), 4);
-        int perSubkind[8] = {};
-        EXPECT_EQ(f.GetInitKeywordCountInTempfile(175, perSubkind), 5);
-        int row12 = KwdUtility::GetEntitySubkind(initial_group, 175012);
-        int row13 = KwdUtility::GetEntitySubkind(initial_group, 175013);
-        if (row12 >= 1 && row12 <= 8) {
-            EXPECT_EQ(perSubkind[row12 - 1], 3);
-        }
-        if (row13 >= 1 && row13 <= 8) {
-            EXPECT_EQ(perSubkind[row13 - 1], 2);
-        }
+        const int rows = KwdUtility::GetKeywordSubkindCount(initial_group);
+        const int row12 = KwdUtility::GetEntitySubkind(initial_group, 175012);
+        const int row13 = KwdUtility::GetEntitySubkind(initial_group, 175013);
+        ASSERT_GE(row12, 1);
+        ASSERT_GE(row13, 1);
+        ASSERT_LE(row12, rows);
+        ASSERT_LE(row13, rows);
+        std::vector<int> perSubkind(static_cast<size_t>(rows), 0);
+        EXPECT_EQ(f.GetInitKeywordCountInTempfile(175, perSubkind.data(), rows), 5);
+        EXPECT_EQ(perSubkind[row12 - 1], 3);
+        EXPECT_EQ(perSubkind[row13 - 1], 2);
+        // A buffer too short for a variant's row counts the total and writes only the rows it has.
+        const int shortRows = std::min(row12, row13) - 1;
+        std::vector<int> shortBuf(static_cast<size_t>(shortRows) + 1, -7);
+        EXPECT_EQ(f.GetInitKeywordCountInTempfile(175, shortBuf.data(), shortRows), 5);
+        EXPECT_EQ(shortBuf.back(), -7);
         EXPECT_EQ(f.GetInitKeywordCountInTempfile(175, nullptr), 5);
         EXPECT_EQ(f.GetInitKeywordCountInTempfile(177, nullptr), 0);
         f.GetFile().RewindFile();
