@@ -722,6 +722,8 @@ public:
         return kind >= 0 && kind < static_cast<int>(m_idOffsets.size()) ? m_idOffsets[kind] : 0;
     }
     const std::vector<long long>& GetIdOffsets() const { return m_idOffsets; }
+    // An id of the kind moved by the file's offset, kept inside the range of ids.
+    long long OffsetIdOf(long long id, int kind) const;
     // -(|value| + offset of the kind): a negative-id reference moved.
     long long GetReadSpecialNegativeLink(long long value, int kind) const;
     // Every kind's largest id so far (the element kinds: the largest element id); import mode on.

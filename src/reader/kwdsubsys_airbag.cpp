@@ -141,7 +141,7 @@ int KwdSubsys::ReadDefaultAirbagData(const GroupArgs& a) {
         }
         long long id = m_kwdDecodeMem[2];
         if (id != 0) {
-            id += GetIdOffset(kind);
+            id = OffsetIdOf(id, kind);
             m_kwdDecodeMem[2] = id;
         }
         id = std::max(id, next);
@@ -218,7 +218,7 @@ int KwdSubsys::ReadAirbagParticle(const GroupArgs& a) {
     if (!kwdairbag::WalkFixedCards(*row, a.id != 0, &counts, visit)) return giveUp();
     long long id = idSlot >= 0 ? m_kwdDecodeMem[idSlot] : 0;
     if (!a.id && a.numericId > 0) id = a.numericId;
-    if (id != 0) id += GetIdOffset(kind);  // no id stays no id: the plain form is written back plain
+    if (id != 0) id = OffsetIdOf(id, kind);  // no id stays no id: the plain form is written back plain
     if (idSlot >= 0) m_kwdDecodeMem[idSlot] = id;
     if (!kwdairbag::WalkCountedCards(*row, counts, visit)) return giveUp();
     m_kwdDecodeMem[1] = marks;

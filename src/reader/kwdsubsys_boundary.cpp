@@ -93,7 +93,7 @@ int KwdSubsys::ReadPrescribedBoundaryData(const GroupArgs& a) {
         if (a.id) {
             if (!ReadTitleLine(boundary_title, &status)) return status;
             taken.emplace_back(m_line.data());
-            m_titleArea[0] += GetIdOffset(a.kind);
+            m_titleArea[0] = OffsetIdOf(m_titleArea[0], a.kind);
         }
         bool complete = true;
         for (int c = 0; c < row->ncard; ++c) {

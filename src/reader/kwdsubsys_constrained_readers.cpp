@@ -39,7 +39,7 @@ bool KwdSubsys::ReadIdHeadingCard(const KEYWORD_CARD* fields, int nfield, int ki
         SetHarbexKeywordVersion1(0);
         DecodeHarbexCard(nfield, m_line.data(), fields, m_kwdDecodeMem + 2, reinterpret_cast<double*>(m_kwdDecodeMem + 2),
                          2);
-        if (m_kwdDecodeMem[2] != 0) m_kwdDecodeMem[2] += GetIdOffset(kind);
+        if (m_kwdDecodeMem[2] != 0) m_kwdDecodeMem[2] = OffsetIdOf(m_kwdDecodeMem[2], kind);
     } else {
         DecodeHarbexCardIDDefaultValue(nfield, fields, m_kwdDecodeMem + 2, reinterpret_cast<double*>(m_kwdDecodeMem + 2));
         m_kwdDecodeMem[2] = 0;
@@ -205,7 +205,7 @@ int KwdSubsys::ReadNodalRigidBodyData(const GroupArgs& a) {
                 long long& nsid = m_kwdDecodeMem[at + 2];
                 const long long setOffset = m_model->IsImportFile() ? GetIdOffset(kNodeSetKind) : 0;
                 if (pid != 0) {
-                    pid += GetIdOffset(kind);
+                    pid = OffsetIdOf(pid, kind);
                     if (nsid == 0) nsid = pid + setOffset;
                 } else if (nsid != 0) {
                     pid = nsid + setOffset;

@@ -84,7 +84,7 @@ int KwdSubsys::ReadContactData(const GroupArgs& a) {
         pos += DecodeHarbexCard(2, m_line.data(), contact_title, m_kwdDecodeMem + pos,
                                 reinterpret_cast<double*>(m_kwdDecodeMem + pos), pos) +
                1;
-        if (m_kwdDecodeMem[2] != 0) m_kwdDecodeMem[2] += GetIdOffset(kind);
+        if (m_kwdDecodeMem[2] != 0) m_kwdDecodeMem[2] = OffsetIdOf(m_kwdDecodeMem[2], kind);
     } else {
         pos += DecodeHarbexCardIDDefaultValue(2, contact_title, m_kwdDecodeMem + pos,
                                               reinterpret_cast<double*>(m_kwdDecodeMem + pos)) +

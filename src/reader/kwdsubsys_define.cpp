@@ -223,7 +223,7 @@ void KwdSubsys::DefineMissing(const SUBKEYWORD* row, int missing, int count, con
 long long KwdSubsys::DefineFieldId(int kind) {
     const int idSlot = KwdUtility::GetKindIdlocValue(kind, 1);
     if (idSlot < 0) return m_model->GetKindLargestID(kind) + 1;
-    const long long id = m_kwdDecodeMem[idSlot] + GetIdOffset(kind);
+    const long long id = OffsetIdOf(m_kwdDecodeMem[idSlot], kind);
     m_kwdDecodeMem[idSlot] = id;
     return id;
 }

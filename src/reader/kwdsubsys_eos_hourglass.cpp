@@ -75,7 +75,7 @@ int KwdSubsys::ReadEosJwlAB(const SUBKEYWORD* row, char* options, int kind, int 
         const int card = LeadingReal(m_line.data()) == 3.0 ? 2 : 1;
         slot += DecodeBufferedCard(row->cards[card], slot);
     }
-    m_kwdDecodeMem[idSlot] += GetIdOffset(kind);
+    m_kwdDecodeMem[idSlot] = OffsetIdOf(m_kwdDecodeMem[idSlot], kind);
     const long long id = m_kwdDecodeMem[idSlot];
     if (hasTitle) slot = AppendTitleBlock(slot);
     Create_DBNewEntity(InputIdOverride(kind, id), kind, slot * 8, m_kwdDecodeMem);

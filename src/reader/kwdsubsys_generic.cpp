@@ -143,7 +143,7 @@ int KwdSubsys::ReadGeneralDataWithId(const SUBKEYWORD* row, const std::string& g
             GiveUpKeptLines();
         } else {
             if (idSlot >= 0) {
-                id += GetIdOffset(kind);
+                id = OffsetIdOf(id, kind);
                 m_kwdDecodeMem[idSlot] = id;
             }
             if (hasTitle) slot = AppendTitleBlock(slot);
@@ -229,10 +229,10 @@ int KwdSubsys::ReadRunningIdCardSets(const SUBKEYWORD* row, const std::string& g
 
         long long id = next;
         if (idSlot >= 0 && idSlot < slot) {
-            id = std::max(m_kwdDecodeMem[idSlot], next) + GetIdOffset(kind);
+            id = OffsetIdOf(std::max(m_kwdDecodeMem[idSlot], next), kind);
             m_kwdDecodeMem[idSlot] = id;
         } else if (kind == 1172 && m_kwdDecodeMem[2] != 0) {
-            m_kwdDecodeMem[2] += GetIdOffset(kind);
+            m_kwdDecodeMem[2] = OffsetIdOf(m_kwdDecodeMem[2], kind);
             id = std::max(id, m_kwdDecodeMem[2]);
         }
         next = id + 1;
@@ -267,7 +267,7 @@ int KwdSubsys::ReadGeneralTitle2Data(const SUBKEYWORD* row, const std::string& g
         long long slot = 2;
         if (idFlag) {
             if (!ReadTitleLine(boundary_title, &status)) return status;
-            m_titleArea[0] += GetIdOffset(kind);
+            m_titleArea[0] = OffsetIdOf(m_titleArea[0], kind);
         }
         bool cutShort = false;
         for (int c = 0; c < row->ncard; ++c) {
@@ -336,7 +336,7 @@ int KwdSubsys::ReadOptionalCards(const SUBKEYWORD* row, const char* group, char*
     }
     long long id;
     if (idFromCard) {
-        id = m_kwdDecodeMem[2] + GetIdOffset(kind);
+        id = OffsetIdOf(m_kwdDecodeMem[2], kind);
         m_kwdDecodeMem[2] = id;
     } else {
         id = (kind == kControlKind || kind == kDatabaseKind) ? subkind : RunningId(kind, false);
@@ -395,7 +395,7 @@ int KwdSubsys::ReadOneKwdData(const SUBKEYWORD* group, const SUBKEYWORD* aliases
             }
             slot += used;
         }
-        long long id = idSlot >= 0 ? m_kwdDecodeMem[idSlot] + GetIdOffset(kind) : 0;
+        long long id = idSlot >= 0 ? OffsetIdOf(m_kwdDecodeMem[idSlot], kind) : 0;
         if (id < 1) id = RunningId(kind, false);
         if (idSlot >= 0) m_kwdDecodeMem[idSlot] = id;
         Create_DBNewEntity(InputIdOverride(kind, id), kind, slot * 8, m_kwdDecodeMem);

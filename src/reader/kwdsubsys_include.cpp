@@ -187,7 +187,7 @@ int KwdSubsys::ReadIncludeMultiscale(const SUBKEYWORD* row, char* options, int k
     const int idSlot = KwdUtility::GetKindIdlocValue(kind, 1);
     long long id = m_model->GetKindLargestID(kind) + 1;
     if (idSlot >= 2 && idSlot < slot) {
-        m_kwdDecodeMem[idSlot] += GetIdOffset(kind);
+        m_kwdDecodeMem[idSlot] = OffsetIdOf(m_kwdDecodeMem[idSlot], kind);
         id = m_kwdDecodeMem[idSlot];
     }
     Create_DBNewEntity(InputIdOverride(kind, id), kind, slot * 8, m_kwdDecodeMem);

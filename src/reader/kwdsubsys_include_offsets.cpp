@@ -100,13 +100,6 @@ const OffsetSpread kOffsetSpread[] = {
 };
 constexpr int kIdroff = 7;
 
-// An id moved by an include offset; one that would leave the range of ids stops at its end
-// instead of overflowing.
-long long OffsetId(long long v, long long offset) {
-    long long out;
-    if (!__builtin_add_overflow(v, offset, &out)) return out;
-    return offset > 0 ? LLONG_MAX : LLONG_MIN;
-}
 
 }  // namespace
 
@@ -116,6 +109,8 @@ void KwdSubsys::SetIncludeFileOffset(const long long* offsets, int sign, long lo
     for (const OffsetSpread& s : kOffsetSpread)
         for (int kind = s.first; kind <= s.last; ++kind) out[kind] = sign * offsets[s.offset];
 }
+
+long long KwdSubsys::OffsetIdOf(long long id, int kind) const { return OffsetId(id, GetIdOffset(kind)); }
 
 long long KwdSubsys::GetReadSpecialNegativeLink(long long value, int kind) const {
     const long long magnitude = value == LLONG_MIN ? LLONG_MAX : std::llabs(value);

@@ -139,7 +139,7 @@ int KwdSubsys::ReadCardsWhen(const GroupArgs& a) {
         }
         long long id;
         if (idSlot >= 0 && idSlot < slot) {
-            id = m_kwdDecodeMem[idSlot] + GetIdOffset(a.kind);
+            id = OffsetIdOf(m_kwdDecodeMem[idSlot], a.kind);
             m_kwdDecodeMem[idSlot] = id;
         } else {
             id = RunningId(a.kind, false);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cctype>
+#include <climits>
 #include <chrono>
 #if defined(__x86_64__) || defined(_M_X64)
 #include <x86intrin.h>
@@ -98,5 +99,13 @@ inline void TrimInPlace(std::string& s) {
 }
 
 using kwdtext::Format;
+
+// An id moved by an include offset; one that would leave the range of ids stops at its end
+// instead of overflowing.
+inline long long OffsetId(long long v, long long offset) {
+    long long out;
+    if (!__builtin_add_overflow(v, offset, &out)) return out;
+    return offset > 0 ? LLONG_MAX : LLONG_MIN;
+}
 
 }  // namespace kwdreader

@@ -169,7 +169,7 @@ int KwdSubsys::ReadLoadMovingPressureData(const GroupArgs& a) {
         if (i + 1 < lines.size()) ++m_kwdDecodeMem[2];
     }
     std::snprintf(m_line.data(), m_line.size(), "%s", keywordLine.c_str());
-    long long id = m_kwdDecodeMem[first] + GetIdOffset(a.kind);
+    long long id = OffsetIdOf(m_kwdDecodeMem[first], a.kind);
     if (id < 1) id = m_model->GetKindLargestID(a.kind) + 1;
     m_kwdDecodeMem[first] = id;
     Create_DBNewEntity(InputIdOverride(a.kind, id), a.kind, slot * 8, m_kwdDecodeMem);

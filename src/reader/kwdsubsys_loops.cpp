@@ -40,7 +40,7 @@ bool KwdSubsys::ReadLoopFixedCards(const SUBKEYWORD* row, int first, int last, l
 // next running id when the kind has no id field among the slots read.
 long long KwdSubsys::LoopEntityId(int kind, int idSlot, long long slot) {
     if (idSlot < 0 || idSlot >= slot) return RunningId(kind, false);
-    const long long id = m_kwdDecodeMem[idSlot] + GetIdOffset(kind);
+    const long long id = OffsetIdOf(m_kwdDecodeMem[idSlot], kind);
     m_kwdDecodeMem[idSlot] = id;
     return id;
 }

@@ -172,7 +172,7 @@ int KwdSubsys::ReadPartComposite(const SUBKEYWORD* row, const char* group, char*
     }
     if (c < fixed) ReportMissingCards(group, options, row->cards, c, row->ncard);
     if (c >= 2) {
-        if (idSlot >= 2 && idSlot < slot) m_kwdDecodeMem[idSlot] += GetIdOffset(kind);
+        if (idSlot >= 2 && idSlot < slot) m_kwdDecodeMem[idSlot] = OffsetIdOf(m_kwdDecodeMem[idSlot], kind);
         if (c == fixed) {
             SetHarbexKeywordVersion1(row->cards[fixed].version);
             while ((status = ReadHarbexFile1Line(line)) > 0) slot += DecodeBufferedCard(row->cards[fixed], slot);
@@ -200,7 +200,7 @@ int KwdSubsys::ReadPartModeData(const SUBKEYWORD* row, char* options, int kind, 
     slot += used;
     m_kwdDecodeMem[0] = subkind;
     m_kwdDecodeMem[1] = 0;
-    m_kwdDecodeMem[2] += GetIdOffset(kind);
+    m_kwdDecodeMem[2] = OffsetIdOf(m_kwdDecodeMem[2], kind);
     const long long id = m_kwdDecodeMem[2];
     const long long modeCards = m_kwdDecodeMem[7] != 0 ? (m_kwdDecodeMem[3] - 1) / 8 + 1 : 0;
     long long dampingCards = 0;

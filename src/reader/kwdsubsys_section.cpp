@@ -361,7 +361,7 @@ int KwdSubsys::ReadPointSourceSectionData(const SUBKEYWORD* row, char* options, 
         while ((status = ReadHarbexFile1Line(m_line.data())) > 0)
             slot += DecodeBufferedCard(row->cards[fixedCards], slot);
     }
-    m_kwdDecodeMem[kSecId] += GetIdOffset(kind);
+    m_kwdDecodeMem[kSecId] = OffsetIdOf(m_kwdDecodeMem[kSecId], kind);
     if (hasTitle) slot = AppendTitleBlock(slot);
     StoreKeptEntity(m_kwdDecodeMem[kSecId], kind, slot, group, options);
     return status;

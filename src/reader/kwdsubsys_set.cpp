@@ -117,11 +117,11 @@ int KwdSubsys::ReadSetData(const SUBKEYWORD* row, char* options, int kind, int s
     if (IsIgaCollect(kind)) {
         id = largest + 1;
     } else if (IsCollect(kind)) {
-        m_kwdDecodeMem[kSetHeader] += GetIdOffset(PlainSetKind(kind));
+        m_kwdDecodeMem[kSetHeader] = OffsetIdOf(m_kwdDecodeMem[kSetHeader], PlainSetKind(kind));
         id = largest + 1;
     } else {
         const long long sid = m_kwdDecodeMem[kSetHeader];
-        id = sid > 0 ? sid + GetIdOffset(kind) : largest + 1;
+        id = sid > 0 ? OffsetIdOf(sid, kind) : largest + 1;
         m_kwdDecodeMem[kSetHeader] = id;
     }
     const long long listStart = slot;
@@ -191,7 +191,7 @@ int KwdSubsys::ReadHarbexDualceseSetData(const SUBKEYWORD* row, char* options, i
     m_kwdDecodeMem[2] = 0;
     long long slot = kSetHeader + DecodeBufferedCard(row->cards[0], kSetHeader);
     const long long sid = m_kwdDecodeMem[kSetHeader];
-    const long long id = sid > 0 ? sid + GetIdOffset(kind) : m_model->GetKindLargestID(kind) + 1;
+    const long long id = sid > 0 ? OffsetIdOf(sid, kind) : m_model->GetKindLargestID(kind) + 1;
     m_kwdDecodeMem[kSetHeader] = id;
 
     const KEYWORD_DATA& lineCard = row->cards[1];
@@ -229,7 +229,7 @@ int KwdSubsys::ReadSetPartTreeData(const SUBKEYWORD* row, char* options, int kin
     const KEYWORD_DATA& tail = row->cards[leading];
     const long long tailSlots = KwdUtility::GetKeywordCardSizeIP(tail.fields, tail.nfield);
     const int idSlot = KwdUtility::GetKindIdlocValue(kind, 1);
-    long long id = idSlot >= 0 ? m_kwdDecodeMem[idSlot] + GetIdOffset(kind) : m_model->GetKindLargestID(kind) + 1;
+    long long id = idSlot >= 0 ? OffsetIdOf(m_kwdDecodeMem[idSlot], kind) : m_model->GetKindLargestID(kind) + 1;
     if (idSlot >= 0) m_kwdDecodeMem[idSlot] = id;
     for (;;) {
         status = ReadHarbexFile1Line(m_line.data());
@@ -262,7 +262,7 @@ int KwdSubsys::ReadSetPorousData(const SUBKEYWORD* row, char* options, int kind,
             }
         }
         // Only EIDBEG is an id; the first fields of the other cards are reals.
-        m_kwdDecodeMem[header] += GetIdOffset(kind);
+        m_kwdDecodeMem[header] = OffsetIdOf(m_kwdDecodeMem[header], kind);
         if (hasTitle) slot = AppendTitleBlock(slot);
         Create_DBNewEntity(InputIdOverride(kind, next), kind, slot * 8, m_kwdDecodeMem);
         ++next;
