@@ -95,8 +95,12 @@ const Routes kControllerRoutes = {"CONTROLLER", nullptr, 0, {0, 0, Via::Layout, 
 
 namespace {
 
-// The numbers of sub-cycling given in the keyword line: *CONTROL_SUBCYCLE_K_L (at most three
-// digits each). False when the text is another SUBCYCLE variant (SUBCYCLE_MASS_SCALED_PART).
+// Digits of a number written in a keyword line: all of them, so _1000 stays 1000 (a cap of
+// three digits read it as 100), up to what a 64-bit number holds.
+constexpr size_t kLineNumberDigits = 18;
+
+// The numbers of sub-cycling given in the keyword line: *CONTROL_SUBCYCLE_K_L. False when the
+// text is another SUBCYCLE variant (SUBCYCLE_MASS_SCALED_PART).
 bool SubcycleNumbers(const char* text, long long* k, long long* l) {
     *k = *l = 0;
     if (std::strncmp(text, "SUBCYCLE", 8) != 0) return false;
@@ -104,10 +108,10 @@ bool SubcycleNumbers(const char* text, long long* k, long long* l) {
     std::string kText, lText;
     if (us) {
         const char* p = us + 1;
-        while (kText.size() < 3 && std::isdigit(static_cast<unsigned char>(*p))) kText += *p++;
+        while (kText.size() < kLineNumberDigits && std::isdigit(static_cast<unsigned char>(*p))) kText += *p++;
         if (*p == '_') {
             ++p;
-            while (lText.size() < 3 && std::isdigit(static_cast<unsigned char>(*p))) lText += *p++;
+            while (lText.size() < kLineNumberDigits && std::isdigit(static_cast<unsigned char>(*p))) lText += *p++;
         }
     }
     if (kText.empty()) return false;

@@ -129,7 +129,7 @@ TEST(ReaderRoutesD3, SubcycleNumbersComeFromTheKeywordLineOrItsCard) {
         const char* deck;
         long long k, l;
     } cases[] = {
-        {"*CONTROL_SUBCYCLE_1000\n", 100, 0},
+        {"*CONTROL_SUBCYCLE_1000\n", 1000, 0},  // every digit counts
         {"*CONTROL_SUBCYCLE_4_16\n", 4, 16},
         {"*CONTROL_SUBCYCLE_2_4_TITLE\n", 2, 4},
         // The plain keyword reads its numbers from the card, as it is written back.
@@ -175,7 +175,7 @@ void ExpectControlDeck(LoadedDeck& d, const std::string& where) {
     EXPECT_EQ(d.Count(kControl), 6) << where << d.Log();
     ExpectFields(d, kControl, 197, control_group, "TERMINATION",
                  {{0, 0, 0.0}, {0, 1, 0}, {0, 2, 0.0}, {0, 3, 0.0}, {0, 4, 1.0e8}, {0, 5, 0}}, where);
-    ExpectFields(d, kControl, 194, control_group, "SUBCYCLE", {{0, 0, 100}, {0, 1, 0}}, where);
+    ExpectFields(d, kControl, 194, control_group, "SUBCYCLE", {{0, 0, 1000}, {0, 1, 0}}, where);
     ExpectFields(d, kControl, 23, control_group, "DYNAMIC_RELAXATION",
                  {{0, 0, 150}, {0, 1, 0.002}, {0, 2, 0.99}, {0, 3, 1000.0}, {0, 4, 0.5}, {0, 5, 0}, {0, 6, 0.05},
                   {0, 7, 0}},
