@@ -235,6 +235,10 @@ public:
     // Writes one card at slots + pos and returns the slots it took (mask slot included).
     long long WriteOneCard(int nfield, const KEYWORD_CARD* fields, long long* slots, long long pos, long long base,
                            long long slotCount);
+    // Writes the card at *pos when the record holds all of it, and moves *pos past it; the
+    // card's first slot, or null (nothing written) when the record ends before it.
+    const long long* WriteCardIfRoom(const KEYWORD_DATA& card, long long* record, long long* pos,
+                                     long long slotCount);
 
     // ---- Generic entity loops (kwdoutput_generic.cpp) --------------------------------------
     void OutputHarbexGeneralKind(const SUBKEYWORD* table, const std::string& group, int kind, int force,

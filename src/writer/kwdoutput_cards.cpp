@@ -51,6 +51,14 @@ long long KwdOutput::WriteOneCard(int nfield, const KEYWORD_CARD* fields, long l
     return used + 1;
 }
 
+const long long* KwdOutput::WriteCardIfRoom(const KEYWORD_DATA& card, long long* record, long long* pos,
+                                            long long slotCount) {
+    if (*pos + CardSlots(card) + 1 > slotCount) return nullptr;
+    const long long at = *pos;
+    *pos += WriteOneCard(card.nfield, card.fields, record, at, 0, slotCount);
+    return record + at;
+}
+
 // Text of more than 80 characters as 78-character pieces followed by " +".
 void KwdOutput::OutputIncludedFile1Line(const char* text, size_t length) {
     if (!text) return;

@@ -276,8 +276,7 @@ void KwdOutput::OutputHarbexDeformable(const SUBKEYWORD* table, const std::strin
                 const KEYWORD_DATA& card = row->cards[c];
                 const int saveName = m_nameLine;
                 for (long long t = 0; t < times; ++t) {
-                    if (pos + CardSlots(card) + 1 > slots) return false;
-                    pos += WriteOneCard(card.nfield, card.fields, record, pos, 0, slots);
+                    if (!WriteCardIfRoom(card, record, &pos, slots)) return false;
                     m_nameLine = 0;
                 }
                 m_nameLine = saveName;
@@ -497,13 +496,7 @@ void KwdOutput::OutputHarbexContactData(const SUBKEYWORD* table, const std::stri
         if (thermal == 2) suffix += "_THERMAL_FRICTION";
         WriteEntityBracketed(row->opcode, true, [&](bool) {
             long long pos = WriteIdHeadingStart(group, row, record, slots, suffix, hasId, contact_title);
-            auto write = [&](const KEYWORD_DATA& card) -> const long long* {
-                const long long need = CardSlots(card) + 1;
-                if (pos + need > slots) return nullptr;
-                const long long at = pos;
-                pos += WriteOneCard(card.nfield, card.fields, record, pos, 0, slots);
-                return record + at;
-            };
+            auto write = [&](const KEYWORD_DATA& card) { return WriteCardIfRoom(card, record, &pos, slots); };
             for (int k = 0; k < mpp; ++k) {
                 if (k == 1) {
                     WriteMarkedCard(contact_mpp[1], record, pos, slots);
@@ -543,9 +536,7 @@ void KwdOutput::OutputHarbexConstrainedJointData(const SUBKEYWORD* table, const 
         if (marks & kFailureMark) suffix += "_FAILURE";
         WriteEntityBracketed(row->opcode, true, [&](bool) {
             long long pos = WriteIdHeadingStart(group, row, record, slots, suffix, hasId, constrained_joint_title);
-            auto write = [&](const KEYWORD_DATA& card) {
-                if (pos + CardSlots(card) + 1 <= slots) pos += WriteOneCard(card.nfield, card.fields, record, pos, 0, slots);
-            };
+            auto write = [&](const KEYWORD_DATA& card) { WriteCardIfRoom(card, record, &pos, slots); };
             for (int c = 0; c < row->ncard; ++c) write(row->cards[c]);
             if (marks & kLocalMark) write(constrained_joint_local[0]);
             if (marks & kFailureMark) {
