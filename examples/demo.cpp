@@ -2,7 +2,7 @@
 #include <cstdio>
 #include <string>
 
-#include "schema/kwdutility.h"
+#include "schema/utility.h"
 
 extern const std::string Version;
 

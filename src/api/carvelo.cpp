@@ -1,13 +1,13 @@
 // Carvelo: the exported facade. Every method goes to the implementation object; GetData answers
 // by selector into the caller's buffer.
-#include "api/carvelo.h"
+#include "carvelo/carvelo.h"
 
 #include <cstring>
 #include <mutex>
 #include <stdexcept>
 
-#include "api/kwdproc.h"
-#include "schema/kwdconfig.h"
+#include "api/process.h"
+#include "schema/config.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "api/carvelo.h"
+#include "carvelo/carvelo.h"
 #include "load_fuzz.h"
 
 namespace {

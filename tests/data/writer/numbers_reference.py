@@ -2,7 +2,7 @@
 """Writes numbers.golden: real numbers as the writer formats them, per routine and width.
 
 An independent statement of the number-format rules in Python's printf forms,
-used to make the golden file that writer_numbers_test.cpp compares against.
+used to make the golden file that util/real_text_test.cpp compares against.
 Run: python3 numbers_reference.py > numbers.golden
 """
 import math

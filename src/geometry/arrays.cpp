@@ -1,0 +1,129 @@
+// KwdModel: node, element and part rows for the API, copied from the node, part and element
+// tables.
+//
+// Rows follow the sorted id list of their kind. Node places hold internal node numbers and the
+// part place the internal part number (0 when the part does not exist). An edit that changed
+// nodes, elements or parts marks the tables stale; the next query here first runs the table
+// build that the edit deferred. No query writes more rows than the kind's count.
+#include <algorithm>
+#include <climits>
+#include <cstring>
+#include <vector>
+
+#include "geometry/internal.h"
+
+using namespace kwdgeom;
+
+namespace {
+
+constexpr int kPartInfoBytes = 128;
+constexpr int kPartHeadingAt = 40;
+
+// Copies at most `count` rows of a table to out; the number copied.
+template <typename Row>
+int CopyRows(const std::vector<Row>& table, long long count, char* out)
+{
+    const size_t n = static_cast<size_t>(std::clamp<long long>(count, 0, static_cast<long long>(table.size())));
+    if (n > 0)
+        std::memcpy(out, table.data(), n * sizeof(Row));
+    return static_cast<int>(std::min<size_t>(n, INT_MAX));
+}
+
+}  // namespace
+
+bool KwdModel::IsTempSetForCollect(long long id, int kind) const
+{
+    auto it = m_collectSets.find(kind);
+    return it != m_collectSets.end() && std::find(it->second.begin(), it->second.end(), id) != it->second.end();
+}
+
+void KwdModel::RefreshStaleTables()
+{
+    if (!m_tablesStale)
+        return;
+    m_tablesStale = false;
+    // The same build as at the end of a load; parts it makes are the edit's effect. What it
+    // logs goes to a log file of its own, closed again like the log of a load.
+    const bool logOpen = IsLogOpen();
+    BuildGeometryTables();
+    if (!logOpen)
+        CloseLogFile();
+}
+
+int KwdModel::GetNodeData(char* out, bool useTable)
+{
+    RefreshStaleTables();
+    const long long n = LastCount(kNodeKind, nullptr);
+    if (!out || n <= 0)
+        return 0;
+    if (useTable && m_geom.built)
+        return CopyRows(m_geom.nodes, n, out);
+    // From the store: row i-1 is node i, its id kept when its record cannot be read.
+    const int idSlot = KwdUtility::GetKindIdlocValue(kNodeKind, 1);
+    RecordSlots record(*this, kNodeKind, RecordSlots::kPass);
+    KWD_Node* rows = reinterpret_cast<KWD_Node*>(out);
+    for (long long i = 1; i <= n; ++i) {
+        KWD_Node node;
+        node.id = InternToExtern(i, kNodeKind);
+        if (record.Read(i)) {
+            node.x = record.Real(idSlot + 1);
+            node.y = record.Real(idSlot + 2);
+            node.z = record.Real(idSlot + 3);
+        }
+        rows[i - 1] = node;
+    }
+    return static_cast<int>(std::min<long long>(n, INT_MAX));
+}
+
+int KwdModel::GetPartInfo(char* out)
+{
+    RefreshStaleTables();
+    const long long n = LastCount(kPartKind, nullptr);
+    if (!out || n <= 0)
+        return 0;
+    if (!m_geom.built) {  // no tables yet: rows from the store
+        m_geom.parts.clear();
+        SyncPartRows();
+    }
+    const long long rows = std::min<long long>(n, static_cast<long long>(m_geom.parts.size()));
+    for (long long i = 0; i < rows; ++i) {
+        const KwdPartRow& part = m_geom.parts[static_cast<size_t>(i)];
+        char* row = out + i * kPartInfoBytes;
+        std::memcpy(row, &part.id, sizeof part.id);
+        kwdtypes::CopyCut(row + kPartHeadingAt, kPartInfoBytes - kPartHeadingAt, part.heading);
+    }
+    return static_cast<int>(std::min<long long>(rows, INT_MAX));
+}
+
+int KwdModel::GetElemetConns(char* out, int type)
+{
+    static const int kKinds[] = {0, 136, 134, 133, 135, 138};
+    if (!out || type < 1 || type > 5)
+        return 0;
+    RefreshStaleTables();
+    const int kind = kKinds[type];
+    const long long n = LastCount(kind, nullptr);
+    if (n <= 0)
+        return 0;
+    if (m_geom.built) {
+        switch (type) {
+        case 1: return CopyRows(m_geom.beams, n, out);
+        case 2: return CopyRows(m_geom.shells, n, out);
+        case 3: return CopyRows(m_geom.solids, n, out);
+        case 4: return CopyRows(m_geom.tshells, n, out);
+        default: return CopyRows(m_geom.sph, n, out);
+        }
+    }
+    // No tables: the kind's reader fills the caller's rows, and only those (no part rows, no
+    // parts made, no messages).
+    m_geom.quiet = true;
+    switch (type) {
+    case 1: ReadKeywordBeams(out); break;
+    case 2: ReadKeywordShells(out); break;
+    case 3: ReadKeywordSolids(out); break;
+    case 4: ReadKeywordTshells(out); break;
+    default: ReadKeywordSphNodes(out); break;
+    }
+    m_geom.quiet = false;
+    return static_cast<int>(std::min<long long>(n, INT_MAX));
+}

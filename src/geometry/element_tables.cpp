@@ -1,0 +1,283 @@
+// KwdModel: the node, part and element tables, the node-id conversion every element reader
+// uses with its two messages, and the section and id queries answered around them.
+#include <algorithm>
+#include <climits>
+#include <functional>
+#include <vector>
+
+#include "geometry/internal.h"
+#include "util/format_text.h"
+
+using namespace kwdgeom;
+
+namespace {
+
+constexpr int kSectionBeam = 1132004;
+constexpr int kZeroNodeMessageLimit = 50;
+constexpr int kPartMessageLimit = 50;
+
+// What the node messages call the element's keyword.
+const char* Referrer(int kind)
+{
+    switch (kind) {
+    case 133: return "*ELEMENT_SOLID";
+    case 134: return "*ELEMENT_SHELL";
+    case 135: return "*ELEMENT_TSHELL";
+    case 136: return "*ELEMENT_BEAM";
+    case 138: return "*ELEMENT_SPH";
+    case 140: return "*ELEMENT_DISCRETE";
+    case 142: return "*ELEMENT_INERTIA";
+    case 144: return "*ELEMENT_SEATBELT";
+    case 148: return "*ELEMENT_DISCRETE_SPHERE";
+    default: return "";
+    }
+}
+
+}  // namespace
+
+// ---- Building ----------------------------------------------------------------------------------
+
+void KwdModel::BuildGeometryTables()
+{
+    AllocGroupPartMem(static_cast<int>(std::min<long long>(LastCount(kPartKind, nullptr), INT_MAX)));
+    ProcessHarbexPartIdTable();
+    PrepareElems();
+}
+
+void KwdModel::PrepareElems()
+{
+    KwdGeomTables& g = m_geom;
+    g.FreeTables();
+    g.quiet = false;
+    // Conflicts are resolved afresh on every build; the parts made by earlier builds are
+    // found again through conflictParts.
+    AllocGroupPartMem(static_cast<int>(std::min<long long>(LastCount(kPartKind, nullptr), INT_MAX)));
+
+    // Nodes: row i-1 is internal node i even when its record cannot be read (then it keeps
+    // its id and the origin), so that node numbers stay positions in the table.
+    const long long nodes = LastCount(kNodeKind, nullptr);
+    if (nodes > 0) {
+        g.nodes.resize(static_cast<size_t>(nodes));
+        const int idSlot = KwdUtility::GetKindIdlocValue(kNodeKind, 1);
+        RecordSlots record(*this, kNodeKind, RecordSlots::kPass);
+        for (long long i = 1; i <= nodes; ++i) {
+            KWD_Node& row = g.nodes[static_cast<size_t>(i) - 1];
+            row.id = InternToExtern(i, kNodeKind);
+            if (!record.Read(i))
+                continue;
+            row.x = record.Real(idSlot + 1);
+            row.y = record.Real(idSlot + 2);
+            row.z = record.Real(idSlot + 3);
+        }
+    }
+
+    const long long parts = LastCount(kPartKind, nullptr);
+    if (parts > 0)
+        SyncPartRows();
+
+    // Element tables, each sized by its kind's count and filled by its reader; the order
+    // decides which family keeps a part and which moves to a part made for it.
+    auto build = [this](auto& table, int kind, const std::function<int(char*, int)>& reader) {
+        const long long n = LastCount(kind, nullptr);
+        if (n <= 0)
+            return;
+        table.assign(static_cast<size_t>(n), {});
+        reader(reinterpret_cast<char*>(table.data()), static_cast<int>(std::min<long long>(n, INT_MAX)));
+    };
+    build(g.beams, 136, [this](char* out, int) { return ReadKeywordBeams(out); });
+    build(g.shells, 134, [this](char* out, int) { return ReadKeywordShells(out); });
+    build(g.solids, 133, [this](char* out, int) { return ReadKeywordSolids(out); });
+    build(g.tshells, 135, [this](char* out, int) { return ReadKeywordTshells(out); });
+    build(g.sph, 138, [this](char* out, int) { return ReadKeywordSphNodes(out); });
+    build(g.discSpheres, 148, [this](char* out, int) { return ReadKeywordDiscSpheres(out); });
+    build(g.seatbelts, 144, [this](char* out, int n) { return ReadKeywordSeatbelt(out, n); });
+    build(g.discretes, 140, [this](char* out, int n) { return ReadKeywordDiscrete(out, n); });
+    build(g.inertias, 142, [this](char* out, int n) { return ReadKeywordInertia(out, n); });
+
+    for (KwdPartRow& row : g.parts)
+        std::sort(row.elements.begin(), row.elements.end(), std::greater<int>());
+    g.built = true;
+}
+
+void KwdModel::SyncPartRows()
+{
+    KwdGeomTables& g = m_geom;
+    const long long parts = LastCount(kPartKind, nullptr);
+    if (static_cast<long long>(g.parts.size()) >= parts)
+        return;
+    const long long from = static_cast<long long>(g.parts.size()) + 1;
+    g.parts.resize(static_cast<size_t>(parts));
+    RecordSlots record(*this, kPartKind);
+    std::vector<char> title(4096);
+    for (long long i = from; i <= parts; ++i) {
+        KwdPartRow& row = g.parts[static_cast<size_t>(i) - 1];
+        row.id = InternToExtern(i, kPartKind);
+        if (!record.Read(i))
+            continue;
+        title[0] = '\0';
+        PD_GetTitleFromMdata(kPartKind, record.Data(), title.data(), record.Slots() * 8);
+        kwdtypes::CopyCut(row.heading, sizeof row.heading, title.data());
+    }
+}
+
+int KwdModel::EnterElementInPart(long long partId, int type, long long element, bool resolveConflict)
+{
+    KwdGeomTables& g = m_geom;
+    long long p = partId > 0 ? ExternToIntern(partId, kPartKind) : 0;
+    if (p < 1 || p > INT_MAX) {
+        // Capped like the other per-element warnings: a deck without parts would say it for
+        // every element.
+        if (!g.quiet && g.partMissingMessages++ < kPartMessageLimit)
+            LogMsg("The part id does not existed", "");
+        return 0;
+    }
+    if (g.quiet)  // a caller's rows without tables: the part as the element names it
+        return static_cast<int>(p);
+    if (resolveConflict) {
+        long long made = 0;
+        const int q = CheckEletypeConflict(static_cast<int>(p), type, &made);
+        if (q >= 1)
+            p = q;
+    }
+    if (static_cast<long long>(g.parts.size()) < p)
+        SyncPartRows();  // a part made just now
+    if (static_cast<long long>(g.parts.size()) < p)
+        return static_cast<int>(p);
+    KwdPartRow& row = g.parts[static_cast<size_t>(p) - 1];
+    if (element <= INT_MAX)
+        row.elements.push_back(static_cast<int>(element));
+    row.elementType = type;
+    return static_cast<int>(p);
+}
+
+// ---- Node numbers ------------------------------------------------------------------------------
+
+int KwdModel::Ext2IntNodes(const long long* ids, int* out, int n, long long elementIndex, int kind)
+{
+    if (n <= 0)
+        return 1;
+    std::fill(out, out + n, 0);
+    const IdLookup nodes(*this, kNodeKind);
+    if (nodes.Empty())
+        return GetQuillProcess() == 2 ? 0 : 1;
+    int convert = n;
+    if (n == 10 && ids[9] == 0)  // a ten-node card without N10
+        convert = ids[4] == ids[5] && ids[5] == ids[6] ? 4 : 8;
+    const bool noUpperNodes = kind == 133 && convert == 8 && ids[4] == 0 && ids[5] == 0 && ids[6] == 0 && ids[7] == 0;
+    for (int i = 0; i < convert; ++i) {
+        const long long id = ids[i];
+        if (id != 0) {
+            const long long k = nodes.FindNear(id, &m_geom.nodeHint);
+            if (k > 0 && k <= INT_MAX)
+                out[i] = static_cast<int>(k);
+            else
+                NodeNotFoundErrorMsg(id, elementIndex, kind);
+            continue;
+        }
+        if (kind == 136)  // every beam node but N1 is optional
+            continue;
+        if (kind == 140 && i == 1) {  // a discrete element without N2 acts on N1
+            out[1] = out[0];
+            continue;
+        }
+        if (noUpperNodes && i >= 4)
+            continue;
+        ZeroNodeIDInElement(elementIndex, kind);
+    }
+    return 1;
+}
+
+int KwdModel::Int2ExtNodes(long long* ids, const int* nodes, int n) const
+{
+    const IdLookup list(*this, kNodeKind);
+    if (list.Empty())
+        return 0;
+    for (int i = 0; i < n; ++i)
+        ids[i] = nodes[i] >= 1 && nodes[i] <= list.Count() ? list.ExternOf(nodes[i]) : -static_cast<long long>(nodes[i]);
+    return 1;
+}
+
+void KwdModel::NodeNotFoundErrorMsg(long long nodeId, long long elementIndex, int kind)
+{
+    if (m_geom.quiet)
+        return;
+    HarbexDataNotFoundWarning(kNodeKind, nodeId, Referrer(kind), InternToExtern(elementIndex, kind));
+}
+
+void KwdModel::ZeroNodeIDInElement(long long elementIndex, int kind)
+{
+    if (m_geom.quiet || kind < 0 || kind > 167 || m_geom.zeroNodeMessages[kind] >= kZeroNodeMessageLimit)
+        return;
+    ++m_geom.zeroNodeMessages[kind];
+    const char* referrer = kind == 138 || kind == 148 ? "" : Referrer(kind);
+    LogMsg(kwdtext::Format("Element %lld has node ID=0, in ", InternToExtern(elementIndex, kind)) + referrer, "");
+}
+
+// ---- Queries -----------------------------------------------------------------------------------
+
+long long KwdModel::GetElementMaxUserId() const
+{
+    long long best = 0;
+    auto consider = [this, &best](int kind) {
+        long long largest = 0;
+        if (LastCount(kind, &largest) > 0)
+            best = std::max(best, largest);
+    };
+    for (int kind = 133; kind <= 150; ++kind)
+        consider(kind);
+    consider(162);  // *ELEMENT_PLOTEL
+    return best;
+}
+
+namespace {
+
+// The section record named by the part's SECID; false when part or section is missing.
+bool ReadPartSection(KwdModel& model, long long partId, RecordSlots& section)
+{
+    RecordSlots part(model, kPartKind);
+    if (!part.ReadId(partId))
+        return false;
+    const int secidSlot = FieldSlot(VariantCode(kPartKind, part.Subkind()), "SECID");
+    return secidSlot >= 0 && section.ReadId(part.Slot(secidSlot));
+}
+
+// ELFORM: the field after the section id on the section's first card.
+long long SectionElform(const RecordSlots& section)
+{
+    const int secid = FieldSlot(VariantCode(kSectionKind, section.Subkind()), "SECID");
+    return secid >= 0 ? section.Slot(secid + 1) : 0;
+}
+
+}  // namespace
+
+int KwdModel::GetBeamType(long long partId)
+{
+    RecordSlots section(*this, kSectionKind);
+    if (!ReadPartSection(*this, partId, section))
+        return 0;
+    return static_cast<int>(static_cast<unsigned int>(SectionElform(section) & 0xFFFFFFFFLL));
+}
+
+bool KwdModel::GetIIStressBeamElemType(long long beamId)
+{
+    RecordSlots beam(*this, 136);
+    RecordSlots section(*this, kSectionKind);
+    if (!beam.ReadId(beamId) || !ReadPartSection(*this, beam.Slot(3), section))
+        return false;
+    if (VariantCode(kSectionKind, section.Subkind()) != kSectionBeam)
+        return false;
+    const long long elform = SectionElform(section);
+    return elform == 2 || elform == 4;
+}
+
+bool KwdModel::Is8NodeShell(long long position, int* upperNodes) const
+{
+    const std::vector<int>& map = m_geom.shell8Map;
+    if (position < 0 || position >= static_cast<long long>(map.size()) || map[static_cast<size_t>(position)] < 0)
+        return false;
+    if (upperNodes) {
+        const KwdShell8Row& row = m_geom.shell8[static_cast<size_t>(map[static_cast<size_t>(position)])];
+        std::copy(row.node, row.node + 4, upperNodes);
+    }
+    return true;
+}

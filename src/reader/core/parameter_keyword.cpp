@@ -1,0 +1,89 @@
+// KwdSubsys: the *PARAMETER keywords. They are read in the first pass of a
+// file, each keyword block stored as one PARAMETER entity; at the end of the
+// pass the model registers their definitions, so every keyword of the second
+// pass (and every file it includes) sees them.
+#include <cstring>
+
+#include "model/model.h"
+#include "reader/core/subsys.h"
+#include "reader/core/internal.h"
+
+using namespace kwdreader;
+
+namespace {
+
+constexpr int kParamKind = 3;
+constexpr int kDuplication = 3009;
+
+bool IsDefinitionCode(int code) { return code >= 3001 && code <= 3010 && code != kDuplication; }
+
+}  // namespace
+
+int KwdSubsys::ReadHarbexParameter(char* options) {
+    const SUBKEYWORD* aliases = nullptr;
+    int kgroup = -1;
+    const SUBKEYWORD* group = KwdUtility::GetKwdMainGroup("PARAMETER", &aliases, &kgroup);
+    if (!group) return HarbexKeywordError(KERR_INVALID_KEYWORD, "PARAMETER", options ? options : "", 0, 1);
+    m_optionText.assign(options ? options : "PARAMETER");
+    const int row = MatchSubKeyword(&m_optionText[0], group, aliases);
+    if (row < 0) return HarbexKeywordError(KERR_INVALID_KEYWORD, "PARAMETER", options ? options : "", 0, 1);
+    SetKindRead(kParamKind);
+    return ReadParameterData(&group[row], options, group[row].opcode / 1000, row + 1, nullptr);
+}
+
+int KwdSubsys::ReadParameterData(const SUBKEYWORD* row, char* options, int kind, int rowNumber, char* line) {
+    (void)line;  // the block is read from the line reader
+    char* buffer = m_line.data();
+    const std::string option = options ? options : "";
+    const int code = row->opcode;
+    if (row->ncard < 1 || (!IsDefinitionCode(code) && code != kDuplication))
+        return HarbexKeywordError(KERR_INVALID_KEYWORD, "PARAMETER", option, 0, 1);
+    const KEYWORD_DATA& card = row->cards[0];
+
+    SetParameterCards(true);
+    m_model->SetIdUpdateFlag(0);
+    if (!EnsureDecodeRoom(4)) {
+        SetParameterCards(false);
+        return -1;
+    }
+    m_kwdDecodeMem[0] = rowNumber;
+    // Word 1 stays 0: the store reads it as the record's trailing offset.
+    m_kwdDecodeMem[1] = 0;
+    long long slot = 2;
+
+    int status = ReadHarbexFile1Line(buffer);
+    if (code == kDuplication) {
+        if (status <= 0) {
+            HarbexKeywordError(KERR_MISSING_DATA, "PARAMETER", option, 0, 0);
+            SetParameterCards(false);
+            return status;
+        }
+        SetHarbexKeywordVersion1(card.version);
+        slot += DecodeHarbexCard(card.nfield, buffer, card.fields, m_kwdDecodeMem + slot,
+                                 reinterpret_cast<double*>(m_kwdDecodeMem + slot), slot) + 1;
+        // The first duplication card of the model decides.
+        if (m_model->GetParameterDuplicateFlag() == -1)
+            m_model->SetParameterDuplicateFlag(static_cast<int>(m_kwdDecodeMem[2]));
+    } else {
+        if (status <= 0) {
+            SetParameterCards(false);
+            return status;
+        }
+        while (status > 0) {
+            SetHarbexKeywordVersion1(card.version);
+            slot += DecodeHarbexCard(card.nfield, buffer, card.fields, m_kwdDecodeMem + slot,
+                                     reinterpret_cast<double*>(m_kwdDecodeMem + slot), slot) + 1;
+            status = ReadHarbexFile1Line(buffer);
+        }
+    }
+
+    const long long id = InputIdOverride(kind, m_model->GetKindLargestID(kind) + 1);
+    Create_DBNewEntity(id, kind, slot * 8, m_kwdDecodeMem);
+    m_model->UpdateNewIdList(kind);
+    SetParameterCards(false);
+    return status;
+}
+
+void KwdSubsys::FinishFirstPassParameters(long long oldCount, long long newCount) {
+    if (newCount > oldCount) m_model->RebuildParameterArray1(oldCount, newCount);
+}

@@ -1,0 +1,187 @@
+// KwdSubsys: readers of the small main groups, which pick the option row and
+// hand the keyword to a generic card-sequence reader.
+#include <cstring>
+#include <string>
+
+#include "model/model.h"
+#include "reader/core/subsys.h"
+#include "reader/core/internal.h"
+#include "schema/kwdtables.h"
+
+using namespace kwdreader;
+
+namespace {
+
+using Spec = KwdSubsys::SmallGroupSpec;
+
+// Directory word, group text of messages and readers, option word taken out
+// first, text that a bare keyword is matched as.
+const Spec kCase = {"CASE", "CASE", nullptr, "CASE"};
+const Spec kChange = {"CHANGE", "CHANGE", nullptr, nullptr};
+const Spec kComponent = {"COMPONENT", "COMPONENT", nullptr, nullptr};
+const Spec kCosim = {"COSIM", "COSIM", nullptr, nullptr};
+const Spec kDelete = {"DELETE", "DELETE", nullptr, nullptr};
+const Spec kEf = {"EF", "EF", "_ID", nullptr};
+const Spec kExclude = {"EXCLUDE", "EXCLUDE", "_TITLE", "EXCLUDE"};
+const Spec kIspg = {"ISPG", "ISPG", "_TITLE", nullptr};
+const Spec kModule = {"MODULE", "MODULE", "_TITLE", nullptr};
+const Spec kRail = {"RAIL", "Rail", nullptr, nullptr};
+const Spec kRve = {"RVE", "RVE", "_TITLE", nullptr};
+const Spec kStress = {"STRESS", "STRESS", nullptr, nullptr};
+const Spec kTermination = {"TERMINATION", "TERMINATION", nullptr, nullptr};
+
+}  // namespace
+
+// Common pattern: take out the group's word, match, set the kind being read.
+// Returns the matched row (the option text in *options, the word's finding in
+// *found), or null after the invalid-keyword message, whose result is in *status.
+const SUBKEYWORD* KwdSubsys::MatchSmallGroup(const SmallGroupSpec& spec, char** options, int* found,
+                                             int* status) {
+    const SUBKEYWORD* aliases = nullptr;
+    int kgroup = -1;
+    const SUBKEYWORD* group = KwdUtility::GetKwdMainGroup(spec.word, &aliases, &kgroup);
+    *found = 0;
+    char* opt = *options;
+    if (spec.takeOut) opt = TakeOutKeywordString(opt, spec.takeOut, found);
+    if (spec.bareAs && !opt) opt = const_cast<char*>(spec.bareAs);
+    if (opt) {
+        m_optionText.assign(opt);
+        opt = &m_optionText[0];
+    }
+    const int row = MatchSubKeyword(opt, group, aliases);
+    *options = opt;
+    if (row < 0 || !group) {
+        *status = HarbexKeywordError(KERR_INVALID_KEYWORD, spec.groupText, opt ? opt : "", 0, 1);
+        return nullptr;
+    }
+    SetKindRead(group[row].opcode / 1000);
+    m_matchedRow = row;
+    return &group[row];
+}
+
+int KwdSubsys::ReadSmallGroupNoId(const SmallGroupSpec& g, char* options) {
+    int found = 0, status = 0;
+    const SUBKEYWORD* row = MatchSmallGroup(g, &options, &found, &status);
+    if (!row) return status;
+    return ReadGeneralDataNoId(row, g.groupText, options ? options : "", m_kindRead, m_matchedRow + 1, 0, 0);
+}
+
+int KwdSubsys::ReadHarbexChange(char* options) { return ReadSmallGroupNoId(kChange, options); }
+int KwdSubsys::ReadHarbexDelete(char* options) { return ReadSmallGroupNoId(kDelete, options); }
+int KwdSubsys::ReadHarbexISPG(char* options) { return ReadSmallGroupNoId(kIspg, options); }
+int KwdSubsys::ReadHarbexRve(char* options) { return ReadSmallGroupNoId(kRve, options); }
+int KwdSubsys::ReadHarbexStress(char* options) { return ReadSmallGroupNoId(kStress, options); }
+
+int KwdSubsys::ReadHarbexTermination(char* options) {
+    int found = 0, status = 0;
+    const SUBKEYWORD* row =
+        MatchSmallGroup(kTermination, &options, &found, &status);
+    if (!row) return status;
+    SetKindRead(1216);
+    return ReadGeneralDataNoId(row, kTermination.groupText, options ? options : "", 1216, m_matchedRow + 1, 0, 0);
+}
+
+int KwdSubsys::ReadHarbexCase(char* options) {
+    int found = 0;
+    char* opt = TakeOutKeywordString(options, "_TITLE", &found);
+    if (opt && (std::strstr(opt, "BEGIN") || std::strstr(opt, "END"))) {
+        // *CASE_BEGIN_n and *CASE_END_n: the number is not kept.
+        m_caseOption.assign(opt);
+        const size_t us = m_caseOption.find('_');
+        if (us != std::string::npos) m_caseOption.resize(us);
+        opt = &m_caseOption[0];
+    }
+    int ignored = 0, status = 0;
+    const SUBKEYWORD* row =
+        MatchSmallGroup(kCase, &opt, &ignored, &status);
+    if (!row) return status;
+    const std::string optText = opt ? opt : "";
+    switch (row->opcode) {
+    case 1238001:
+        return ReadLoopDataWithId(row, kCase.groupText, optText, m_kindRead, m_matchedRow + 1, 2, found);
+    case 1239001:
+    case 1240001:
+        return ReadGeneralDataNoId(row, kCase.groupText, optText, m_kindRead, m_matchedRow + 1, 0, 0);
+    default:
+        return 0;
+    }
+}
+
+int KwdSubsys::ReadHarbexComponent(char* options) {
+    int found = 0, status = 0;
+    const SUBKEYWORD* row =
+        MatchSmallGroup(kComponent, &options, &found, &status);
+    if (!row) return status;
+    const std::string optText = options ? options : "";
+    switch (m_kindRead) {
+    case 1342:
+    case 1344:
+        return ReadGeneralDataWithId(row, kComponent.groupText, options, m_kindRead, m_matchedRow + 1, 0);
+    case 1343:
+    case 1345:
+        return ReadGeneralDataNoId(row, kComponent.groupText, optText, m_kindRead, m_matchedRow + 1, 0, 0);
+    default:
+        return ReadHarbexGetKeyword(m_line.data());
+    }
+}
+
+int KwdSubsys::ReadHarbexCosim(char* options) {
+    int found = 0, status = 0;
+    const SUBKEYWORD* row = MatchSmallGroup(kCosim, &options, &found, &status);
+    if (!row) return status;
+    const std::string optText = options ? options : "";
+    if (row->opcode == 1404002 || row->opcode == 1404003)
+        return ReadLoopDataNoId(row, kCosim.groupText, optText, m_kindRead, m_matchedRow + 1, 1);
+    return ReadGeneralDataNoId(row, kCosim.groupText, optText, m_kindRead, m_matchedRow + 1, 0, 0);
+}
+
+int KwdSubsys::ReadHarbexEf(char* options) {
+    int found = 0, status = 0;
+    const SUBKEYWORD* row = MatchSmallGroup(kEf, &options, &found, &status);
+    if (!row) return status;
+    if (row->ncard < 1 || !row->cards)
+        return HarbexKeywordError(KERR_INVALID_KEYWORD, kEf.groupText, options ? options : "", 0, 1);
+    return ReadGeneralDataNoId(row, kEf.groupText, options ? options : "", m_kindRead, m_matchedRow + 1, 0, 0);
+}
+
+int KwdSubsys::ReadHarbexExclude(char* options) {
+    int found = 0, status = 0;
+    const SUBKEYWORD* row =
+        MatchSmallGroup(kExclude, &options, &found, &status);
+    if (!row) return status;
+    const std::string optText = options ? options : "";
+    if (row->opcode == 1373001)
+        return ReadLoopDataNoId(row, kExclude.groupText, optText, m_kindRead, m_matchedRow + 1, 0);
+    return ReadGeneralDataNoId(row, kExclude.groupText, optText, m_kindRead, m_matchedRow + 1, 0, 0);
+}
+
+int KwdSubsys::ReadHarbexModule(char* options) {
+    int found = 0, status = 0;
+    const SUBKEYWORD* row =
+        MatchSmallGroup(kModule, &options, &found, &status);
+    if (!row) return status;
+    const std::string optText = options ? options : "";
+    const int subkind = m_matchedRow + 1;
+    switch (row->opcode) {
+    case 1366001:
+    case 1366002:
+        return ReadLoopDataNoId(row, kModule.groupText, optText, m_kindRead, subkind, 0);
+    case 1366003:
+        return ReadLoopDataNoId(row, kModule.groupText, optText, m_kindRead, subkind, 1);
+    case 1367001:
+    case 1367002:
+    case 1367003:
+        return ReadLoopDataWithId(row, kModule.groupText, optText, m_kindRead, subkind, 1, 0);
+    default:
+        return ReadGeneralDataNoId(row, kModule.groupText, optText, m_kindRead, subkind, 0, 0);
+    }
+}
+
+int KwdSubsys::ReadHarbexTail(char* options) {
+    int found = 0, status = 0;
+    const SUBKEYWORD* row = MatchSmallGroup(kRail, &options, &found, &status);
+    if (!row) return status;
+    if (m_kindRead == 1232 || m_kindRead == 1233)
+        return ReadGeneralDataWithId(row, kRail.groupText, options, m_kindRead, m_matchedRow + 1, 0);
+    return ReadHarbexGetKeyword(m_line.data());
+}

@@ -1,0 +1,128 @@
+// KwdSubsys: the *BOUNDARY group reader, and the prescribed-motion reader whose
+// offset card stands in the deck only for the motions that use it.
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "model/model.h"
+#include "reader/core/subsys.h"
+#include "reader/core/internal.h"
+#include "reader/core/routes.h"
+#include "schema/kwdtables.h"
+
+using namespace kwdreader;
+
+namespace kwdreader {
+namespace {
+
+const Route kRows[] = {
+    {1079001, 1079001, Via::Title2, 0, &Args::id},
+    {1090001, 1090004, Via::Title2, 0, &Args::id},
+    {1103001, 1103003, Via::Title2, 0, &Args::id},
+    {1106001, 1106001, Via::Title2, 0, &Args::id},
+    {1080004, 1080005, Via::LoopNoId},
+    {1088001, 1088001, Via::LoopNoId},
+    {1082001, 1082002, Via::Layout, 0, nullptr, nullptr, "ReadFluxBoundaryData"},
+    {1082003, 1082003, Via::Layout, 0, nullptr, nullptr, "ReadBoundaryTemperatureData"},
+    {1092003, 1092003, Via::Layout, 0, nullptr, nullptr, "ReadBoundaryTemperatureData"},
+    {1092005, 1092005, Via::Layout, 0, nullptr, nullptr, "ReadBoundaryTemperatureData"},
+    {1083001, 1083002, Via::LoopNoId, 1},
+    {1085001, 1085001, Via::LoopNoId, 1},
+    {1102001, 1102001, Via::LoopNoId, 1},
+    {1085002, 1085016, Via::Special, 0, &Args::id, &KwdSubsys::ReadPrescribedBoundaryData},
+    {1087001, 1087001, Via::TwoLoop},
+    {1098001, 1098001, Via::Layout, 0, nullptr, nullptr, "ReadThermalBulknodeBoundaryData"},
+    {1099001, 1099002, Via::Layout, 0, nullptr, nullptr, "ReadThermalWeldBoundaryData"},
+    {1104001, 1104001, Via::GeneralWithId},
+    {1105001, 1105001, Via::GeneralWithId},
+    {1107001, 1107001, Via::GeneralWithId},
+};
+
+// The OFFSET1, OFFSET2, LRB, NODE1, NODE2 card of the prescribed motions.
+const KEYWORD_CARD* const kOffsetCards[] = {
+    bo_prescribed_motion_edge_uvw2,    bo_prescribed_motion_face_xyz2,     bo_prescribed_motion_node2,
+    bo_prescribed_motion_point_uvw2,   bo_prescribed_motion_rigid2,        bo_prescribed_motion_rigid_local2,
+    bo_prescribed_motion_set2,         bo_prescribed_motion_set_box3,      bo_prescribed_motion_set_edge_uvw2,
+    bo_prescribed_motion_set_face_xyz2, bo_prescribed_motion_set_point_uvw2, bo_prescribed_motion_set_segment2,
+};
+
+bool IsOffsetCard(const KEYWORD_CARD* fields) {
+    for (const KEYWORD_CARD* c : kOffsetCards)
+        if (c == fields) return true;
+    return false;
+}
+
+}  // namespace
+
+const Routes kBoundaryRoutes = {"BOUNDARY", kRows, static_cast<int>(std::size(kRows)), {0, 0, Via::GeneralNoId}};
+
+}  // namespace kwdreader
+
+int KwdSubsys::ReadHarbexBoundary(char* options) {
+    Args a;
+    int status = 0;
+    if (!MatchGroupArgs("BOUNDARY", boundary_group, boundary_extra, options, {{"_ID", &a.id}}, &a, &status))
+        return status;
+    if (!a.row->cards) return HarbexKeywordError(KERR_INVALID_KEYWORD, "BOUNDARY", options ? options : "", 0, 1);
+    ApplyWideIntegerRule(a.opcode);
+    return ReadRouted(kBoundaryRoutes, a);
+}
+
+// Several motions per keyword. Under "_ID" each begins with its ID and HEADING line, kept as
+// the entity's title area. The offset card is in the deck only when |DOF| is 9, 10 or 11 or
+// VAD is 4; otherwise the record ends before it, and it is written back so.
+int KwdSubsys::ReadPrescribedBoundaryData(const GroupArgs& a) {
+    const SUBKEYWORD* row = a.row;
+    if (row->ncard < 1) return ReadHarbexFile1Line(m_line.data());
+    m_model->SetIdUpdateFlag(0);
+    m_titleKind = a.kind;
+    const int titleSlots = KwdUtility::GetKeywordCardSizeIP(boundary_title, 2);
+    const KEYWORD_DATA& first = row->cards[0];
+    const int dofAt = KwdUtility::GetKeywordCardSizeIP(first.fields, 1);
+    const int vadAt = KwdUtility::GetKeywordCardSizeIP(first.fields, 2);
+    long long next = m_model->GetKindLargestID(a.kind) + 1;
+    std::vector<std::string> taken;  // lines of the motion being read
+    int status = 0;
+    for (;;) {
+        taken.clear();
+        if (!EnsureDecodeRoom(4)) return status;
+        m_kwdDecodeMem[0] = a.subkind;
+        m_kwdDecodeMem[1] = 0;
+        long long slot = 2;
+        if (a.id) {
+            if (!ReadTitleLine(boundary_title, &status)) return status;
+            taken.emplace_back(m_line.data());
+            m_titleArea[0] = OffsetIdOf(m_titleArea[0], a.kind);
+        }
+        bool complete = true;
+        for (int c = 0; c < row->ncard; ++c) {
+            const KEYWORD_DATA& card = row->cards[c];
+            if (c > 0 && IsOffsetCard(card.fields)) {
+                const long long dof = std::llabs(m_kwdDecodeMem[2 + dofAt]);
+                const long long vad = m_kwdDecodeMem[2 + vadAt];
+                if (!(dof >= 9 && dof <= 11) && vad != 4) continue;
+            }
+            int used = 0;
+            status = ReadCardLine(card, slot, &used);
+            if (status <= 0) {
+                complete = false;
+                break;
+            }
+            taken.emplace_back(m_line.data());
+            slot += used;
+        }
+        if (!complete) {
+            // A motion cut short by the next keyword is not made; its lines stay as they stand.
+            if (!taken.empty()) HarbexKeywordError(KERR_MISSING_DATA, "BOUNDARY", a.options ? a.options : "", 0, 0);
+            for (const std::string& line : taken) SaveUndefinedKeywordData(line.c_str(), 0);
+            return status;
+        }
+        if (a.id && EnsureDecodeRoom(slot + titleSlots + 1)) {
+            std::memcpy(m_kwdDecodeMem + slot, m_titleArea, static_cast<size_t>(titleSlots) * 8);
+            m_kwdDecodeMem[1] = slot;
+            slot += titleSlots;
+        }
+        Create_DBNewEntity(InputIdOverride(a.kind, next++), a.kind, slot * 8, m_kwdDecodeMem);
+    }
+}

@@ -1,0 +1,433 @@
+// KwdSubsys: the *ELEMENT dispatcher and the element readers of one card set
+// per element: shells (with their degenerate-node rules and mid-side
+// thickness card), composite shells (layer lines until the next element),
+// beams, SPH, masses, trims, discrete spheres, seatbelt sensors and the
+// general reader of every other variant.
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "model/model.h"
+#include "reader/core/subsys.h"
+#include "reader/core/internal.h"
+#include "schema/kwdtables.h"
+
+using namespace kwdreader;
+
+namespace {
+
+// Reader of each element variant.
+enum class ElementForm {
+    kGeneral, kSolid, kShell, kComposite, kBeam, kSph, kMass, kTrim, kNurbs2D, kNurbs3D, kDiscreteSphere,
+    kBextPatch, kSeatbeltSensor, kSlipring, kBearing, kGeneralized, kInterpolation, kLancing,
+};
+
+struct ElementRoute {
+    int first, last;  // opcode range
+    ElementForm form;
+};
+
+// Opcodes that no range names are read by the general reader.
+const ElementRoute kElementRoutes[] = {
+    {133001, 133002, ElementForm::kSolid},       {133004, 133005, ElementForm::kSolid},
+    {133007, 133007, ElementForm::kSolid},       {133010, 133012, ElementForm::kSolid},
+    {133016, 133016, ElementForm::kSolid},       {133019, 133019, ElementForm::kSolid},
+    {133021, 133022, ElementForm::kSolid},       {133024, 133024, ElementForm::kSolid},
+    {133027, 133027, ElementForm::kSolid},       {133029, 133030, ElementForm::kSolid},
+    {133032, 133032, ElementForm::kSolid},       {133034, 133034, ElementForm::kSolid},
+    {133036, 133036, ElementForm::kSolid},       {133038, 133038, ElementForm::kSolid},
+    {133040, 133044, ElementForm::kSolid},       {134001, 134003, ElementForm::kShell},
+    {134014, 134021, ElementForm::kShell},       {134004, 134007, ElementForm::kComposite},
+    {134009, 134012, ElementForm::kComposite},   {135003, 135004, ElementForm::kComposite},
+    {136001, 136011, ElementForm::kBeam},        {136017, 136022, ElementForm::kBeam},
+    {138001, 138001, ElementForm::kSph},         {141001, 141002, ElementForm::kMass},
+    {151001, 151002, ElementForm::kMass},        {152001, 152002, ElementForm::kMass},
+    {143001, 143001, ElementForm::kTrim},        {146003, 146004, ElementForm::kNurbs2D},
+    {147001, 147001, ElementForm::kNurbs3D},     {148001, 148002, ElementForm::kDiscreteSphere},
+    {149001, 149001, ElementForm::kBextPatch},   {159001, 159001, ElementForm::kSeatbeltSensor},
+    {160001, 160001, ElementForm::kSlipring},    {164001, 164001, ElementForm::kBearing},
+    {165001, 165002, ElementForm::kGeneralized}, {166001, 166002, ElementForm::kInterpolation},
+    {166003, 166003, ElementForm::kLancing},
+};
+
+ElementForm FormOf(int opcode) {
+    for (const ElementRoute& r : kElementRoutes)
+        if (opcode >= r.first && opcode <= r.last) return r.form;
+    return ElementForm::kGeneral;
+}
+
+constexpr int kMassPartKind = 151;
+constexpr int kMassMatrixKind = 152;
+constexpr int kPartLink = 13;
+
+inline unsigned long long BlankBit(int field) { return 1ULL << (63 - field); }
+
+// Fields of the shell card EID PID N1..N8, as slots of a record whose card starts at slot 2.
+enum ShellSlot { kEid = 2, kPid = 3, kN1 = 4, kN3 = 6, kN4 = 7, kN5 = 8, kN6 = 9, kN7 = 10, kN8 = 11, kShellMask = 12 };
+
+// A composite shell's layer lines run until a line that looks like an element
+// card: free format with more than six commas, or fixed columns whose length
+// is a multiple of 8 (the element card's field width) other than 40 (four
+// 10-column layer fields).
+bool BeginsNewElement(const char* line) {
+    const int commas = static_cast<int>(std::count(line, line + std::strlen(line), ','));
+    if (commas > 6) return true;
+    size_t len = std::strlen(line);
+    while (len > 0 && line[len - 1] == ' ') --len;
+    return len % 8 == 0 && len != 40;
+}
+
+// The sensor card with its type read as written: a type outside the choice
+// list must not turn into the first choice.
+const KEYWORD_CARD* SeatbeltSensorTypeCard() {
+    static const std::vector<KEYWORD_CARD> card = [] {
+        std::vector<KEYWORD_CARD> c(el_seatbelt_sensor1, el_seatbelt_sensor1 + 3);
+        c[1].defval = "1";
+        return c;
+    }();
+    return card.data();
+}
+
+}  // namespace
+
+int KwdSubsys::ReadHarbexElement(char* options) {
+    KeptLines keep(this);  // lines of an entity given up are kept as unrecognised lines
+    int title = 0;
+    GroupVariant v;
+    int status = 0;
+    if (!MatchGroupVariant("ELEMENT", element_group, element_extra, options, {{"_TITLE", &title}}, &v, &status))
+        return status;
+    StageTimer timer(time_readelement);
+    ApplyWideIntegerRule(v.opcode);
+    const char* group = "ELEMENT";
+    char* opt = v.options;
+    switch (FormOf(v.opcode)) {
+    case ElementForm::kSolid: return ReadElementSolidGeneral(v.row, group, opt, v.kind, v.subkind);
+    case ElementForm::kShell: return ReadElementShell(v.row, group, opt, v.kind, v.subkind);
+    case ElementForm::kComposite: return ReadElementShellComposite(v.row, group, opt, v.kind, v.subkind);
+    case ElementForm::kBeam: return ReadElementBeam(v.row, group, opt, v.kind, v.subkind);
+    case ElementForm::kSph: return ReadElementSph(v.row, group, opt, v.kind, v.subkind);
+    case ElementForm::kMass: return ReadElementMass(v.row, group, opt, v.kind, v.subkind);
+    case ElementForm::kTrim: return ReadElementTrim(v.row, group, opt, v.kind, v.subkind);
+    case ElementForm::kNurbs2D: return ReadElementNurbsPatch2D(v.row, group, opt, v.kind, v.subkind, title);
+    case ElementForm::kNurbs3D: return ReadElementNurbsPatch3D(v.row, group, opt, v.kind, v.subkind);
+    case ElementForm::kDiscreteSphere: return ReadElementDiscreteSphere(v.row, group, opt, v.kind, v.subkind);
+    case ElementForm::kBextPatch: return ReadElementShellBextPatch(v.row, opt, v.kind, v.subkind);
+    case ElementForm::kSeatbeltSensor: return ReadSeatbeltSensor(v.row, group, opt, v.kind, v.subkind);
+    case ElementForm::kSlipring: return ReadOptionalCardDataWithID(v.row, group, opt, v.kind, v.subkind, 0);
+    case ElementForm::kBearing: return ReadElementBearing(v.row, opt, v.kind, v.subkind, title);
+    case ElementForm::kGeneralized: return ReadElementGeneralShellSolid(v.row, opt, v.kind, v.subkind);
+    case ElementForm::kInterpolation: return ReadElementInterpolationShellSolid(v.row, opt, v.kind, v.subkind);
+    case ElementForm::kLancing: return ReadLoopDataNoId(v.row, group, opt ? opt : "", v.kind, v.subkind, 0);
+    case ElementForm::kGeneral: break;
+    }
+    return ReadElementGeneral(v.row, group, opt, v.kind, v.subkind);
+}
+
+// ---- Shells -----------------------------------------------------------------------------------
+
+int KwdSubsys::ReadElementShell(const SUBKEYWORD* row, const char* group, char* options, int kind, int subkind) {
+    m_model->SetIdUpdateFlag(0);
+    const long long offset = GetIdOffset(kind);
+    // The three-card thickness options end with the mid-side thickness card,
+    // which a shell without N5 leaves out.
+    const bool endsWithMidside = row->ncard > 1 && row->cards[row->ncard - 1].fields == el_shell_thickness3;
+    int warnings = 0;
+    char* line = m_line.data();
+    RunScope run(this);
+    int status;
+    while ((status = ReadHarbexFile1Line(line)) > 0) {
+        if (!EnsureDecodeRoom(kShellMask + 1)) break;
+        long long slot = 2 + DecodeBufferedCard(row->cards[0], 2);
+        long long* e = m_kwdDecodeMem;
+        e[0] = subkind;
+        e[1] = 0;
+        unsigned long long mask = static_cast<unsigned long long>(e[kShellMask]);
+        if (e[kN6] != 0 && e[kN7] == 0) {
+            // Six-node triangle: N1 N2 N3 N3 N4 N5 N6 N6.
+            const long long n4 = e[kN4], n5 = e[kN5], n6 = e[kN6];
+            e[kN4] = e[kN3];
+            e[kN5] = n4;
+            e[kN6] = n5;
+            e[kN7] = n6;
+            e[kN8] = n6;
+            for (int f = kN4 - 2; f <= kN8 - 2; ++f) mask &= ~BlankBit(f);
+        }
+        const bool midside = e[kN5] > 0 || e[kN6] > 0 || e[kN7] > 0 || e[kN8] > 0;
+        // Triangle: N4 repeats N3 (its blank flag stays, so it is written as it came).
+        if (e[kN3] != 0 && e[kN4] == 0) e[kN4] = e[kN3];
+        e[kShellMask] = static_cast<long long>(mask);
+        e[kEid] += offset;
+        const long long id = e[kEid];
+        CheckElementPartId(e[kPid], options, &warnings);
+
+        const int cards = row->ncard - (endsWithMidside && e[kN5] == 0 ? 1 : 0);
+        for (int c = 1; c < cards && status > 0; ++c) {
+            const KEYWORD_DATA& card = row->cards[c];
+            if (card.fields == el_shell_thickness3 && !midside) {
+                slot += FillCardDefaults(card, slot);
+                continue;
+            }
+            int used = 0;
+            status = ReadCardLine(card, slot, &used);
+            if (status > 0)
+                slot += used;
+            else
+                ReportMissingCards(group, options, row->cards, c, cards);
+        }
+        if (id < 1 || !AddToRun(InputIdOverride(kind, id), kind, slot * 8, m_kwdDecodeMem))
+            StoreKeptEntity(id, kind, slot, group, options);
+        if (status <= 0) return status;
+    }
+    return status;
+}
+
+int KwdSubsys::ReadElementShellComposite(const SUBKEYWORD* row, const char* group, char* options, int kind,
+                                         int subkind) {
+    m_model->SetIdUpdateFlag(0);
+    const long long offset = GetIdOffset(kind);
+    const int layerCard = row->ncard - 1;
+    int warnings = 0;
+    char* line = m_line.data();
+    int status = ReadHarbexFile1Line(line);
+    while (status > 0) {
+        // The line in the buffer is the element card.
+        if (!EnsureDecodeRoom(kShellMask + 1)) return status;
+        m_kwdDecodeMem[0] = subkind;
+        m_kwdDecodeMem[1] = 0;
+        long long slot = 2 + DecodeBufferedCard(row->cards[0], 2);
+        const long long* e = m_kwdDecodeMem;
+        const bool midside = row->cards[0].fields == el_shell1 &&
+                             (e[kN5] > 0 || e[kN6] > 0 || e[kN7] > 0 || e[kN8] > 0);
+        int missing = -1;  // first card the data ended before
+        for (int c = 1; c < layerCard && status > 0; ++c) {
+            const KEYWORD_DATA& card = row->cards[c];
+            if (card.fields == el_shell_thickness3 && !midside) {
+                slot += FillCardDefaults(card, slot);
+                continue;
+            }
+            int used = 0;
+            status = ReadCardLine(card, slot, &used);
+            if (status > 0)
+                slot += used;
+            else
+                missing = c;
+        }
+        // Layer lines until a line that begins the next element.
+        int layers = 0;
+        while (status > 0) {
+            status = ReadHarbexFile1Line(line);
+            if (status <= 0 || (layers > 0 && BeginsNewElement(line))) break;
+            slot += DecodeBufferedCard(row->cards[layerCard], slot);
+            ++layers;
+        }
+        // An element cut short is kept as far as it was read, and reported.
+        if (missing < 0 && layers == 0) missing = layerCard;
+        if (missing >= 0) ReportMissingCards(group, options, row->cards, missing, row->ncard);
+        m_kwdDecodeMem[kEid] += offset;
+        CheckElementPartId(m_kwdDecodeMem[kPid], options, &warnings);
+        StoreKeptEntity(m_kwdDecodeMem[kEid], kind, slot, group, options);
+    }
+    return status;
+}
+
+// ---- Beams ------------------------------------------------------------------------------------
+
+int KwdSubsys::ReadElementBeam(const SUBKEYWORD* row, const char* group, char* options, int kind, int subkind) {
+    m_model->SetIdUpdateFlag(0);
+    const long long offset = GetIdOffset(kind);
+    int warnings = 0;
+    char* line = m_line.data();
+    int status;
+    while ((status = ReadHarbexFile1Line(line)) > 0) {
+        if (!EnsureDecodeRoom(4)) break;
+        const int used = DecodeBufferedCard(row->cards[0], 2);
+        long long slot = 2 + used;
+        long long* e = m_kwdDecodeMem;
+        e[0] = subkind;
+        e[1] = 0;
+        e[2] += offset;
+        const long long id = e[2];
+        CheckElementPartId(e[3], options, &warnings);
+        if (e[5] < 0) {
+            // Written back negated.
+            e[5] = e[4];
+            e[slot - 1] = static_cast<long long>(static_cast<unsigned long long>(e[slot - 1]) | kBeamNegativeN2Mark);
+        }
+        status = ReadCardsOnce(row, 1, row->ncard, &slot, group, options);
+        StoreKeptEntity(id, kind, slot, group, options);
+        if (status <= 0) return status;
+    }
+    return status;
+}
+
+// ---- One card per line: SPH, masses, trims ------------------------------------------------------
+
+int KwdSubsys::ReadElementSph(const SUBKEYWORD* row, const char* group, char* options, int kind, int subkind) {
+    m_model->SetIdUpdateFlag(0);
+    const long long offset = GetIdOffset(kind);
+    int warnings = 0;
+    char* line = m_line.data();
+    int status;
+    while ((status = ReadHarbexFile1Line(line)) > 0) {
+        if (!EnsureDecodeRoom(4)) break;
+        const long long slot = 2 + DecodeBufferedCard(row->cards[0], 2);
+        m_kwdDecodeMem[0] = subkind;
+        m_kwdDecodeMem[1] = 0;
+        m_kwdDecodeMem[2] += offset;
+        CheckElementPartId(m_kwdDecodeMem[3], options, &warnings);
+        StoreKeptEntity(m_kwdDecodeMem[2], kind, slot, group, options);
+    }
+    return status;
+}
+
+int KwdSubsys::ReadElementMass(const SUBKEYWORD* row, const char* group, char* options, int kind, int subkind) {
+    m_model->SetIdUpdateFlag(0);
+    const long long offset = GetIdOffset(kind);
+    long long largest = 0;
+    m_model->LastCount(kind, &largest);
+    long long next = std::max(largest, m_model->GetKindLargestID(kind)) + 1;
+    char* line = m_line.data();
+    int status;
+    while ((status = ReadHarbexFile1Line(line)) > 0) {
+        if (!EnsureDecodeRoom(4)) break;
+        long long slot = 2 + DecodeBufferedCard(row->cards[0], 2);
+        m_kwdDecodeMem[0] = subkind;
+        m_kwdDecodeMem[1] = 0;
+        long long id;
+        if (kind == kMassPartKind) {
+            id = next++;  // no id field: numbered on
+        } else {
+            m_kwdDecodeMem[2] += offset;
+            id = m_kwdDecodeMem[2];
+        }
+        if (kind == kMassMatrixKind) {
+            status = ReadCardsOnce(row, 1, row->ncard, &slot, group, options);
+            if (status <= 0) return status;  // a matrix without all its terms is not an element
+        }
+        StoreKeptEntity(id, kind, slot, group, options);
+    }
+    if (kind == kMassPartKind) m_model->UpdateNewIdList(kind);
+    return status;
+}
+
+int KwdSubsys::ReadElementTrim(const SUBKEYWORD* row, const char* group, char* options, int kind, int subkind) {
+    m_model->SetIdUpdateFlag(0);
+    long long next = m_model->GetKindLargestID(kind) + 1;
+    char* line = m_line.data();
+    int status;
+    while ((status = ReadHarbexFile1Line(line)) > 0) {
+        if (!EnsureDecodeRoom(4)) break;
+        const long long slot = 2 + DecodeBufferedCard(row->cards[0], 2);
+        m_kwdDecodeMem[0] = subkind;
+        m_kwdDecodeMem[1] = 0;
+        StoreKeptEntity(next++, kind, slot, group, options);
+    }
+    return status;
+}
+
+// ---- Discrete spheres and seatbelt sensors: a second card chosen by the first ---------------------
+
+int KwdSubsys::ReadElementDiscreteSphere(const SUBKEYWORD* row, const char* group, char* options, int kind,
+                                         int subkind) {
+    m_model->SetIdUpdateFlag(0);
+    const long long offset = GetIdOffset(kind);
+    const bool ownId = KwdUtility::GetKindIdlocValue(kind, 1) == 2;
+    int warnings = 0;
+    char* line = m_line.data();
+    int status;
+    while ((status = ReadHarbexFile1Line(line)) > 0) {
+        if (!EnsureDecodeRoom(4)) break;
+        long long slot = 2 + DecodeBufferedCard(row->cards[0], 2);
+        m_kwdDecodeMem[0] = subkind;
+        m_kwdDecodeMem[1] = 0;
+        const int idist = static_cast<int>(m_kwdDecodeMem[8] & 0xFFFFFFFFLL);
+        if (idist != 0) {
+            // The distribution card lies beyond the option's card count: the means
+            // (MM MI MR) for IDIST +-2, the deviations (MSD ISD RSD) otherwise.
+            int used = 0;
+            status = ReadCardLine(row->cards[row->ncard + (idist == 2 || idist == -2 ? 1 : 0)], slot, &used);
+            if (status <= 0) {
+                HarbexKeywordError(KERR_MISSING_DATA, group, options ? options : "", 0, 0);
+                return status;
+            }
+            slot += used;
+        }
+        // A sphere is named by its node, which the decoder moved by the node offset
+        // unless the kind keeps its own id there.
+        if (ownId) m_kwdDecodeMem[2] += offset;
+        CheckElementPartId(m_kwdDecodeMem[3], options, &warnings);
+        StoreKeptEntity(m_kwdDecodeMem[2], kind, slot, group, options);
+    }
+    return status;
+}
+
+int KwdSubsys::ReadSeatbeltSensor(const SUBKEYWORD* row, const char* group, char* options, int kind, int subkind) {
+    m_model->SetIdUpdateFlag(0);
+    const long long offset = GetIdOffset(kind);
+    const std::string opt = options ? options : "";
+    const KEYWORD_DATA& first = row->cards[0];
+    char* line = m_line.data();
+    int status;
+    while ((status = ReadHarbexFile1Line(line)) > 0) {
+        if (!EnsureDecodeRoom(4)) break;
+        SetHarbexKeywordVersion1(first.version);
+        long long slot = 2 + DecodeHarbexCard(first.nfield, line, SeatbeltSensorTypeCard(), m_kwdDecodeMem + 2,
+                                              reinterpret_cast<double*>(m_kwdDecodeMem + 2), 2) +
+                         1;
+        m_kwdDecodeMem[0] = subkind;
+        m_kwdDecodeMem[1] = 0;
+        m_kwdDecodeMem[2] += offset;
+        const long long id = m_kwdDecodeMem[2];
+        const long long type = m_kwdDecodeMem[3];
+        if (type < 1 || type > 5 || type >= row->ncard) {
+            HarbexKeywordError(KERR_WRONG_DATA, group,
+                               Format(" Seatbelt sensor type value ( %lld ) is not correct", type), 0, 0);
+        } else {
+            int used = 0;
+            status = ReadCardLine(row->cards[type], slot, &used);
+            if (status <= 0) {
+                HarbexKeywordError(KERR_MISSING_DATA, group, opt, 0, 0);
+            } else {
+                slot += used;
+            }
+        }
+        StoreKeptEntity(id, kind, slot, group, options);
+        if (status <= 0) return status;
+    }
+    return status;
+}
+
+// ---- Every other variant ----------------------------------------------------------------------
+
+int KwdSubsys::ReadElementGeneral(const SUBKEYWORD* row, const char* group, char* options, int kind, int subkind) {
+    m_model->SetIdUpdateFlag(0);
+    const int idSlot = KwdUtility::GetKindIdlocValue(kind, 1);
+    const long long offset = GetIdOffset(kind);
+    long long next = m_model->GetKindLargestID(kind) + 1;
+    // Only a second field that names a part is checked for a part id.
+    const KEYWORD_DATA& first = row->cards[0];
+    const bool partField = first.fields && first.nfield >= 2 && first.fields[1].link == kPartLink;
+    int warnings = 0;
+    char* line = m_line.data();
+    int status;
+    while ((status = ReadHarbexFile1Line(line)) > 0) {
+        if (!EnsureDecodeRoom(4)) break;
+        long long slot = 2 + DecodeBufferedCard(first, 2);
+        m_kwdDecodeMem[0] = subkind;
+        m_kwdDecodeMem[1] = 0;
+        long long id;
+        if (idSlot < 1) {
+            id = next++;
+        } else {
+            m_kwdDecodeMem[idSlot] += offset;
+            id = m_kwdDecodeMem[idSlot];
+            if (partField) CheckElementPartId(m_kwdDecodeMem[3], options, &warnings);
+        }
+        status = ReadCardsOnce(row, 1, row->ncard, &slot, group, options);
+        StoreKeptEntity(id, kind, slot, group, options);
+        if (status <= 0) return status;
+    }
+    if (idSlot < 1) m_model->UpdateNewIdList(kind);
+    return status;
+}

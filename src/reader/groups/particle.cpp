@@ -1,0 +1,35 @@
+// KwdSubsys: the *PARTICLE and *USER group readers. Neither takes an option
+// word out.
+#include "reader/core/subsys.h"
+#include "reader/core/routes.h"
+#include "schema/kwdtables.h"
+
+using namespace kwdreader;
+
+namespace kwdreader {
+namespace {
+const Route kUserRows[] = {
+    {KindFirst(1212), KindLast(1212), Via::Layout, 0, nullptr, nullptr, "ReadHarbex_UserInterfaceData"},
+    {KindFirst(1214), KindLast(1214), Via::Layout, 0, nullptr, nullptr, "ReadHarbex_UserInterfaceData"},
+    {1213003, 1213003, Via::Layout, 0, nullptr, nullptr, "ReadHarbex_UserNonlocalSearchData"},
+    {1213001, 1213002, Via::LoopNoId, 0},
+};
+}  // namespace
+const Routes kParticleRoutes = {"PARTICLE", nullptr, 0, {0, 0, Via::GeneralNoId, 0, nullptr, nullptr, "ReadParticleData"}};
+// A matched option of no other row is read rather than skipped, so its lines are kept.
+const Routes kUserRoutes = {"USER", kUserRows, static_cast<int>(std::size(kUserRows)), {0, 0, Via::GeneralNoId}};
+}  // namespace kwdreader
+
+int KwdSubsys::ReadHarbexParticle(char* options) {
+    Args a;
+    int status = 0;
+    if (!MatchGroupArgs("PARTICLE", particle_group, nullptr, options, {}, &a, &status)) return status;
+    return ReadRouted(kParticleRoutes, a);
+}
+
+int KwdSubsys::ReadHarbexUser(char* options) {
+    Args a;
+    int status = 0;
+    if (!MatchGroupArgs("USER", user_group, nullptr, options, {}, &a, &status)) return status;
+    return ReadRouted(kUserRoutes, a);
+}

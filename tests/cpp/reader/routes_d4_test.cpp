@@ -1,0 +1,214 @@
+// Dispatch of the multiphysics and initial-state groups: option words taken
+// out, aliases and bare forms matched, every form read as its keyword; and the
+// initial-state and conditional-card keywords read with the deck's own values
+// and written back to the same values.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "support/reader_test_util.h"
+#include "support/writer_test_util.h"
+
+namespace {
+
+using readertest::LoadedDeck;
+using readertest::Real;
+
+struct DispatchCase {
+    const char* deck;      // keyword line and data lines
+    int kind;              // kind the keyword is stored as (0: nothing stored)
+    long long count;       // entities of the kind
+    bool invalid;          // message 1 expected
+};
+
+TEST(ReaderRoutesD4, KeywordFormsReadAsTheirKeyword) {
+    const DispatchCase cases[] = {
+        // "_ID" is taken out of a battery keyword: its cards hold no id card.
+        {"*BATTERY_ECHEM_MAT_ANODE_ID\n         7    5.0E-6\n       1.0\n       4.0\n", 1398, 1, false},
+        {"*BATTERY_BA_ECHEM_CONTROL_SOLVER\n         1         1         0\n         1\n", 1397, 1, false},
+        // A bare *FATIGUE and its title form are the FATIGUE row.
+        {"*FATIGUE\n         1         0\n       0.1\n         0         1         0\n", 1370, 1, false},
+        {"*FATIGUE_TITLE\n         1         0\n       0.1\n         0         1         0\n", 1370, 1, false},
+        {"*IGA_SHELL_TITLE\n         3         1\n", 1387, 1, false},
+        // Aliases of the CESE and DUALCESE groups.
+        {"*CESE_BOUNDARY_AXISYMMETRIC_PART\n         1\n         2\n", 1273, 1, false},
+        {"*DUALCESE_INITIAL_TWOPHASE\n         1\n", 1412, 1, false},
+        // TITLE is taken out of an EM keyword; a control reads no title line.
+        {"*EM_CONTROL_TITLE\n         1\n", 1258, 1, false},
+        {"*FREQUENCY_DOMAIN_FRF_TITLE\nfirst transfer function\n         1\n         2\n         3\n         4\n",
+         1330, 1, false},
+        {"*FREQUENCY_DOMAIN_MODE_LIST\n         1\n         2\n         3\n", 1330, 1, false},
+        {"*CHEMISTRY_COMPOSITION_TITLE\nair\n         9\n       0.2         1\n       0.8         2\n", 1320, 1,
+         false},
+        {"*TARNO_TIME_SEQUENCE\n         1\n         2\n         3\n         4\n         5\n", 1359, 1, false},
+        {"*USER_LOADING\n       1.0\n       2.0\n", 1213, 1, false},
+        // Options no reader of their own takes are read, not skipped.
+        {"*INITIAL_CRASHFRONT\n         4         1\n", 175, 1, false},
+        {"*FREQUENCY_DOMAIN_FOO\n         1\n", 0, 0, true},
+        {"*STOCHASTIC_FOO\n         1\n", 0, 0, true},
+        {"*INITIAL_FOO\n         1\n", 0, 0, true},
+    };
+    for (const DispatchCase& c : cases) {
+        SCOPED_TRACE(c.deck);
+        auto d = LoadedDeck::FromText(std::string("*KEYWORD\n") + c.deck + "*END\n");
+        ASSERT_TRUE(d->Loaded());
+        EXPECT_EQ(d->CountContaining("Invalid Keyword") > 0, c.invalid);
+        if (c.kind) {
+            EXPECT_EQ(d->Count(c.kind), c.count);
+            EXPECT_TRUE(readertest::StrayLines(*d).empty());
+        }
+    }
+}
+
+// ---- Fixture decks: hand-stated values, then a write and a reread ------------------------------
+
+void ExpectDeckValues(LoadedDeck& d) {
+    // *INITIAL_VELOCITY: exempted-node card only for NSIDEX >= 1.
+    ASSERT_EQ(d.Count(185), 3);
+    auto v = d.Ids(185);
+    auto v1 = d.Record(185, v[0]), v2 = d.Record(185, v[1]), v3 = d.Record(185, v[2]);
+    EXPECT_EQ(v1[2], 1);
+    EXPECT_DOUBLE_EQ(Real(v1[8]), 10.0);
+    EXPECT_DOUBLE_EQ(Real(v1[10]), -5.0);
+    EXPECT_EQ(v1.size(), 15u);
+    EXPECT_EQ(v2[2], 2);
+    EXPECT_EQ(v2[3], 3);
+    EXPECT_DOUBLE_EQ(Real(v2[8]), 1.0);
+    EXPECT_DOUBLE_EQ(Real(v2[15]), 0.5);
+    EXPECT_EQ(v3[2], 4);
+    EXPECT_DOUBLE_EQ(Real(v3[8]), -1.0);
+    // *INITIAL_DETONATION: the second card only for PID -1 (kind 175 holds both points).
+    ASSERT_EQ(d.Count(175), 2);
+    auto t = d.Ids(175);
+    auto t1 = d.Record(175, t[0]), t2 = d.Record(175, t[1]);
+    EXPECT_EQ(t1[2], 5);
+    EXPECT_DOUBLE_EQ(Real(t1[3]), 1.0);
+    EXPECT_EQ(t1.size(), 9u);
+    EXPECT_EQ(t2[2], -1);
+    EXPECT_DOUBLE_EQ(Real(t2[9]), 50.0);
+    EXPECT_DOUBLE_EQ(Real(t2[10]), 0.2);
+    // *INITIAL_STRESS_SOLID: one entity per element, under its EID.
+    ASSERT_EQ(d.Ids(178), (std::vector<long long>{101, 102}));
+    auto s1 = d.Record(178, 101), s2 = d.Record(178, 102);
+    EXPECT_EQ(s1[3], 2);
+    EXPECT_DOUBLE_EQ(Real(s1[11]), -100.0);
+    EXPECT_DOUBLE_EQ(Real(s1[17]), 0.01);
+    EXPECT_DOUBLE_EQ(Real(s1[19]), -110.0);
+    EXPECT_DOUBLE_EQ(Real(s1[25]), 0.02);
+    EXPECT_EQ(s2[4], 6);
+    EXPECT_EQ(s2[5], 1);
+    EXPECT_DOUBLE_EQ(Real(s2[11]), -200.0);
+    EXPECT_DOUBLE_EQ(Real(s2[15]), 20.0);
+    EXPECT_DOUBLE_EQ(Real(s2[17]), 30.0);
+    EXPECT_DOUBLE_EQ(Real(s2[18]), 0.03);
+    EXPECT_DOUBLE_EQ(Real(s2[21]), 3.0);
+    EXPECT_DOUBLE_EQ(Real(s2[23]), 4.0);
+    EXPECT_DOUBLE_EQ(Real(s2[25]), 6.0);
+    // *INITIAL_STRESS_SHELL: NPLANE x NTHICK lines per element.
+    ASSERT_EQ(d.Ids(177), (std::vector<long long>{201, 202}));
+    auto h1 = d.Record(177, 201), h2 = d.Record(177, 202);
+    EXPECT_DOUBLE_EQ(Real(h1[11]), -0.5);
+    EXPECT_DOUBLE_EQ(Real(h1[18]), 0.001);
+    EXPECT_DOUBLE_EQ(Real(h1[20]), 0.5);
+    EXPECT_DOUBLE_EQ(Real(h1[21]), 10.0);
+    EXPECT_DOUBLE_EQ(Real(h1[27]), 0.002);
+    EXPECT_DOUBLE_EQ(Real(h2[12]), 20.0);
+    // *EM_ISOPOTENTIAL_CONNECT: L, C, V0 only under CONTYPE 6.
+    ASSERT_EQ(d.Ids(1265), (std::vector<long long>{1, 2, 3}));
+    auto e2 = d.Record(1265, 2), e3 = d.Record(1265, 3);
+    EXPECT_EQ(e2[3], 6);
+    EXPECT_DOUBLE_EQ(Real(e2[10]), 0.01);
+    EXPECT_DOUBLE_EQ(Real(e2[12]), 1.0);
+    EXPECT_EQ(e3[3], 2);
+    EXPECT_DOUBLE_EQ(Real(e3[6]), 7.5);
+    // *FATIGUE_D3PLOT without a restart, *FATIGUE_ELOUT with its damage file.
+    ASSERT_EQ(d.Count(1370), 2);
+    auto f = d.Ids(1370);
+    auto f1 = d.Record(1370, f[0]), f2 = d.Record(1370, f[1]);
+    EXPECT_DOUBLE_EQ(Real(f1[5]), 100.0);
+    EXPECT_EQ(f1.size(), 8u);
+    EXPECT_EQ(f2[4], 1);
+    EXPECT_EQ(readertest::Text(f2, 8, 32), "damage_from_the_first_run.bin");
+    // *BATTERY_ECHEM_MAT_ANODE_ID read as the plain keyword.
+    ASSERT_EQ(d.Count(1398), 1);
+    auto b = d.Record(1398, d.Ids(1398)[0]);
+    EXPECT_EQ(b[2], 7);
+    EXPECT_DOUBLE_EQ(Real(b[3]), 5.0e-6);
+    EXPECT_DOUBLE_EQ(Real(b[5]), 30000.0);
+}
+
+TEST(ReaderRoutesD4, InitialStateAndConditionalCardsKeepTheDecksValues) {
+    for (const char* name : {"initial.k", "initial_comma.k"}) {
+        SCOPED_TRACE(name);
+        auto first = LoadedDeck::FromText(readertest::RoutesFixture(name));
+        ASSERT_TRUE(first->Loaded());
+        EXPECT_TRUE(readertest::StrayLines(*first).empty());
+        EXPECT_EQ(first->CountContaining("Invalid Keyword"), 0);
+        ExpectDeckValues(*first);
+        const std::string out = first->Dir() + "/out.k";
+        ASSERT_EQ(writertest::WriteMerged(*first, out), 1);
+        const std::string text = modeltest::ReadFile(out);
+        for (const char* word : {"*INITIAL_VELOCITY", "*INITIAL_DETONATION", "*INITIAL_STRESS_SOLID",
+                                 "*INITIAL_STRESS_SHELL", "*EM_ISOPOTENTIAL_CONNECT", "*FATIGUE_ELOUT",
+                                 "*BATTERY_ECHEM_MAT_ANODE"}) {
+            EXPECT_NE(text.find(std::string("\n") + word), std::string::npos) << word << "\n" << text;
+            EXPECT_EQ(text.find(std::string("$") + word), std::string::npos) << word;
+        }
+        auto again = LoadedDeck::FromText(text);
+        ASSERT_TRUE(again->Loaded());
+        EXPECT_TRUE(readertest::StrayLines(*again).empty()) << text;
+        ExpectDeckValues(*again);
+    }
+}
+
+// An element whose announced lines run out is not stored; its lines are kept, and the
+// keyword line that cut it short is read next.
+TEST(ReaderRoutesD4, StressElementCutShortKeepsItsLines) {
+    auto d = LoadedDeck::FromText(
+        "*KEYWORD\n*INITIAL_STRESS_SOLID\n"
+        "       101         1         0         0\n"
+        "       1.0       2.0       3.0\n"
+        "       102         3         0         0\n"
+        "       4.0\n"
+        "*INITIAL_VELOCITY\n         1\n       1.0\n*END\n");
+    ASSERT_TRUE(d->Loaded());
+    EXPECT_EQ(d->Ids(178), (std::vector<long long>{101}));
+    EXPECT_EQ(d->Count(185), 1);
+    EXPECT_EQ(readertest::StrayLines(*d).size(), 2u);
+    EXPECT_GE(d->CountContaining("Missing data"), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// Each element takes the lines its card 1 announces; the next element line is its own entity.
+TEST(ReaderRoutesD4, ElementLinesCountedFromCardOne) {
+    struct Case {
+        const char* deck;
+        int kind;
+        std::vector<long long> ids;
+        long long lastSlots;  // record size of the last element
+    };
+    const Case cases[] = {
+        // Thick shell, NHISV 9 in 10 columns: a stress line and two history lines a point.
+        {"*INITIAL_STRESS_TSHELL\n       301         1         2         9         0\n"
+         "       0.1       1.0\n       1.0\n       9.0\n       0.2       2.0\n       1.0\n       9.0\n"
+         "       302         1         1         0         0\n       0.0       3.0\n",
+         179, {301, 302}, 2 + 6 + 9},
+        // Strain shell: NPLANE x NTHICK 0 reads two points, which may stop at the keyword line.
+        {"*INITIAL_STRAIN_SHELL\n       401         0         0         0\n       0.1\n       0.2\n"
+         "       402         1         1         0\n       0.3\n",
+         176, {401, 402}, 2 + 9 + 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.deck);
+        auto d = LoadedDeck::FromText(std::string("*KEYWORD\n") + c.deck + "*END\n");
+        ASSERT_TRUE(d->Loaded());
+        EXPECT_EQ(d->Ids(c.kind), c.ids);
+        EXPECT_TRUE(readertest::StrayLines(*d).empty());
+        EXPECT_EQ(static_cast<long long>(d->Record(c.kind, c.ids.back()).size()), c.lastSlots);
+    }
+}
+
+}  // namespace
