@@ -182,7 +182,7 @@ public:
     static int GetMonthDayYear(char* date, char* time);
     static long long GetPrimeNumber(long long n);
 
-    // ---- Geometry over double[3] points (schema/frames.cpp) ---------------------------
+    // ---- Geometry over double[3] points (geometry/math/frames.cpp, beside the vector routines)
     static double Dist2Nodes(const double* a, const double* b);
     static void FormMatrixFrom3Points(const double* p0, const double* p1, const double* p2,
                                       double* m);

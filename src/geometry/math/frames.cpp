@@ -1,4 +1,5 @@
-// Frames and distances over 3-D points.
+// KwdUtility's frames and distances over 3-D points: schema helpers that need the vector
+// routines, so they are built here, one layer above the schema that declares them.
 #include "schema/utility.h"
 
 #include <cmath>
