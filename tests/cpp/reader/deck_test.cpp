@@ -10,9 +10,7 @@
 #include "schema/kwdtables.h"
 
 using readertest::Bit;
-using readertest::LoadedDeck;
 using readertest::Real;
-using readertest::StrayLines;
 using readertest::Text;
 
 namespace {
@@ -21,7 +19,7 @@ constexpr int kTitle = 2, kKeyword = 5, kKwdComment = 6, kShell = 134, kNode = 1
               kEncrypted = 906, kPart = 1111, kCurve = 1007, kControl = 920;
 
 TEST(ReaderFormats, LongWideIntegerAndCommaCards) {
-    std::unique_ptr<LoadedDeck> d = LoadedDeck::FromFixture("formats.k");
+    std::unique_ptr<TestDeck> d = TestDeck::FromFixture("reader/formats.k");
     ASSERT_TRUE(d->Loaded());
     EXPECT_EQ(d->Ids(kNode), (std::vector<long long>{1, 21, 22, 4000000001LL}));
 
@@ -62,7 +60,7 @@ TEST(ReaderFormats, LongWideIntegerAndCommaCards) {
 }
 
 TEST(ReaderFormats, KeywordLongOptionAppliesToEveryKeyword) {
-    std::unique_ptr<LoadedDeck> d = LoadedDeck::FromFixture("longdeck.k");
+    std::unique_ptr<TestDeck> d = TestDeck::FromFixture("reader/longdeck.k");
     ASSERT_TRUE(d->Loaded());
     EXPECT_EQ(Real(d->Record(kNode, 7)[2]), 1.25);
     const std::vector<long long> c = d->Record(kCurve, 9);
@@ -74,7 +72,7 @@ TEST(ReaderFormats, KeywordLongOptionAppliesToEveryKeyword) {
 }
 
 TEST(ReaderFormats, WideIntegersFromKeywordOnlyForTheirGroups) {
-    std::unique_ptr<LoadedDeck> d = LoadedDeck::FromFixture("i10deck.k");
+    std::unique_ptr<TestDeck> d = TestDeck::FromFixture("reader/i10deck.k");
     ASSERT_TRUE(d->Loaded());
     const std::vector<long long> n = d->Record(kNode, 4000000001LL);
     ASSERT_FALSE(n.empty());
@@ -99,7 +97,7 @@ TEST(ReaderMessages, ExactTextsWithFileAndLine) {
         "       5       1       1       2       3       4\n"
         "       0       1       1       2       3       4\n"
         "*END\n";
-    std::unique_ptr<LoadedDeck> d = LoadedDeck::FromText(deck);
+    std::unique_ptr<TestDeck> d = TestDeck::FromText(deck);
     ASSERT_TRUE(d->Loaded());
     const std::string f = d->Path();
     const std::vector<std::string> expected = {
@@ -123,7 +121,7 @@ TEST(ReaderMessages, ExactTextsWithFileAndLine) {
     // the deck does not define.
     EXPECT_EQ(d->Model().GetReadingErrors() + d->Model().GetReadingWarnings(), 8);
     // The heading without its part card and the shell of id 0 store nothing: their lines are kept.
-    EXPECT_EQ(StrayLines(*d), (std::vector<std::string>{"*NODE_FOO", " 1 2 3", "only a heading",
+    EXPECT_EQ(d->StrayLines(), (std::vector<std::string>{"*NODE_FOO", " 1 2 3", "only a heading",
                                                         "       0       1       1       2       3       4"}));
     EXPECT_EQ(d->Ids(kNode), (std::vector<long long>{1}));
     EXPECT_EQ(d->Ids(kShell), (std::vector<long long>{5}));
@@ -133,7 +131,7 @@ TEST(ReaderMessages, LineWarningsAreCappedPerFile) {
     std::string deck = "*KEYWORD\n*NODE\n";
     for (int i = 1; i <= 60; ++i) deck += "      " + std::to_string(10 + i) + "\t0.0\n";
     deck += "*END\n";
-    std::unique_ptr<LoadedDeck> d = LoadedDeck::FromText(deck);
+    std::unique_ptr<TestDeck> d = TestDeck::FromText(deck);
     int tabs = 0;
     for (const std::string& m : d->LogMessages()) tabs += m == "Warning - TAB character exist";
     EXPECT_EQ(tabs, 51);
@@ -150,7 +148,7 @@ TEST(ReaderLines, CommentLineKindsAndLowerCaseKeywords) {
         "*\n"
         "       4\n"
         "*END\n";
-    std::unique_ptr<LoadedDeck> d = LoadedDeck::FromText(deck);
+    std::unique_ptr<TestDeck> d = TestDeck::FromText(deck);
     ASSERT_TRUE(d->Loaded());
     EXPECT_EQ(d->Ids(kNode), (std::vector<long long>{3, 4}));  // a lone "*" is passed over
     const std::vector<long long> pre = d->Record(902, 1);
@@ -170,10 +168,10 @@ TEST(ReaderLines, DataLinesNoReaderTakesAreKept) {
         "               2.0\n"
         "SY             3.0\n"
         "*END\n";
-    std::unique_ptr<LoadedDeck> d = LoadedDeck::FromText(deck);
+    std::unique_ptr<TestDeck> d = TestDeck::FromText(deck);
     ASSERT_TRUE(d->Loaded());
     // The surplus line after the title and the line of a group left incomplete.
-    EXPECT_EQ(StrayLines(*d), (std::vector<std::string>{"a second title line", "SY             3.0"}));
+    EXPECT_EQ(d->StrayLines(), (std::vector<std::string>{"a second title line", "SY             3.0"}));
     EXPECT_EQ(d->Count(kControl), 1);
 }
 
@@ -185,7 +183,7 @@ TEST(ReaderBlocks, EncryptedBlocksAreCarriedThrough) {
         "aGVsbG8=\n"
         "-----END PGP MESSAGE-----\n";
     const std::string deck = "*KEYWORD\n" + block + "*NODE\n       1\n" + block + "       2\n*END\n";
-    std::unique_ptr<LoadedDeck> d = LoadedDeck::FromText(deck);
+    std::unique_ptr<TestDeck> d = TestDeck::FromText(deck);
     ASSERT_TRUE(d->Loaded());
     EXPECT_EQ(d->Ids(kNode), (std::vector<long long>{1, 2}));
     ASSERT_EQ(d->Count(kEncrypted), 2);
@@ -196,9 +194,9 @@ TEST(ReaderBlocks, EncryptedBlocksAreCarriedThrough) {
         EXPECT_EQ(modeltest::ReadFile(path), block);
         EXPECT_NE(path.find("/CVDATA/"), std::string::npos);
     }
-    EXPECT_TRUE(StrayLines(*d).empty());
+    EXPECT_TRUE(d->StrayLines().empty());
 
-    std::unique_ptr<LoadedDeck> only = LoadedDeck::FromText("$ nothing but a block\n" + block);
+    std::unique_ptr<TestDeck> only = TestDeck::FromText("$ nothing but a block\n" + block);
     EXPECT_TRUE(only->Loaded());
     EXPECT_EQ(only->Count(kEncrypted), 1);
 }
@@ -224,7 +222,7 @@ TEST(ReaderHeader, KeywordLineOptions) {
         {"*KEYWORD I10 LONG=Y", 0, "", "", 0, 1, 1},
     };
     for (const Case& c : cases) {
-        std::unique_ptr<LoadedDeck> d = LoadedDeck::FromText(std::string(c.line) + "\n*END\n");
+        std::unique_ptr<TestDeck> d = TestDeck::FromText(std::string(c.line) + "\n*END\n");
         ASSERT_TRUE(d->Loaded()) << c.line;
         EXPECT_EQ(d->Model().GetKywMemory(), c.memory) << c.line;
         EXPECT_EQ(d->Model().GetBigidFmt(), c.bigId) << c.line;
@@ -239,7 +237,7 @@ TEST(ReaderHeader, KeywordLineOptions) {
 }
 
 TEST(ReaderHeader, SecondTitleOfAFileReplacesTheFirst) {
-    std::unique_ptr<LoadedDeck> d = LoadedDeck::FromText("*KEYWORD\n*TITLE\nfirst\n*TITLE\nsecond\n*END\n");
+    std::unique_ptr<TestDeck> d = TestDeck::FromText("*KEYWORD\n*TITLE\nfirst\n*TITLE\nsecond\n*END\n");
     ASSERT_TRUE(d->Loaded());
     EXPECT_EQ(d->Ids(kTitle), (std::vector<long long>{1}));
     EXPECT_EQ(Text(d->Record(kTitle, 1), 1, 3), "second");
@@ -258,7 +256,7 @@ TEST(ReaderComments, CommentKeywordAnchorsTheNextKeyword) {
         "heading\n"
         "         3\n"
         "*END\n";
-    std::unique_ptr<LoadedDeck> d = LoadedDeck::FromText(deck);
+    std::unique_ptr<TestDeck> d = TestDeck::FromText(deck);
     ASSERT_TRUE(d->Loaded());
     ASSERT_EQ(d->Count(kKwdComment), 1);
     const std::vector<long long> c = d->Record(kKwdComment, 1);
@@ -274,16 +272,16 @@ TEST(ReaderComments, CommentKeywordAnchorsTheNextKeyword) {
 }
 
 TEST(ReaderSubsystems, SubsystemIdRenumbersTheFile) {
-    std::unique_ptr<LoadedDeck> d = LoadedDeck::FromText("*KEYWORD\n*NODE\n       1\n*SUBSYSTEMID 5\n*NODE\n       2\n*END\n");
+    std::unique_ptr<TestDeck> d = TestDeck::FromText("*KEYWORD\n*NODE\n       1\n*SUBSYSTEMID 5\n*NODE\n       2\n*END\n");
     ASSERT_TRUE(d->Loaded());
     ASSERT_EQ(d->Model().GetSubsystems().size(), 1u);
     EXPECT_EQ(d->Model().GetSubsystems()[0]->GetID(), 5);
     for (long long id : {1LL, 2LL}) EXPECT_EQ((d->Record(kNode, id)[0] >> 11) & 0xFFFF, 5) << id;
 
-    std::unique_ptr<LoadedDeck> bad = LoadedDeck::FromText("*KEYWORD\n*SUBSYSTEMID 70000\n*NODE\n       1\n*END\n");
+    std::unique_ptr<TestDeck> bad = TestDeck::FromText("*KEYWORD\n*SUBSYSTEMID 70000\n*NODE\n       1\n*END\n");
     ASSERT_TRUE(bad->Loaded());
     EXPECT_EQ(bad->Model().GetSubsystems()[0]->GetID(), 1);
-    EXPECT_TRUE(bad->LogHas("Warning - Wrong data SUBSYSTEMID_70000"));
+    EXPECT_TRUE(bad->HasMessage("Warning - Wrong data SUBSYSTEMID_70000"));
 }
 
 }  // namespace
@@ -301,7 +299,7 @@ TEST(ReaderGroups, CaseGroupCollectsTheEntitiesStoredInIt) {
         "*ELEMENT_SHELL\n"
         "       3       1       1       2       3       4\n"
         "*END\n";
-    std::unique_ptr<LoadedDeck> d = LoadedDeck::FromText(deck);
+    std::unique_ptr<TestDeck> d = TestDeck::FromText(deck);
     ASSERT_TRUE(d->Loaded());
     EXPECT_EQ(d->Ids(1239), (std::vector<long long>{1}));
     EXPECT_EQ(d->Ids(1240), (std::vector<long long>{1}));
@@ -314,12 +312,12 @@ TEST(ReaderGroups, CaseGroupCollectsTheEntitiesStoredInIt) {
 }
 
 TEST(ReaderGroups, OptionThatMatchesNoRowSkipsItsData) {
-    std::unique_ptr<LoadedDeck> d =
-        LoadedDeck::FromText("*KEYWORD\n*RVE_NOSUCH_OPTION\n1 2\n*EXCLUDE\n3 4\n*NODE\n       1\n*END\n");
+    std::unique_ptr<TestDeck> d =
+        TestDeck::FromText("*KEYWORD\n*RVE_NOSUCH_OPTION\n1 2\n*EXCLUDE\n3 4\n*NODE\n       1\n*END\n");
     ASSERT_TRUE(d->Loaded());
-    EXPECT_TRUE(d->LogHas("Error - Invalid Keyword - *RVE_NOSUCH_OPTION"));
-    EXPECT_TRUE(d->LogHas("Error - Invalid Keyword - *EXCLUDE_EXCLUDE"));
-    EXPECT_EQ(StrayLines(*d), (std::vector<std::string>{"*RVE_NOSUCH_OPTION", "1 2", "*EXCLUDE", "3 4"}));
+    EXPECT_TRUE(d->HasMessage("Error - Invalid Keyword - *RVE_NOSUCH_OPTION"));
+    EXPECT_TRUE(d->HasMessage("Error - Invalid Keyword - *EXCLUDE_EXCLUDE"));
+    EXPECT_EQ(d->StrayLines(), (std::vector<std::string>{"*RVE_NOSUCH_OPTION", "1 2", "*EXCLUDE", "3 4"}));
     EXPECT_EQ(d->Ids(kNode), (std::vector<long long>{1}));
 }
 
@@ -328,8 +326,8 @@ TEST(ReaderGroups, OptionThatMatchesNoRowSkipsItsData) {
 namespace {
 
 TEST(ReaderRecords, ReaderMarksStayAboveTheStoreBitsOfWordOne) {
-    std::unique_ptr<LoadedDeck> file =
-        LoadedDeck::FromText("*KEYWORD\n*DATABASE_BINARY_INTFOR_FILE\nforces.bin\n       0.1\n*END\n");
+    std::unique_ptr<TestDeck> file =
+        TestDeck::FromText("*KEYWORD\n*DATABASE_BINARY_INTFOR_FILE\nforces.bin\n       0.1\n*END\n");
     ASSERT_TRUE(file->Loaded());
     // *DATABASE ids are the option's row.
     const long long row = KwdUtility::GetEntitySubkind(database_group, 926059);
@@ -341,7 +339,7 @@ TEST(ReaderRecords, ReaderMarksStayAboveTheStoreBitsOfWordOne) {
     EXPECT_EQ(Real(rec[23]), 0.1);
     EXPECT_EQ(file->Model().GetKeywordVersion(), 9);  // the file card is newer than the deck default
 
-    std::unique_ptr<LoadedDeck> plain = LoadedDeck::FromText("*KEYWORD\n*DATABASE_BINARY_INTFOR\n       0.2\n*END\n");
+    std::unique_ptr<TestDeck> plain = TestDeck::FromText("*KEYWORD\n*DATABASE_BINARY_INTFOR\n       0.2\n*END\n");
     ASSERT_TRUE(plain->Loaded());
     const std::vector<long long> p = plain->Record(926, row);
     ASSERT_GE(p.size(), 24u);
@@ -351,7 +349,7 @@ TEST(ReaderRecords, ReaderMarksStayAboveTheStoreBitsOfWordOne) {
 }
 
 TEST(ReaderRecords, ReadingRaisesTheOutputVersionToEveryCardRead) {
-    std::unique_ptr<LoadedDeck> d = LoadedDeck::FromText("*KEYWORD\n*COMMENT\nsome words\n*END\n");
+    std::unique_ptr<TestDeck> d = TestDeck::FromText("*KEYWORD\n*COMMENT\nsome words\n*END\n");
     ASSERT_TRUE(d->Loaded());
     EXPECT_EQ(d->Model().GetKeywordVersion(), 7);
     EXPECT_EQ(d->Model().GetOutVersion(), 3);  // the comment card's version
@@ -375,7 +373,7 @@ TEST(ReaderLoad, DeckNamedWithoutFolderUsesTheWorkingDirectory) {
 TEST(ReaderBlocks, BlockCopiesGoWithTheModel) {
     std::string path;
     {
-        std::unique_ptr<LoadedDeck> d = LoadedDeck::FromText(
+        std::unique_ptr<TestDeck> d = TestDeck::FromText(
             "*KEYWORD\n-----BEGIN PGP MESSAGE-----\nx\n-----END PGP MESSAGE-----\n*END\n");
         ASSERT_EQ(d->Count(kEncrypted), 1);
         const std::vector<long long> rec = d->Record(kEncrypted, 1);
@@ -407,7 +405,7 @@ TEST(ReaderGroups, EveryVariantLoadsEndToEnd) {
         }
     }
     deck += "*END\n";
-    std::unique_ptr<LoadedDeck> d = LoadedDeck::FromText(deck);
+    std::unique_ptr<TestDeck> d = TestDeck::FromText(deck);
     ASSERT_TRUE(d->Loaded());
     EXPECT_GT(keywords, 2000);
 }

@@ -7,9 +7,6 @@
 #include "support/reader_test_util.h"
 #include "support/writer_test_util.h"
 
-using readertest::LoadedDeck;
-using readertest::StrayLines;
-
 namespace {
 
 constexpr int kPart = 1111, kSection = 1132, kEulerInEuler = 1040;
@@ -34,7 +31,7 @@ const char* const kDeck =
     "*END\n";
 
 TEST(KeptLines, EntitiesGivenUpKeepTheirLinesAndTheRestIsRead) {
-    std::unique_ptr<LoadedDeck> d = LoadedDeck::FromText(kDeck);
+    std::unique_ptr<TestDeck> d = TestDeck::FromText(kDeck);
     ASSERT_TRUE(d->Loaded());
     // What the deck says: part 1 (section 7, material 3), sections 7 and 9.
     EXPECT_EQ(d->Ids(kPart), (std::vector<long long>{1}));
@@ -50,11 +47,11 @@ TEST(KeptLines, EntitiesGivenUpKeepTheirLinesAndTheRestIsRead) {
     EXPECT_EQ(decktest::Real(d->Record(kSection, 9).at(3)), 1.4);
 
     // The heading without its part card, the first card of section 8 and the line of id 0.
-    EXPECT_EQ(StrayLines(*d), (std::vector<std::string>{"orphan heading", "         8        16",
+    EXPECT_EQ(d->StrayLines(), (std::vector<std::string>{"orphan heading", "         8        16",
                                                           "         0       1.3"}));
-    EXPECT_TRUE(d->LogHas("Warning - Missing data in Keyword - *PART"));
-    EXPECT_TRUE(d->LogHas("Warning - Missing data in Keyword - *SECTION_SHELL"));
-    EXPECT_TRUE(d->LogHas("Error - Invalid Keyword - *SECTION_SPH"));
+    EXPECT_TRUE(d->HasMessage("Warning - Missing data in Keyword - *PART"));
+    EXPECT_TRUE(d->HasMessage("Warning - Missing data in Keyword - *SECTION_SHELL"));
+    EXPECT_TRUE(d->HasMessage("Error - Invalid Keyword - *SECTION_SPH"));
 
     // Written back, they come as comment lines after the keywords.
     const std::string out = d->Dir() + "/out.k";
@@ -62,13 +59,13 @@ TEST(KeptLines, EntitiesGivenUpKeepTheirLinesAndTheRestIsRead) {
     const std::string text = modeltest::ReadFile(out);
     for (const char* line : {"$orphan heading\n", "$         8        16\n", "$         0       1.3\n"})
         EXPECT_NE(text.find(line), std::string::npos) << line;
-    std::unique_ptr<LoadedDeck> again = LoadedDeck::FromText(text);
+    std::unique_ptr<TestDeck> again = TestDeck::FromText(text);
     EXPECT_EQ(again->Ids(kPart), (std::vector<long long>{1}));
     EXPECT_EQ(again->Ids(kSection), (std::vector<long long>{7, 9}));
 }
 
 TEST(KeptLines, HeaderIdSlotsTakeRunningIds) {
-    std::unique_ptr<LoadedDeck> d = LoadedDeck::FromText(kDeck);
+    std::unique_ptr<TestDeck> d = TestDeck::FromText(kDeck);
     // Three couplings, none dropped as a duplicate; the option row stays in word 0.
     ASSERT_EQ(d->Ids(kEulerInEuler), (std::vector<long long>{1, 2, 3}));
     const long long psid1[] = {11, 21, 31}, psid2[] = {12, 22, 32};
@@ -84,7 +81,7 @@ TEST(KeptLines, HeaderIdSlotsTakeRunningIds) {
     // Read again after a write, they are still three.
     const std::string out = d->Dir() + "/out.k";
     ASSERT_EQ(writertest::WriteMerged(*d, out), 1);
-    std::unique_ptr<LoadedDeck> again = LoadedDeck::FromText(modeltest::ReadFile(out));
+    std::unique_ptr<TestDeck> again = TestDeck::FromText(modeltest::ReadFile(out));
     EXPECT_EQ(again->Ids(kEulerInEuler), (std::vector<long long>{1, 2, 3}));
     EXPECT_EQ(again->Record(kEulerInEuler, 3).at(2), 31);
 }

@@ -15,9 +15,7 @@
 #include "support/reader_test_util.h"
 
 using readertest::Bit;
-using readertest::LoadedDeck;
 using readertest::Real;
-using readertest::StrayLines;
 using readertest::Text;
 
 namespace {
@@ -27,14 +25,14 @@ constexpr int kComment = 1, kTitle = 2, kKeyword = 5, kShell = 134, kNode = 170,
 
 class BasicDeck : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { deck = LoadedDeck::FromFixture("basic.k").release(); }
+    static void SetUpTestSuite() { deck = TestDeck::FromFixture("reader/basic.k").release(); }
     static void TearDownTestSuite() {
         delete deck;
         deck = nullptr;
     }
-    static LoadedDeck* deck;
+    static TestDeck* deck;
 };
-LoadedDeck* BasicDeck::deck = nullptr;
+TestDeck* BasicDeck::deck = nullptr;
 
 TEST_F(BasicDeck, LoadsWithEntityCountsPerKind) {
     ASSERT_TRUE(deck->Loaded());
@@ -126,9 +124,9 @@ TEST_F(BasicDeck, CommentsGoWithTheFollowingKeyword) {
 }
 
 TEST_F(BasicDeck, UnrecognisedKeywordIsKeptWithItsLines) {
-    EXPECT_EQ(StrayLines(*deck), (std::vector<std::string>{"*FOO_BAR", " stray one", " stray two"}));
-    EXPECT_TRUE(deck->LogHas("Error - Invalid Keyword - *FOO_BAR"));
-    EXPECT_TRUE(deck->LogHas("  Error occurs in file " + deck->Path() + " line # 18"));
+    EXPECT_EQ(deck->StrayLines(), (std::vector<std::string>{"*FOO_BAR", " stray one", " stray two"}));
+    EXPECT_TRUE(deck->HasMessage("Error - Invalid Keyword - *FOO_BAR"));
+    EXPECT_TRUE(deck->HasMessage("  Error occurs in file " + deck->Path() + " line # 18"));
 }
 
 TEST_F(BasicDeck, TitleAndInputOrder) {
@@ -163,17 +161,17 @@ TEST(ReaderLoad, FileThatIsNotADeckIsRefusedAndItsLogStays) {
         {"data before the first keyword", "1,2,3\n*NODE\n1 0 0 0\n"},
     };
     for (const Case& c : cases) {
-        std::unique_ptr<LoadedDeck> d = LoadedDeck::FromText(c.text);
+        std::unique_ptr<TestDeck> d = TestDeck::FromText(c.text);
         EXPECT_FALSE(d->Loaded()) << c.name;
         EXPECT_TRUE(d->Model().GetSubsystems().empty()) << c.name;
         ASSERT_FALSE(d->Model().GetLogFiles().empty()) << c.name;
         EXPECT_TRUE(modeltest::Exists(d->Model().GetLogFiles()[0])) << c.name;
-        EXPECT_TRUE(d->LogHas(d->Path())) << c.name;
+        EXPECT_TRUE(d->HasMessage(d->Path())) << c.name;
     }
 }
 
 TEST(ReaderLoad, EndOfFileWithoutEndKeyword) {
-    std::unique_ptr<LoadedDeck> d = LoadedDeck::FromText("*NODE\n       5             1.0\n$ trailing\n");
+    std::unique_ptr<TestDeck> d = TestDeck::FromText("*NODE\n       5             1.0\n$ trailing\n");
     ASSERT_TRUE(d->Loaded());
     EXPECT_EQ(d->Ids(kNode), (std::vector<long long>{5}));
     const std::vector<long long> pre = d->Record(kPreComment, 1);
@@ -198,10 +196,10 @@ TEST(ReaderLoad, OpeningLinesThatStillMakeADeck) {
         {"lone carriage returns", "*KEYWORD\r*NODE\r       1\r*END\r"},
     };
     for (const Case& c : cases) {
-        std::unique_ptr<LoadedDeck> d = LoadedDeck::FromText(c.text);
+        std::unique_ptr<TestDeck> d = TestDeck::FromText(c.text);
         EXPECT_TRUE(d->Loaded()) << c.name;
         EXPECT_EQ(d->Ids(kNode), (std::vector<long long>{1})) << c.name;
-        EXPECT_TRUE(StrayLines(*d).empty()) << c.name;
+        EXPECT_TRUE(d->StrayLines().empty()) << c.name;
     }
 }
 

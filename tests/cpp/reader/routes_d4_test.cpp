@@ -10,8 +10,6 @@
 #include "support/writer_test_util.h"
 
 namespace {
-
-using readertest::LoadedDeck;
 using readertest::Real;
 
 struct DispatchCase {
@@ -50,19 +48,19 @@ TEST(ReaderRoutesD4, KeywordFormsReadAsTheirKeyword) {
     };
     for (const DispatchCase& c : cases) {
         SCOPED_TRACE(c.deck);
-        auto d = LoadedDeck::FromText(std::string("*KEYWORD\n") + c.deck + "*END\n");
+        auto d = TestDeck::FromText(std::string("*KEYWORD\n") + c.deck + "*END\n");
         ASSERT_TRUE(d->Loaded());
         EXPECT_EQ(d->CountContaining("Invalid Keyword") > 0, c.invalid);
         if (c.kind) {
             EXPECT_EQ(d->Count(c.kind), c.count);
-            EXPECT_TRUE(readertest::StrayLines(*d).empty());
+            EXPECT_TRUE(d->StrayLines().empty());
         }
     }
 }
 
 // ---- Fixture decks: hand-stated values, then a write and a reread ------------------------------
 
-void ExpectDeckValues(LoadedDeck& d) {
+void ExpectDeckValues(TestDeck& d) {
     // *INITIAL_VELOCITY: exempted-node card only for NSIDEX >= 1.
     ASSERT_EQ(d.Count(185), 3);
     auto v = d.Ids(185);
@@ -140,9 +138,9 @@ void ExpectDeckValues(LoadedDeck& d) {
 TEST(ReaderRoutesD4, InitialStateAndConditionalCardsKeepTheDecksValues) {
     for (const char* name : {"initial.k", "initial_comma.k"}) {
         SCOPED_TRACE(name);
-        auto first = LoadedDeck::FromText(readertest::RoutesFixture(name));
+        auto first = TestDeck::FromText(readertest::RoutesFixture(name));
         ASSERT_TRUE(first->Loaded());
-        EXPECT_TRUE(readertest::StrayLines(*first).empty());
+        EXPECT_TRUE(first->StrayLines().empty());
         EXPECT_EQ(first->CountContaining("Invalid Keyword"), 0);
         ExpectDeckValues(*first);
         const std::string out = first->Dir() + "/out.k";
@@ -154,9 +152,9 @@ TEST(ReaderRoutesD4, InitialStateAndConditionalCardsKeepTheDecksValues) {
             EXPECT_NE(text.find(std::string("\n") + word), std::string::npos) << word << "\n" << text;
             EXPECT_EQ(text.find(std::string("$") + word), std::string::npos) << word;
         }
-        auto again = LoadedDeck::FromText(text);
+        auto again = TestDeck::FromText(text);
         ASSERT_TRUE(again->Loaded());
-        EXPECT_TRUE(readertest::StrayLines(*again).empty()) << text;
+        EXPECT_TRUE(again->StrayLines().empty()) << text;
         ExpectDeckValues(*again);
     }
 }
@@ -164,7 +162,7 @@ TEST(ReaderRoutesD4, InitialStateAndConditionalCardsKeepTheDecksValues) {
 // An element whose announced lines run out is not stored; its lines are kept, and the
 // keyword line that cut it short is read next.
 TEST(ReaderRoutesD4, StressElementCutShortKeepsItsLines) {
-    auto d = LoadedDeck::FromText(
+    auto d = TestDeck::FromText(
         "*KEYWORD\n*INITIAL_STRESS_SOLID\n"
         "       101         1         0         0\n"
         "       1.0       2.0       3.0\n"
@@ -174,7 +172,7 @@ TEST(ReaderRoutesD4, StressElementCutShortKeepsItsLines) {
     ASSERT_TRUE(d->Loaded());
     EXPECT_EQ(d->Ids(178), (std::vector<long long>{101}));
     EXPECT_EQ(d->Count(185), 1);
-    EXPECT_EQ(readertest::StrayLines(*d).size(), 2u);
+    EXPECT_EQ(d->StrayLines().size(), 2u);
     EXPECT_GE(d->CountContaining("Missing data"), 1);
 }
 
@@ -203,10 +201,10 @@ TEST(ReaderRoutesD4, ElementLinesCountedFromCardOne) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.deck);
-        auto d = LoadedDeck::FromText(std::string("*KEYWORD\n") + c.deck + "*END\n");
+        auto d = TestDeck::FromText(std::string("*KEYWORD\n") + c.deck + "*END\n");
         ASSERT_TRUE(d->Loaded());
         EXPECT_EQ(d->Ids(c.kind), c.ids);
-        EXPECT_TRUE(readertest::StrayLines(*d).empty());
+        EXPECT_TRUE(d->StrayLines().empty());
         EXPECT_EQ(static_cast<long long>(d->Record(c.kind, c.ids.back()).size()), c.lastSlots);
     }
 }

@@ -8,7 +8,6 @@
 #include "support/structural_test_util.h"
 
 using structtest::CheckDeck;
-using structtest::Deck;
 using structtest::Fixture;
 using structtest::Real;
 using structtest::Text;
@@ -24,11 +23,11 @@ int RowOf(int opcode) { return KwdUtility::GetEntitySubkind(part_group, opcode);
 
 class PartDeck : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { deck = new Deck(Fixture("parts.k")); }
+    static void SetUpTestSuite() { deck = TestDeck::ReadSubsystem(Fixture("parts.k")).release(); }
     static void TearDownTestSuite() { delete deck; }
-    static Deck* deck;
+    static TestDeck* deck;
 };
-Deck* PartDeck::deck = nullptr;
+TestDeck* PartDeck::deck = nullptr;
 
 TEST_F(PartDeck, EveryPartUnderItsPid) {
     EXPECT_EQ(deck->Ids(kPart), (std::vector<long long>{1, 2, 3, 4, 5, 6, 8, 9, 10, 11, 12}));
@@ -51,7 +50,7 @@ TEST_F(PartDeck, OptionWordsInAnyOrder) {
     EXPECT_EQ(Real(cp[32]), 0.1);
     EXPECT_EQ(cp[41], 1);
     EXPECT_EQ(Subkind(deck->Record(kPart, 4)), RowOf(1111025));  // ATTACHMENT_NODES_INERTIA
-    EXPECT_TRUE(deck->LogCount("Error - Invalid Keyword - *PART_TITLE"));
+    EXPECT_TRUE(deck->CountMessage("Error - Invalid Keyword - *PART_TITLE"));
 }
 
 TEST_F(PartDeck, InertiaLocalAxesOnlyForIrcsOne) {
@@ -67,7 +66,7 @@ TEST_F(PartDeck, InertiaLocalAxesOnlyForIrcsOne) {
     EXPECT_EQ(all[64], 88);
     // Cut short after the part card: kept as far as read, reported, and the next keyword read.
     EXPECT_EQ(deck->Record(kPart, 8).size(), kAfterPartCard);
-    EXPECT_TRUE(deck->LogCount("Warning - Missing data in Keyword - *PART_INERTIA"));
+    EXPECT_TRUE(deck->CountMessage("Warning - Missing data in Keyword - *PART_INERTIA"));
 }
 
 TEST_F(PartDeck, CompositeLayersAndOptCard) {
@@ -122,10 +121,10 @@ TEST(StructuralPart, MovesTakeTheOffsetOfThePartOrSetTheyName) {
 }
 
 TEST(StructuralPart, TitleWithoutPartCardIsReported) {
-    Deck d("*KEYWORD\n*PART\nonly a heading\n*PART_COMPOSITE\nheading\n*END\n");
-    EXPECT_EQ(d.Count(kPart), 0);
-    EXPECT_EQ(d.LogCount("Warning - Missing data in Keyword - *PART"), 1);
-    EXPECT_EQ(d.LogCount("Warning - Missing data in Keyword - *PART_COMPOSITE"), 1);
+    auto d = TestDeck::ReadSubsystem("*KEYWORD\n*PART\nonly a heading\n*PART_COMPOSITE\nheading\n*END\n");
+    EXPECT_EQ(d->Count(kPart), 0);
+    EXPECT_EQ(d->CountMessage("Warning - Missing data in Keyword - *PART"), 1);
+    EXPECT_EQ(d->CountMessage("Warning - Missing data in Keyword - *PART_COMPOSITE"), 1);
 }
 
 }  // namespace
