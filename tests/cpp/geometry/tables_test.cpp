@@ -8,6 +8,8 @@
 
 #include "support/reader_test_util.h"
 
+using decktest::FieldSlots;
+
 namespace {
 
 // Eight nodes of a unit cube, ids 1..8, and four more at 101..104.
@@ -62,11 +64,12 @@ TEST(GeometryTables, ElementsNamingMissingPartsGetParts)
     }
     // The created record: plain *PART, title, id; nothing else.
     const std::vector<long long> rec = d->Record(1111, 9);
+    const FieldSlots part(1111);
     ASSERT_EQ(rec.size(), 32u);
     EXPECT_EQ(rec[0] & 0x7FF, 1);
-    EXPECT_EQ(readertest::Text(rec, 2, 21), "auto created");
-    EXPECT_EQ(rec[23], 9);
-    EXPECT_EQ(rec[24], 0);
+    EXPECT_EQ(readertest::Text(rec, part["TITLE"], 21), "auto created");
+    EXPECT_EQ(rec[part["PID"]], 9);
+    EXPECT_EQ(rec[part["SECID"]], 0);
     // The beam kind is scanned first, so part 9 was stored first.
     const KindManager* km = m.GetKindManager(1111);
     EXPECT_LT(km->GetKwdPosOffInDBFileByID(9), km->GetKwdPosOffInDBFileByID(7));

@@ -9,6 +9,7 @@
 #include "schema/config.h"
 #include "schema/kwdtables.h"
 
+using decktest::FieldSlots;
 using readertest::Bit;
 using readertest::Real;
 using readertest::Text;
@@ -24,26 +25,27 @@ TEST(ReaderFormats, LongWideIntegerAndCommaCards) {
     EXPECT_EQ(d->Ids(kNode), (std::vector<long long>{1, 21, 22, 4000000001LL}));
 
     const std::vector<long long> longNode = d->Record(kNode, 1);  // "+": 20 columns a field
-    EXPECT_EQ(Real(longNode[2]), 1.5);
-    EXPECT_EQ(Real(longNode[4]), 3.5);
-    EXPECT_EQ(longNode[5], 1);
-    EXPECT_EQ(longNode[6], 2);
+    const FieldSlots node(kNode);
+    EXPECT_EQ(Real(longNode[node["X"]]), 1.5);
+    EXPECT_EQ(Real(longNode[node["Z"]]), 3.5);
+    EXPECT_EQ(longNode[node["TC"]], 1);
+    EXPECT_EQ(longNode[node["RC"]], 2);
 
     const std::vector<long long> wideNode = d->Record(kNode, 4000000001LL);  // "%": 10-column integers
-    EXPECT_EQ(Real(wideNode[2]), 1.0);
-    EXPECT_EQ(Real(wideNode[4]), 3.0);
-    EXPECT_EQ(wideNode[5], 3);
-    EXPECT_EQ(wideNode[6], 4);
+    EXPECT_EQ(Real(wideNode[node["X"]]), 1.0);
+    EXPECT_EQ(Real(wideNode[node["Z"]]), 3.0);
+    EXPECT_EQ(wideNode[node["TC"]], 3);
+    EXPECT_EQ(wideNode[node["RC"]], 4);
 
     const std::vector<long long> comma = d->Record(kNode, 21);
-    EXPECT_EQ(Real(comma[3]), 2.0);
-    EXPECT_EQ(comma[6], 5);
-    EXPECT_EQ(comma[7], 0);
+    EXPECT_EQ(Real(comma[node["Y"]]), 2.0);
+    EXPECT_EQ(comma[node["RC"]], 5);
+    EXPECT_EQ(comma[node.Mask("NID")], 0);
     const std::vector<long long> shortComma = d->Record(kNode, 22);
-    EXPECT_EQ(Real(shortComma[2]), 0.0);
-    EXPECT_EQ(Real(shortComma[3]), 2.0);
+    EXPECT_EQ(Real(shortComma[node["X"]]), 0.0);
+    EXPECT_EQ(Real(shortComma[node["Y"]]), 2.0);
     // The empty and missing pieces are blank fields (X, Z, TC, RC), as in fixed columns.
-    EXPECT_EQ(static_cast<unsigned long long>(shortComma[7]),
+    EXPECT_EQ(static_cast<unsigned long long>(shortComma[node.Mask("NID")]),
               readertest::Bit(1) | readertest::Bit(3) | readertest::Bit(4) | readertest::Bit(5));
 
     EXPECT_EQ(d->Ids(kShell), (std::vector<long long>{3001, 5000000001LL}));
@@ -53,9 +55,10 @@ TEST(ReaderFormats, LongWideIntegerAndCommaCards) {
               (std::vector<long long>{3001, 1, 21, 22, 1}));
 
     const std::vector<long long> part = d->Record(kPart, 2);
+    const FieldSlots partFields(kPart);
     ASSERT_FALSE(part.empty());
-    EXPECT_EQ(Text(part, 2, 20), "comma part");
-    EXPECT_EQ(part[24], 1);
+    EXPECT_EQ(Text(part, partFields["TITLE"], 20), "comma part");
+    EXPECT_EQ(part[partFields["SECID"]], 1);
     EXPECT_EQ(d->Model().GetLongFmt(), 1);
 }
 
@@ -64,10 +67,11 @@ TEST(ReaderFormats, KeywordLongOptionAppliesToEveryKeyword) {
     ASSERT_TRUE(d->Loaded());
     EXPECT_EQ(Real(d->Record(kNode, 7)[2]), 1.25);
     const std::vector<long long> c = d->Record(kCurve, 9);
+    const FieldSlots curve(kCurve, c);
     ASSERT_FALSE(c.empty());
-    EXPECT_EQ(c[3], 1);
-    EXPECT_EQ(Real(c[11]), 0.5);
-    EXPECT_EQ(Real(c[12]), 2.5);
+    EXPECT_EQ(c[curve["SIDR"]], 1);
+    EXPECT_EQ(Real(c[curve["A1"]]), 0.5);
+    EXPECT_EQ(Real(c[curve["O1"]]), 2.5);
     EXPECT_EQ(d->Model().GetBigidFmt(), 1);
 }
 
@@ -75,12 +79,14 @@ TEST(ReaderFormats, WideIntegersFromKeywordOnlyForTheirGroups) {
     std::unique_ptr<TestDeck> d = TestDeck::FromFixture("reader/i10deck.k");
     ASSERT_TRUE(d->Loaded());
     const std::vector<long long> n = d->Record(kNode, 4000000001LL);
+    const FieldSlots node(kNode);
     ASSERT_FALSE(n.empty());
-    EXPECT_EQ(n[5], 1);
-    EXPECT_EQ(n[6], 2);
+    EXPECT_EQ(n[node["TC"]], 1);
+    EXPECT_EQ(n[node["RC"]], 2);
     const std::vector<long long> c = d->Record(kCurve, 9);  // *DEFINE keeps its own widths
     ASSERT_FALSE(c.empty());
-    EXPECT_EQ(c[3], 1);
+    const FieldSlots curve(kCurve, c);
+    EXPECT_EQ(c[curve["SIDR"]], 1);
 }
 
 TEST(ReaderMessages, ExactTextsWithFileAndLine) {
@@ -228,11 +234,12 @@ TEST(ReaderHeader, KeywordLineOptions) {
         EXPECT_EQ(d->Model().GetBigidFmt(), c.bigId) << c.line;
         EXPECT_EQ(d->Model().GetLongFmt(), c.longFmt) << c.line;
         const std::vector<long long> rec = d->Record(kKeyword, 1);
+        const FieldSlots keyword(kKeyword);
         ASSERT_EQ(rec.size(), 10u) << c.line;
         EXPECT_EQ(rec[0] & 0x7FF, 1);
-        EXPECT_EQ(Text(rec, 2, 3), c.memoryText) << c.line;
-        EXPECT_EQ(Text(rec, 5, 3), c.memory2Text) << c.line;
-        EXPECT_EQ(rec[8], c.ncpu) << c.line;
+        EXPECT_EQ(Text(rec, keyword["MEMORY"], 3), c.memoryText) << c.line;
+        EXPECT_EQ(Text(rec, keyword["MEMORY2"], 3), c.memory2Text) << c.line;
+        EXPECT_EQ(rec[keyword["NCPU"]], c.ncpu) << c.line;
     }
 }
 
@@ -333,10 +340,11 @@ TEST(ReaderRecords, ReaderMarksStayAboveTheStoreBitsOfWordOne) {
     const long long row = KwdUtility::GetEntitySubkind(database_group, 926059);
     EXPECT_EQ(file->Ids(926), (std::vector<long long>{row}));
     const std::vector<long long> rec = file->Record(926, row);
+    const FieldSlots intfor(926, rec);
     ASSERT_GE(rec.size(), 24u);
     EXPECT_EQ(static_cast<unsigned long long>(rec[1]), 65536ULL << kReaderMarkShift);
-    EXPECT_EQ(Text(rec, 2, 20), "forces.bin");
-    EXPECT_EQ(Real(rec[23]), 0.1);
+    EXPECT_EQ(Text(rec, intfor["FILENAME"], 20), "forces.bin");
+    EXPECT_EQ(Real(rec[intfor["DT"]]), 0.1);
     EXPECT_EQ(file->Model().GetKeywordVersion(), 9);  // the file card is newer than the deck default
 
     std::unique_ptr<TestDeck> plain = TestDeck::FromText("*KEYWORD\n*DATABASE_BINARY_INTFOR\n       0.2\n*END\n");
@@ -344,8 +352,8 @@ TEST(ReaderRecords, ReaderMarksStayAboveTheStoreBitsOfWordOne) {
     const std::vector<long long> p = plain->Record(926, row);
     ASSERT_GE(p.size(), 24u);
     EXPECT_EQ(p[1], 0);
-    EXPECT_EQ(Text(p, 2, 20), "");  // the file card is left empty and takes no line
-    EXPECT_EQ(Real(p[23]), 0.2);
+    EXPECT_EQ(Text(p, intfor["FILENAME"], 20), "");  // the file card is left empty and takes no line
+    EXPECT_EQ(Real(p[intfor["DT"]]), 0.2);
 }
 
 TEST(ReaderRecords, ReadingRaisesTheOutputVersionToEveryCardRead) {

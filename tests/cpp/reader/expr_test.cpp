@@ -12,6 +12,7 @@
 #include "interp/symbols.h"
 #include "model/model.h"
 #include "support/writer_test_util.h"
+using decktest::FieldSlots;
 using readertest::Real;
 
 namespace {
@@ -90,24 +91,26 @@ TEST(ExpressionDeck, FieldsTakeTheValues) {
     auto d = FromExpressions({"main.k", "later.k"}, "main.k");
     ASSERT_TRUE(d->Loaded());
     const std::vector<long long> curve = d->Current(kCurve, 1);
+    const FieldSlots curveFields(kCurve, curve);
     ASSERT_GE(curve.size(), 20u);
-    EXPECT_DOUBLE_EQ(Real(curve[4]), 3.0);   // &area
-    EXPECT_DOUBLE_EQ(Real(curve[5]), 2.5);   // &diag
-    EXPECT_DOUBLE_EQ(Real(curve[12]), 8.5);  // &chain
+    EXPECT_DOUBLE_EQ(Real(curve[curveFields["SFA"]]), 3.0);  // &area
+    EXPECT_DOUBLE_EQ(Real(curve[curveFields["SFO"]]), 2.5);  // &diag
+    EXPECT_DOUBLE_EQ(Real(curve[curveFields["O1"]]), 8.5);   // &chain
     EXPECT_DOUBLE_EQ(Real(curve[15]), 6.0);  // <t*4>
     EXPECT_DOUBLE_EQ(Real(curve[18]), 6.0);  // <t*4> again
     const std::vector<long long> n1 = d->Current(kNode, 1);
+    const FieldSlots node(kNode);
     ASSERT_EQ(n1.size(), 8u);
-    EXPECT_DOUBLE_EQ(Real(n1[2]), 3.0);   // &area
-    EXPECT_DOUBLE_EQ(Real(n1[3]), -3.0);  // -&half
-    EXPECT_DOUBLE_EQ(Real(n1[4]), 3.0);   // <w+1>
-    EXPECT_EQ(n1[5], 3);                  // <ny-1>
-    EXPECT_EQ(n1[6], 3);                  // &half
+    EXPECT_DOUBLE_EQ(Real(n1[node["X"]]), 3.0);   // &area
+    EXPECT_DOUBLE_EQ(Real(n1[node["Y"]]), -3.0);  // -&half
+    EXPECT_DOUBLE_EQ(Real(n1[node["Z"]]), 3.0);   // <w+1>
+    EXPECT_EQ(n1[node["TC"]], 3);                 // <ny-1>
+    EXPECT_EQ(n1[node["RC"]], 3);                 // &half
     const std::vector<long long> n2 = d->Current(kNode, 2);
     ASSERT_EQ(n2.size(), 8u);
-    EXPECT_DOUBLE_EQ(Real(n2[2]), 11.0);  // &late2
-    EXPECT_NEAR(Real(n2[3]), 0.5, 1e-6);  // &sine
-    EXPECT_DOUBLE_EQ(Real(n2[4]), 6.0);   // &locx
+    EXPECT_DOUBLE_EQ(Real(n2[node["X"]]), 11.0);  // &late2
+    EXPECT_NEAR(Real(n2[node["Y"]]), 0.5, 1e-6);  // &sine
+    EXPECT_DOUBLE_EQ(Real(n2[node["Z"]]), 6.0);   // &locx
 }
 
 TEST(ExpressionDeck, WrittenDeckKeepsTheExpressions) {
@@ -170,14 +173,15 @@ TEST(ExpressionDeck, HostileExpressionsAreRefusedAndTheLoadGoesOn) {
     CheckValues(*d, {{"good", false, 2, 4.0}, {"pexp1", true, 2, 0.0}, {"pexp2", true, 2, 6.0}});
     // The fields read 0 for the refused ones and go on.
     const std::vector<long long> n1 = d->Current(kNode, 1);
+    const FieldSlots node(kNode);
     ASSERT_EQ(n1.size(), 8u);
-    EXPECT_EQ(Real(n1[2]), 0.0);
-    EXPECT_EQ(Real(n1[3]), 4.0);
-    EXPECT_EQ(Real(n1[4]), 0.0);
+    EXPECT_EQ(Real(n1[node["X"]]), 0.0);
+    EXPECT_EQ(Real(n1[node["Y"]]), 4.0);
+    EXPECT_EQ(Real(n1[node["Z"]]), 0.0);
     const std::vector<long long> n2 = d->Current(kNode, 2);
     ASSERT_EQ(n2.size(), 8u);
-    EXPECT_EQ(Real(n2[2]), 0.0);
-    EXPECT_EQ(Real(n2[3]), 6.0);
+    EXPECT_EQ(Real(n2[node["X"]]), 0.0);
+    EXPECT_EQ(Real(n2[node["Y"]]), 6.0);
 }
 
 // An expression in angle brackets longer than the expression field is kept whole: written on over

@@ -7,6 +7,7 @@
 
 #include "support/include_test_util.h"
 #include "util/line_file.h"
+using decktest::FieldSlots;
 using readertest::Text;
 
 namespace {
@@ -179,9 +180,10 @@ TEST(IncludeTree, LongFormatPlusReadsTheFilesInLongFormat) {
     ASSERT_TRUE(d->Loaded());
     EXPECT_EQ(NodeIds(*d), (std::vector<long long>{1, 12}));
     const std::vector<long long> n = d->Current(kNode, 12);
+    const FieldSlots node(kNode);
     ASSERT_GE(n.size(), 5u);
-    EXPECT_EQ(readertest::Real(n[2]), 1.5);
-    EXPECT_EQ(readertest::Real(n[3]), 2.5);
+    EXPECT_EQ(readertest::Real(n[node["X"]]), 1.5);
+    EXPECT_EQ(readertest::Real(n[node["Y"]]), 2.5);
     EXPECT_EQ(readertest::Real(d->Current(kNode, 1)[2]), 5.0);  // the deck itself keeps its format
 }
 

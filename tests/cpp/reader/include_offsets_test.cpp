@@ -6,6 +6,7 @@
 
 #include "support/include_test_util.h"
 #include "schema/kwdtables.h"
+using decktest::FieldSlots;
 using readertest::Real;
 
 namespace {
@@ -35,27 +36,30 @@ TEST_F(OffsetDeck, IdsOfTheTransformedFileAreMoved) {
 
 TEST_F(OffsetDeck, ReferencesAreMovedByTheKindTheyName) {
     const std::vector<long long> shell = deck->Current(kShell, 2001);
+    const FieldSlots shellFields(kShell, shell);
     ASSERT_GE(shell.size(), 12u);
-    EXPECT_EQ(shell[2], 2001);
-    EXPECT_EQ(shell[3], 11);  // part: IDPOFF
+    EXPECT_EQ(shell[shellFields["EID"]], 2001);
+    EXPECT_EQ(shell[shellFields["PID"]], 11);  // part: IDPOFF
     EXPECT_EQ(std::vector<long long>(shell.begin() + 4, shell.begin() + 10),
               (std::vector<long long>{1001, 1002, 1003, 1004, 0, 0}));  // 0 stays 0
 
     // *PART: SECID by IDROFF, MID by IDMOFF, the negative ADPOPT a curve by IDFOFF.
     const std::vector<long long> part = deck->Current(kPart, 11);
+    const FieldSlots partFields(kPart);
     ASSERT_GE(part.size(), 31u);
-    EXPECT_EQ(part[23], 11);
-    EXPECT_EQ(part[24], 8);
-    EXPECT_EQ(part[25], 21);
-    EXPECT_EQ(part[26], 0);
-    EXPECT_EQ(part[29], -45);
+    EXPECT_EQ(part[partFields["PID"]], 11);
+    EXPECT_EQ(part[partFields["SECID"]], 8);
+    EXPECT_EQ(part[partFields["MID"]], 21);
+    EXPECT_EQ(part[partFields["EOSID"]], 0);
+    EXPECT_EQ(part[partFields["ADPOPT"]], -45);
 
     const std::vector<long long> set = deck->Current(kNodeSet, 31);
+    const FieldSlots setFields(kNodeSet, set);
     ASSERT_GE(set.size(), 17u);
-    EXPECT_EQ(set[3], 31);
-    EXPECT_EQ(set[14], 1001);
-    EXPECT_EQ(set[15], 1002);
-    EXPECT_EQ(set[16], 0);
+    EXPECT_EQ(set[setFields["SID"]], 31);
+    EXPECT_EQ(set[setFields["NID1"]], 1001);
+    EXPECT_EQ(set[setFields["NID2"]], 1002);
+    EXPECT_EQ(set[setFields["NID3"]], 0);
 }
 
 TEST_F(OffsetDeck, PlainIncludeInheritsTheOffsets) {
@@ -137,10 +141,11 @@ TEST(IncludeOffsets, ParameterOfTypeKeepsItsValueOthersTakeTheOffset) {
          {"sub.k", "*KEYWORD\n*NODE\n       3\n*ELEMENT_SHELL\n       1    &pid   &node       3       3       3\n*END\n"}});
     ASSERT_TRUE(d->Loaded());
     const std::vector<long long> shell = d->Current(kShell, 1);
+    const FieldSlots shellFields(kShell, shell);
     ASSERT_GE(shell.size(), 8u);
-    EXPECT_EQ(shell[3], 5);    // a *PARAMETER_TYPE value names the part as it is
-    EXPECT_EQ(shell[4], 103);  // an ordinary parameter is moved like any value
-    EXPECT_EQ(shell[5], 103);
+    EXPECT_EQ(shell[shellFields["PID"]], 5);   // a *PARAMETER_TYPE value names the part as it is
+    EXPECT_EQ(shell[shellFields["N1"]], 103);  // an ordinary parameter is moved like any value
+    EXPECT_EQ(shell[shellFields["N2"]], 103);
     const std::vector<long long> stored = d->Record(kShell, 1);
     const auto uses = includetest::UsesOf(stored, includetest::AreaOf(stored, kShell));
     ASSERT_EQ(uses.size(), 2u);
@@ -169,8 +174,9 @@ TEST(IncludeOffsets, RigidBodyOfAJointSettledAtTheEndOfTheFile) {
     EXPECT_EQ(d->Ids(1111), (std::vector<long long>{10, 12}));
     EXPECT_EQ(d->Ids(1051), (std::vector<long long>{50, 51}));
     const std::vector<long long> nrb = d->Current(1051, 51);
+    const FieldSlots rigid(1051, nrb);
     ASSERT_GE(nrb.size(), 5u);
-    EXPECT_EQ(nrb[4], 1);  // NSID 0 took PID as read; no node sets to move it past
+    EXPECT_EQ(nrb[rigid["NSID"]], 1);  // NSID 0 took PID as read; no node sets to move it past
     ASSERT_EQ(d->Count(1046), 1);
     const std::vector<long long> joint = d->Record(1046, d->Ids(1046)[0]);
     // The joint's cards follow its id and heading card.

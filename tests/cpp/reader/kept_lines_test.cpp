@@ -7,6 +7,8 @@
 #include "support/reader_test_util.h"
 #include "support/writer_test_util.h"
 
+using decktest::FieldSlots;
+
 namespace {
 
 constexpr int kPart = 1111, kSection = 1132, kEulerInEuler = 1040;
@@ -36,14 +38,17 @@ TEST(KeptLines, EntitiesGivenUpKeepTheirLinesAndTheRestIsRead) {
     // What the deck says: part 1 (section 7, material 3), sections 7 and 9.
     EXPECT_EQ(d->Ids(kPart), (std::vector<long long>{1}));
     const std::vector<long long> part = d->Record(kPart, 1);
+    const FieldSlots partFields(kPart);
     ASSERT_GT(part.size(), 25u);
-    EXPECT_EQ(decktest::Text(part, 2, 20), "first part");
-    EXPECT_EQ((std::vector<long long>{part[23], part[24], part[25]}), (std::vector<long long>{1, 7, 3}));
+    EXPECT_EQ(decktest::Text(part, partFields["TITLE"], 20), "first part");
+    EXPECT_EQ((std::vector<long long>{part[partFields["PID"]], part[partFields["SECID"]], part[partFields["MID"]]}),
+              (std::vector<long long>{1, 7, 3}));
     EXPECT_EQ(d->Ids(kSection), (std::vector<long long>{7, 9}));
     const std::vector<long long> shell = d->Record(kSection, 7);
+    const FieldSlots shellSection(kSection, shell);
     ASSERT_GT(shell.size(), 4u);
-    EXPECT_EQ(shell[3], 2);
-    EXPECT_EQ(decktest::Real(shell[4]), 0.8);
+    EXPECT_EQ(shell[shellSection["ELFORM"]], 2);
+    EXPECT_EQ(decktest::Real(shell[shellSection["SHRF"]]), 0.8);
     EXPECT_EQ(decktest::Real(d->Record(kSection, 9).at(3)), 1.4);
 
     // The heading without its part card, the first card of section 8 and the line of id 0.
@@ -72,11 +77,12 @@ TEST(KeptLines, HeaderIdSlotsTakeRunningIds) {
     const double pfac[] = {0.2, 0.1, 0.4};  // a blank PFAC takes its default
     for (long long id = 1; id <= 3; ++id) {
         const std::vector<long long> rec = d->Record(kEulerInEuler, id);
+        const FieldSlots euler(kEulerInEuler, rec);
         ASSERT_GE(rec.size(), 5u);
         EXPECT_EQ(rec[0] & 0x7FF, KwdUtility::GetEntitySubkind(constrained_group, 1040001));
-        EXPECT_EQ(rec[2], psid1[id - 1]);
-        EXPECT_EQ(rec[3], psid2[id - 1]);
-        EXPECT_EQ(decktest::Real(rec[4]), pfac[id - 1]);
+        EXPECT_EQ(rec[euler["PSID1"]], psid1[id - 1]);
+        EXPECT_EQ(rec[euler["PSID2"]], psid2[id - 1]);
+        EXPECT_EQ(decktest::Real(rec[euler["PFAC"]]), pfac[id - 1]);
     }
     // Read again after a write, they are still three.
     const std::string out = d->Dir() + "/out.k";

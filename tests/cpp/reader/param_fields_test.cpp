@@ -6,6 +6,7 @@
 
 #include "support/include_test_util.h"
 
+using decktest::FieldSlots;
 using includetest::AreaOf;
 using includetest::Use;
 using includetest::UsesOf;
@@ -70,24 +71,26 @@ TEST_F(ParamDeck, TablesHoldGlobalLocalAndTypedParameters) {
 TEST_F(ParamDeck, FieldsTakeTheValuesLocalFirst) {
     // *NODE &nel, &t, -&t: the local t (2.5) hides the global one.
     const std::vector<long long> node = deck->Current(kNode, 12);
+    const FieldSlots nodeFields(kNode);
     ASSERT_EQ(node.size(), 8u);
-    EXPECT_EQ(node[1], 12);
-    EXPECT_EQ(Real(node[2]), 2.5);
-    EXPECT_EQ(Real(node[3]), -2.5);
-    EXPECT_EQ(Real(node[4]), 3.0);
+    EXPECT_EQ(node[nodeFields["NID"]], 12);
+    EXPECT_EQ(Real(node[nodeFields["X"]]), 2.5);
+    EXPECT_EQ(Real(node[nodeFields["Y"]]), -2.5);
+    EXPECT_EQ(Real(node[nodeFields["Z"]]), 3.0);
     // Node 5 of the include: a parameter defined after the include in the deck.
     const std::vector<long long> n5 = deck->Current(kNode, 5);
     ASSERT_EQ(n5.size(), 8u);
-    EXPECT_EQ(Real(n5[2]), 12.0);
-    EXPECT_EQ(Real(n5[3]), 42.0);
-    EXPECT_EQ(Real(n5[4]), 2.5);  // the deck's local t: local parameters are one table for the model
+    EXPECT_EQ(Real(n5[nodeFields["X"]]), 12.0);
+    EXPECT_EQ(Real(n5[nodeFields["Y"]]), 42.0);
+    EXPECT_EQ(Real(n5[nodeFields["Z"]]), 2.5);  // the deck's local t: local parameters are one table for the model
 
     // *DEFINE_CURVE &pid1, 0, &t, -&big; read back with the current values.
     const std::vector<long long> curve = deck->Current(kCurve, 7);
+    const FieldSlots curveFields(kCurve, curve);
     ASSERT_GE(curve.size(), 10u);
-    EXPECT_EQ(curve[2], 7);
-    EXPECT_EQ(Real(curve[4]), 2.5);
-    EXPECT_EQ(Real(curve[5]), -1000.0);
+    EXPECT_EQ(curve[curveFields["LCID"]], 7);
+    EXPECT_EQ(Real(curve[curveFields["SFA"]]), 2.5);
+    EXPECT_EQ(Real(curve[curveFields["SFO"]]), -1000.0);
 }
 
 TEST_F(ParamDeck, UsesAreKeptForTheWriter) {

@@ -9,6 +9,7 @@
 #include "schema/kwdtables.h"
 #include "support/structural_test_util.h"
 
+using decktest::FieldSlots;
 using structtest::Bit;
 using structtest::Bits;
 using structtest::CheckDeck;
@@ -41,34 +42,37 @@ TEST_F(ShellDeck, RepeatedNodesOfTrianglesAndSixNodeShells) {
     EXPECT_EQ(deck->Ids(kShell), (std::vector<long long>{1, 2, 3, 10, 11, 12, 20, 30, 40, 50, 51}));
     EXPECT_EQ(Slots(deck->Record(kShell, 1), 4, 8), (std::vector<long long>{1, 2, 3, 4, 0, 0, 0, 0}));
     const std::vector<long long> tri = deck->Record(kShell, 2);
+    const FieldSlots shell(kShell, tri);
     EXPECT_EQ(Slots(tri, 4, 8), (std::vector<long long>{1, 2, 3, 3, 0, 0, 0, 0}));
     // N4 keeps its blank flag: it is written as it came.
-    EXPECT_EQ(static_cast<unsigned long long>(tri[12]), Bit(5) | Bit(6) | Bit(7) | Bit(8) | Bit(9));
+    EXPECT_EQ(static_cast<unsigned long long>(tri[shell.Mask("EID")]), Bit(5) | Bit(6) | Bit(7) | Bit(8) | Bit(9));
     const std::vector<long long> six = deck->Record(kShell, 3);
     EXPECT_EQ(Slots(six, 4, 8), (std::vector<long long>{1, 2, 3, 3, 4, 5, 6, 6}));
     // Moved nodes are values now, written out in full.
-    EXPECT_EQ(six[12], 0);
+    EXPECT_EQ(six[shell.Mask("EID")], 0);
 }
 
 TEST_F(ShellDeck, MidsideThicknessCardFollowsTheNodes) {
     // Four nodes: one thickness line, no mid-side card at all.
     const std::vector<long long> quad = deck->Record(kShell, 10);
+    const FieldSlots thick(kShell, quad);
     ASSERT_EQ(quad.size(), 19u);
-    EXPECT_EQ(Real(quad[13]), 1.0);
+    EXPECT_EQ(Real(quad[thick["THIC1"]]), 1.0);
     // Eight nodes: the mid-side thicknesses come from the next line.
     const std::vector<long long> eight = deck->Record(kShell, 11);
     ASSERT_EQ(eight.size(), 24u);
-    EXPECT_EQ(Real(eight[13]), 2.0);
-    EXPECT_EQ(Real(eight[19]), 2.5);
-    EXPECT_EQ(Real(eight[22]), 2.8);
+    EXPECT_EQ(Real(eight[thick["THIC1"]]), 2.0);
+    EXPECT_EQ(Real(eight[thick["THIC5"]]), 2.5);
+    EXPECT_EQ(Real(eight[thick["THIC8"]]), 2.8);
     // The keyword goes on with the next element as written.
     EXPECT_EQ(Real(deck->Record(kShell, 12)[13]), 3.0);
     // BETA_OFFSET with four nodes: thickness and offset lines, mid-side thicknesses by default.
     const std::vector<long long> beta = deck->Record(kShell, 20);
+    const FieldSlots betaOffset(kShell, beta);
     ASSERT_EQ(beta.size(), 26u);
-    EXPECT_EQ(Real(beta[17]), 45.0);
+    EXPECT_EQ(Real(beta[betaOffset["BETA"]]), 45.0);
     EXPECT_EQ(Slots(beta, 19, 4), (std::vector<long long>{0, 0, 0, 0}));
-    EXPECT_EQ(Real(beta[24]), 0.25);
+    EXPECT_EQ(Real(beta[betaOffset["OFFSET"]]), 0.25);
 }
 
 TEST_F(ShellDeck, RoutesOfTheDispatcher) {
@@ -76,9 +80,10 @@ TEST_F(ShellDeck, RoutesOfTheDispatcher) {
     EXPECT_EQ(Subkind(deck->Record(kShell, 30)), RowOf(134001));
     // SHELL_OFFSET is read by the general reader: no node rules, card after card.
     const std::vector<long long> offset = deck->Record(kShell, 40);
+    const FieldSlots shellOffset(kShell, offset);
     EXPECT_EQ(Subkind(offset), RowOf(134008));
     EXPECT_EQ(Slots(offset, 4, 8), (std::vector<long long>{1, 2, 3, 4, 5, 6, 0, 0}));
-    EXPECT_EQ(Real(offset[13]), 0.5);
+    EXPECT_EQ(Real(offset[shellOffset["OFFSET"]]), 0.5);
     // The alias TSHELL_COMPOSITE_BETA is the row TSHELL_BETA_COMPOSITE.
     EXPECT_EQ(deck->Ids(kTShell), (std::vector<long long>{60}));
     const std::vector<long long> tshell = deck->Record(kTShell, 60);
@@ -89,14 +94,15 @@ TEST_F(ShellDeck, RoutesOfTheDispatcher) {
 
 TEST_F(ShellDeck, CompositeLayersRunToTheNextElementCard) {
     const std::vector<long long> first = deck->Record(kShell, 50);
+    const FieldSlots composite(kShell, first);
     ASSERT_EQ(first.size(), 13u + 3 * 8);  // shell card, three layer cards
-    EXPECT_EQ(first[13], 1);
+    EXPECT_EQ(first[composite["MID1"]], 1);
     EXPECT_EQ(Real(first[23]), 45.0);
     EXPECT_EQ(first[29], 3);
     const std::vector<long long> second = deck->Record(kShell, 51);
     ASSERT_EQ(second.size(), 13u + 8);
     EXPECT_EQ(Slots(second, 4, 4), (std::vector<long long>{5, 6, 7, 8}));
-    EXPECT_EQ(second[13], 4);
+    EXPECT_EQ(second[composite["MID1"]], 4);
 }
 
 TEST(StructuralElement, PartIdZeroWarningsAreCappedPerKeyword) {
@@ -134,14 +140,16 @@ TEST(StructuralElement, SolidsInOneLineAndTwoLineForms) {
     // ORTHO: the two-line form carries the ortho cards after its nodes.
     EXPECT_EQ(d->Record(kSolid, 5).size(), 13u + 4 + 4);
     const std::vector<long long> ortho = d->Record(kSolid, 6);
+    const FieldSlots tenOrtho(kSolid, ortho);
     ASSERT_EQ(ortho.size(), 16u + 4 + 4);
     EXPECT_EQ(Subkind(ortho), RowOf(133014));
-    EXPECT_EQ(Real(ortho[16]), 2.0);
-    EXPECT_EQ(Real(ortho[21]), 2.0);
+    EXPECT_EQ(Real(ortho[tenOrtho["A1"]]), 2.0);
+    EXPECT_EQ(Real(ortho[tenOrtho["D2"]]), 2.0);
     // A high-order solid reads its own cards and is counted.
     const std::vector<long long> h20 = d->Record(kSolid, 7);
+    const FieldSlots solidH20(kSolid, h20);
     ASSERT_EQ(h20.size(), 5u + 11 + 11);
-    EXPECT_EQ(h20[25], 20);
+    EXPECT_EQ(h20[solidH20["N20"]], 20);
     EXPECT_EQ(d->Model().GetHighOrderSolidCounts()[0], 1);
 }
 
@@ -149,8 +157,9 @@ TEST(StructuralElement, BeamsSpheresSensorsAndCountedElements) {
     auto d = TestDeck::ReadSubsystem(Fixture("elements.k"));
     // Negative N2: N2 takes N1 and the mask slot keeps the mark.
     const std::vector<long long> beam = d->Record(kBeam, 1);
+    const FieldSlots beamFields(kBeam, beam);
     EXPECT_EQ(Slots(beam, 4, 3), (std::vector<long long>{1, 1, 3}));
-    EXPECT_EQ(static_cast<unsigned long long>(beam[12]) & (1ULL << 48), 1ULL << 48);
+    EXPECT_EQ(static_cast<unsigned long long>(beam[beamFields.Mask("EID")]) & (1ULL << 48), 1ULL << 48);
     EXPECT_EQ(static_cast<unsigned long long>(d->Record(kBeam, 2)[12]) & (1ULL << 48), 0u);
     EXPECT_EQ(Real(d->Record(kBeam, 3)[18]), 0.6);
 

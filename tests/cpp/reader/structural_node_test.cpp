@@ -4,8 +4,9 @@
 
 #include "support/structural_test_util.h"
 
-using structtest::Bits;
+using decktest::FieldSlots;
 using structtest::Bit;
+using structtest::Bits;
 using structtest::CheckDeck;
 using structtest::DeckCase;
 using structtest::Fixture;
@@ -77,9 +78,10 @@ TEST(StructuralNode, WideIds) {
         auto d = TestDeck::ReadSubsystem("*KEYWORD\n*NODE %\n" + wide + "\n*END\n");
         EXPECT_EQ(d->Ids(kNode), (std::vector<long long>{4000000001LL}));
         const std::vector<long long> n = d->Record(kNode, 4000000001LL);
-        EXPECT_EQ(n[2], Bits(1.0));
-        EXPECT_EQ(n[5], 1);
-        EXPECT_EQ(n[6], 2);
+        const FieldSlots node(kNode);
+        EXPECT_EQ(n[node["X"]], Bits(1.0));
+        EXPECT_EQ(n[node["TC"]], 1);
+        EXPECT_EQ(n[node["RC"]], 2);
         EXPECT_EQ(d->Ids(kCodes), (std::vector<long long>{4000000001LL}));
         EXPECT_EQ(d->Model().GetBigidFmt(), 1);
     }

@@ -7,6 +7,7 @@
 #include "schema/kwdtables.h"
 #include "support/structural_test_util.h"
 
+using decktest::FieldSlots;
 using structtest::CheckDeck;
 using structtest::Fixture;
 using structtest::Real;
@@ -39,16 +40,18 @@ TEST_F(PartDeck, EveryPartUnderItsPid) {
     // AVERAGED and the _FIELD forms are parts like the others.
     EXPECT_EQ(Subkind(deck->Record(kPart, 9)), RowOf(1111004));
     const std::vector<long long> field = deck->Record(kPart, 10);
+    const FieldSlots contactField(kPart, field);
     EXPECT_EQ(Subkind(field), RowOf(1111043));
-    EXPECT_EQ(field[41], 5);  // FIDBO after the contact card
+    EXPECT_EQ(field[contactField["FIDBO"]], 5);  // FIDBO after the contact card
 }
 
 TEST_F(PartDeck, OptionWordsInAnyOrder) {
     const std::vector<long long> cp = deck->Record(kPart, 3);
+    const FieldSlots contactPrint(kPart, cp);
     EXPECT_EQ(Subkind(cp), RowOf(1111019));  // PRINT_CONTACT reads as CONTACT_PRINT
     ASSERT_EQ(cp.size(), 43u);
-    EXPECT_EQ(Real(cp[32]), 0.1);
-    EXPECT_EQ(cp[41], 1);
+    EXPECT_EQ(Real(cp[contactPrint["FS"]]), 0.1);
+    EXPECT_EQ(cp[contactPrint["PRBF"]], 1);
     EXPECT_EQ(Subkind(deck->Record(kPart, 4)), RowOf(1111025));  // ATTACHMENT_NODES_INERTIA
     EXPECT_TRUE(deck->CountMessage("Error - Invalid Keyword - *PART_TITLE"));
 }
@@ -80,11 +83,12 @@ TEST_F(PartDeck, CompositeLayersAndOptCard) {
     EXPECT_EQ(Text(c, 77, 3), "OPTCARD");
     EXPECT_EQ(c[80], 1);
     const std::vector<long long> contact = deck->Record(kPart, 12);
+    const FieldSlots compositeContact(kPart, contact);
     ASSERT_EQ(contact.size(), 50u);
     EXPECT_EQ(c[1] & 0x3FFFFFFF, 0);
     EXPECT_EQ(contact[1], 0);
-    EXPECT_EQ(Real(contact[32]), 0.2);
-    EXPECT_EQ(contact[41], 1);
+    EXPECT_EQ(Real(contact[compositeContact["FS"]]), 0.2);
+    EXPECT_EQ(contact[compositeContact["MID1"]], 1);
 }
 
 TEST_F(PartDeck, ModesAndMoves) {

@@ -10,6 +10,7 @@
 
 namespace {
 
+using decktest::FieldSlots;
 using writertest::RecordAt;
 
 // Kinds whose difference is known. "pending": still to be mended; a mended kind
@@ -138,12 +139,13 @@ TEST(WriterVariants, DeadColumnReadsAsBlankAndComesBackBlank) {
     for (const Case& c : {Case{1, 1000.0, true}, Case{2, 2000.0, true}}) {
         SCOPED_TRACE(c.id);
         const std::vector<long long> r = first->Record(8, c.id);
+        const FieldSlots mesh(8, r);
         ASSERT_GE(r.size(), 10u);
-        EXPECT_EQ(r[3], 20);                      // DPID
-        EXPECT_EQ(r[6], 0);                       // the two dead columns
-        EXPECT_EQ(r[7], 0);
-        EXPECT_EQ(readertest::Real(r[8]), c.tdeath);
-        const unsigned long long mask = static_cast<unsigned long long>(r[9]);
+        EXPECT_EQ(r[mesh["DPID"]], 20);
+        EXPECT_EQ(r[mesh["-"]], 0);  // the two dead columns
+        EXPECT_EQ(r[mesh.At("-", 2)], 0);
+        EXPECT_EQ(readertest::Real(r[mesh["TDEATH"]]), c.tdeath);
+        const unsigned long long mask = static_cast<unsigned long long>(r[mesh.Mask("MSHID")]);
         EXPECT_EQ((mask >> 58) & 3ULL, c.masked ? 3ULL : 0ULL);
     }
     const std::string out = first->Dir() + "/out.k";
