@@ -8,7 +8,7 @@
 
 #include "support/reader_test_util.h"
 
-using readertest::LoadedDeck;
+using decktest::FieldSlots;
 
 namespace {
 
@@ -52,7 +52,7 @@ const KwdPartRow& PartRow(KwdModel& m, long long id)
 
 TEST(GeometryTables, ElementsNamingMissingPartsGetParts)
 {
-    auto d = LoadedDeck::FromText(Deck("*ELEMENT_SHELL\n1,7,1,2,3,4\n2,7,5,6,7,8\n"
+    auto d = TestDeck::FromText(Deck("*ELEMENT_SHELL\n1,7,1,2,3,4\n2,7,5,6,7,8\n"
                                        "*ELEMENT_BEAM\n3,9,1,2\n"));
     ASSERT_TRUE(d->Loaded());
     KwdModel& m = d->Model();
@@ -64,11 +64,12 @@ TEST(GeometryTables, ElementsNamingMissingPartsGetParts)
     }
     // The created record: plain *PART, title, id; nothing else.
     const std::vector<long long> rec = d->Record(1111, 9);
+    const FieldSlots part(1111);
     ASSERT_EQ(rec.size(), 32u);
     EXPECT_EQ(rec[0] & 0x7FF, 1);
-    EXPECT_EQ(readertest::Text(rec, 2, 21), "auto created");
-    EXPECT_EQ(rec[23], 9);
-    EXPECT_EQ(rec[24], 0);
+    EXPECT_EQ(readertest::Text(rec, part["TITLE"], 21), "auto created");
+    EXPECT_EQ(rec[part["PID"]], 9);
+    EXPECT_EQ(rec[part["SECID"]], 0);
     // The beam kind is scanned first, so part 9 was stored first.
     const KindManager* km = m.GetKindManager(1111);
     EXPECT_LT(km->GetKwdPosOffInDBFileByID(9), km->GetKwdPosOffInDBFileByID(7));
@@ -87,7 +88,7 @@ TEST(GeometryTables, ElementsNamingMissingPartsGetParts)
 
 TEST(GeometryTables, PartHoldingBeamsAndShellsIsSplit)
 {
-    auto d = LoadedDeck::FromText(Deck(PartCard(10, "mixed") + PartCard(20, "plates") +
+    auto d = TestDeck::FromText(Deck(PartCard(10, "mixed") + PartCard(20, "plates") +
                                        "*ELEMENT_SHELL\n1,10,1,2,3,4\n2,10,5,6,7,8\n3,20,1,2,6,5\n"
                                        "*ELEMENT_BEAM\n4,10,1,2\n5,10,2,3\n"));
     ASSERT_TRUE(d->Loaded());
@@ -122,7 +123,7 @@ TEST(GeometryTables, PartHoldingBeamsAndShellsIsSplit)
 
 TEST(GeometryTables, ThirdFamilyJoinsOneOverflowPart)
 {
-    auto d = LoadedDeck::FromText(Deck(PartCard(1, "a") + PartCard(2, "b") +
+    auto d = TestDeck::FromText(Deck(PartCard(1, "a") + PartCard(2, "b") +
                                        "*ELEMENT_BEAM\n1,1,1,2\n2,2,1,2\n"
                                        "*ELEMENT_SHELL\n3,1,1,2,3,4\n4,2,1,2,3,4\n"
                                        "*ELEMENT_SOLID\n5,1,1,2,3,4,5,6,7,8\n6,2,1,2,3,4,5,6,7,8\n"));
@@ -141,7 +142,7 @@ TEST(GeometryTables, ThirdFamilyJoinsOneOverflowPart)
 
 TEST(GeometryTables, NodeNumbersAndConnectivity)
 {
-    auto d = LoadedDeck::FromText(Deck(PartCard(1, "shells") + PartCard(2, "solids") + PartCard(3, "beams") +
+    auto d = TestDeck::FromText(Deck(PartCard(1, "shells") + PartCard(2, "solids") + PartCard(3, "beams") +
                                        PartCard(4, "thick") + PartCard(5, "particles") +
                                        "*ELEMENT_SHELL\n11,1,101,102,103,104\n"
                                        "*ELEMENT_SOLID\n21,2,1,2,3,4,5,6,7,8\n"
@@ -190,7 +191,7 @@ TEST(GeometryTables, NodeNumbersAndConnectivity)
 
 TEST(GeometryTables, SolidShapes)
 {
-    auto d = LoadedDeck::FromText(Deck(PartCard(1, "solids") +
+    auto d = TestDeck::FromText(Deck(PartCard(1, "solids") +
                                        "*ELEMENT_SOLID\n"
                                        "1,1,1,2,3,4,0,0,0,0\n"   // four nodes: tetrahedron
                                        "2,1,1,2,3,4,4,4,4,4\n"   // N5..N8 = N4: tetrahedron
@@ -236,7 +237,7 @@ TEST(GeometryTables, SolidShapes)
 
 TEST(GeometryTables, TenNodeConversion)
 {
-    auto d = LoadedDeck::FromText(Deck(""));
+    auto d = TestDeck::FromText(Deck(""));
     ASSERT_TRUE(d->Loaded());
     KwdModel& m = d->Model();
     struct Case {
@@ -262,7 +263,7 @@ TEST(GeometryTables, NodeConversionAcrossGapsInAnyOrder)
     std::string nodes = "*KEYWORD\n*NODE\n";
     for (int k = 1; k <= 500; ++k)
         nodes += std::to_string(10 * k) + ",0,0,0\n";
-    auto d = LoadedDeck::FromText(nodes + "*END\n");
+    auto d = TestDeck::FromText(nodes + "*END\n");
     ASSERT_TRUE(d->Loaded());
     KwdModel& m = d->Model();
     const long long ids[] = {10, 20, 620, 610, 5000, 4990, 10, 5000, 2500, 2510, 2490, 1230, 3770,
@@ -276,7 +277,7 @@ TEST(GeometryTables, NodeConversionAcrossGapsInAnyOrder)
 
 TEST(GeometryTables, ThickShellShapes)
 {
-    auto d = LoadedDeck::FromText(Deck(PartCard(1, "thick") +
+    auto d = TestDeck::FromText(Deck(PartCard(1, "thick") +
                                        "*ELEMENT_TSHELL\n"
                                        "1,1,1,2,3,4,5,6,7,8\n"
                                        "2,1,1,2,3,3,5,6,7,7\n"
@@ -291,7 +292,7 @@ TEST(GeometryTables, ThickShellShapes)
 
 TEST(GeometryTables, MissingNodesPartsAndZeroIds)
 {
-    auto d = LoadedDeck::FromText(Deck(PartCard(1, "p") +
+    auto d = TestDeck::FromText(Deck(PartCard(1, "p") +
                                        "*ELEMENT_SHELL\n1,1,1,0,3,4\n2,0,1,2,3,4\n3,1,1,2,3,999\n"
                                        "*ELEMENT_SEATBELT\n4,1,1,2,0,0,3\n"
                                        "*ELEMENT_DISCRETE\n5,1,1\n"
@@ -326,7 +327,7 @@ TEST(GeometryTables, ZeroNodeMessagesAreCapped)
     std::string shells = "*ELEMENT_SHELL\n";
     for (int i = 1; i <= 60; ++i)
         shells += std::to_string(i) + ",1,1,0,3,4\n";
-    auto d = LoadedDeck::FromText(Deck(PartCard(1, "p") + shells));
+    auto d = TestDeck::FromText(Deck(PartCard(1, "p") + shells));
     ASSERT_TRUE(d->Loaded());
     long long messages = 0;
     for (const std::string& line : d->LogMessages())
@@ -336,7 +337,7 @@ TEST(GeometryTables, ZeroNodeMessagesAreCapped)
 
 TEST(GeometryTables, EightNodeShellsAndElbowBeams)
 {
-    auto d = LoadedDeck::FromText(Deck(PartCard(1, "shells") + PartCard(2, "beams") +
+    auto d = TestDeck::FromText(Deck(PartCard(1, "shells") + PartCard(2, "beams") +
                                        "*ELEMENT_SHELL\n1,1,1,2,3,4,5,6,7,8\n2,1,1,2,3,4\n"
                                        "*ELEMENT_BEAM_ELBOW\n3,2,1,2,3,104\n"));
     ASSERT_TRUE(d->Loaded());
@@ -353,7 +354,7 @@ TEST(GeometryTables, EightNodeShellsAndElbowBeams)
 
 TEST(GeometryTables, StructuredAleMeshGetsItsContainerPart)
 {
-    auto d = LoadedDeck::FromText(Deck("*ALE_STRUCTURED_MESH\n1,77,0,0,0,0,0.0\n1,2,3,0,0\n"));
+    auto d = TestDeck::FromText(Deck("*ALE_STRUCTURED_MESH\n1,77,0,0,0,0,0.0\n1,2,3,0,0\n"));
     ASSERT_TRUE(d->Loaded());
     EXPECT_EQ(d->Ids(1111), (std::vector<long long>{77}));
     EXPECT_STREQ(PartRow(d->Model(), 77).heading, "auto created");
@@ -361,7 +362,7 @@ TEST(GeometryTables, StructuredAleMeshGetsItsContainerPart)
 
 TEST(GeometryTables, SectionsAndSpringCodes)
 {
-    auto d = LoadedDeck::FromText(Deck(PartCard(1, "damper", 10, 100) + PartCard(2, "spring", 10, 200) +
+    auto d = TestDeck::FromText(Deck(PartCard(1, "damper", 10, 100) + PartCard(2, "spring", 10, 200) +
                                        PartCard(3, "beam", 20, 300) + PartCard(4, "spring beam", 10, 300) +
                                        "*SECTION_DISCRETE\n10,1\n0,0\n"
                                        "*SECTION_BEAM\n20,2\n"
@@ -386,7 +387,7 @@ TEST(GeometryTables, SectionsAndSpringCodes)
 
 TEST(GeometryTables, NodesWithoutElements)
 {
-    auto d = LoadedDeck::FromText(Deck(PartCard(1, "empty")));
+    auto d = TestDeck::FromText(Deck(PartCard(1, "empty")));
     ASSERT_TRUE(d->Loaded());
     KwdModel& m = d->Model();
     const KwdGeomTables& g = m.GetGeomTables();
@@ -400,7 +401,7 @@ TEST(GeometryTables, NodesWithoutElements)
 
 TEST(GeometryTables, NodeConversionWithoutNodes)
 {
-    auto d = LoadedDeck::FromText("*KEYWORD\n*END\n");
+    auto d = TestDeck::FromText("*KEYWORD\n*END\n");
     ASSERT_TRUE(d->Loaded());
     const long long ids[2] = {1, 2};
     int out[2] = {7, 7};
@@ -416,7 +417,7 @@ namespace {
 
 TEST(GeometryArrays, RowsFollowEditsAndNeverExceedTheCount)
 {
-    auto d = LoadedDeck::FromText(Deck(PartCard(1, "plates") + PartCard(2, "rods") +
+    auto d = TestDeck::FromText(Deck(PartCard(1, "plates") + PartCard(2, "rods") +
                                        "*ELEMENT_SHELL\n1,1,1,2,3,4\n2,1,5,6,7,8\n"
                                        "*ELEMENT_BEAM\n3,2,101,102\n"));
     ASSERT_TRUE(d->Loaded());

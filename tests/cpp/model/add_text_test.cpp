@@ -8,8 +8,6 @@
 
 namespace {
 
-using readertest::LoadedDeck;
-
 std::string NodesDeck(int n)
 {
     std::string deck = "*KEYWORD\n*NODE\n";
@@ -36,7 +34,7 @@ std::vector<std::string> LaterLog(KwdModel& m)
 
 TEST(ModelAddText, NodesMergeIntoTheLoadedModel)
 {
-    auto d = LoadedDeck::FromText(NodesDeck(50));
+    auto d = TestDeck::FromText(NodesDeck(50));
     ASSERT_TRUE(d->Loaded());
     d->Model().NewKeyword("*NODE\n100,1.0,2.0,3.0\n");
     long long largest = 0;
@@ -55,7 +53,7 @@ TEST(ModelAddText, NodesMergeIntoTheLoadedModel)
 
 TEST(ModelAddText, IdLongerThanItsFieldWarnsOncePerKind)
 {
-    auto d = LoadedDeck::FromText(NodesDeck(2));
+    auto d = TestDeck::FromText(NodesDeck(2));
     ASSERT_TRUE(d->Loaded());
     d->Model().NewKeyword("*NODE\n123456789,1.0,2.0,3.0\n");
     d->Model().NewKeyword("*NODE\n223456789,1.0,2.0,3.0\n");
@@ -69,7 +67,7 @@ TEST(ModelAddText, IdLongerThanItsFieldWarnsOncePerKind)
 
 TEST(ModelAddText, IdLengthIsNotCheckedWhileLoading)
 {
-    auto d = LoadedDeck::FromText("*KEYWORD\n*NODE\n123456789,1.0,2.0,3.0\n*END\n");
+    auto d = TestDeck::FromText("*KEYWORD\n*NODE\n123456789,1.0,2.0,3.0\n*END\n");
     ASSERT_TRUE(d->Loaded());
     EXPECT_EQ(d->Model().LastCount(170, nullptr), 1);
     EXPECT_EQ(d->Log().find("is more than"), std::string::npos);
@@ -77,7 +75,7 @@ TEST(ModelAddText, IdLengthIsNotCheckedWhileLoading)
 
 TEST(ModelAddText, LongFormatAllowsSixteenDigits)
 {
-    auto d = LoadedDeck::FromText(NodesDeck(1));
+    auto d = TestDeck::FromText(NodesDeck(1));
     d->Model().SetLongFmt(1);
     d->Model().NewKeyword("*NODE\n123456789,1.0,2.0,3.0\n");
     EXPECT_EQ(d->Model().CheckKeywordIDLenWithIDField(123456789012345678LL, 170, 1, 0, 0), 1);
@@ -104,7 +102,7 @@ TEST(ModelAddText, TextIntoAModelWithoutInput)
 
 TEST(ModelAddText, DuplicatePartReplacesTheStoredOne)
 {
-    auto d = LoadedDeck::FromText("*KEYWORD\n*PART\nfirst\n1,1,1\n*END\n");
+    auto d = TestDeck::FromText("*KEYWORD\n*PART\nfirst\n1,1,1\n*END\n");
     ASSERT_TRUE(d->Loaded());
     d->Model().NewKeyword("*PART\nsecond\n1,2,2\n");
     EXPECT_EQ(d->Model().LastCount(1111, nullptr), 1);

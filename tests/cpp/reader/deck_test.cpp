@@ -9,10 +9,9 @@
 #include "schema/config.h"
 #include "schema/kwdtables.h"
 
+using decktest::FieldSlots;
 using readertest::Bit;
-using readertest::LoadedDeck;
 using readertest::Real;
-using readertest::StrayLines;
 using readertest::Text;
 
 namespace {
@@ -21,31 +20,32 @@ constexpr int kTitle = 2, kKeyword = 5, kKwdComment = 6, kShell = 134, kNode = 1
               kEncrypted = 906, kPart = 1111, kCurve = 1007, kControl = 920;
 
 TEST(ReaderFormats, LongWideIntegerAndCommaCards) {
-    std::unique_ptr<LoadedDeck> d = LoadedDeck::FromFixture("formats.k");
+    std::unique_ptr<TestDeck> d = TestDeck::FromFixture("reader/formats.k");
     ASSERT_TRUE(d->Loaded());
     EXPECT_EQ(d->Ids(kNode), (std::vector<long long>{1, 21, 22, 4000000001LL}));
 
     const std::vector<long long> longNode = d->Record(kNode, 1);  // "+": 20 columns a field
-    EXPECT_EQ(Real(longNode[2]), 1.5);
-    EXPECT_EQ(Real(longNode[4]), 3.5);
-    EXPECT_EQ(longNode[5], 1);
-    EXPECT_EQ(longNode[6], 2);
+    const FieldSlots node(kNode);
+    EXPECT_EQ(Real(longNode[node["X"]]), 1.5);
+    EXPECT_EQ(Real(longNode[node["Z"]]), 3.5);
+    EXPECT_EQ(longNode[node["TC"]], 1);
+    EXPECT_EQ(longNode[node["RC"]], 2);
 
     const std::vector<long long> wideNode = d->Record(kNode, 4000000001LL);  // "%": 10-column integers
-    EXPECT_EQ(Real(wideNode[2]), 1.0);
-    EXPECT_EQ(Real(wideNode[4]), 3.0);
-    EXPECT_EQ(wideNode[5], 3);
-    EXPECT_EQ(wideNode[6], 4);
+    EXPECT_EQ(Real(wideNode[node["X"]]), 1.0);
+    EXPECT_EQ(Real(wideNode[node["Z"]]), 3.0);
+    EXPECT_EQ(wideNode[node["TC"]], 3);
+    EXPECT_EQ(wideNode[node["RC"]], 4);
 
     const std::vector<long long> comma = d->Record(kNode, 21);
-    EXPECT_EQ(Real(comma[3]), 2.0);
-    EXPECT_EQ(comma[6], 5);
-    EXPECT_EQ(comma[7], 0);
+    EXPECT_EQ(Real(comma[node["Y"]]), 2.0);
+    EXPECT_EQ(comma[node["RC"]], 5);
+    EXPECT_EQ(comma[node.Mask("NID")], 0);
     const std::vector<long long> shortComma = d->Record(kNode, 22);
-    EXPECT_EQ(Real(shortComma[2]), 0.0);
-    EXPECT_EQ(Real(shortComma[3]), 2.0);
+    EXPECT_EQ(Real(shortComma[node["X"]]), 0.0);
+    EXPECT_EQ(Real(shortComma[node["Y"]]), 2.0);
     // The empty and missing pieces are blank fields (X, Z, TC, RC), as in fixed columns.
-    EXPECT_EQ(static_cast<unsigned long long>(shortComma[7]),
+    EXPECT_EQ(static_cast<unsigned long long>(shortComma[node.Mask("NID")]),
               readertest::Bit(1) | readertest::Bit(3) | readertest::Bit(4) | readertest::Bit(5));
 
     EXPECT_EQ(d->Ids(kShell), (std::vector<long long>{3001, 5000000001LL}));
@@ -55,34 +55,38 @@ TEST(ReaderFormats, LongWideIntegerAndCommaCards) {
               (std::vector<long long>{3001, 1, 21, 22, 1}));
 
     const std::vector<long long> part = d->Record(kPart, 2);
+    const FieldSlots partFields(kPart);
     ASSERT_FALSE(part.empty());
-    EXPECT_EQ(Text(part, 2, 20), "comma part");
-    EXPECT_EQ(part[24], 1);
+    EXPECT_EQ(Text(part, partFields["TITLE"], 20), "comma part");
+    EXPECT_EQ(part[partFields["SECID"]], 1);
     EXPECT_EQ(d->Model().GetLongFmt(), 1);
 }
 
 TEST(ReaderFormats, KeywordLongOptionAppliesToEveryKeyword) {
-    std::unique_ptr<LoadedDeck> d = LoadedDeck::FromFixture("longdeck.k");
+    std::unique_ptr<TestDeck> d = TestDeck::FromFixture("reader/longdeck.k");
     ASSERT_TRUE(d->Loaded());
     EXPECT_EQ(Real(d->Record(kNode, 7)[2]), 1.25);
     const std::vector<long long> c = d->Record(kCurve, 9);
+    const FieldSlots curve(kCurve, c);
     ASSERT_FALSE(c.empty());
-    EXPECT_EQ(c[3], 1);
-    EXPECT_EQ(Real(c[11]), 0.5);
-    EXPECT_EQ(Real(c[12]), 2.5);
+    EXPECT_EQ(c[curve["SIDR"]], 1);
+    EXPECT_EQ(Real(c[curve["A1"]]), 0.5);
+    EXPECT_EQ(Real(c[curve["O1"]]), 2.5);
     EXPECT_EQ(d->Model().GetBigidFmt(), 1);
 }
 
 TEST(ReaderFormats, WideIntegersFromKeywordOnlyForTheirGroups) {
-    std::unique_ptr<LoadedDeck> d = LoadedDeck::FromFixture("i10deck.k");
+    std::unique_ptr<TestDeck> d = TestDeck::FromFixture("reader/i10deck.k");
     ASSERT_TRUE(d->Loaded());
     const std::vector<long long> n = d->Record(kNode, 4000000001LL);
+    const FieldSlots node(kNode);
     ASSERT_FALSE(n.empty());
-    EXPECT_EQ(n[5], 1);
-    EXPECT_EQ(n[6], 2);
+    EXPECT_EQ(n[node["TC"]], 1);
+    EXPECT_EQ(n[node["RC"]], 2);
     const std::vector<long long> c = d->Record(kCurve, 9);  // *DEFINE keeps its own widths
     ASSERT_FALSE(c.empty());
-    EXPECT_EQ(c[3], 1);
+    const FieldSlots curve(kCurve, c);
+    EXPECT_EQ(c[curve["SIDR"]], 1);
 }
 
 TEST(ReaderMessages, ExactTextsWithFileAndLine) {
@@ -99,7 +103,7 @@ TEST(ReaderMessages, ExactTextsWithFileAndLine) {
         "       5       1       1       2       3       4\n"
         "       0       1       1       2       3       4\n"
         "*END\n";
-    std::unique_ptr<LoadedDeck> d = LoadedDeck::FromText(deck);
+    std::unique_ptr<TestDeck> d = TestDeck::FromText(deck);
     ASSERT_TRUE(d->Loaded());
     const std::string f = d->Path();
     const std::vector<std::string> expected = {
@@ -123,7 +127,7 @@ TEST(ReaderMessages, ExactTextsWithFileAndLine) {
     // the deck does not define.
     EXPECT_EQ(d->Model().GetReadingErrors() + d->Model().GetReadingWarnings(), 8);
     // The heading without its part card and the shell of id 0 store nothing: their lines are kept.
-    EXPECT_EQ(StrayLines(*d), (std::vector<std::string>{"*NODE_FOO", " 1 2 3", "only a heading",
+    EXPECT_EQ(d->StrayLines(), (std::vector<std::string>{"*NODE_FOO", " 1 2 3", "only a heading",
                                                         "       0       1       1       2       3       4"}));
     EXPECT_EQ(d->Ids(kNode), (std::vector<long long>{1}));
     EXPECT_EQ(d->Ids(kShell), (std::vector<long long>{5}));
@@ -133,7 +137,7 @@ TEST(ReaderMessages, LineWarningsAreCappedPerFile) {
     std::string deck = "*KEYWORD\n*NODE\n";
     for (int i = 1; i <= 60; ++i) deck += "      " + std::to_string(10 + i) + "\t0.0\n";
     deck += "*END\n";
-    std::unique_ptr<LoadedDeck> d = LoadedDeck::FromText(deck);
+    std::unique_ptr<TestDeck> d = TestDeck::FromText(deck);
     int tabs = 0;
     for (const std::string& m : d->LogMessages()) tabs += m == "Warning - TAB character exist";
     EXPECT_EQ(tabs, 51);
@@ -150,7 +154,7 @@ TEST(ReaderLines, CommentLineKindsAndLowerCaseKeywords) {
         "*\n"
         "       4\n"
         "*END\n";
-    std::unique_ptr<LoadedDeck> d = LoadedDeck::FromText(deck);
+    std::unique_ptr<TestDeck> d = TestDeck::FromText(deck);
     ASSERT_TRUE(d->Loaded());
     EXPECT_EQ(d->Ids(kNode), (std::vector<long long>{3, 4}));  // a lone "*" is passed over
     const std::vector<long long> pre = d->Record(902, 1);
@@ -170,10 +174,10 @@ TEST(ReaderLines, DataLinesNoReaderTakesAreKept) {
         "               2.0\n"
         "SY             3.0\n"
         "*END\n";
-    std::unique_ptr<LoadedDeck> d = LoadedDeck::FromText(deck);
+    std::unique_ptr<TestDeck> d = TestDeck::FromText(deck);
     ASSERT_TRUE(d->Loaded());
     // The surplus line after the title and the line of a group left incomplete.
-    EXPECT_EQ(StrayLines(*d), (std::vector<std::string>{"a second title line", "SY             3.0"}));
+    EXPECT_EQ(d->StrayLines(), (std::vector<std::string>{"a second title line", "SY             3.0"}));
     EXPECT_EQ(d->Count(kControl), 1);
 }
 
@@ -185,7 +189,7 @@ TEST(ReaderBlocks, EncryptedBlocksAreCarriedThrough) {
         "aGVsbG8=\n"
         "-----END PGP MESSAGE-----\n";
     const std::string deck = "*KEYWORD\n" + block + "*NODE\n       1\n" + block + "       2\n*END\n";
-    std::unique_ptr<LoadedDeck> d = LoadedDeck::FromText(deck);
+    std::unique_ptr<TestDeck> d = TestDeck::FromText(deck);
     ASSERT_TRUE(d->Loaded());
     EXPECT_EQ(d->Ids(kNode), (std::vector<long long>{1, 2}));
     ASSERT_EQ(d->Count(kEncrypted), 2);
@@ -196,9 +200,9 @@ TEST(ReaderBlocks, EncryptedBlocksAreCarriedThrough) {
         EXPECT_EQ(modeltest::ReadFile(path), block);
         EXPECT_NE(path.find("/CVDATA/"), std::string::npos);
     }
-    EXPECT_TRUE(StrayLines(*d).empty());
+    EXPECT_TRUE(d->StrayLines().empty());
 
-    std::unique_ptr<LoadedDeck> only = LoadedDeck::FromText("$ nothing but a block\n" + block);
+    std::unique_ptr<TestDeck> only = TestDeck::FromText("$ nothing but a block\n" + block);
     EXPECT_TRUE(only->Loaded());
     EXPECT_EQ(only->Count(kEncrypted), 1);
 }
@@ -224,22 +228,23 @@ TEST(ReaderHeader, KeywordLineOptions) {
         {"*KEYWORD I10 LONG=Y", 0, "", "", 0, 1, 1},
     };
     for (const Case& c : cases) {
-        std::unique_ptr<LoadedDeck> d = LoadedDeck::FromText(std::string(c.line) + "\n*END\n");
+        std::unique_ptr<TestDeck> d = TestDeck::FromText(std::string(c.line) + "\n*END\n");
         ASSERT_TRUE(d->Loaded()) << c.line;
         EXPECT_EQ(d->Model().GetKywMemory(), c.memory) << c.line;
         EXPECT_EQ(d->Model().GetBigidFmt(), c.bigId) << c.line;
         EXPECT_EQ(d->Model().GetLongFmt(), c.longFmt) << c.line;
         const std::vector<long long> rec = d->Record(kKeyword, 1);
+        const FieldSlots keyword(kKeyword);
         ASSERT_EQ(rec.size(), 10u) << c.line;
         EXPECT_EQ(rec[0] & 0x7FF, 1);
-        EXPECT_EQ(Text(rec, 2, 3), c.memoryText) << c.line;
-        EXPECT_EQ(Text(rec, 5, 3), c.memory2Text) << c.line;
-        EXPECT_EQ(rec[8], c.ncpu) << c.line;
+        EXPECT_EQ(Text(rec, keyword["MEMORY"], 3), c.memoryText) << c.line;
+        EXPECT_EQ(Text(rec, keyword["MEMORY2"], 3), c.memory2Text) << c.line;
+        EXPECT_EQ(rec[keyword["NCPU"]], c.ncpu) << c.line;
     }
 }
 
 TEST(ReaderHeader, SecondTitleOfAFileReplacesTheFirst) {
-    std::unique_ptr<LoadedDeck> d = LoadedDeck::FromText("*KEYWORD\n*TITLE\nfirst\n*TITLE\nsecond\n*END\n");
+    std::unique_ptr<TestDeck> d = TestDeck::FromText("*KEYWORD\n*TITLE\nfirst\n*TITLE\nsecond\n*END\n");
     ASSERT_TRUE(d->Loaded());
     EXPECT_EQ(d->Ids(kTitle), (std::vector<long long>{1}));
     EXPECT_EQ(Text(d->Record(kTitle, 1), 1, 3), "second");
@@ -258,7 +263,7 @@ TEST(ReaderComments, CommentKeywordAnchorsTheNextKeyword) {
         "heading\n"
         "         3\n"
         "*END\n";
-    std::unique_ptr<LoadedDeck> d = LoadedDeck::FromText(deck);
+    std::unique_ptr<TestDeck> d = TestDeck::FromText(deck);
     ASSERT_TRUE(d->Loaded());
     ASSERT_EQ(d->Count(kKwdComment), 1);
     const std::vector<long long> c = d->Record(kKwdComment, 1);
@@ -274,16 +279,16 @@ TEST(ReaderComments, CommentKeywordAnchorsTheNextKeyword) {
 }
 
 TEST(ReaderSubsystems, SubsystemIdRenumbersTheFile) {
-    std::unique_ptr<LoadedDeck> d = LoadedDeck::FromText("*KEYWORD\n*NODE\n       1\n*SUBSYSTEMID 5\n*NODE\n       2\n*END\n");
+    std::unique_ptr<TestDeck> d = TestDeck::FromText("*KEYWORD\n*NODE\n       1\n*SUBSYSTEMID 5\n*NODE\n       2\n*END\n");
     ASSERT_TRUE(d->Loaded());
     ASSERT_EQ(d->Model().GetSubsystems().size(), 1u);
     EXPECT_EQ(d->Model().GetSubsystems()[0]->GetID(), 5);
     for (long long id : {1LL, 2LL}) EXPECT_EQ((d->Record(kNode, id)[0] >> 11) & 0xFFFF, 5) << id;
 
-    std::unique_ptr<LoadedDeck> bad = LoadedDeck::FromText("*KEYWORD\n*SUBSYSTEMID 70000\n*NODE\n       1\n*END\n");
+    std::unique_ptr<TestDeck> bad = TestDeck::FromText("*KEYWORD\n*SUBSYSTEMID 70000\n*NODE\n       1\n*END\n");
     ASSERT_TRUE(bad->Loaded());
     EXPECT_EQ(bad->Model().GetSubsystems()[0]->GetID(), 1);
-    EXPECT_TRUE(bad->LogHas("Warning - Wrong data SUBSYSTEMID_70000"));
+    EXPECT_TRUE(bad->HasMessage("Warning - Wrong data SUBSYSTEMID_70000"));
 }
 
 }  // namespace
@@ -301,7 +306,7 @@ TEST(ReaderGroups, CaseGroupCollectsTheEntitiesStoredInIt) {
         "*ELEMENT_SHELL\n"
         "       3       1       1       2       3       4\n"
         "*END\n";
-    std::unique_ptr<LoadedDeck> d = LoadedDeck::FromText(deck);
+    std::unique_ptr<TestDeck> d = TestDeck::FromText(deck);
     ASSERT_TRUE(d->Loaded());
     EXPECT_EQ(d->Ids(1239), (std::vector<long long>{1}));
     EXPECT_EQ(d->Ids(1240), (std::vector<long long>{1}));
@@ -314,12 +319,12 @@ TEST(ReaderGroups, CaseGroupCollectsTheEntitiesStoredInIt) {
 }
 
 TEST(ReaderGroups, OptionThatMatchesNoRowSkipsItsData) {
-    std::unique_ptr<LoadedDeck> d =
-        LoadedDeck::FromText("*KEYWORD\n*RVE_NOSUCH_OPTION\n1 2\n*EXCLUDE\n3 4\n*NODE\n       1\n*END\n");
+    std::unique_ptr<TestDeck> d =
+        TestDeck::FromText("*KEYWORD\n*RVE_NOSUCH_OPTION\n1 2\n*EXCLUDE\n3 4\n*NODE\n       1\n*END\n");
     ASSERT_TRUE(d->Loaded());
-    EXPECT_TRUE(d->LogHas("Error - Invalid Keyword - *RVE_NOSUCH_OPTION"));
-    EXPECT_TRUE(d->LogHas("Error - Invalid Keyword - *EXCLUDE_EXCLUDE"));
-    EXPECT_EQ(StrayLines(*d), (std::vector<std::string>{"*RVE_NOSUCH_OPTION", "1 2", "*EXCLUDE", "3 4"}));
+    EXPECT_TRUE(d->HasMessage("Error - Invalid Keyword - *RVE_NOSUCH_OPTION"));
+    EXPECT_TRUE(d->HasMessage("Error - Invalid Keyword - *EXCLUDE_EXCLUDE"));
+    EXPECT_EQ(d->StrayLines(), (std::vector<std::string>{"*RVE_NOSUCH_OPTION", "1 2", "*EXCLUDE", "3 4"}));
     EXPECT_EQ(d->Ids(kNode), (std::vector<long long>{1}));
 }
 
@@ -328,30 +333,31 @@ TEST(ReaderGroups, OptionThatMatchesNoRowSkipsItsData) {
 namespace {
 
 TEST(ReaderRecords, ReaderMarksStayAboveTheStoreBitsOfWordOne) {
-    std::unique_ptr<LoadedDeck> file =
-        LoadedDeck::FromText("*KEYWORD\n*DATABASE_BINARY_INTFOR_FILE\nforces.bin\n       0.1\n*END\n");
+    std::unique_ptr<TestDeck> file =
+        TestDeck::FromText("*KEYWORD\n*DATABASE_BINARY_INTFOR_FILE\nforces.bin\n       0.1\n*END\n");
     ASSERT_TRUE(file->Loaded());
     // *DATABASE ids are the option's row.
     const long long row = KwdUtility::GetEntitySubkind(database_group, 926059);
     EXPECT_EQ(file->Ids(926), (std::vector<long long>{row}));
     const std::vector<long long> rec = file->Record(926, row);
+    const FieldSlots intfor(926, rec);
     ASSERT_GE(rec.size(), 24u);
     EXPECT_EQ(static_cast<unsigned long long>(rec[1]), 65536ULL << kReaderMarkShift);
-    EXPECT_EQ(Text(rec, 2, 20), "forces.bin");
-    EXPECT_EQ(Real(rec[23]), 0.1);
+    EXPECT_EQ(Text(rec, intfor["FILENAME"], 20), "forces.bin");
+    EXPECT_EQ(Real(rec[intfor["DT"]]), 0.1);
     EXPECT_EQ(file->Model().GetKeywordVersion(), 9);  // the file card is newer than the deck default
 
-    std::unique_ptr<LoadedDeck> plain = LoadedDeck::FromText("*KEYWORD\n*DATABASE_BINARY_INTFOR\n       0.2\n*END\n");
+    std::unique_ptr<TestDeck> plain = TestDeck::FromText("*KEYWORD\n*DATABASE_BINARY_INTFOR\n       0.2\n*END\n");
     ASSERT_TRUE(plain->Loaded());
     const std::vector<long long> p = plain->Record(926, row);
     ASSERT_GE(p.size(), 24u);
     EXPECT_EQ(p[1], 0);
-    EXPECT_EQ(Text(p, 2, 20), "");  // the file card is left empty and takes no line
-    EXPECT_EQ(Real(p[23]), 0.2);
+    EXPECT_EQ(Text(p, intfor["FILENAME"], 20), "");  // the file card is left empty and takes no line
+    EXPECT_EQ(Real(p[intfor["DT"]]), 0.2);
 }
 
 TEST(ReaderRecords, ReadingRaisesTheOutputVersionToEveryCardRead) {
-    std::unique_ptr<LoadedDeck> d = LoadedDeck::FromText("*KEYWORD\n*COMMENT\nsome words\n*END\n");
+    std::unique_ptr<TestDeck> d = TestDeck::FromText("*KEYWORD\n*COMMENT\nsome words\n*END\n");
     ASSERT_TRUE(d->Loaded());
     EXPECT_EQ(d->Model().GetKeywordVersion(), 7);
     EXPECT_EQ(d->Model().GetOutVersion(), 3);  // the comment card's version
@@ -375,7 +381,7 @@ TEST(ReaderLoad, DeckNamedWithoutFolderUsesTheWorkingDirectory) {
 TEST(ReaderBlocks, BlockCopiesGoWithTheModel) {
     std::string path;
     {
-        std::unique_ptr<LoadedDeck> d = LoadedDeck::FromText(
+        std::unique_ptr<TestDeck> d = TestDeck::FromText(
             "*KEYWORD\n-----BEGIN PGP MESSAGE-----\nx\n-----END PGP MESSAGE-----\n*END\n");
         ASSERT_EQ(d->Count(kEncrypted), 1);
         const std::vector<long long> rec = d->Record(kEncrypted, 1);
@@ -407,7 +413,7 @@ TEST(ReaderGroups, EveryVariantLoadsEndToEnd) {
         }
     }
     deck += "*END\n";
-    std::unique_ptr<LoadedDeck> d = LoadedDeck::FromText(deck);
+    std::unique_ptr<TestDeck> d = TestDeck::FromText(deck);
     ASSERT_TRUE(d->Loaded());
     EXPECT_GT(keywords, 2000);
 }

@@ -171,7 +171,7 @@ const char* const kDeck =
     "*END\n";
 
 // Log lines with the deck's own folder taken out, stage times left out.
-std::vector<std::string> Messages(const readertest::LoadedDeck& deck) {
+std::vector<std::string> Messages(const TestDeck& deck) {
     std::vector<std::string> out;
     for (std::string m : deck.LogMessages()) {
         if (m.find("time ") != std::string::npos) continue;
@@ -183,9 +183,9 @@ std::vector<std::string> Messages(const readertest::LoadedDeck& deck) {
 
 TEST_F(NumberCards, WholeDeckLoadsAlikeThroughBothDecoders) {
     KwdSubsys::SetNumberCardPath(false);
-    std::unique_ptr<readertest::LoadedDeck> general = readertest::LoadedDeck::FromText(kDeck);
+    std::unique_ptr<TestDeck> general = TestDeck::FromText(kDeck);
     KwdSubsys::SetNumberCardPath(true);
-    std::unique_ptr<readertest::LoadedDeck> fast = readertest::LoadedDeck::FromText(kDeck);
+    std::unique_ptr<TestDeck> fast = TestDeck::FromText(kDeck);
     ASSERT_TRUE(general->Loaded());
     ASSERT_TRUE(fast->Loaded());
     EXPECT_EQ(Messages(*fast), Messages(*general));

@@ -7,7 +7,6 @@
 #include "support/setdefine_test_util.h"
 
 using sdtest::CardSlots;
-using sdtest::Deck;
 using sdtest::Real;
 using sdtest::Slots;
 
@@ -17,14 +16,14 @@ constexpr int kDe = 996, kInjectShape = 1000, kGeneralized = 1023;
 
 class DeDeck : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { deck = Deck::FromFixture("de.k").release(); }
+    static void SetUpTestSuite() { deck = TestDeck::FromFixture("setdefine/de.k").release(); }
     static void TearDownTestSuite() {
         delete deck;
         deck = nullptr;
     }
-    static Deck* deck;
+    static TestDeck* deck;
 };
-Deck* DeDeck::deck = nullptr;
+TestDeck* DeDeck::deck = nullptr;
 
 long long Card(const KEYWORD_CARD* fields, int n) { return CardSlots(fields, n) + 1; }
 
@@ -69,7 +68,7 @@ TEST_F(DeDeck, BondCardsByFormAndDistribution) {
 }
 
 TEST_F(DeDeck, BondOverrideWithoutItsThirdCardIsWarnedAndLeft) {
-    EXPECT_TRUE(deck->Has("Warning - Missing data in Keyword - *DEFINE_DE_BOND_OVERRIDE"));
+    EXPECT_TRUE(deck->HasMessage("Warning - Missing data in Keyword - *DEFINE_DE_BOND_OVERRIDE"));
     const std::vector<long long> byPart = deck->Record(kDe, 8);
     ASSERT_EQ(byPart.size(), static_cast<size_t>(2 + Card(de_de_bond_override1, 4) + Card(de_de_bond_override2, 7)));
     EXPECT_EQ(byPart[2], 9);
@@ -93,7 +92,7 @@ TEST_F(DeDeck, InjectShapesWithSpheresOrBoxAndIdZeroDropped) {
               static_cast<size_t>(2 + Card(de_de_inject_shape1, 4) + 3 * Card(de_de_inject_shape2, 4)));
     EXPECT_EQ(deck->Record(kInjectShape, 6).size(),
               static_cast<size_t>(2 + Card(de_de_inject_shape1, 4) + Card(de_de_inject_shape3, 4)));
-    EXPECT_TRUE(deck->Has("Warning - Missing data in Keyword - *DEFINE_DE_INJECT_SHAPE"));
+    EXPECT_TRUE(deck->HasMessage("Warning - Missing data in Keyword - *DEFINE_DE_INJECT_SHAPE"));
 }
 
 }  // namespace

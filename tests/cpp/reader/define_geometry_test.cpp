@@ -8,7 +8,6 @@
 #include "support/setdefine_test_util.h"
 
 using sdtest::CardSlots;
-using sdtest::Deck;
 using sdtest::Real;
 using sdtest::Slots;
 using sdtest::Text;
@@ -20,14 +19,14 @@ constexpr int kRegion = 972, kFibers = 976, kBox = 987, kChamber = 992, kCurveMi
 
 class GeometryDeck : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { deck = Deck::FromFixture("geometry.k").release(); }
+    static void SetUpTestSuite() { deck = TestDeck::FromFixture("setdefine/geometry.k").release(); }
     static void TearDownTestSuite() {
         delete deck;
         deck = nullptr;
     }
-    static Deck* deck;
+    static TestDeck* deck;
 };
-Deck* GeometryDeck::deck = nullptr;
+TestDeck* GeometryDeck::deck = nullptr;
 
 std::vector<double> Reals(const std::vector<long long>& rec, size_t first, size_t n) {
     std::vector<double> out;
@@ -75,7 +74,7 @@ TEST_F(GeometryDeck, PointOperationUpperCasedWithIntegerNode) {
 
 TEST_F(GeometryDeck, TransformationWithoutOperationsWarned) {
     EXPECT_TRUE(deck->Record(kTransformation, 12).empty());
-    EXPECT_TRUE(deck->Has("Warning - Missing data in Keyword - *DEFINE_TRANSFORMATION"));
+    EXPECT_TRUE(deck->HasMessage("Warning - Missing data in Keyword - *DEFINE_TRANSFORMATION"));
 }
 
 TEST_F(GeometryDeck, MatrixCutShortKeepsItsShapeAndIsWarned) {
@@ -119,7 +118,7 @@ TEST_F(GeometryDeck, FibresWithoutNodesTakeThePointCard) {
 
 TEST_F(GeometryDeck, FrictionScalingOneEntityPerLineButIdZero) {
     EXPECT_EQ(deck->Ids(kFriction), (std::vector<long long>{80, 81}));
-    EXPECT_TRUE(deck->Has("Warning - Missing data in Keyword - *DEFINE_FRICTION_SCALING"));
+    EXPECT_TRUE(deck->HasMessage("Warning - Missing data in Keyword - *DEFINE_FRICTION_SCALING"));
 }
 
 TEST_F(GeometryDeck, ContactVolumeShapeByType) {
@@ -136,7 +135,7 @@ namespace {
 // A parameter named in a POINT row's node field is recorded at that field's slot of
 // the record, as an integer use, and nowhere else.
 TEST(GeometryTransformation, ParameterInANodeFieldIsRecordedAtItsOwnSlot) {
-    auto d = Deck::FromText(
+    auto d = TestDeck::FromText(
         "*KEYWORD\n*PARAMETER\nI   n1        11\n*DEFINE_TRANSFORMATION\n         5\nPOINT         &n1        12\n*END\n");
     ASSERT_TRUE(d->Loaded());
     const std::vector<long long> rec = d->Record(kTransformation, 5);

@@ -9,7 +9,6 @@
 #include "support/setdefine_test_util.h"
 
 using sdtest::CardSlots;
-using sdtest::Deck;
 using sdtest::Real;
 using sdtest::Text;
 
@@ -32,65 +31,69 @@ std::vector<double> Values(const std::vector<long long>& rec) {
 }
 
 TEST(TableMatrix, FileWithLineEndsGivesItsValues) {
-    auto d = Deck::FromText(MatrixDeck("matrix.txt", "2", "3"), {{"matrix.txt", "1,2,3\n4,5,6\n"}});
+    auto d = TestDeck::FromText(MatrixDeck("matrix.txt", "2", "3"), "deck.k", {{"matrix.txt", "1,2,3\n4,5,6\n"}});
     const std::vector<long long> rec = d->Record(kCurve, 7);
     ASSERT_EQ(rec.size(), static_cast<size_t>(kValues + 6 + 1));
     EXPECT_EQ(Values(rec), (std::vector<double>{1, 2, 3, 4, 5, 6}));
     EXPECT_EQ(rec.back(), 0);
     EXPECT_EQ(Text(rec, 3, 2), "matrix.txt");
-    EXPECT_FALSE(d->Has(kCountMessage));
+    EXPECT_FALSE(d->HasMessage(kCountMessage));
 }
 
 TEST(TableMatrix, CommaSeparatedCardNamesItsFileAfterTheComma) {
-    auto d = Deck::FromText("*KEYWORD\n*DEFINE_TABLE_MATRIX\n7,matrix.txt\n1,2\n*END\n", {{"matrix.txt", "5,6\n"}});
+    auto d = TestDeck::FromText("*KEYWORD\n*DEFINE_TABLE_MATRIX\n7,matrix.txt\n1,2\n*END\n", "deck.k",
+                                {{"matrix.txt", "5,6\n"}});
     EXPECT_EQ(Values(d->Record(kCurve, 7)), (std::vector<double>{5, 6}));
-    EXPECT_FALSE(d->Has(kCountMessage));
+    EXPECT_FALSE(d->HasMessage(kCountMessage));
 }
 
 TEST(TableMatrix, LastValueWithoutLineEndCounts) {
-    auto d = Deck::FromText(MatrixDeck("matrix.txt", "2", "3"), {{"matrix.txt", "1,2,3\n4,5,6.5"}});
+    auto d = TestDeck::FromText(MatrixDeck("matrix.txt", "2", "3"), "deck.k", {{"matrix.txt", "1,2,3\n4,5,6.5"}});
     EXPECT_EQ(Values(d->Record(kCurve, 7)), (std::vector<double>{1, 2, 3, 4, 5, 6.5}));
-    EXPECT_FALSE(d->Has(kCountMessage));
+    EXPECT_FALSE(d->HasMessage(kCountMessage));
 }
 
 TEST(TableMatrix, ShortFileIsStoredWithTheCountMessage) {
-    auto d = Deck::FromText(MatrixDeck("matrix.txt", "2", "3"), {{"matrix.txt", "1,2,3\n"}});
+    auto d = TestDeck::FromText(MatrixDeck("matrix.txt", "2", "3"), "deck.k", {{"matrix.txt", "1,2,3\n"}});
     EXPECT_EQ(Values(d->Record(kCurve, 7)), (std::vector<double>{1, 2, 3}));
-    EXPECT_TRUE(d->Has(kCountMessage));
+    EXPECT_TRUE(d->HasMessage(kCountMessage));
 }
 
 TEST(TableMatrix, ValuesBeyondNrowTimesNcolAreLeft) {
-    auto d = Deck::FromText(MatrixDeck("matrix.txt", "1", "2"), {{"matrix.txt", "1,2,3\n4\n"}});
+    auto d = TestDeck::FromText(MatrixDeck("matrix.txt", "1", "2"), "deck.k", {{"matrix.txt", "1,2,3\n4\n"}});
     EXPECT_EQ(Values(d->Record(kCurve, 7)), (std::vector<double>{1, 2}));
-    EXPECT_FALSE(d->Has(kCountMessage));
+    EXPECT_FALSE(d->HasMessage(kCountMessage));
 }
 
 TEST(TableMatrix, MissingFileStoresNothing) {
-    auto d = Deck::FromText(MatrixDeck("  missing.txt", "2", "3"));
+    auto d = TestDeck::FromText(MatrixDeck("  missing.txt", "2", "3"));
     EXPECT_TRUE(d->Record(kCurve, 7).empty());
-    EXPECT_TRUE(d->Has("Error - Cannot find *DEFINE_TABLE_MATRIX file: missing.txt"));
+    EXPECT_TRUE(d->HasMessage("Error - Cannot find *DEFINE_TABLE_MATRIX file: missing.txt"));
 }
 
 TEST(TableMatrix, OnlyRegularFilesAreRead) {
     // A folder and a FIFO named as data files are not opened for their data: no load can hang on one.
-    auto d = Deck::FromText(MatrixDeck("adir", "1", "1"), {}, [](const std::string& dir) {
-        mkdir((dir + "/adir").c_str(), 0700);
-    });
+    auto d = TestDeck::Empty();
+    mkdir(d->File("adir").c_str(), 0700);
+    d->Write({{"deck.k", MatrixDeck("adir", "1", "1")}});
+    d->Load("deck.k");
     EXPECT_TRUE(d->Record(kCurve, 7).empty());
-    EXPECT_TRUE(d->Has("Error - Cannot find *DEFINE_TABLE_MATRIX file: adir"));
+    EXPECT_TRUE(d->HasMessage("Error - Cannot find *DEFINE_TABLE_MATRIX file: adir"));
 
-    auto f = Deck::FromText(MatrixDeck("pipe", "1", "1"), {}, [](const std::string& dir) {
-        mkfifo((dir + "/pipe").c_str(), 0600);
-    });
+    auto f = TestDeck::Empty();
+    mkfifo(f->File("pipe").c_str(), 0600);
+    f->Write({{"deck.k", MatrixDeck("pipe", "1", "1")}});
+    f->Load("deck.k");
     EXPECT_TRUE(f->Record(kCurve, 7).empty());
-    EXPECT_TRUE(f->Has("Error - Cannot find *DEFINE_TABLE_MATRIX file: pipe"));
+    EXPECT_TRUE(f->HasMessage("Error - Cannot find *DEFINE_TABLE_MATRIX file: pipe"));
 }
 
 TEST(TableMatrix, CountsAreCheckedBeforeAnythingIsSized) {
     // Counts far beyond the file: the record holds what the file holds.
-    auto big = Deck::FromText(MatrixDeck("matrix.txt", "1000000", "1000000"), {{"matrix.txt", "1,2,3\n"}});
+    auto big = TestDeck::FromText(MatrixDeck("matrix.txt", "1000000", "1000000"), "deck.k",
+                                  {{"matrix.txt", "1,2,3\n"}});
     EXPECT_EQ(Values(big->Record(kCurve, 7)), (std::vector<double>{1, 2, 3}));
-    EXPECT_TRUE(big->Has(kCountMessage));
+    EXPECT_TRUE(big->HasMessage(kCountMessage));
 
     // Counts that cannot hold: reported, the file is not read, the cards are kept.
     struct Case {
@@ -99,26 +102,25 @@ TEST(TableMatrix, CountsAreCheckedBeforeAnythingIsSized) {
     };
     const Case cases[] = {{"-2", "3"}, {"0", "3"}, {"3", "-1"}, {"4000000000", "4000000000"}};
     for (const Case& c : cases) {
-        auto d = Deck::FromText(MatrixDeck("matrix.txt", c.nrow, c.ncol), {{"matrix.txt", "1,2,3\n"}});
+        auto d = TestDeck::FromText(MatrixDeck("matrix.txt", c.nrow, c.ncol), "deck.k", {{"matrix.txt", "1,2,3\n"}});
         const std::vector<long long> rec = d->Record(kCurve, 7);
         EXPECT_EQ(rec.size(), static_cast<size_t>(kValues + 1)) << c.nrow << " x " << c.ncol;
-        EXPECT_TRUE(d->Has("Warning - Wrong data DEFINE_TABLE_MATRIX")) << c.nrow << " x " << c.ncol;
-        EXPECT_FALSE(d->Has(kCountMessage));
+        EXPECT_TRUE(d->HasMessage("Warning - Wrong data DEFINE_TABLE_MATRIX")) << c.nrow << " x " << c.ncol;
+        EXPECT_FALSE(d->HasMessage(kCountMessage));
     }
 }
 
 TEST(TableMatrix, MissingCardsOpenNoFile) {
-    auto d = Deck::FromText("*KEYWORD\n*DEFINE_TABLE_MATRIX\n         7matrix.txt\n*END\n",
-                            {{"matrix.txt", "1\n"}});
+    auto d = TestDeck::FromText("*KEYWORD\n*DEFINE_TABLE_MATRIX\n         7matrix.txt\n*END\n", "deck.k",
+                                {{"matrix.txt", "1\n"}});
     EXPECT_TRUE(d->Record(kCurve, 7).empty());
-    EXPECT_TRUE(d->Has("Warning - Missing data in Keyword - *DEFINE_TABLE_MATRIX"));
-    EXPECT_FALSE(d->Has(kCountMessage));
+    EXPECT_TRUE(d->HasMessage("Warning - Missing data in Keyword - *DEFINE_TABLE_MATRIX"));
+    EXPECT_FALSE(d->HasMessage(kCountMessage));
 }
 
 TEST(TableMatrix, DataFileFoundInAnIncludePathFolder) {
     const std::string deck = "*KEYWORD\n*INCLUDE_PATH\ndata\n" + MatrixDeck("matrix.txt", "1", "2").substr(9);
-    auto d = Deck::FromText(deck, {{"data/matrix.txt", "8,9\n"}},
-                            [](const std::string& dir) { mkdir((dir + "/data").c_str(), 0700); });
+    auto d = TestDeck::FromText(deck, "deck.k", {{"data/matrix.txt", "8,9\n"}});
     EXPECT_EQ(Values(d->Record(kCurve, 7)), (std::vector<double>{8, 9}));
 }
 

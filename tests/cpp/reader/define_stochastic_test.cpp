@@ -7,7 +7,6 @@
 #include "support/setdefine_test_util.h"
 
 using sdtest::CardSlots;
-using sdtest::Deck;
 using sdtest::Real;
 using sdtest::Slots;
 using sdtest::Text;
@@ -18,14 +17,14 @@ constexpr int kStochastic = 980, kAdaptive = 983, kSph = 1004, kFunction = 1003,
 
 class StochasticDeck : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { deck = Deck::FromFixture("stochastic.k").release(); }
+    static void SetUpTestSuite() { deck = TestDeck::FromFixture("setdefine/stochastic.k").release(); }
     static void TearDownTestSuite() {
         delete deck;
         deck = nullptr;
     }
-    static Deck* deck;
+    static TestDeck* deck;
 };
-Deck* StochasticDeck::deck = nullptr;
+TestDeck* StochasticDeck::deck = nullptr;
 
 long long Card(const KEYWORD_CARD* fields, int n) { return CardSlots(fields, n) + 1; }
 
@@ -105,16 +104,16 @@ TEST_F(StochasticDeck, AmbientDragFileCardOnlyWithCoupling) {
 }
 
 TEST(DefineDispatch, UnknownOptionSkipsItsLines) {
-    auto d = Deck::FromText("*KEYWORD\n*DEFINE_FOO\n         1\n*DEFINE_CURVE\n         3\n*END\n");
-    EXPECT_TRUE(d->Has("Error - Invalid Keyword - *DEFINE_FOO"));
-    EXPECT_TRUE(d->Has("  Dummy read data until next keyword"));
+    auto d = TestDeck::FromText("*KEYWORD\n*DEFINE_FOO\n         1\n*DEFINE_CURVE\n         3\n*END\n");
+    EXPECT_TRUE(d->HasMessage("Error - Invalid Keyword - *DEFINE_FOO"));
+    EXPECT_TRUE(d->HasMessage("  Dummy read data until next keyword"));
     EXPECT_EQ(d->Ids(1007), (std::vector<long long>{3}));
 }
 
 TEST(DefineDispatch, TabsAreExpectedInFunctionsOnly) {
     const std::string tabbed = "*KEYWORD\n*DEFINE_FUNCTION\n         1\nf(a)=\ta+1\n*DEFINE_FUNCTION_TABULATED\n"
                                "         2\nf(b)=\tb\n         0\n*END\n";
-    auto d = Deck::FromText(tabbed);
+    auto d = TestDeck::FromText(tabbed);
     EXPECT_EQ(d->Ids(kFunction).size(), 2u);
     EXPECT_EQ(d->CountMessage("Warning - TAB character exist"), 1);
 }

@@ -6,7 +6,6 @@
 #include "support/setdefine_test_util.h"
 
 using sdtest::CardSlots;
-using sdtest::Deck;
 using sdtest::Real;
 using sdtest::Slots;
 using sdtest::Text;
@@ -17,14 +16,14 @@ constexpr int kCurve = 1007, kCurveMisc = 1008;
 
 class TableDeck : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { deck = Deck::FromFixture("tables.k").release(); }
+    static void SetUpTestSuite() { deck = TestDeck::FromFixture("setdefine/tables.k").release(); }
     static void TearDownTestSuite() {
         delete deck;
         deck = nullptr;
     }
-    static Deck* deck;
+    static TestDeck* deck;
 };
-Deck* TableDeck::deck = nullptr;
+TestDeck* TableDeck::deck = nullptr;
 
 // Curve or table id of value line n of a plain table.
 long long TableLineId(const std::vector<long long>& rec, int n) { return rec[static_cast<size_t>(7 + 3 * n)]; }
@@ -54,8 +53,8 @@ TEST_F(TableDeck, TableNamingItsCurvesIsLeftAlone) {
 
 TEST_F(TableDeck, MissingValueLinesAndTitleWithoutCurve) {
     EXPECT_TRUE(deck->Record(kCurve, 300).empty());
-    EXPECT_TRUE(deck->Has("Warning - Missing data in Keyword - *DEFINE_TABLE"));
-    EXPECT_TRUE(deck->Has("Warning - Missing data in Keyword - *DEFINE_CURVE"));
+    EXPECT_TRUE(deck->HasMessage("Warning - Missing data in Keyword - *DEFINE_TABLE"));
+    EXPECT_TRUE(deck->HasMessage("Warning - Missing data in Keyword - *DEFINE_CURVE"));
 }
 
 TEST_F(TableDeck, CurveThatReplacedItsTableIsNotWrittenInto) {
@@ -110,14 +109,14 @@ TEST_F(TableDeck, SmoothAndFeedbackCurves) {
     EXPECT_EQ(first[2], 900);
     EXPECT_EQ(second.size(), static_cast<size_t>(one));
     EXPECT_EQ(second[2], 901);
-    EXPECT_TRUE(deck->Has("Warning - Missing data in Keyword - *DEFINE_CURVE_FEEDBACK"));
+    EXPECT_TRUE(deck->HasMessage("Warning - Missing data in Keyword - *DEFINE_CURVE_FEEDBACK"));
 }
 
 TEST(TableCurveLink, SlotOutsideThePendingTableIsNotWritten) {
     const char* text =
         "*KEYWORD\n*DEFINE_TABLE\n        10\n                 1.0\n                 2.0\n                 3.0\n"
         "*DEFINE_CURVE\n         1\n                 0.0                 1.0\n*END\n";
-    auto d = Deck::FromText(text);
+    auto d = TestDeck::FromText(text);
     KwdSubsys* reader = d->Model().GetSubsysObj(1);
     ASSERT_EQ(reader->GetPendingTableId(), 10);
     ASSERT_EQ(reader->GetPendingTableCurvesRead(), 1);

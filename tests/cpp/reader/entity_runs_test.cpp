@@ -66,14 +66,14 @@ const std::map<std::string, std::string> kFiles = {
 
 constexpr int kKinds[] = {170, 134, 1242, 1, 2, 562, 860};
 
-std::unique_ptr<includetest::Deck> Load(bool runs) {
+std::unique_ptr<TestDeck> Load(bool runs) {
     KwdSubsys::SetEntityRuns(runs);
-    std::unique_ptr<includetest::Deck> d = includetest::Deck::FromFiles(kFiles);
+    std::unique_ptr<TestDeck> d = TestDeck::FromFiles(kFiles);
     KwdSubsys::SetEntityRuns(true);
     return d;
 }
 
-std::vector<std::string> Messages(const includetest::Deck& deck) {
+std::vector<std::string> Messages(const TestDeck& deck) {
     std::vector<std::string> out;
     for (std::string m : deck.LogMessages()) {
         if (m.find("time ") != std::string::npos) continue;
@@ -83,7 +83,7 @@ std::vector<std::string> Messages(const includetest::Deck& deck) {
     return out;
 }
 
-std::string Written(includetest::Deck& deck) {
+std::string Written(TestDeck& deck) {
     const std::string path = deck.Dir() + "/written.k";
     deck.Model().GetSubsystems().front()->SetOutFn(path.c_str());
     if (deck.Model().WriteModel(KWD_OUT_NORMAL, nullptr, 0) != 1) return "write failed";
@@ -91,8 +91,8 @@ std::string Written(includetest::Deck& deck) {
 }
 
 TEST(EntityRuns, ModelLogAndWrittenDeckAsWhenStoredOneByOne) {
-    std::unique_ptr<includetest::Deck> single = Load(false);
-    std::unique_ptr<includetest::Deck> runs = Load(true);
+    std::unique_ptr<TestDeck> single = Load(false);
+    std::unique_ptr<TestDeck> runs = Load(true);
     ASSERT_TRUE(single->Loaded()) << single->Log();
     ASSERT_TRUE(runs->Loaded()) << runs->Log();
     for (int kind : kKinds) {

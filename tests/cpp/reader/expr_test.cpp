@@ -12,23 +12,22 @@
 #include "interp/symbols.h"
 #include "model/model.h"
 #include "support/writer_test_util.h"
-
-using includetest::Deck;
+using decktest::FieldSlots;
 using readertest::Real;
 
 namespace {
 
 constexpr int kNode = 170, kCurve = 1007, kTempParam = 905;
 
-std::unique_ptr<Deck> FromExpressions(const std::vector<std::string>& files, const std::string& main) {
+std::unique_ptr<TestDeck> FromExpressions(const std::vector<std::string>& files, const std::string& main) {
     std::map<std::string, std::string> texts;
     for (const std::string& f : files)
         texts[f] = modeltest::ReadFile(std::string(CARVELO_TEST_DATA) + "/expressions/" + f);
-    auto d = Deck::FromFiles(texts, main);
+    auto d = TestDeck::FromFiles(texts, main);
     return d;
 }
 
-const KwdPara* Para(Deck& d, const char* name, bool local) {
+const KwdPara* Para(TestDeck& d, const char* name, bool local) {
     int pos = -1;
     KwdModel& m = d.Model();
     if (!m.SearchParaWithName(name, local, &pos)) return nullptr;
@@ -42,7 +41,7 @@ struct Expect {
     double value;
 };
 
-void CheckValues(Deck& d, const std::vector<Expect>& cases) {
+void CheckValues(TestDeck& d, const std::vector<Expect>& cases) {
     for (const Expect& c : cases) {
         const KwdPara* p = Para(d, c.name, c.local);
         ASSERT_TRUE(p) << c.name;
@@ -73,8 +72,8 @@ TEST(ExpressionDeck, ValuesOverGlobalAndLocalParameters) {
     auto d = FromExpressions({"main.k", "later.k"}, "main.k");
     ASSERT_TRUE(d->Loaded()) << d->Log();
     CheckValues(*d, kMainValues);
-    EXPECT_EQ(d->LogCount("refused"), 0) << d->Log();
-    EXPECT_EQ(d->LogCount("***"), 0) << d->Log();
+    EXPECT_EQ(d->CountContaining("refused"), 0) << d->Log();
+    EXPECT_EQ(d->CountContaining("***"), 0) << d->Log();
     // The same expression in two fields defines one parameter.
     EXPECT_FALSE(Para(*d, "pexp6", true));
     // Arguments: distinct names in the order of first use, local or global.
@@ -91,25 +90,27 @@ TEST(ExpressionDeck, ValuesOverGlobalAndLocalParameters) {
 TEST(ExpressionDeck, FieldsTakeTheValues) {
     auto d = FromExpressions({"main.k", "later.k"}, "main.k");
     ASSERT_TRUE(d->Loaded());
-    const std::vector<long long> curve = d->Read(kCurve, 1);
+    const std::vector<long long> curve = d->Current(kCurve, 1);
+    const FieldSlots curveFields(kCurve, curve);
     ASSERT_GE(curve.size(), 20u);
-    EXPECT_DOUBLE_EQ(Real(curve[4]), 3.0);   // &area
-    EXPECT_DOUBLE_EQ(Real(curve[5]), 2.5);   // &diag
-    EXPECT_DOUBLE_EQ(Real(curve[12]), 8.5);  // &chain
+    EXPECT_DOUBLE_EQ(Real(curve[curveFields["SFA"]]), 3.0);  // &area
+    EXPECT_DOUBLE_EQ(Real(curve[curveFields["SFO"]]), 2.5);  // &diag
+    EXPECT_DOUBLE_EQ(Real(curve[curveFields["O1"]]), 8.5);   // &chain
     EXPECT_DOUBLE_EQ(Real(curve[15]), 6.0);  // <t*4>
     EXPECT_DOUBLE_EQ(Real(curve[18]), 6.0);  // <t*4> again
-    const std::vector<long long> n1 = d->Read(kNode, 1);
+    const std::vector<long long> n1 = d->Current(kNode, 1);
+    const FieldSlots node(kNode);
     ASSERT_EQ(n1.size(), 8u);
-    EXPECT_DOUBLE_EQ(Real(n1[2]), 3.0);   // &area
-    EXPECT_DOUBLE_EQ(Real(n1[3]), -3.0);  // -&half
-    EXPECT_DOUBLE_EQ(Real(n1[4]), 3.0);   // <w+1>
-    EXPECT_EQ(n1[5], 3);                  // <ny-1>
-    EXPECT_EQ(n1[6], 3);                  // &half
-    const std::vector<long long> n2 = d->Read(kNode, 2);
+    EXPECT_DOUBLE_EQ(Real(n1[node["X"]]), 3.0);   // &area
+    EXPECT_DOUBLE_EQ(Real(n1[node["Y"]]), -3.0);  // -&half
+    EXPECT_DOUBLE_EQ(Real(n1[node["Z"]]), 3.0);   // <w+1>
+    EXPECT_EQ(n1[node["TC"]], 3);                 // <ny-1>
+    EXPECT_EQ(n1[node["RC"]], 3);                 // &half
+    const std::vector<long long> n2 = d->Current(kNode, 2);
     ASSERT_EQ(n2.size(), 8u);
-    EXPECT_DOUBLE_EQ(Real(n2[2]), 11.0);  // &late2
-    EXPECT_NEAR(Real(n2[3]), 0.5, 1e-6);  // &sine
-    EXPECT_DOUBLE_EQ(Real(n2[4]), 6.0);   // &locx
+    EXPECT_DOUBLE_EQ(Real(n2[node["X"]]), 11.0);  // &late2
+    EXPECT_NEAR(Real(n2[node["Y"]]), 0.5, 1e-6);  // &sine
+    EXPECT_DOUBLE_EQ(Real(n2[node["Z"]]), 6.0);   // &locx
 }
 
 TEST(ExpressionDeck, WrittenDeckKeepsTheExpressions) {
@@ -128,7 +129,7 @@ TEST(ExpressionDeck, WrittenDeckKeepsTheExpressions) {
         EXPECT_NE(text.find(ref), std::string::npos) << ref << "\n" << text;
 
     // Read again, the written deck gives the same values.
-    auto again = Deck::FromFiles({{"main.k", text}, {"later.k", modeltest::ReadFile(d->File("later.k"))}});
+    auto again = TestDeck::FromFiles({{"main.k", text}, {"later.k", modeltest::ReadFile(d->File("later.k"))}});
     ASSERT_TRUE(again->Loaded()) << again->Log();
     std::vector<Expect> values = kMainValues;
     for (Expect& e : values) {
@@ -136,7 +137,7 @@ TEST(ExpressionDeck, WrittenDeckKeepsTheExpressions) {
         ASSERT_TRUE(p) << e.name;
         EXPECT_NEAR(kwdpara::RealValue(*p), e.value, 1e-6) << e.name;
     }
-    EXPECT_EQ(again->LogCount("refused"), 0) << again->Log();
+    EXPECT_EQ(again->CountContaining("refused"), 0) << again->Log();
 }
 
 TEST(ExpressionDeck, HostileExpressionsAreRefusedAndTheLoadGoesOn) {
@@ -156,12 +157,12 @@ TEST(ExpressionDeck, HostileExpressionsAreRefusedAndTheLoadGoesOn) {
         "Error - Expression of parameter rnan refused: result is not a finite number",
         "Error - Expression of parameter pexp1 refused: ';' is not allowed",
     };
-    for (const char* line : refused) EXPECT_EQ(d->LogCount(line), 1) << line << "\n" << d->Log();
+    for (const char* line : refused) EXPECT_EQ(d->CountContaining(line), 1) << line << "\n" << d->Log();
     // A text the grammar passes but the compiler does not: refused with the compiler's reason.
-    EXPECT_EQ(d->LogCount("Error - Expression of parameter bits refused: "), 1) << d->Log();
-    EXPECT_EQ(d->LogCount("Error - Expression of parameter bits refused: while compiling function definition"), 1);
+    EXPECT_EQ(d->CountContaining("Error - Expression of parameter bits refused: "), 1) << d->Log();
+    EXPECT_EQ(d->CountContaining("Error - Expression of parameter bits refused: while compiling function definition"), 1);
     // The interpreter's own diagnostics reach the log too, not the standard streams.
-    EXPECT_GE(d->LogCount("Compile: Bad types for bitwise operation"), 2) << d->Log();
+    EXPECT_GE(d->CountContaining("Compile: Bad types for bitwise operation"), 2) << d->Log();
     for (const char* name : {"sys", "semi", "inc", "long", "bits", "huge", "inf", "rinf", "rnan"}) {
         const KwdPara* p = Para(*d, name, false);
         ASSERT_TRUE(p) << name;
@@ -171,15 +172,16 @@ TEST(ExpressionDeck, HostileExpressionsAreRefusedAndTheLoadGoesOn) {
     for (const char* name : {"sys", "semi", "inc", "long", "bits"}) EXPECT_EQ(Para(*d, name, false)->function, nullptr);
     CheckValues(*d, {{"good", false, 2, 4.0}, {"pexp1", true, 2, 0.0}, {"pexp2", true, 2, 6.0}});
     // The fields read 0 for the refused ones and go on.
-    const std::vector<long long> n1 = d->Read(kNode, 1);
+    const std::vector<long long> n1 = d->Current(kNode, 1);
+    const FieldSlots node(kNode);
     ASSERT_EQ(n1.size(), 8u);
-    EXPECT_EQ(Real(n1[2]), 0.0);
-    EXPECT_EQ(Real(n1[3]), 4.0);
-    EXPECT_EQ(Real(n1[4]), 0.0);
-    const std::vector<long long> n2 = d->Read(kNode, 2);
+    EXPECT_EQ(Real(n1[node["X"]]), 0.0);
+    EXPECT_EQ(Real(n1[node["Y"]]), 4.0);
+    EXPECT_EQ(Real(n1[node["Z"]]), 0.0);
+    const std::vector<long long> n2 = d->Current(kNode, 2);
     ASSERT_EQ(n2.size(), 8u);
-    EXPECT_EQ(Real(n2[2]), 0.0);
-    EXPECT_EQ(Real(n2[3]), 6.0);
+    EXPECT_EQ(Real(n2[node["X"]]), 0.0);
+    EXPECT_EQ(Real(n2[node["Y"]]), 6.0);
 }
 
 // An expression in angle brackets longer than the expression field is kept whole: written on over
@@ -188,10 +190,10 @@ TEST(ExpressionDeck, LongFieldExpressionIsWrittenWhole) {
     std::string expression;
     for (int i = 0; i < 75; ++i) expression += "a+";
     expression += "a";  // 151 characters: 76 times a
-    auto d = Deck::FromFiles({{"main.k", "*KEYWORD\n*PARAMETER\nRa        2.0\n*NODE\n1, <" + expression +
+    auto d = TestDeck::FromFiles({{"main.k", "*KEYWORD\n*PARAMETER\nRa        2.0\n*NODE\n1, <" + expression +
                                              ">, 0.0, 0.0\n*END\n"}});
     ASSERT_TRUE(d->Loaded()) << d->Log();
-    EXPECT_DOUBLE_EQ(Real(d->Read(kNode, 1)[2]), 152.0);
+    EXPECT_DOUBLE_EQ(Real(d->Current(kNode, 1)[2]), 152.0);
     const KwdPara* p = Para(*d, "pexp1", true);
     ASSERT_TRUE(p);
     EXPECT_DOUBLE_EQ(kwdpara::RealValue(*p), 152.0);
@@ -206,10 +208,10 @@ TEST(ExpressionDeck, LongFieldExpressionIsWrittenWhole) {
     for (++at; at != lines.end() && at->rfind("          ", 0) == 0; ++at) whole += at->substr(10);
     EXPECT_EQ(whole, expression) << modeltest::ReadFile(out);
 
-    auto again = Deck::FromFiles({{"main.k", modeltest::ReadFile(out)}});
+    auto again = TestDeck::FromFiles({{"main.k", modeltest::ReadFile(out)}});
     ASSERT_TRUE(again->Loaded()) << again->Log();
-    EXPECT_DOUBLE_EQ(Real(again->Read(kNode, 1)[2]), 152.0);
-    EXPECT_EQ(again->LogCount("refused"), 0) << again->Log();
+    EXPECT_DOUBLE_EQ(Real(again->Current(kNode, 1)[2]), 152.0);
+    EXPECT_EQ(again->CountContaining("refused"), 0) << again->Log();
     const std::string out2 = again->File("again.k");
     again->Model().GetSubsystems().front()->SetOutFn(out2.c_str());
     ASSERT_EQ(again->Model().WriteModel(KWD_OUT_NORMAL, nullptr, 0), 1);
@@ -242,7 +244,7 @@ TEST(ExpressionDeck, ModelEvaluatesAgainAndCompilesOnlyInItsOwnChain) {
 }
 
 TEST(ExpressionDeck, NamesUpToTheFieldWidthAndReservedWords) {
-    auto d = Deck::FromFiles({{"main.k",
+    auto d = TestDeck::FromFiles({{"main.k",
                                "*KEYWORD\n"
                                "*PARAMETER +\n"
                                "Rthickness_outer    1.5                 Rret                2.0\n"
@@ -258,7 +260,7 @@ TEST(ExpressionDeck, NamesUpToTheFieldWidthAndReservedWords) {
     CheckValues(*d, {{"twice_the_outer", false, 2, 3.0}, {"words", false, 2, 432.0}, {"arg1", false, 2, 3.5},
                      {"mixed", false, 2, 6.5}});
     EXPECT_EQ(Para(*d, "twice_the_outer", false)->argNames, (std::vector<std::string>{"thickness_outer"}));
-    EXPECT_EQ(d->LogCount("refused"), 0) << d->Log();
+    EXPECT_EQ(d->CountContaining("refused"), 0) << d->Log();
 }
 
 TEST(ExpressionDeck, PluginTablesGoWithTheirModel) {

@@ -7,18 +7,17 @@
 
 #include "support/include_test_util.h"
 #include "util/line_file.h"
-
-using includetest::Deck;
+using decktest::FieldSlots;
 using readertest::Text;
 
 namespace {
 
 constexpr int kNode = 170, kInclude = 1224;
 
-std::vector<long long> NodeIds(Deck& d) { return d.Ids(kNode); }
+std::vector<long long> NodeIds(TestDeck& d) { return d.Ids(kNode); }
 
 TEST(IncludeTree, FilesFoundBesideTheDeckAndThroughPathsAtAnyDepth) {
-    auto d = Deck::FromFixture("tree");
+    auto d = TestDeck::FromFolder("includes/tree");
     ASSERT_TRUE(d->Loaded()) << d->Log();
     // grand.k (node 99) lies beside a/child.k only.
     EXPECT_EQ(NodeIds(*d), (std::vector<long long>{1, 2, 3, 4, 10, 11}));
@@ -40,12 +39,12 @@ TEST(IncludeTree, FilesFoundBesideTheDeckAndThroughPathsAtAnyDepth) {
     const std::pair<long long, int> stamps[] = {{1, 1}, {2, 2}, {10, 3}, {11, 4}, {3, 5}, {4, 6}};
     for (const auto& s : stamps) EXPECT_EQ(d->SubsystemOf(kNode, s.first), s.second) << "node " << s.first;
     // The message names the last place tried: the one path folder known by then.
-    EXPECT_EQ(d->LogCount("Error - Include File " + d->File("lib/grand.k") + " Not open"), 1) << d->Log();
-    EXPECT_EQ(d->LogCount("  Error occurs in file " + d->File("a/child.k") + " line # 6"), 1) << d->Log();
+    EXPECT_EQ(d->CountContaining("Error - Include File " + d->File("lib/grand.k") + " Not open"), 1) << d->Log();
+    EXPECT_EQ(d->CountContaining("  Error occurs in file " + d->File("a/child.k") + " line # 6"), 1) << d->Log();
 }
 
 TEST(IncludeTree, PathFoldersInTheirOrderAbsoluteAndContinued) {
-    auto d = Deck::Empty();
+    auto d = TestDeck::Empty();
     d->Write({{"abs/one.k", "*KEYWORD\n*NODE\n       1\n*END\n"},
               {"rel/two.k", "*KEYWORD\n*NODE\n       2\n*END\n"},
               {"longfolder/three.k", "*KEYWORD\n*NODE\n       3\n*END\n"},
@@ -60,14 +59,14 @@ TEST(IncludeTree, PathFoldersInTheirOrderAbsoluteAndContinued) {
 }
 
 TEST(IncludeTree, NameContinuedOverTwoLinesAndBlankLinesPassedOver) {
-    auto d = Deck::FromFiles({{"main.k", "*KEYWORD\n*INCLUDE\nsub/lo +\nng.k\n\nb.k\n*NODE\n       1\n*END\n"},
+    auto d = TestDeck::FromFiles({{"main.k", "*KEYWORD\n*INCLUDE\nsub/lo +\nng.k\n\nb.k\n*NODE\n       1\n*END\n"},
                               {"sub/long.k", "*KEYWORD\n*NODE\n       2\n*END\n"},
                               {"b.k", "*KEYWORD\n*NODE\n       3\n*END\n"}});
     ASSERT_TRUE(d->Loaded());
     EXPECT_EQ(NodeIds(*d), (std::vector<long long>{1, 2, 3}));
     // One record: a continuation block, a final block with the file's id, an
     // empty block that names no file, and the last file's block.
-    const std::vector<long long> rec = d->Stored(kInclude, 1);
+    const std::vector<long long> rec = d->Record(kInclude, 1);
     ASSERT_GE(rec.size(), 2u + 4 * 21);
     EXPECT_EQ(Text(rec, 2, 20), "sub/lo +");
     EXPECT_EQ(Text(rec, 23, 20), "ng.k");
@@ -78,7 +77,7 @@ TEST(IncludeTree, NameContinuedOverTwoLinesAndBlankLinesPassedOver) {
 }
 
 TEST(IncludeTree, MissingFileLoggedAndSkippedTheOthersRead) {
-    auto d = Deck::FromFiles({{"main.k", "*KEYWORD\n*INCLUDE\na.k\nmissing.k\nc.k\n*NODE\n       1\n*END\n"},
+    auto d = TestDeck::FromFiles({{"main.k", "*KEYWORD\n*INCLUDE\na.k\nmissing.k\nc.k\n*NODE\n       1\n*END\n"},
                               {"a.k", "*KEYWORD\n*NODE\n       2\n*END\n"},
                               {"c.k", "*KEYWORD\n*NODE\n       3\n*END\n"}});
     ASSERT_TRUE(d->Loaded());
@@ -87,9 +86,9 @@ TEST(IncludeTree, MissingFileLoggedAndSkippedTheOthersRead) {
     ASSERT_EQ(files.size(), 3u);
     EXPECT_EQ(files[1].name, "a.k");
     EXPECT_EQ(files[2].name, "c.k");
-    EXPECT_EQ(d->LogCount("Error - Include File " + d->File("missing.k") + " Not open"), 1) << d->Log();
+    EXPECT_EQ(d->CountContaining("Error - Include File " + d->File("missing.k") + " Not open"), 1) << d->Log();
     // Each block names the file read from it; the missing one none.
-    const std::vector<long long> rec = d->Stored(kInclude, 1);
+    const std::vector<long long> rec = d->Record(kInclude, 1);
     ASSERT_EQ(rec.size(), 2u + 3 * 21);
     EXPECT_EQ(rec[22], 2);
     EXPECT_EQ(rec[43], 0);
@@ -98,19 +97,19 @@ TEST(IncludeTree, MissingFileLoggedAndSkippedTheOthersRead) {
 
 TEST(IncludeTree, SelfIncludeRefused) {
     for (const char* name : {"main.k", "./main.k", "sub/../main.k"}) {
-        auto d = Deck::FromFiles({{"main.k", std::string("*KEYWORD\n*NODE\n       1\n*INCLUDE\n") + name + "\n*END\n"},
+        auto d = TestDeck::FromFiles({{"main.k", std::string("*KEYWORD\n*NODE\n       1\n*INCLUDE\n") + name + "\n*END\n"},
                                   {"sub/x.k", "*KEYWORD\n*END\n"}});
         ASSERT_TRUE(d->Loaded()) << name;
         EXPECT_EQ(d->Files().size(), 1u) << name;
         EXPECT_EQ(NodeIds(*d), (std::vector<long long>{1})) << name;
-        EXPECT_EQ(d->LogCount("Can not include parent file: "), 1) << name << d->Log();
+        EXPECT_EQ(d->CountContaining("Can not include parent file: "), 1) << name << d->Log();
         // The line reached when the file list ended, and the resolved name.
         EXPECT_NE(d->Log().find("\nat line 6 of file " + d->Dir() + "/" + name), std::string::npos) << d->Log();
     }
 }
 
 TEST(IncludeTree, CycleRefusedSiblingsReadTwice) {
-    auto d = Deck::FromFiles({{"main.k", "*KEYWORD\n*INCLUDE\na.k\nshared.k\nshared.k\n*END\n"},
+    auto d = TestDeck::FromFiles({{"main.k", "*KEYWORD\n*INCLUDE\na.k\nshared.k\nshared.k\n*END\n"},
                               {"a.k", "*KEYWORD\n*INCLUDE\nb.k\n*NODE\n       1\n*END\n"},
                               {"b.k", "*KEYWORD\n*INCLUDE\nmain.k\na.k\nlink.k\n*NODE\n       2\n*END\n"},
                               {"shared.k", "*KEYWORD\n*NODE\n       3\n*END\n"}});
@@ -124,12 +123,12 @@ TEST(IncludeTree, CycleRefusedSiblingsReadTwice) {
     EXPECT_EQ(files[2].name, "b.k");
     EXPECT_EQ(files[3].name, "shared.k");
     EXPECT_EQ(files[4].name, "shared.k");
-    EXPECT_EQ(d->LogCount("Can not include parent file: "), 3) << d->Log();
+    EXPECT_EQ(d->CountContaining("Can not include parent file: "), 3) << d->Log();
     EXPECT_EQ(NodeIds(*d), (std::vector<long long>{1, 2, 3}));
 }
 
 TEST(IncludeTree, OnlyRegularFilesAreRead) {
-    auto d = Deck::FromFiles({{"main.k", "*KEYWORD\n*INCLUDE\npipe.k\nfolder.k\n/dev/null\nok.k\n*END\n"},
+    auto d = TestDeck::FromFiles({{"main.k", "*KEYWORD\n*INCLUDE\npipe.k\nfolder.k\n/dev/null\nok.k\n*END\n"},
                               {"ok.k", "*KEYWORD\n*NODE\n       1\n*END\n"}});
     ASSERT_EQ(mkfifo(d->File("pipe.k").c_str(), 0600), 0);
     ASSERT_EQ(mkdir(d->File("folder.k").c_str(), 0700), 0);
@@ -137,14 +136,14 @@ TEST(IncludeTree, OnlyRegularFilesAreRead) {
     ASSERT_TRUE(d->Loaded());
     EXPECT_EQ(d->Files().size(), 2u);
     EXPECT_EQ(NodeIds(*d), (std::vector<long long>{1}));
-    EXPECT_EQ(d->LogCount("Error - Include File " + d->File("pipe.k") + " Not open"), 1) << d->Log();
-    EXPECT_EQ(d->LogCount("Error - Include File " + d->File("folder.k") + " Not open"), 1) << d->Log();
-    EXPECT_EQ(d->LogCount("Error - Include File /dev/null Not open"), 1) << d->Log();
+    EXPECT_EQ(d->CountContaining("Error - Include File " + d->File("pipe.k") + " Not open"), 1) << d->Log();
+    EXPECT_EQ(d->CountContaining("Error - Include File " + d->File("folder.k") + " Not open"), 1) << d->Log();
+    EXPECT_EQ(d->CountContaining("Error - Include File /dev/null Not open"), 1) << d->Log();
 }
 
 TEST(IncludeTree, FileReadersOpenNoFifo) {
     // The readers under the include check refuse a FIFO too, without waiting for a writer.
-    auto d = Deck::Empty();
+    auto d = TestDeck::Empty();
     ASSERT_EQ(mkfifo(d->File("pipe.k").c_str(), 0600), 0);
     KwdInputFile lines(d->File("pipe.k").c_str());
     EXPECT_FALSE(lines.IsOk());
@@ -158,7 +157,7 @@ TEST(IncludeTree, LongPathIsNeverCut) {
     // Three folders of 200 characters and a name continued over several lines.
     const std::string part(200, 'f');
     const std::string rel = part + "1/" + part + "2/" + part + "3/deep_file_name.k";
-    auto d = Deck::Empty();
+    auto d = TestDeck::Empty();
     d->Write({{rel, "*KEYWORD\n*NODE\n       7\n*END\n"}});
     std::string lines;
     for (size_t at = 0; at < rel.size(); at += 60) {
@@ -175,16 +174,17 @@ TEST(IncludeTree, LongPathIsNeverCut) {
 
 TEST(IncludeTree, LongFormatPlusReadsTheFilesInLongFormat) {
     // 20-column fields: NID, X, Y, Z.
-    auto d = Deck::FromFiles({{"main.k", "*KEYWORD\n*INCLUDE +\nlong.k\n*NODE\n       1       5.0\n*END\n"},
+    auto d = TestDeck::FromFiles({{"main.k", "*KEYWORD\n*INCLUDE +\nlong.k\n*NODE\n       1       5.0\n*END\n"},
                               {"long.k", "*KEYWORD\n*NODE\n"
                                          "                  12                 1.5                 2.5\n*END\n"}});
     ASSERT_TRUE(d->Loaded());
     EXPECT_EQ(NodeIds(*d), (std::vector<long long>{1, 12}));
-    const std::vector<long long> n = d->Read(kNode, 12);
+    const std::vector<long long> n = d->Current(kNode, 12);
+    const FieldSlots node(kNode);
     ASSERT_GE(n.size(), 5u);
-    EXPECT_EQ(readertest::Real(n[2]), 1.5);
-    EXPECT_EQ(readertest::Real(n[3]), 2.5);
-    EXPECT_EQ(readertest::Real(d->Read(kNode, 1)[2]), 5.0);  // the deck itself keeps its format
+    EXPECT_EQ(readertest::Real(n[node["X"]]), 1.5);
+    EXPECT_EQ(readertest::Real(n[node["Y"]]), 2.5);
+    EXPECT_EQ(readertest::Real(d->Current(kNode, 1)[2]), 5.0);  // the deck itself keeps its format
 }
 
 }  // namespace
@@ -194,10 +194,10 @@ namespace {
 // A *SUBSYSTEMID whose number another file of the model holds is refused with
 // a reader message; the file keeps its own id and its records keep their stamp.
 TEST(IncludeTree, SubsystemIdTakenByAnotherFileIsRefused) {
-    auto d = Deck::FromFiles({{"main.k", "*KEYWORD\n*INCLUDE\nchild.k\n*NODE\n       1\n*END\n"},
+    auto d = TestDeck::FromFiles({{"main.k", "*KEYWORD\n*INCLUDE\nchild.k\n*NODE\n       1\n*END\n"},
                               {"child.k", "*KEYWORD\n*SUBSYSTEMID 1\n*NODE\n       2\n*SUBSYSTEMID 7\n*NODE\n       3\n*END\n"}});
     ASSERT_TRUE(d->Loaded()) << d->Log();
-    EXPECT_EQ(d->LogCount("Wrong data SUBSYSTEMID_1"), 1) << d->Log();
+    EXPECT_EQ(d->CountContaining("Wrong data SUBSYSTEMID_1"), 1) << d->Log();
     const auto files = d->Files();
     ASSERT_EQ(files.size(), 2u);
     EXPECT_EQ(files[0].id, 1);
@@ -212,7 +212,7 @@ TEST(IncludeTree, SubsystemIdTakenByAnotherFileIsRefused) {
 namespace {
 
 TEST(IncludeTree, OtherGroupsThatNameKeywordFiles) {
-    auto d = Deck::FromFiles(
+    auto d = TestDeck::FromFiles(
         {{"main.k", "*KEYWORD\n*IGA_INCLUDE_BEZIER\nbez.k\n         1         2         3\n"
                     "*DUALCESE_MODEL\nSI        model1.k\nSI        model2.k\n*DUALCESE_INCLUDE_MODEL\nmodel3.k\n*END\n"},
          {"bez.k", "*KEYWORD\n*NODE\n       1\n*END\n"},
@@ -226,21 +226,21 @@ TEST(IncludeTree, OtherGroupsThatNameKeywordFiles) {
     EXPECT_EQ(files[1].name, "bez.k");
     EXPECT_EQ(files[4].name, "model3.k");
     // The Bezier record: its loaded mark above the store's bits, the first card's mask 1.
-    const std::vector<long long> bez = d->Stored(1386, 1);
+    const std::vector<long long> bez = d->Record(1386, 1);
     ASSERT_GE(bez.size(), 27u);
     EXPECT_EQ(static_cast<unsigned long long>(bez[1]) >> kReaderMarkShift, 1u);
     EXPECT_EQ(Text(bez, 2, 20), "bez.k");
     EXPECT_EQ(bez[22], 1);
     EXPECT_EQ(std::vector<long long>(bez.begin() + 23, bez.begin() + 26), (std::vector<long long>{1, 2, 3}));
     // *DUALCESE_MODEL: the unit system, then the name, then the file's id, per line.
-    const std::vector<long long> model = d->Stored(1421, 1);
+    const std::vector<long long> model = d->Record(1421, 1);
     ASSERT_EQ(model.size(), 2u + 2 * 22);
     EXPECT_EQ(Text(model, 2, 3), "SI");
     EXPECT_EQ(Text(model, 5, 18), "model1.k");
     EXPECT_EQ(model[23], 3);
     EXPECT_EQ(Text(model, 27, 18), "model2.k");
     EXPECT_EQ(model[45], 4);
-    EXPECT_EQ(d->Stored(1421, 2)[22], 5);
+    EXPECT_EQ(d->Record(1421, 2)[22], 5);
 }
 
 }  // namespace

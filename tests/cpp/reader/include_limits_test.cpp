@@ -11,8 +11,6 @@
 
 #include "support/include_test_util.h"
 
-using includetest::Deck;
-
 namespace {
 
 constexpr int kNode = 170;
@@ -39,7 +37,7 @@ std::map<std::string, std::string> Chain(int files) {
 
 TEST(IncludeLimits, NestingDeeperThanTheLimitIsRefusedAndTheLoadGoesOn) {
     const int depth = KwdModel::kMaxIncludeDepth;
-    auto d = Deck::FromFiles(Chain(depth + 5));
+    auto d = TestDeck::FromFiles(Chain(depth + 5));
     ASSERT_TRUE(d->Loaded());
     EXPECT_EQ(static_cast<int>(d->Files().size()), depth);
     // The last file read still reads what follows its refused include; nothing below it is read.
@@ -47,18 +45,18 @@ TEST(IncludeLimits, NestingDeeperThanTheLimitIsRefusedAndTheLoadGoesOn) {
     EXPECT_EQ(ids.size(), 2u * depth);
     EXPECT_EQ(*std::max_element(ids.begin(), ids.end()), 10000 + depth);
     EXPECT_EQ(std::count(ids.begin(), ids.end(), depth + 1), 0);
-    EXPECT_EQ(d->LogCount("Include nesting deeper than 100 files refused: " + d->File(ChainName(depth))), 1)
+    EXPECT_EQ(d->CountContaining("Include nesting deeper than 100 files refused: " + d->File(ChainName(depth))), 1)
         << d->Log();
-    EXPECT_EQ(d->LogCount("Include nesting deeper than"), 1);
+    EXPECT_EQ(d->CountContaining("Include nesting deeper than"), 1);
 }
 
 // Thousands of nested includes once ended the host process through the stack: a thread with a
 // small stack loads a 1,000-deep chain to its limit.
 TEST(IncludeLimits, DeepChainLoadsInAThreadWithASmallStack) {
-    auto d = Deck::Empty();
+    auto d = TestDeck::Empty();
     d->Write(Chain(1000));
     struct Job {
-        Deck* deck;
+        TestDeck* deck;
         bool loaded = false;
     } job{d.get()};
     pthread_attr_t attr;
@@ -89,13 +87,13 @@ TEST(IncludeLimits, OneLoadReadsAtMostTheCapOfIncludeFiles) {
         if (i + 1 < levels) text += "*INCLUDE\n" + ChainName(i + 1) + "\n" + ChainName(i + 1) + "\n";
         files[ChainName(i)] = text + "*END\n";
     }
-    auto d = Deck::FromFiles(files);
+    auto d = TestDeck::FromFiles(files);
     ASSERT_TRUE(d->Loaded());
     EXPECT_EQ(static_cast<long long>(d->Files().size()), 1 + KwdModel::kMaxIncludeReads);
-    EXPECT_EQ(d->LogCount("More than 10000 include files in one load, refused: "), 1) << d->Log().substr(0, 2000);
+    EXPECT_EQ(d->CountContaining("More than 10000 include files in one load, refused: "), 1) << d->Log().substr(0, 2000);
     // The files read name 10,001 more includes after the cap (each level-13 file names none): one
     // line counts them all.
-    EXPECT_EQ(d->LogCount("include files not read: one load reads at most 10000"), 1);
+    EXPECT_EQ(d->CountContaining("include files not read: one load reads at most 10000"), 1);
     // The cap is per load: the next load reads its includes again.
     d->Write({{"main.k", "*KEYWORD\n*INCLUDE\nx.k\n*END\n"}, {"x.k", "*KEYWORD\n*NODE\n       7\n*END\n"}});
     d->Load(d->File("main.k"));
@@ -113,7 +111,7 @@ TEST(IncludeLimits, ManyParametersLoadCorrectly) {
     deck += "*PARAMETER_EXPRESSION\nRsum      q000001+q019999+zz\nRzz       q000002*2\n";
     deck += "*PARAMETER_LOCAL\nRq000007  -7.0\n";
     deck += "*NODE\n       1        &q012345            &new            &sum\n*END\n";
-    auto d = Deck::FromFiles({{"main.k", deck}});
+    auto d = TestDeck::FromFiles({{"main.k", deck}});
     ASSERT_TRUE(d->Loaded());
     KwdModel& m = d->Model();
     EXPECT_EQ(m.GetParaCount(), n + 3);  // the names, new, sum, zz
@@ -132,8 +130,8 @@ TEST(IncludeLimits, ManyParametersLoadCorrectly) {
     EXPECT_EQ(value("zz", false), 4.0);
     EXPECT_EQ(value("sum", false), 1.0 + 19999.0 + 4.0);
     EXPECT_EQ(value("q000007", true), -7.0);
-    EXPECT_EQ(d->LogCount("Duplicate parameter: \"q000005\", the first one is used."), 1);
-    const std::vector<long long> node = d->Read(kNode, 1);
+    EXPECT_EQ(d->CountContaining("Duplicate parameter: \"q000005\", the first one is used."), 1);
+    const std::vector<long long> node = d->Current(kNode, 1);
     ASSERT_GE(node.size(), 5u);
     EXPECT_EQ(readertest::Real(node[2]), 12345.0);
     EXPECT_EQ(readertest::Real(node[3]), 1.5);

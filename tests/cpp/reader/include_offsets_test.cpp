@@ -6,8 +6,7 @@
 
 #include "support/include_test_util.h"
 #include "schema/kwdtables.h"
-
-using includetest::Deck;
+using decktest::FieldSlots;
 using readertest::Real;
 
 namespace {
@@ -17,14 +16,14 @@ constexpr int kShell = 134, kBeam = 136, kNode = 170, kCurve = 1007, kPart = 111
 
 class OffsetDeck : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { deck = Deck::FromFixture("offsets").release(); }
+    static void SetUpTestSuite() { deck = TestDeck::FromFolder("includes/offsets").release(); }
     static void TearDownTestSuite() {
         delete deck;
         deck = nullptr;
     }
-    static Deck* deck;
+    static TestDeck* deck;
 };
-Deck* OffsetDeck::deck = nullptr;
+TestDeck* OffsetDeck::deck = nullptr;
 
 TEST_F(OffsetDeck, IdsOfTheTransformedFileAreMoved) {
     ASSERT_TRUE(deck->Loaded()) << deck->Log();
@@ -36,28 +35,31 @@ TEST_F(OffsetDeck, IdsOfTheTransformedFileAreMoved) {
 }
 
 TEST_F(OffsetDeck, ReferencesAreMovedByTheKindTheyName) {
-    const std::vector<long long> shell = deck->Read(kShell, 2001);
+    const std::vector<long long> shell = deck->Current(kShell, 2001);
+    const FieldSlots shellFields(kShell, shell);
     ASSERT_GE(shell.size(), 12u);
-    EXPECT_EQ(shell[2], 2001);
-    EXPECT_EQ(shell[3], 11);  // part: IDPOFF
+    EXPECT_EQ(shell[shellFields["EID"]], 2001);
+    EXPECT_EQ(shell[shellFields["PID"]], 11);  // part: IDPOFF
     EXPECT_EQ(std::vector<long long>(shell.begin() + 4, shell.begin() + 10),
               (std::vector<long long>{1001, 1002, 1003, 1004, 0, 0}));  // 0 stays 0
 
     // *PART: SECID by IDROFF, MID by IDMOFF, the negative ADPOPT a curve by IDFOFF.
-    const std::vector<long long> part = deck->Read(kPart, 11);
+    const std::vector<long long> part = deck->Current(kPart, 11);
+    const FieldSlots partFields(kPart);
     ASSERT_GE(part.size(), 31u);
-    EXPECT_EQ(part[23], 11);
-    EXPECT_EQ(part[24], 8);
-    EXPECT_EQ(part[25], 21);
-    EXPECT_EQ(part[26], 0);
-    EXPECT_EQ(part[29], -45);
+    EXPECT_EQ(part[partFields["PID"]], 11);
+    EXPECT_EQ(part[partFields["SECID"]], 8);
+    EXPECT_EQ(part[partFields["MID"]], 21);
+    EXPECT_EQ(part[partFields["EOSID"]], 0);
+    EXPECT_EQ(part[partFields["ADPOPT"]], -45);
 
-    const std::vector<long long> set = deck->Read(kNodeSet, 31);
+    const std::vector<long long> set = deck->Current(kNodeSet, 31);
+    const FieldSlots setFields(kNodeSet, set);
     ASSERT_GE(set.size(), 17u);
-    EXPECT_EQ(set[3], 31);
-    EXPECT_EQ(set[14], 1001);
-    EXPECT_EQ(set[15], 1002);
-    EXPECT_EQ(set[16], 0);
+    EXPECT_EQ(set[setFields["SID"]], 31);
+    EXPECT_EQ(set[setFields["NID1"]], 1001);
+    EXPECT_EQ(set[setFields["NID2"]], 1002);
+    EXPECT_EQ(set[setFields["NID3"]], 0);
 }
 
 TEST_F(OffsetDeck, PlainIncludeInheritsTheOffsets) {
@@ -68,7 +70,7 @@ TEST_F(OffsetDeck, PlainIncludeInheritsTheOffsets) {
     EXPECT_EQ(files[2].parent, 2);
     EXPECT_EQ(files[3].name, "plain.k");
     EXPECT_EQ(deck->SubsystemOf(kNode, 1009), 3);
-    const std::vector<long long> shell = deck->Read(kShell, 2003);
+    const std::vector<long long> shell = deck->Current(kShell, 2003);
     ASSERT_GE(shell.size(), 8u);
     EXPECT_EQ(std::vector<long long>(shell.begin() + 2, shell.begin() + 8),
               (std::vector<long long>{2003, 11, 1009, 1001, 1002, 1009}));
@@ -77,35 +79,35 @@ TEST_F(OffsetDeck, PlainIncludeInheritsTheOffsets) {
 }
 
 TEST_F(OffsetDeck, TransformRecordNamesItsFile) {
-    const std::vector<long long> rec = deck->Stored(kInclude, 1);
+    const std::vector<long long> rec = deck->Record(kInclude, 1);
     ASSERT_GE(rec.size(), 2u);
     EXPECT_EQ(rec[1] & 0xFFFF, 2);
     EXPECT_EQ(readertest::Text(rec, 2, 20), "part.k");
 }
 
 TEST(IncludeOffsets, TransformWithoutItsCardsReadsWithNoOffsets) {
-    auto d = Deck::FromFiles({{"main.k", "*KEYWORD\n*INCLUDE_TRANSFORM\nsub.k\n*END\n"},
+    auto d = TestDeck::FromFiles({{"main.k", "*KEYWORD\n*INCLUDE_TRANSFORM\nsub.k\n*END\n"},
                               {"sub.k", "*KEYWORD\n*NODE\n       3\n*END\n"}});
     ASSERT_TRUE(d->Loaded());
     EXPECT_EQ(d->Ids(kNode), (std::vector<long long>{3}));
     // The missing cards take their defaults: unit factors 1.
-    const std::vector<long long> rec = d->Stored(kInclude, 1);
+    const std::vector<long long> rec = d->Record(kInclude, 1);
     ASSERT_GE(rec.size(), 45u);
     EXPECT_EQ(rec[1] & 0xFFFF, 2);
 }
 
 TEST(IncludeOffsets, UnreadTransformFileNamesNoInputFile) {
-    auto d = Deck::FromFiles({{"main.k", "*KEYWORD\n*INCLUDE_TRANSFORM\nmissing.k\n  100\n*INCLUDE\nb.k\n*END\n"},
+    auto d = TestDeck::FromFiles({{"main.k", "*KEYWORD\n*INCLUDE_TRANSFORM\nmissing.k\n  100\n*INCLUDE\nb.k\n*END\n"},
                               {"b.k", "*KEYWORD\n*NODE\n       3\n*END\n"}});
     ASSERT_TRUE(d->Loaded());
     // b.k became input file 2, the id the transform had been given.
     EXPECT_EQ(d->Files().size(), 2u);
-    EXPECT_EQ(d->Stored(kInclude, 1)[1] & 0xFFFF, 0);
+    EXPECT_EQ(d->Record(kInclude, 1)[1] & 0xFFFF, 0);
     EXPECT_EQ(d->Ids(kNode), (std::vector<long long>{3}));
 }
 
 TEST(IncludeOffsets, AutoOffsetGoesPastTheLargestIds) {
-    auto d = Deck::FromFiles({{"main.k", "*KEYWORD\n*NODE\n    5000\n       1\n"
+    auto d = TestDeck::FromFiles({{"main.k", "*KEYWORD\n*NODE\n    5000\n       1\n"
                                          "*ELEMENT_SHELL\n     800       1       1       1       1       1\n"
                                          "*ELEMENT_BEAM\n    1200       1       1       1\n"
                                          "*INCLUDE_AUTO_OFFSET\nauto.k\n*END\n"},
@@ -115,7 +117,7 @@ TEST(IncludeOffsets, AutoOffsetGoesPastTheLargestIds) {
     EXPECT_EQ(d->Ids(kNode), (std::vector<long long>{1, 5000, 5001, 5002}));
     EXPECT_EQ(d->Ids(kShell), (std::vector<long long>{800, 1201}));
     EXPECT_EQ(d->Ids(kBeam), (std::vector<long long>{1200}));
-    const std::vector<long long> shell = d->Read(kShell, 1201);
+    const std::vector<long long> shell = d->Current(kShell, 1201);
     ASSERT_GE(shell.size(), 8u);
     EXPECT_EQ(std::vector<long long>(shell.begin() + 4, shell.begin() + 8),
               (std::vector<long long>{5001, 5002, 5001, 5002}));
@@ -123,7 +125,7 @@ TEST(IncludeOffsets, AutoOffsetGoesPastTheLargestIds) {
 }
 
 TEST(IncludeOffsets, AutoOffsetUserTakesTheLargerBound) {
-    auto d = Deck::FromFiles({{"main.k", "*KEYWORD\n*NODE\n      20\n"
+    auto d = TestDeck::FromFiles({{"main.k", "*KEYWORD\n*NODE\n      20\n"
                                          "*INCLUDE_AUTO_OFFSET_USER\nauto.k\n       100         0\n*END\n"},
                               {"auto.k", "*KEYWORD\n*NODE\n       1\n"
                                          "*ELEMENT_SHELL\n       1       1       1       1       1       1\n*END\n"}});
@@ -133,17 +135,18 @@ TEST(IncludeOffsets, AutoOffsetUserTakesTheLargerBound) {
 }
 
 TEST(IncludeOffsets, ParameterOfTypeKeepsItsValueOthersTakeTheOffset) {
-    auto d = Deck::FromFiles(
+    auto d = TestDeck::FromFiles(
         {{"main.k", "*KEYWORD\n*PARAMETER_TYPE\nIpid      5         PID\n*PARAMETER\nInode     3\n"
                     "*INCLUDE_TRANSFORM\nsub.k\n       100         0        10\n*END\n"},
          {"sub.k", "*KEYWORD\n*NODE\n       3\n*ELEMENT_SHELL\n       1    &pid   &node       3       3       3\n*END\n"}});
     ASSERT_TRUE(d->Loaded());
-    const std::vector<long long> shell = d->Read(kShell, 1);
+    const std::vector<long long> shell = d->Current(kShell, 1);
+    const FieldSlots shellFields(kShell, shell);
     ASSERT_GE(shell.size(), 8u);
-    EXPECT_EQ(shell[3], 5);    // a *PARAMETER_TYPE value names the part as it is
-    EXPECT_EQ(shell[4], 103);  // an ordinary parameter is moved like any value
-    EXPECT_EQ(shell[5], 103);
-    const std::vector<long long> stored = d->Stored(kShell, 1);
+    EXPECT_EQ(shell[shellFields["PID"]], 5);   // a *PARAMETER_TYPE value names the part as it is
+    EXPECT_EQ(shell[shellFields["N1"]], 103);  // an ordinary parameter is moved like any value
+    EXPECT_EQ(shell[shellFields["N2"]], 103);
+    const std::vector<long long> stored = d->Record(kShell, 1);
     const auto uses = includetest::UsesOf(stored, includetest::AreaOf(stored, kShell));
     ASSERT_EQ(uses.size(), 2u);
     EXPECT_EQ(uses[0], (includetest::Use{"pid", 3, 1, 0}));
@@ -158,7 +161,7 @@ TEST(IncludeOffsets, RigidBodyOfAJointSettledAtTheEndOfTheFile) {
     // *INCLUDE_TRIM: parts past 10, nodal rigid bodies past 50. A joint's rigid
     // body is a nodal rigid body when the moved id names one, else a part when
     // that exists, else a nodal rigid body; the stored joint keeps the result.
-    auto d = Deck::FromFiles(
+    auto d = TestDeck::FromFiles(
         {{"main.k", "*KEYWORD\n*PART\nmain part\n        10         1         1\n"
                     "*CONSTRAINED_NODAL_RIGID_BODY\n        50\n*INCLUDE_TRIM\ntrim.k\n*END\n"},
          {"trim.k", "*KEYWORD\n*CONSTRAINED_JOINT_COOR_SPHERICAL\n"
@@ -170,11 +173,12 @@ TEST(IncludeOffsets, RigidBodyOfAJointSettledAtTheEndOfTheFile) {
     ASSERT_TRUE(d->Loaded()) << d->Log();
     EXPECT_EQ(d->Ids(1111), (std::vector<long long>{10, 12}));
     EXPECT_EQ(d->Ids(1051), (std::vector<long long>{50, 51}));
-    const std::vector<long long> nrb = d->Read(1051, 51);
+    const std::vector<long long> nrb = d->Current(1051, 51);
+    const FieldSlots rigid(1051, nrb);
     ASSERT_GE(nrb.size(), 5u);
-    EXPECT_EQ(nrb[4], 1);  // NSID 0 took PID as read; no node sets to move it past
+    EXPECT_EQ(nrb[rigid["NSID"]], 1);  // NSID 0 took PID as read; no node sets to move it past
     ASSERT_EQ(d->Count(1046), 1);
-    const std::vector<long long> joint = d->Stored(1046, d->Ids(1046)[0]);
+    const std::vector<long long> joint = d->Record(1046, d->Ids(1046)[0]);
     // The joint's cards follow its id and heading card.
     const size_t at = 2 + KwdUtility::GetKeywordCardSizeIP(constrained_joint_title, 2) + 1;
     ASSERT_GE(joint.size(), at + 15);
@@ -201,7 +205,7 @@ TEST(IncludeOffsets, TransformOffsetsSpreadOverTheKinds) {
 }
 
 TEST(IncludeOffsets, OptionsThatNameAFileWithoutReadingIt) {
-    auto d = Deck::FromFiles(
+    auto d = TestDeck::FromFiles(
         {{"main.k", "*KEYWORD\n*INCLUDE_TRANSFORM\nsub.k\n         0         0         0         0         0"
                     "         0         0\n        10\n*END\n"},
          {"sub.k", "*KEYWORD\n*INCLUDE_MULTISCALE\n         5\nmodel.k\nstray line\n"
@@ -211,11 +215,11 @@ TEST(IncludeOffsets, OptionsThatNameAFileWithoutReadingIt) {
     EXPECT_EQ(d->Files().size(), 2u);
     EXPECT_EQ(d->Count(kNode), 0);
     EXPECT_EQ(d->Ids(1225), (std::vector<long long>{15}));  // its ID field moved by IDROFF
-    EXPECT_EQ(readertest::Text(d->Stored(1225, 15), 4, 20), "model.k");
+    EXPECT_EQ(readertest::Text(d->Record(1225, 15), 4, 20), "model.k");
     EXPECT_EQ(d->Count(562), 1);  // the line after the cards is no reader's
     ASSERT_EQ(d->Count(kInclude), 2);
-    EXPECT_EQ(readertest::Text(d->Stored(kInclude, 2), 2, 20), "results.bin");
-    EXPECT_EQ(d->Stored(kInclude, 2)[1] & 0xFFFF, 0);
+    EXPECT_EQ(readertest::Text(d->Record(kInclude, 2), 2, 20), "results.bin");
+    EXPECT_EQ(d->Record(kInclude, 2)[1] & 0xFFFF, 0);
 }
 
 }  // namespace
@@ -225,7 +229,7 @@ namespace {
 TEST(IncludeOffsets, NegativeIdReferencesWhicheverWayTheMinusIsWritten) {
     // ADPOPT of *PART: a negative value names a curve (IDFOFF 40); the fifth
     // field of a contact's first card: a contact volume (IDDOFF 10).
-    auto d = Deck::FromFiles(
+    auto d = TestDeck::FromFiles(
         {{"main.k", "*KEYWORD\n*PARAMETER\nIc        5         Im        -5\n"
                     "*INCLUDE_TRANSFORM\nsub.k\n         0         0         0         0         0        40"
                     "        10\n*END\n"},
@@ -234,13 +238,13 @@ TEST(IncludeOffsets, NegativeIdReferencesWhicheverWayTheMinusIsWritten) {
                    "*CONTACT_AUTOMATIC_SURFACE_TO_SURFACE\n         1         2         3         3        -3\n\n\n*END\n"}});
     ASSERT_TRUE(d->Loaded()) << d->Log();
     // Read back, the uses apply the parameter and the offset they recorded.
-    EXPECT_EQ(d->Read(kPart, 1)[29], -45);
-    EXPECT_EQ(d->Read(kPart, 2)[29], -45);
+    EXPECT_EQ(d->Current(kPart, 1)[29], -45);
+    EXPECT_EQ(d->Current(kPart, 2)[29], -45);
     long long contact = 0;
     for (int kind = 952; kind <= 964 && !contact; ++kind)
         if (d->Count(kind) > 0) contact = kind;
     ASSERT_GT(contact, 0);
-    const std::vector<long long> c = d->Read(static_cast<int>(contact), d->Ids(static_cast<int>(contact))[0]);
+    const std::vector<long long> c = d->Current(static_cast<int>(contact), d->Ids(static_cast<int>(contact))[0]);
     // The first card follows the contact's id and heading card.
     const size_t at = 2 + KwdUtility::GetKeywordCardSizeIP(contact_title, 2) + 1;
     ASSERT_GE(c.size(), at + 5);

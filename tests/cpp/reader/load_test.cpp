@@ -14,10 +14,9 @@
 
 #include "support/reader_test_util.h"
 
+using decktest::FieldSlots;
 using readertest::Bit;
-using readertest::LoadedDeck;
 using readertest::Real;
-using readertest::StrayLines;
 using readertest::Text;
 
 namespace {
@@ -27,14 +26,14 @@ constexpr int kComment = 1, kTitle = 2, kKeyword = 5, kShell = 134, kNode = 170,
 
 class BasicDeck : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { deck = LoadedDeck::FromFixture("basic.k").release(); }
+    static void SetUpTestSuite() { deck = TestDeck::FromFixture("reader/basic.k").release(); }
     static void TearDownTestSuite() {
         delete deck;
         deck = nullptr;
     }
-    static LoadedDeck* deck;
+    static TestDeck* deck;
 };
-LoadedDeck* BasicDeck::deck = nullptr;
+TestDeck* BasicDeck::deck = nullptr;
 
 TEST_F(BasicDeck, LoadsWithEntityCountsPerKind) {
     ASSERT_TRUE(deck->Loaded());
@@ -51,63 +50,67 @@ TEST_F(BasicDeck, LoadsWithEntityCountsPerKind) {
 
 TEST_F(BasicDeck, NodeFieldsDefaultsAndBlankMask) {
     const std::vector<long long> n2 = deck->Record(kNode, 2);
+    const FieldSlots node(kNode);
     ASSERT_EQ(n2.size(), 8u);  // header, six fields, mask
     EXPECT_EQ(n2[0] & 0x7FF, 1);                 // option row
     EXPECT_EQ((n2[0] >> 11) & 0xFFFF, 1);        // subsystem of the deck
-    EXPECT_EQ(n2[1], 2);
-    EXPECT_EQ(Real(n2[2]), 1.5);
-    EXPECT_EQ(Real(n2[3]), -2.0);
-    EXPECT_EQ(Real(n2[4]), 3.25);
-    EXPECT_EQ(n2[5], 0);
-    EXPECT_EQ(n2[6], 0);
-    EXPECT_EQ(static_cast<unsigned long long>(n2[7]), Bit(4) | Bit(5));  // TC and RC past the line's end
+    EXPECT_EQ(n2[node["NID"]], 2);
+    EXPECT_EQ(Real(n2[node["X"]]), 1.5);
+    EXPECT_EQ(Real(n2[node["Y"]]), -2.0);
+    EXPECT_EQ(Real(n2[node["Z"]]), 3.25);
+    EXPECT_EQ(n2[node["TC"]], 0);
+    EXPECT_EQ(n2[node["RC"]], 0);
+    EXPECT_EQ(static_cast<unsigned long long>(n2[node.Mask("NID")]), Bit(4) | Bit(5));  // TC and RC past the line's end
 
     const std::vector<long long> n1 = deck->Record(kNode, 1);
-    EXPECT_EQ(n1[7], 0);  // every field written
+    EXPECT_EQ(n1[node.Mask("NID")], 0);  // every field written
 
     // A blank field in the middle of the line; the comment before the card
     // is COMMENT 1, whose id the card's mask carries in its low bits.
     const std::vector<long long> n10 = deck->Record(kNode, 10);
-    EXPECT_EQ(Real(n10[2]), 10.0);
-    EXPECT_EQ(Real(n10[3]), 0.0);
-    EXPECT_EQ(Real(n10[4]), 1.5);  // "1.5-3" without the real-number check
-    EXPECT_EQ(n10[5], 7);
-    EXPECT_EQ(static_cast<unsigned long long>(n10[7]), Bit(2) | 1ULL);
+    EXPECT_EQ(Real(n10[node["X"]]), 10.0);
+    EXPECT_EQ(Real(n10[node["Y"]]), 0.0);
+    EXPECT_EQ(Real(n10[node["Z"]]), 1.5);  // "1.5-3" without the real-number check
+    EXPECT_EQ(n10[node["TC"]], 7);
+    EXPECT_EQ(static_cast<unsigned long long>(n10[node.Mask("NID")]), Bit(2) | 1ULL);
     const std::vector<long long> comment = deck->Record(kComment, 1);
     EXPECT_EQ(Text(comment, 1, comment.size()), "$ comment between two nodes");
 }
 
 TEST_F(BasicDeck, ShellElementsWithShortLines) {
     const std::vector<long long> e1 = deck->Record(kShell, 1);
+    const FieldSlots shell(kShell, e1);
     ASSERT_EQ(e1.size(), 13u);  // two header slots, ten fields, mask
-    EXPECT_EQ(e1[2], 1);
-    EXPECT_EQ(e1[3], 1);
+    EXPECT_EQ(e1[shell["EID"]], 1);
+    EXPECT_EQ(e1[shell["PID"]], 1);
     EXPECT_EQ(std::vector<long long>(e1.begin() + 4, e1.begin() + 8), (std::vector<long long>{1, 2, 10, 10}));
-    EXPECT_EQ(static_cast<unsigned long long>(e1[12]), Bit(6) | Bit(7) | Bit(8) | Bit(9));
+    EXPECT_EQ(static_cast<unsigned long long>(e1[shell.Mask("EID")]), Bit(6) | Bit(7) | Bit(8) | Bit(9));
     const std::vector<long long> e2 = deck->Record(kShell, 2);
-    EXPECT_EQ(e2[7], 1);  // a triangle's N4 repeats N3; its blank flag stays
-    EXPECT_EQ(static_cast<unsigned long long>(e2[12]), Bit(5) | Bit(6) | Bit(7) | Bit(8) | Bit(9));
+    EXPECT_EQ(e2[shell["N4"]], 1);  // a triangle's N4 repeats N3; its blank flag stays
+    EXPECT_EQ(static_cast<unsigned long long>(e2[shell.Mask("EID")]), Bit(5) | Bit(6) | Bit(7) | Bit(8) | Bit(9));
 }
 
 TEST_F(BasicDeck, PartKeepsItsHeadingAndCard) {
     const std::vector<long long> p = deck->Record(kPart, 1);
+    const FieldSlots part(kPart);
     ASSERT_GE(p.size(), 25u);
-    EXPECT_EQ(Text(p, 2, 20), "first part");
-    EXPECT_EQ(p[23], 1);  // PID, the kind's id slot
-    EXPECT_EQ(p[24], 1);
-    EXPECT_EQ(p[25], 1);
+    EXPECT_EQ(Text(p, part["TITLE"], 20), "first part");
+    EXPECT_EQ(p[part["PID"]], 1);  // PID, the kind's id slot
+    EXPECT_EQ(p[part["SECID"]], 1);
+    EXPECT_EQ(p[part["MID"]], 1);
 }
 
 TEST_F(BasicDeck, CurveChoiceListAndRepeatedPoints) {
     const std::vector<long long> c = deck->Record(kCurve, 7);
+    const FieldSlots curve(kCurve, c);
     ASSERT_EQ(c.size(), 17u);
-    EXPECT_EQ(c[2], 7);
-    EXPECT_EQ(c[3], 0);  // SIDR 3 is not among 0/1/2: the first choice
-    EXPECT_EQ(Real(c[4]), 2.0);
-    EXPECT_EQ(Real(c[5]), 1.0);  // blank SFO takes its default
-    EXPECT_EQ(c[8], 6);          // DATTYP 6 is a choice
-    EXPECT_EQ(c[9], 0);
-    EXPECT_EQ(static_cast<unsigned long long>(c[10]), Bit(3) | Bit(4) | Bit(5) | Bit(7));
+    EXPECT_EQ(c[curve["LCID"]], 7);
+    EXPECT_EQ(c[curve["SIDR"]], 0);  // SIDR 3 is not among 0/1/2: the first choice
+    EXPECT_EQ(Real(c[curve["SFA"]]), 2.0);
+    EXPECT_EQ(Real(c[curve["SFO"]]), 1.0);  // blank SFO takes its default
+    EXPECT_EQ(c[curve["DATTYP"]], 6);       // DATTYP 6 is a choice
+    EXPECT_EQ(c[curve["LCINT"]], 0);
+    EXPECT_EQ(static_cast<unsigned long long>(c[curve.Mask("LCID")]), Bit(3) | Bit(4) | Bit(5) | Bit(7));
     EXPECT_EQ(Real(c[14]), 1.0);
     EXPECT_EQ(Real(c[15]), 10.0);
 }
@@ -126,9 +129,9 @@ TEST_F(BasicDeck, CommentsGoWithTheFollowingKeyword) {
 }
 
 TEST_F(BasicDeck, UnrecognisedKeywordIsKeptWithItsLines) {
-    EXPECT_EQ(StrayLines(*deck), (std::vector<std::string>{"*FOO_BAR", " stray one", " stray two"}));
-    EXPECT_TRUE(deck->LogHas("Error - Invalid Keyword - *FOO_BAR"));
-    EXPECT_TRUE(deck->LogHas("  Error occurs in file " + deck->Path() + " line # 18"));
+    EXPECT_EQ(deck->StrayLines(), (std::vector<std::string>{"*FOO_BAR", " stray one", " stray two"}));
+    EXPECT_TRUE(deck->HasMessage("Error - Invalid Keyword - *FOO_BAR"));
+    EXPECT_TRUE(deck->HasMessage("  Error occurs in file " + deck->Path() + " line # 18"));
 }
 
 TEST_F(BasicDeck, TitleAndInputOrder) {
@@ -163,17 +166,17 @@ TEST(ReaderLoad, FileThatIsNotADeckIsRefusedAndItsLogStays) {
         {"data before the first keyword", "1,2,3\n*NODE\n1 0 0 0\n"},
     };
     for (const Case& c : cases) {
-        std::unique_ptr<LoadedDeck> d = LoadedDeck::FromText(c.text);
+        std::unique_ptr<TestDeck> d = TestDeck::FromText(c.text);
         EXPECT_FALSE(d->Loaded()) << c.name;
         EXPECT_TRUE(d->Model().GetSubsystems().empty()) << c.name;
         ASSERT_FALSE(d->Model().GetLogFiles().empty()) << c.name;
         EXPECT_TRUE(modeltest::Exists(d->Model().GetLogFiles()[0])) << c.name;
-        EXPECT_TRUE(d->LogHas(d->Path())) << c.name;
+        EXPECT_TRUE(d->HasMessage(d->Path())) << c.name;
     }
 }
 
 TEST(ReaderLoad, EndOfFileWithoutEndKeyword) {
-    std::unique_ptr<LoadedDeck> d = LoadedDeck::FromText("*NODE\n       5             1.0\n$ trailing\n");
+    std::unique_ptr<TestDeck> d = TestDeck::FromText("*NODE\n       5             1.0\n$ trailing\n");
     ASSERT_TRUE(d->Loaded());
     EXPECT_EQ(d->Ids(kNode), (std::vector<long long>{5}));
     const std::vector<long long> pre = d->Record(kPreComment, 1);
@@ -198,10 +201,10 @@ TEST(ReaderLoad, OpeningLinesThatStillMakeADeck) {
         {"lone carriage returns", "*KEYWORD\r*NODE\r       1\r*END\r"},
     };
     for (const Case& c : cases) {
-        std::unique_ptr<LoadedDeck> d = LoadedDeck::FromText(c.text);
+        std::unique_ptr<TestDeck> d = TestDeck::FromText(c.text);
         EXPECT_TRUE(d->Loaded()) << c.name;
         EXPECT_EQ(d->Ids(kNode), (std::vector<long long>{1})) << c.name;
-        EXPECT_TRUE(StrayLines(*d).empty()) << c.name;
+        EXPECT_TRUE(d->StrayLines().empty()) << c.name;
     }
 }
 

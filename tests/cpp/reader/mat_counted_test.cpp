@@ -77,7 +77,7 @@ TEST_F(CountedDeck, CountedRowsHoldTheirValues) {
     const Layout u = Cards(kThermalUser, {1, 4, 4});
     EXPECT_EQ(Real(t[u[1] + 7]), 8.0);
     EXPECT_EQ(Real(t[u[2]]), 9.0);
-    EXPECT_EQ(CountLog(*deck, "Warning - Missing data in Keyword - *MAT_THERMAL_USER_DEFINED"), 1);
+    EXPECT_EQ(deck->CountMessage("Warning - Missing data in Keyword - *MAT_THERMAL_USER_DEFINED"), 1);
 }
 
 TEST_F(CountedDeck, ChemicalReactionGroupsOfNchspRows) {
@@ -91,7 +91,7 @@ TEST_F(CountedDeck, ChemicalReactionGroupsOfNchspRows) {
     EXPECT_EQ(Real(m[l[7] + 7]), 48.0);
     EXPECT_EQ(Real(m[l[10]]), 3.0);
     // NCHSP 0: message 2 and nothing stored.
-    EXPECT_EQ(CountLog(*deck, "Warning - Missing data in Keyword - *MAT_THERMAL_CHEMICAL_REACTION"), 1);
+    EXPECT_EQ(deck->CountMessage("Warning - Missing data in Keyword - *MAT_THERMAL_CHEMICAL_REACTION"), 1);
     const std::vector<long long> o = deck->Record(kMatThermal, 5);
     const Layout k = Cards(kChemicalOrtho, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
     EXPECT_EQ(Reals(o, k[4], 4), (std::vector<double>{1, 2, 3, 4}));
@@ -115,7 +115,7 @@ TEST_F(CountedDeck, InelasticLawsChooseTheirParameterCard) {
 
 TEST_F(CountedDeck, InelasticityWithAMissingCardIsDropped) {
     // A parameter card the law asks for is missing: message 2, nothing stored.
-    EXPECT_EQ(CountLog(*deck, "Warning - Missing data in Keyword - *MAT_ADD_INELASTICITY"), 1);
+    EXPECT_EQ(deck->CountMessage("Warning - Missing data in Keyword - *MAT_ADD_INELASTICITY"), 1);
     EXPECT_EQ(deck->Ids(kAddErosion), (std::vector<long long>{1, 2}));
 }
 
@@ -174,9 +174,9 @@ TEST_F(CountedDeck, WinfrithBarsAreOneEntityEach) {
 
 TEST_F(CountedDeck, CountOutOfBoundsIsRefused) {
     EXPECT_TRUE(deck->Record(kMat, 3).empty());
-    EXPECT_TRUE(deck->LogHas("Warning - Wrong data MAT_MOHR_COULOMB"));
+    EXPECT_TRUE(deck->HasMessage("Warning - Wrong data MAT_MOHR_COULOMB"));
     // The lines of every material not stored are kept, with the line left over after material 3.
-    EXPECT_EQ(readertest::StrayLines(*deck),
+    EXPECT_EQ(deck->StrayLines(),
               (std::vector<std::string>{"3,2.e-9,100.,0.3,200.,0.5,10.,0.", "0,200000,0,0,0,0,0,0",
                                         "1.,2.,3.,4.,5.,6.,7.,8.", "1.,2.,3.", "10.,20.,30.,40.,50.,60.,1",
                                         "4,0,0,0.,0", "1,2,3.,4.", "102,1,0,1.,2.,0.,0,0.", "1,1.", "3,1"}));

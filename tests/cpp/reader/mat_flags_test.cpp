@@ -55,7 +55,7 @@ TEST_F(FlagDeck, CardOrderPerMaterial) {
 
 TEST_F(FlagDeck, SeatbeltWithoutItsSecondCardIsDropped) {
     EXPECT_TRUE(deck->Record(kMat, 2).empty());
-    EXPECT_EQ(CountLog(*deck, "Warning - Missing data in Keyword - *MAT_SEATBELT"), 1);
+    EXPECT_EQ(deck->CountMessage("Warning - Missing data in Keyword - *MAT_SEATBELT"), 1);
     const std::vector<long long> m = deck->Record(kMat, 3);
     const Layout l = Cards(kSeatbelt2D, {1, 2, 3, 4});
     EXPECT_EQ(Real(m[l[1] + 6]), 7.0);
@@ -77,7 +77,7 @@ TEST_F(FlagDeck, LinesLeftForTheMainLoop) {
     // After CABLE_DISCRETE_BEAM one more line is read; after DAMAGE_3 with a
     // negative KHFLG the fourth line is not decoded. Both are kept.
     // The cable of id 0 and the seatbelt without its second card store nothing: their lines are kept.
-    EXPECT_EQ(readertest::StrayLines(*deck), (std::vector<std::string>{"0,1.e-9,1000.,0,0.,0.,0.,0",
+    EXPECT_EQ(deck->StrayLines(), (std::vector<std::string>{"0,1.e-9,1000.,0,0.,0.,0.,0",
                                                                        "2,0.1,3,4,0.,0.,0.,1.0", "9.,9.,9.",
                                                                        "5.,6."}));
     const std::vector<long long> c = deck->Record(kMat, 6);
@@ -119,13 +119,13 @@ TEST_F(FlagDeck, SelectedLayoutsHoldTheirValues) {
 }
 
 TEST_F(FlagDeck, TypeReaderRefusesAnIdOfZero) {
-    EXPECT_EQ(CountLog(*deck, "Error - Invalid Keyword - *MAT_CABLE_DISCRETE_BEAM"), 1);
+    EXPECT_EQ(deck->CountMessage("Error - Invalid Keyword - *MAT_CABLE_DISCRETE_BEAM"), 1);
     EXPECT_TRUE(deck->Record(kMat, 0).empty());
 }
 
 TEST_F(FlagDeck, TypeReaderWithoutACardStoresNothing) {
     // The 6DOF keyword with no data line would otherwise replace material 19.
-    EXPECT_EQ(CountLog(*deck, "Warning - Missing data in Keyword - *MAT_GENERAL_NONLINEAR_6DOF_DISCRETE_BEAM"), 1);
+    EXPECT_EQ(deck->CountMessage("Warning - Missing data in Keyword - *MAT_GENERAL_NONLINEAR_6DOF_DISCRETE_BEAM"), 1);
     const std::vector<long long> b = deck->Record(kMat, 19);
     EXPECT_EQ(b.size(), Cards(k6Dof, {1, 2, 3, 4, 5, 6, 7, 8, 15}).end);
 }

@@ -61,7 +61,7 @@ TEST_F(GeneralDeck, AliasSpellingAndAGroupCutShort) {
     ASSERT_EQ(m5.size(), l.end);
     EXPECT_EQ(m5[2], 5);
     EXPECT_EQ(Reals(m5, l[1], 4), (std::vector<double>{0.0, 0.0, 0.0, 0.0}));  // card 2 from its defaults
-    EXPECT_EQ(CountLog(*deck, "Warning - Missing data in Keyword - *MAT_003"), 0);
+    EXPECT_EQ(deck->CountMessage("Warning - Missing data in Keyword - *MAT_003"), 0);
 }
 
 TEST_F(GeneralDeck, RigidSecondCardInBothForms) {
@@ -92,7 +92,7 @@ TEST_F(GeneralDeck, CrushableFoamReadsItsSecondCardForModelOne) {
 }
 
 TEST_F(GeneralDeck, MaterialIdZeroIsRefusedWithMessageOne) {
-    EXPECT_EQ(CountLog(*deck, "Error - Invalid Keyword - *MAT_ELASTIC"), 1);
+    EXPECT_EQ(deck->CountMessage("Error - Invalid Keyword - *MAT_ELASTIC"), 1);
     const std::vector<long long> m10 = deck->Record(kMat, 10);
     ASSERT_FALSE(m10.empty());
     EXPECT_EQ(Real(m10[3]), 1.0);  // the material after it is read
@@ -138,7 +138,7 @@ TEST_F(GeneralDeck, OptionalThirdCardOfSimplifiedRubber) {
     ASSERT_EQ(m13.size(), l.end);
     EXPECT_EQ(m13[l[1] + 3], 7);
     ASSERT_EQ(m14.size(), Cards(kSimplifiedRubber, {1}).end);
-    EXPECT_EQ(CountLog(*deck, "Warning - Missing data in Keyword - *MAT_SIMPLIFIED_RUBBER/FOAM"), 1);
+    EXPECT_EQ(deck->CountMessage("Warning - Missing data in Keyword - *MAT_SIMPLIFIED_RUBBER/FOAM"), 1);
 }
 
 TEST_F(GeneralDeck, PowerLawPairsWithDefaultSecondCard) {
@@ -170,12 +170,12 @@ TEST_F(GeneralDeck, NonLocalCountedBlockAndTail) {
 }
 
 TEST_F(GeneralDeck, UnknownOptionAndMissingTitle) {
-    EXPECT_TRUE(deck->LogHas("Error - Invalid Keyword - *MAT_FOO"));
-    const std::vector<std::string> stray = readertest::StrayLines(*deck);
+    EXPECT_TRUE(deck->HasMessage("Error - Invalid Keyword - *MAT_FOO"));
+    const std::vector<std::string> stray = deck->StrayLines();
     // The elastic material of id 0 is not stored: its line is kept.
     EXPECT_EQ(stray, (std::vector<std::string>{"0,1.0,2.0,0.3", "*MAT_FOO", "1,2,3"}));
     // *MAT_ELASTIC_TITLE followed by a keyword: nothing stored, no message.
-    EXPECT_EQ(CountLog(*deck, "Warning - Missing data in Keyword - *MAT_ELASTIC"), 0);
+    EXPECT_EQ(deck->CountMessage("Warning - Missing data in Keyword - *MAT_ELASTIC"), 0);
 }
 
 // Customer form of SHAPE_MEMORY_ALLOY: twelve cards, 8 to 10 still only for STYPE 1.
@@ -183,7 +183,7 @@ TEST(MatGeneral, ShapeMemoryAlloyHalvorixForm) {
     KwdConfig* config = KwdConfig::m_pInstance;
     const int old = config->GetFlagHalvorix();
     config->SetFlagHalvorix(1);
-    const std::unique_ptr<LoadedDeck> d = LoadMat("sma_halvorix.k");
+    const std::unique_ptr<TestDeck> d = LoadMat("sma_halvorix.k");
     config->SetFlagHalvorix(old);
     const std::vector<long long> m = d->Record(kMat, 21);
     const Layout l = Cards(kShapeMemoryAlloy, {1, 2, 3, 4, 5, 6, 7, 11, 12});
@@ -194,13 +194,13 @@ TEST(MatGeneral, ShapeMemoryAlloyHalvorixForm) {
     // reported since card 11 is due at the deck's version.
     const std::vector<long long> m22 = d->Record(kMat, 22);
     ASSERT_EQ(m22.size(), l.end);
-    EXPECT_EQ(CountLog(*d, "Warning - Missing data in Keyword - *MAT_SHAPE_MEMORY_ALLOY_HALVORIX"), 2);
+    EXPECT_EQ(d->CountMessage("Warning - Missing data in Keyword - *MAT_SHAPE_MEMORY_ALLOY_HALVORIX"), 2);
 }
 
 // A material id given through a parameter whose value is not above 0: the
 // material is numbered and the parameter use at the id slot keeps no name.
 TEST(MatGeneral, ParameterIdIsRenumberedWithAnEmptyName) {
-    const std::unique_ptr<LoadedDeck> d = LoadedDeck::FromText(
+    const std::unique_ptr<TestDeck> d = TestDeck::FromText(
         "*KEYWORD\n*MAT_ELASTIC\n3,7.8e-9,2.e5,0.3\n&nomid,7.8e-9,2.e5,0.3\n*END\n");
     EXPECT_EQ(d->Ids(kMat), (std::vector<long long>{3, 4}));
     const std::vector<long long> m = d->Record(kMat, 4);
@@ -214,13 +214,13 @@ TEST(MatGeneral, ParameterIdIsRenumberedWithAnEmptyName) {
     EXPECT_STREQ(use.name, "");
     EXPECT_EQ(use.slot, 2);
     EXPECT_EQ(use.type, 1);
-    EXPECT_FALSE(d->LogHas("Error - Invalid Keyword - *MAT_ELASTIC"));
+    EXPECT_FALSE(d->HasMessage("Error - Invalid Keyword - *MAT_ELASTIC"));
 }
 
 // Read through an include with offsets, the alternative second card of RIGID
 // shows itself: its CON1 names a coordinate system and moves by that offset.
 TEST(MatGeneral, RigidAlternativeCardTakesTheCoordinateSystemOffset) {
-    const std::unique_ptr<includetest::Deck> d = includetest::Deck::FromFiles({
+    const std::unique_ptr<TestDeck> d = TestDeck::FromFiles({
         {"main.k",
          "*KEYWORD\n*INCLUDE_TRANSFORM\nrigid.k\n"
          "         0         0         0        20         0         0        50\n"
@@ -232,7 +232,7 @@ TEST(MatGeneral, RigidAlternativeCardTakesTheCoordinateSystemOffset) {
     ASSERT_TRUE(d->Loaded());
     EXPECT_EQ(d->Ids(kMat), (std::vector<long long>{26, 27}));
     const Layout l = Cards(kRigid, {1, 2, 3});
-    const std::vector<long long> alt = d->Read(kMat, 26), plain = d->Read(kMat, 27);
+    const std::vector<long long> alt = d->Current(kMat, 26), plain = d->Current(kMat, 27);
     ASSERT_EQ(alt.size(), l.end);
     EXPECT_EQ(alt[l[1] + 1], 62);  // 12 + IDDOFF
     ASSERT_EQ(plain.size(), l.end);
@@ -241,7 +241,7 @@ TEST(MatGeneral, RigidAlternativeCardTakesTheCoordinateSystemOffset) {
 
 // Options the dispatcher hands to the generic readers of the core.
 TEST(MatGeneral, OptionsRoutedToGenericReaders) {
-    const std::unique_ptr<LoadedDeck> d = LoadMat("routes.k");
+    const std::unique_ptr<TestDeck> d = LoadMat("routes.k");
     // VISCOELASTIC_FABRIC: two leading cards, then a repeated one.
     const std::vector<long long> f = d->Record(kMat, 1);
     const Layout l = Cards(1126390, {1, 2, 3, 3});
@@ -259,7 +259,7 @@ TEST(MatGeneral, OptionsRoutedToGenericReaders) {
     const std::vector<long long> m = d->Record(kAddErosion, 2);
     EXPECT_EQ(Subkind(m), MatSubkind(1124003));
     EXPECT_EQ(m.size(), Cards(1124003, {1, 2, 3, 2, 3}).end);
-    EXPECT_EQ(CountLog(*d, "Warning - Missing data in Keyword - *MAT_GLASS"), 0);
+    EXPECT_EQ(d->CountMessage("Warning - Missing data in Keyword - *MAT_GLASS"), 0);
 }
 
 }  // namespace

@@ -53,11 +53,11 @@ TEST_F(MinLengthDeck, RecordsReachTheFullCardAreaOfTheirCount) {
 
 TEST_F(MinLengthDeck, WarningsFollowTheCardCount) {
     // Five cards with EPFLG 0 are complete; with EPFLG 1 card 6 is missing.
-    EXPECT_EQ(CountLog(*deck, "Warning - Missing data in Keyword - *MAT_MOMENT_CURVATURE_BEAM"), 1);
-    EXPECT_EQ(CountLog(*deck, "Warning - Missing data in Keyword - *MAT_POWDER"), 1);
-    EXPECT_EQ(CountLog(*deck, "Warning - Missing data in Keyword - *MAT_HYSTERETIC_BEAM"), 1);
-    EXPECT_EQ(CountLog(*deck, "Warning - Missing data in Keyword - *MAT_HYSTERETIC_SOIL"), 0);
-    EXPECT_EQ(CountLog(*deck, "Warning - Missing data in Keyword - *MAT_FABRIC"), 0);
+    EXPECT_EQ(deck->CountMessage("Warning - Missing data in Keyword - *MAT_MOMENT_CURVATURE_BEAM"), 1);
+    EXPECT_EQ(deck->CountMessage("Warning - Missing data in Keyword - *MAT_POWDER"), 1);
+    EXPECT_EQ(deck->CountMessage("Warning - Missing data in Keyword - *MAT_HYSTERETIC_BEAM"), 1);
+    EXPECT_EQ(deck->CountMessage("Warning - Missing data in Keyword - *MAT_HYSTERETIC_SOIL"), 0);
+    EXPECT_EQ(deck->CountMessage("Warning - Missing data in Keyword - *MAT_FABRIC"), 0);
 }
 
 TEST_F(MinLengthDeck, HystereticBeamReadsNoFurtherThanCardTen) {
@@ -68,7 +68,7 @@ TEST_F(MinLengthDeck, HystereticBeamReadsNoFurtherThanCardTen) {
     EXPECT_EQ(m5[l[0] + 7], 7);
     EXPECT_EQ(Reals(m5, l[9], 6), (std::vector<double>{101, 102, 103, 104, 105, 106}));
     // The line after card 10 is left to the main loop.
-    EXPECT_EQ(readertest::StrayLines(*deck), (std::vector<std::string>{"1.,1."}));
+    EXPECT_EQ(deck->StrayLines(), (std::vector<std::string>{"1.,1."}));
 }
 
 TEST_F(MinLengthDeck, FabricCardEightFollowsCardThree) {

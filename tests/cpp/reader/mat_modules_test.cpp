@@ -74,10 +74,10 @@ TEST_F(ModuleDeck, ModulesHoldTheirCards) {
 
 TEST_F(ModuleDeck, MissingModuleCardAndPassedOverLines) {
     EXPECT_TRUE(deck->Record(kMat, 5).empty());
-    EXPECT_EQ(CountLog(*deck, "Warning - Missing data in Keyword - *MAT_ANISOTROPIC_HYPERELASTIC"), 1);
+    EXPECT_EQ(deck->CountMessage("Warning - Missing data in Keyword - *MAT_ANISOTROPIC_HYPERELASTIC"), 1);
     // Lines before any fibre module, the lines of material 5 (not stored) and the line SOIL_BRICK
     // reads after its cards are kept.
-    EXPECT_EQ(readertest::StrayLines(*deck),
+    EXPECT_EQ(deck->StrayLines(),
               (std::vector<std::string>{"123,0.", "456,0.", "5,1.e-9,2.", "ISO,-1,0.,0.3",
                                         "1.,2.,3.,4.,5.,6.,7.,8.", "1.,1.,1."}));
 }

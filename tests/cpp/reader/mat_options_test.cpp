@@ -54,7 +54,7 @@ TEST_F(OptionDeck, AliasReachesTheSameRowAndCardSevenDefaults) {
     EXPECT_EQ(std::vector<long long>(m1.begin() + l[5], m1.begin() + l[5] + 3), (std::vector<long long>{1, 2, 3}));
     EXPECT_EQ(std::vector<long long>(m2.begin() + l[5], m2.begin() + l[5] + 3), (std::vector<long long>{0, 0, 0}));
     EXPECT_EQ(m1[l[2] + 3], 5);  // VLCID
-    EXPECT_EQ(CountLog(*deck, "Warning - Missing data in Keyword - *MAT_036"), 0);
+    EXPECT_EQ(deck->CountMessage("Warning - Missing data in Keyword - *MAT_036"), 0);
     const std::vector<long long> h = deck->Record(kMat, 3);
     const Layout k = Cards(kHill90, {1, 2, 3, 4, 5, 6, 7});
     EXPECT_EQ(Real(h[k[2] + 7]), 8.0);
@@ -64,13 +64,13 @@ TEST_F(OptionDeck, AliasReachesTheSameRowAndCardSevenDefaults) {
 TEST_F(OptionDeck, MissingSecondCardOrSelectedCardStoresNothingSilently) {
     EXPECT_TRUE(deck->Record(kMat, 4).empty());  // 3-PARAMETER_BARLAT without card 2
     EXPECT_TRUE(deck->Record(kMat, 8).empty());  // MODIFIED_HONEYCOMB without its card 7
-    EXPECT_EQ(CountLog(*deck, "Warning - Missing data in Keyword - *MAT_3-PARAMETER_BARLAT"), 0);
-    EXPECT_EQ(CountLog(*deck, "Warning - Missing data in Keyword - *MAT_MODIFIED_HONEYCOMB"), 0);
+    EXPECT_EQ(deck->CountMessage("Warning - Missing data in Keyword - *MAT_3-PARAMETER_BARLAT"), 0);
+    EXPECT_EQ(deck->CountMessage("Warning - Missing data in Keyword - *MAT_MODIFIED_HONEYCOMB"), 0);
 }
 
 TEST_F(OptionDeck, TypeReaderWithoutItsTitleLineGivesMessageTwo) {
     // *MAT_HILL_90_TITLE followed by *END: no card read, nothing stored.
-    EXPECT_EQ(CountLog(*deck, "Warning - Missing data in Keyword - *MAT_HILL_90"), 1);
+    EXPECT_EQ(deck->CountMessage("Warning - Missing data in Keyword - *MAT_HILL_90"), 1);
     EXPECT_EQ(deck->Record(kMat, 3).size(), Cards(kHill90, {1, 2, 3, 4, 5, 6, 7}).end);
 }
 
@@ -91,7 +91,7 @@ TEST_F(OptionDeck, ConcreteSelectedCardsFromDefaultsAfterAnEarlyEnd) {
     const Layout l = Cards(kConcreteEc2, {1, 2, 3, 4, 5, 6, 7, 8, 9});
     EXPECT_EQ(Real(m[l[4] + 3]), 1.0);  // card 5 read
     for (size_t c = 5; c < 9; ++c) EXPECT_EQ(m[l[c]], 0) << "card " << c + 1;
-    EXPECT_EQ(CountLog(*deck, "Warning - Missing data in Keyword - *MAT_CONCRETE_EC2"), 0);
+    EXPECT_EQ(deck->CountMessage("Warning - Missing data in Keyword - *MAT_CONCRETE_EC2"), 0);
 }
 
 TEST_F(OptionDeck, OptionalCardsHoldTheirValues) {
@@ -123,7 +123,7 @@ TEST_F(OptionDeck, UnusedLinesAreKept) {
     // ARUP_ADHESIVE reads one line after its cards; SEISMIC_ISOLATOR with ITYPE 1
     // takes its third line without using it (card 3 from defaults).
     // The lines of materials 4 and 8, which are not stored, are kept as well.
-    EXPECT_EQ(readertest::StrayLines(*deck),
+    EXPECT_EQ(deck->StrayLines(),
               (std::vector<std::string>{"4,7.8e-9,2.e5,0.3,1,0.,0.,0", "8.,8.", "8,1.e-10,70.,0.3,0.2,0.1,0.05,0",
                                         "1,2,3,4,5,6,7,-1", "1.,1.,1.,1.,1.,1.,0.,0", "0.,0.,0.,1.,0.,0.",
                                         "0.,0.,1.,0.,0.,0.,0.,0.", "11.,12.,13.,14.,15."}));

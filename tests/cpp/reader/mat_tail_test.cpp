@@ -53,7 +53,7 @@ TEST_F(TailDeck, RepeatedPairsHoldTheirRows) {
     EXPECT_EQ(Reals(m, l[5], 3), (std::vector<double>{200, 201, 202}));
     EXPECT_EQ(Real(m[l[6] + 6]), 200.0);
     EXPECT_EQ(Reals(m, l[7], 3), (std::vector<double>{300, 301, 302}));
-    EXPECT_EQ(CountLog(*deck, "Warning - Missing data in Keyword - *MAT_TEMPERATURE_DEPENDENT_ORTHOTROPIC"), 1);
+    EXPECT_EQ(deck->CountMessage("Warning - Missing data in Keyword - *MAT_TEMPERATURE_DEPENDENT_ORTHOTROPIC"), 1);
 
     const std::vector<long long> s = deck->Record(kMat, 3);
     const Layout k = Cards(kSpring, {1, 2, 3, 2});
@@ -103,7 +103,7 @@ TEST_F(TailDeck, ViscousFoamTailOnlyForLcid2Zero) {
     const std::vector<long long> m8 = deck->Record(kMat, 8), m9 = deck->Record(kMat, 9), m10 = deck->Record(kMat, 10);
     EXPECT_EQ(m8[l[1] + 4], 5);
     // The data line after a material without a tail is left to the main loop.
-    EXPECT_EQ(readertest::StrayLines(*deck), (std::vector<std::string>{"0.5,1.,2."}));
+    EXPECT_EQ(deck->StrayLines(), (std::vector<std::string>{"0.5,1.,2."}));
     EXPECT_EQ(Reals(m9, l[3], 3), (std::vector<double>{0.5, 1.0, 2.0}));
     EXPECT_EQ(Reals(m9, l[4], 3), (std::vector<double>{0.6, 2.0, 3.0}));
     EXPECT_EQ(m10[l[2]], 21);

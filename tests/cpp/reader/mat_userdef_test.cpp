@@ -67,20 +67,20 @@ TEST_F(UserDefinedDeck, OrthotropicCardsTitleAndSecondParameterGroup) {
     EXPECT_EQ(t[2], 2);
     EXPECT_EQ(std::vector<long long>(t.begin() + l[4], t.begin() + l[4] + 4), (std::vector<long long>{2, 1, 1, 2}));
     // One more line is read after the material; a further data line is kept as a stray line.
-    EXPECT_EQ(readertest::StrayLines(*deck).front(), "5.,6,7.");
+    EXPECT_EQ(deck->StrayLines().front(), "5.,6,7.");
 }
 
 TEST_F(UserDefinedDeck, MissingParameterCardStillStoresBoth) {
     const std::vector<long long> m = deck->Record(kMat, 3);
     ASSERT_EQ(m.size(), Cards(kUserDefined, {1, 2, 5}).end);
-    EXPECT_EQ(CountLog(*deck, "Warning - Missing data in Keyword - *MAT_USER_DEFINED_MATERIAL_MODELS"), 1);
+    EXPECT_EQ(deck->CountMessage("Warning - Missing data in Keyword - *MAT_USER_DEFINED_MATERIAL_MODELS"), 1);
     EXPECT_EQ(deck->Record(kUdefType, 3).size(), Cards(kUserDefined, {1, 2, 5, 5}).end);
 }
 
 TEST_F(UserDefinedDeck, CountOutOfBoundsIsRefused) {
     EXPECT_TRUE(deck->Record(kMat, 4).empty());
-    EXPECT_TRUE(deck->LogHas("Warning - Wrong data MAT_USER_DEFINED_MATERIAL_MODELS"));
-    EXPECT_EQ(readertest::StrayLines(*deck).back(), "1.,2.,3.,4.,5.,6.,7.,8.");
+    EXPECT_TRUE(deck->HasMessage("Warning - Wrong data MAT_USER_DEFINED_MATERIAL_MODELS"));
+    EXPECT_EQ(deck->StrayLines().back(), "1.,2.,3.,4.,5.,6.,7.,8.");
 }
 
 TEST_F(UserDefinedDeck, NoParameterCountNoTypeRecord) {
@@ -91,7 +91,7 @@ TEST_F(UserDefinedDeck, NoParameterCountNoTypeRecord) {
 // A parameter in a value field keeps its own type; an undefined one reads 0.0
 // and leaves the slot's type word as it was.
 TEST(MatUserDefined, ParameterValuesKeepTheParametersType) {
-    const std::unique_ptr<LoadedDeck> d = LoadedDeck::FromText(
+    const std::unique_ptr<TestDeck> d = TestDeck::FromText(
         "*KEYWORD\n"
         "*PARAMETER\n"
         "Ini       4         Rrx       2.5\n"
@@ -127,7 +127,7 @@ TEST(MatUserDefined, CustomerFormReadsItsOwnCards) {
     KwdConfig* config = KwdConfig::m_pInstance;
     const int old = config->GetFlagBrennet();
     config->SetFlagBrennet(1);
-    const std::unique_ptr<LoadedDeck> d = LoadMat("userdef_brennet.k");
+    const std::unique_ptr<TestDeck> d = LoadMat("userdef_brennet.k");
     config->SetFlagBrennet(old);
     // MT 48: cards 7 to 9 given, no parameter card, no type record.
     const std::vector<long long> m = d->Record(kMat, 6);
@@ -138,7 +138,7 @@ TEST(MatUserDefined, CustomerFormReadsItsOwnCards) {
     EXPECT_EQ(Real(m[l[3]]), 200000.0);
     EXPECT_EQ(Real(m[l[4] + 7]), 8.0);
     EXPECT_EQ(d->Ids(kUdefType), (std::vector<long long>{7}));
-    EXPECT_EQ(CountLog(*d, "Warning - Missing data in Keyword - *MAT_USER_DEFINED_MATERIAL_MODELS"), 0);
+    EXPECT_EQ(d->CountMessage("Warning - Missing data in Keyword - *MAT_USER_DEFINED_MATERIAL_MODELS"), 0);
 }
 
 }  // namespace

@@ -6,8 +6,8 @@
 
 #include "support/include_test_util.h"
 
+using decktest::FieldSlots;
 using includetest::AreaOf;
-using includetest::Deck;
 using includetest::Use;
 using includetest::UsesOf;
 using readertest::Real;
@@ -19,14 +19,14 @@ constexpr int kParam = 3, kTempParam = 905, kNodePara = 908, kNode = 170, kCurve
 
 class ParamDeck : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { deck = Deck::FromFixture("params").release(); }
+    static void SetUpTestSuite() { deck = TestDeck::FromFolder("includes/params").release(); }
     static void TearDownTestSuite() {
         delete deck;
         deck = nullptr;
     }
-    static Deck* deck;
+    static TestDeck* deck;
 };
-Deck* ParamDeck::deck = nullptr;
+TestDeck* ParamDeck::deck = nullptr;
 
 TEST_F(ParamDeck, TablesHoldGlobalLocalAndTypedParameters) {
     ASSERT_TRUE(deck->Loaded()) << deck->Log();
@@ -63,43 +63,45 @@ TEST_F(ParamDeck, TablesHoldGlobalLocalAndTypedParameters) {
     EXPECT_EQ(deck->Count(562), 0);
     // One PARAMETER entity per keyword block, the expression kept as written.
     EXPECT_EQ(deck->Ids(kParam), (std::vector<long long>{1, 2, 3, 4, 5}));  // the fifth: the include's
-    const std::vector<long long> expr = deck->Stored(kParam, 4);
+    const std::vector<long long> expr = deck->Record(kParam, 4);
     EXPECT_EQ(Text(expr, 2, 3), "Rexpr");
     EXPECT_EQ(Text(expr, 5, 18), "2*t+1");
 }
 
 TEST_F(ParamDeck, FieldsTakeTheValuesLocalFirst) {
     // *NODE &nel, &t, -&t: the local t (2.5) hides the global one.
-    const std::vector<long long> node = deck->Read(kNode, 12);
+    const std::vector<long long> node = deck->Current(kNode, 12);
+    const FieldSlots nodeFields(kNode);
     ASSERT_EQ(node.size(), 8u);
-    EXPECT_EQ(node[1], 12);
-    EXPECT_EQ(Real(node[2]), 2.5);
-    EXPECT_EQ(Real(node[3]), -2.5);
-    EXPECT_EQ(Real(node[4]), 3.0);
+    EXPECT_EQ(node[nodeFields["NID"]], 12);
+    EXPECT_EQ(Real(node[nodeFields["X"]]), 2.5);
+    EXPECT_EQ(Real(node[nodeFields["Y"]]), -2.5);
+    EXPECT_EQ(Real(node[nodeFields["Z"]]), 3.0);
     // Node 5 of the include: a parameter defined after the include in the deck.
-    const std::vector<long long> n5 = deck->Read(kNode, 5);
+    const std::vector<long long> n5 = deck->Current(kNode, 5);
     ASSERT_EQ(n5.size(), 8u);
-    EXPECT_EQ(Real(n5[2]), 12.0);
-    EXPECT_EQ(Real(n5[3]), 42.0);
-    EXPECT_EQ(Real(n5[4]), 2.5);  // the deck's local t: local parameters are one table for the model
+    EXPECT_EQ(Real(n5[nodeFields["X"]]), 12.0);
+    EXPECT_EQ(Real(n5[nodeFields["Y"]]), 42.0);
+    EXPECT_EQ(Real(n5[nodeFields["Z"]]), 2.5);  // the deck's local t: local parameters are one table for the model
 
     // *DEFINE_CURVE &pid1, 0, &t, -&big; read back with the current values.
-    const std::vector<long long> curve = deck->Read(kCurve, 7);
+    const std::vector<long long> curve = deck->Current(kCurve, 7);
+    const FieldSlots curveFields(kCurve, curve);
     ASSERT_GE(curve.size(), 10u);
-    EXPECT_EQ(curve[2], 7);
-    EXPECT_EQ(Real(curve[4]), 2.5);
-    EXPECT_EQ(Real(curve[5]), -1000.0);
+    EXPECT_EQ(curve[curveFields["LCID"]], 7);
+    EXPECT_EQ(Real(curve[curveFields["SFA"]]), 2.5);
+    EXPECT_EQ(Real(curve[curveFields["SFO"]]), -1000.0);
 }
 
 TEST_F(ParamDeck, UsesAreKeptForTheWriter) {
     // A plain *NODE keeps its uses in a NODEPARAINFO record of the node's id.
-    const std::vector<long long> info = deck->Stored(kNodePara, 12);
+    const std::vector<long long> info = deck->Record(kNodePara, 12);
     ASSERT_FALSE(info.empty());
     EXPECT_EQ(info[1], 12);
     EXPECT_EQ(UsesOf(info, 2), (std::vector<Use>{{"nel", 1, 1, 0}, {"t", 2, 2, 0}, {"t", 3, -2, 0}}));
-    EXPECT_TRUE(deck->Stored(kNodePara, 5).size() > 2);
+    EXPECT_TRUE(deck->Record(kNodePara, 5).size() > 2);
 
-    const std::vector<long long> curve = deck->Stored(kCurve, 7);
+    const std::vector<long long> curve = deck->Record(kCurve, 7);
     const long long area = AreaOf(curve, kCurve);
     ASSERT_GT(area, 2);
     const std::vector<Use> uses = UsesOf(curve, area);
@@ -118,7 +120,7 @@ TEST_F(ParamDeck, UndefinedNameBecomesATemporaryParameter) {
     EXPECT_EQ(m.GetGlobalParams()[pos].entity, 0);
     EXPECT_EQ(kwdpara::RealValue(m.GetGlobalParams()[pos]), 0.0);
     ASSERT_EQ(deck->Count(kTempParam), 1);
-    const std::vector<long long> tmp = deck->Stored(kTempParam, 1);
+    const std::vector<long long> tmp = deck->Record(kTempParam, 1);
     EXPECT_EQ(Text(tmp, 2, 2), "Rundef");
     EXPECT_EQ(Text(tmp, 4, 2), "0.0");
 }
@@ -131,7 +133,7 @@ TEST_F(ParamDeck, TextFieldEmbedsACharacterParameter) {
     EXPECT_EQ(files[1].parent, 1);
     // The record keeps the text as it reads, without a use: a use would be
     // written back as the bare name.
-    const std::vector<long long> include = deck->Stored(1224, 1);
+    const std::vector<long long> include = deck->Record(1224, 1);
     ASSERT_GE(include.size(), 3u);
     EXPECT_EQ(Text(include, 2, 20), "sub_steel_x.k");
     EXPECT_FALSE(static_cast<unsigned long long>(include[1]) & kwdrec::kParamBit);

@@ -5,8 +5,6 @@
 #include <gtest/gtest.h>
 
 #include "support/include_test_util.h"
-
-using includetest::Deck;
 using readertest::Real;
 using readertest::Text;
 
@@ -14,17 +12,17 @@ namespace {
 
 constexpr int kParam = 3, kTempParam = 905, kCurve = 1007;
 
-const KwdPara* Global(Deck& d, const char* name) {
+const KwdPara* Global(TestDeck& d, const char* name) {
     int pos = -1;
     return d.Model().SearchParaWithName(name, false, &pos) ? &d.Model().GetGlobalParams()[pos] : nullptr;
 }
-const KwdPara* Local(Deck& d, const char* name) {
+const KwdPara* Local(TestDeck& d, const char* name) {
     int pos = -1;
     return d.Model().SearchParaWithName(name, true, &pos) ? &d.Model().GetLocalParams()[pos] : nullptr;
 }
 
-std::unique_ptr<Deck> DeckOf(const std::string& body) {
-    return Deck::FromFiles({{"main.k", "*KEYWORD\n" + body + "*END\n"}});
+std::unique_ptr<TestDeck> DeckOf(const std::string& body) {
+    return TestDeck::FromFiles({{"main.k", "*KEYWORD\n" + body + "*END\n"}});
 }
 
 TEST(ParamTables, TypeLettersAndTypedIdClasses) {
@@ -66,7 +64,7 @@ TEST(ParamTables, ExpressionsOverSeveralCardsAndCommaCards) {
     ASSERT_TRUE(Local(*d, "x"));
     ASSERT_TRUE(Local(*d, "m"));
     // The comma card is laid out in columns; a comma after a '(' is part of the expression.
-    const std::vector<long long> local = d->Stored(kParam, 2);
+    const std::vector<long long> local = d->Record(kParam, 2);
     EXPECT_EQ(Text(local, 2, 3), "R x");
     EXPECT_EQ(Text(local, 5, 18), "t+1");
     EXPECT_EQ(Text(local, 24, 3), "Rm");
@@ -97,9 +95,9 @@ TEST(ParamTables, DuplicateDefinitionsByTheDuplicationFlag) {
         EXPECT_EQ(kwdpara::RealValue(*Global(*d, "x")), c.value) << (c.flag ? c.flag : "-");
         EXPECT_EQ(d->Model().GetParameterDuplicateFlag(), c.flagAfter) << (c.flag ? c.flag : "-");
         // Logged once: the second name's duplicate says nothing.
-        EXPECT_EQ(d->LogCount("Duplicate parameter"), c.message ? 1 : 0) << (c.flag ? c.flag : "-");
+        EXPECT_EQ(d->CountContaining("Duplicate parameter"), c.message ? 1 : 0) << (c.flag ? c.flag : "-");
         if (c.message) {
-            EXPECT_EQ(d->LogCount(c.message), 1);
+            EXPECT_EQ(d->CountContaining(c.message), 1);
         }
     }
 }
@@ -107,8 +105,8 @@ TEST(ParamTables, DuplicateDefinitionsByTheDuplicationFlag) {
 TEST(ParamTables, BadParameterKeywords) {
     auto d = DeckOf("*PARAMETER_DUPLICATION\n*PARAMETER_FOO\nRx        1\n*PARAMETER\nRy        2\n");
     ASSERT_TRUE(d->Loaded());
-    EXPECT_EQ(d->LogCount("Warning - Missing data in Keyword - *PARAMETER_DUPLICATION"), 1) << d->Log();
-    EXPECT_EQ(d->LogCount("Error - Invalid Keyword - *PARAMETER_FOO"), 1) << d->Log();
+    EXPECT_EQ(d->CountContaining("Warning - Missing data in Keyword - *PARAMETER_DUPLICATION"), 1) << d->Log();
+    EXPECT_EQ(d->CountContaining("Error - Invalid Keyword - *PARAMETER_FOO"), 1) << d->Log();
     EXPECT_EQ(d->Model().GetParameterDuplicateFlag(), -1);
     EXPECT_EQ(d->Ids(kParam), (std::vector<long long>{1}));  // only *PARAMETER was stored
     EXPECT_FALSE(Global(*d, "x"));
@@ -117,19 +115,19 @@ TEST(ParamTables, BadParameterKeywords) {
 
 TEST(ParamTables, TemporaryParameterGivesWayToTheLaterDefinition) {
     // The deck uses &late before the include that defines it.
-    auto d = Deck::FromFiles({{"main.k", "*KEYWORD\n*DEFINE_CURVE\n1, 0, &late\n0.0, 0.0\n*INCLUDE\nsub.k\n*END\n"},
+    auto d = TestDeck::FromFiles({{"main.k", "*KEYWORD\n*DEFINE_CURVE\n1, 0, &late\n0.0, 0.0\n*INCLUDE\nsub.k\n*END\n"},
                               {"sub.k", "*KEYWORD\n*PARAMETER\nRlate     2.5\n*END\n"}});
     ASSERT_TRUE(d->Loaded());
     ASSERT_TRUE(Global(*d, "late"));
     EXPECT_EQ(kwdpara::RealValue(*Global(*d, "late")), 2.5);
     EXPECT_EQ(Global(*d, "late")->entity, 1);
-    EXPECT_EQ(d->LogCount("Duplicate parameter"), 0);
+    EXPECT_EQ(d->CountContaining("Duplicate parameter"), 0);
     EXPECT_EQ(d->Count(kTempParam), 0);  // the stand-in went
-    EXPECT_EQ(Real(d->Read(kCurve, 1)[4]), 2.5);
+    EXPECT_EQ(Real(d->Current(kCurve, 1)[4]), 2.5);
 }
 
 TEST(ParamTables, PlainDefinitionReplacingAnExpressionEndsIt) {
-    auto d = Deck::FromFiles({{"main.k", "*KEYWORD\n*PARAMETER_DUPLICATION\n2\n*PARAMETER_EXPRESSION\nRv        1+1\n"
+    auto d = TestDeck::FromFiles({{"main.k", "*KEYWORD\n*PARAMETER_DUPLICATION\n2\n*PARAMETER_EXPRESSION\nRv        1+1\n"
                                          "*INCLUDE\nsub.k\n*END\n"},
                               {"sub.k", "*KEYWORD\n*PARAMETER\nRv        4.0\n*END\n"}});
     ASSERT_TRUE(d->Loaded());
@@ -166,22 +164,22 @@ TEST(ParamTables, ModelDefinesAndChangesParameters) {
     m.AutoReplaceParameterValue("T", "3.5", 2, 7, 0, 1);
     EXPECT_EQ(kwdpara::RealValue(*Local(*d, "t")), 3.5);
     EXPECT_EQ(kwdpara::RealValue(*Global(*d, "t")), 1.5);
-    EXPECT_EQ(Text(d->Stored(kParam, Local(*d, "t")->entity), 5, 3), "3.5");
-    EXPECT_EQ(Real(d->Read(kCurve, 1)[4]), 3.5);
+    EXPECT_EQ(Text(d->Record(kParam, Local(*d, "t")->entity), 5, 3), "3.5");
+    EXPECT_EQ(Real(d->Current(kCurve, 1)[4]), 3.5);
 
     // A new definition is a PARAMETER entity of its row; a second one replaces its value.
     const long long id = m.AddNewParameter("N", "5", 1, 5, 0, 0);
     ASSERT_EQ(id, 3);
     EXPECT_EQ(kwdpara::IntValue(*Global(*d, "n")), 5);
-    const std::vector<long long> rec = d->Stored(kParam, id);
+    const std::vector<long long> rec = d->Record(kParam, id);
     EXPECT_EQ(rec[0] & 0x7FF, 5);
     EXPECT_EQ(Text(rec, 2, 3), "In");
     EXPECT_EQ(Text(rec, 5, 3), "5");
     EXPECT_EQ(m.AddNewParameter("n", "8", 1, 5, 0, 0), id);
     EXPECT_EQ(kwdpara::IntValue(*Global(*d, "n")), 8);
-    EXPECT_EQ(Text(d->Stored(kParam, id), 5, 3), "8");
+    EXPECT_EQ(Text(d->Record(kParam, id), 5, 3), "8");
     EXPECT_EQ(m.AddNewParameter("k", "3", 1, 10, 1111, 0), 4);  // *PARAMETER_TYPE
-    EXPECT_EQ(Text(d->Stored(kParam, 4), 6, 3), "PID");
+    EXPECT_EQ(Text(d->Record(kParam, 4), 6, 3), "PID");
     EXPECT_EQ(m.IsParameterType("k"), 1);
     EXPECT_EQ(m.AddNewParameter("z", "1", 1, 6, 0, 0), 0);  // DUPLICATION defines nothing
 
@@ -219,10 +217,10 @@ TEST(ParamTables, ExpressionInAFieldBecomesALocalParameter) {
     EXPECT_EQ(p->type, 2);
     EXPECT_FALSE(Local(*d, "pexp2"));  // the same expression again names the same parameter
     // Kept as a *PARAMETER_EXPRESSION_LOCAL entity; both fields name it.
-    const std::vector<long long> rec = d->Stored(kParam, p->entity);
+    const std::vector<long long> rec = d->Record(kParam, p->entity);
     EXPECT_EQ(Text(rec, 2, 3), "Rpexp1");
     EXPECT_EQ(Text(rec, 5, 18), "2*a");
-    const std::vector<long long> curve = d->Stored(kCurve, 1);
+    const std::vector<long long> curve = d->Record(kCurve, 1);
     const auto uses = includetest::UsesOf(curve, includetest::AreaOf(curve, kCurve));
     ASSERT_EQ(uses.size(), 2u);
     EXPECT_EQ(uses[0], (includetest::Use{"pexp1", 4, 2, 0}));

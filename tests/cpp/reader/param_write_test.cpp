@@ -5,8 +5,6 @@
 
 #include "support/include_test_util.h"
 #include "support/writer_test_util.h"
-
-using includetest::Deck;
 using readertest::Real;
 
 namespace {
@@ -15,7 +13,7 @@ constexpr int kNode = 170, kCurve = 1007;
 
 TEST(ParamWrite, ReferencesAndDefinitionsAreWrittenBack) {
     writertest::SettingsGuard settings;
-    auto d = Deck::FromFixture("params");
+    auto d = TestDeck::FromFolder("includes/params");
     ASSERT_TRUE(d->Loaded());
     const std::string out = d->File("out.k");
     d->Model().GetSubsystems().front()->SetOutFn(out.c_str());
@@ -26,12 +24,12 @@ TEST(ParamWrite, ReferencesAndDefinitionsAreWrittenBack) {
         EXPECT_NE(text.find(part), std::string::npos) << part << "\n" << text;
 
     // The written deck reads back to the same values.
-    auto back = Deck::FromFiles({{"main.k", text}});
+    auto back = TestDeck::FromFiles({{"main.k", text}});
     ASSERT_TRUE(back->Loaded());
     EXPECT_EQ(back->Ids(kNode), (std::vector<long long>{5, 12}));
-    EXPECT_EQ(Real(back->Read(kNode, 12)[2]), 2.5);
-    EXPECT_EQ(Real(back->Read(kNode, 5)[3]), 42.0);
-    EXPECT_EQ(Real(back->Read(kCurve, 7)[5]), -1000.0);
+    EXPECT_EQ(Real(back->Current(kNode, 12)[2]), 2.5);
+    EXPECT_EQ(Real(back->Current(kNode, 5)[3]), 42.0);
+    EXPECT_EQ(Real(back->Current(kCurve, 7)[5]), -1000.0);
 }
 
 }  // namespace

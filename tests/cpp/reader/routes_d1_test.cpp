@@ -12,8 +12,6 @@
 
 namespace {
 
-using readertest::LoadedDeck;
-
 std::string RoutesPath(const std::string& name) { return std::string(CARVELO_TEST_DATA) + "/routes/" + name; }
 
 // Field values of internal entity `index` of a kind, as "NAME=value;" texts.
@@ -30,7 +28,7 @@ std::string Fields(KwdModel& model, int kind, long long index) {
 }
 
 // The option text of the row an entity was read with.
-std::string OptionOf(LoadedDeck& d, int kind, long long index) {
+std::string OptionOf(TestDeck& d, int kind, long long index) {
     const std::vector<long long> rec = writertest::RecordAt(d.Model(), kind, index);
     if (rec.empty()) return "?";
     for (const KEYWORD_MAINGROUP* g = keywordbt_status; g->kgroup > 0; ++g) {
@@ -42,7 +40,7 @@ std::string OptionOf(LoadedDeck& d, int kind, long long index) {
     return "?";
 }
 
-std::unique_ptr<LoadedDeck> Deck(const std::string& body) { return LoadedDeck::FromText("*KEYWORD\n" + body + "*END\n"); }
+std::unique_ptr<TestDeck> Deck(const std::string& body) { return TestDeck::FromText("*KEYWORD\n" + body + "*END\n"); }
 
 // ---- Dispatch: keyword line -> variant and flags ---------------------------------------------
 
@@ -138,12 +136,12 @@ TEST(ReaderRoutesD1, KeywordFormsReachTheirVariantWithTheirFlags) {
         if (c.fields) {
             EXPECT_NE(Fields(d->Model(), c.kind, 1).find(c.fields), std::string::npos) << Fields(d->Model(), c.kind, 1);
         }
-        EXPECT_TRUE(readertest::StrayLines(*d).empty());
+        EXPECT_TRUE(d->StrayLines().empty());
         // Written and read again: the same variant with the same fields.
         const std::string out = d->Dir() + "/out.k";
         ASSERT_EQ(writertest::WriteMerged(*d, out), 1);
         const std::string text = modeltest::ReadFile(out);
-        auto again = LoadedDeck::FromText(text, "again.k");
+        auto again = TestDeck::FromText(text, "again.k");
         ASSERT_EQ(again->Count(c.kind), 1) << text;
         EXPECT_EQ(OptionOf(*again, c.kind, 1), c.option) << text;
         EXPECT_EQ(Fields(again->Model(), c.kind, 1), Fields(d->Model(), c.kind, 1)) << text;
@@ -191,7 +189,7 @@ TEST(ReaderRoutesD1, ContactCutShortKeepsItsLines) {
     ASSERT_TRUE(d->Loaded());
     EXPECT_EQ(d->Count(961), 0);
     EXPECT_EQ(d->Count(1056), 1);
-    EXPECT_EQ(readertest::StrayLines(*d).size(), 2u);
+    EXPECT_EQ(d->StrayLines().size(), 2u);
     EXPECT_GE(d->CountContaining("Missing data"), 1) << d->Log();
 }
 
@@ -209,7 +207,7 @@ struct Fixture {
     std::vector<Expect> expects;
 };
 
-void CheckFields(LoadedDeck& d, const Expect& e) {
+void CheckFields(TestDeck& d, const Expect& e) {
     const std::string fields = Fields(d.Model(), e.kind, e.index);
     EXPECT_NE(fields.find(e.fields), std::string::npos)
         << "kind " << e.kind << " entity " << e.index << "\nwant " << e.fields << "\nhave " << fields;
@@ -263,10 +261,10 @@ TEST(ReaderRoutesD1, FixtureDecksLoadTheirValuesAndWriteThemBack) {
         for (const std::string form : {"", "_comma"}) {
             const std::string name = std::string(f.name) + form + ".k";
             SCOPED_TRACE(name);
-            auto first = LoadedDeck::FromText(modeltest::ReadFile(RoutesPath(name)), name);
+            auto first = TestDeck::FromText(modeltest::ReadFile(RoutesPath(name)), name);
             ASSERT_TRUE(first->Loaded());
             EXPECT_EQ(first->CountContaining("Invalid Keyword"), 0) << first->Log();
-            EXPECT_TRUE(readertest::StrayLines(*first).empty());
+            EXPECT_TRUE(first->StrayLines().empty());
             for (const Expect& e : f.expects) CheckFields(*first, e);
             if (std::string(f.name) == "constrained") {
                 EXPECT_EQ(first->Count(1056), 4);  // three welds and the _ID one
@@ -278,10 +276,10 @@ TEST(ReaderRoutesD1, FixtureDecksLoadTheirValuesAndWriteThemBack) {
             ASSERT_EQ(writertest::WriteMerged(*first, out), 1);
             const std::string text = modeltest::ReadFile(out);
             EXPECT_EQ(text.find("$Unrecognized"), std::string::npos) << text;
-            auto again = LoadedDeck::FromText(text, "again.k");
+            auto again = TestDeck::FromText(text, "again.k");
             ASSERT_TRUE(again->Loaded());
             EXPECT_EQ(again->CountContaining("Invalid Keyword"), 0) << again->Log();
-            EXPECT_TRUE(readertest::StrayLines(*again).empty()) << text;
+            EXPECT_TRUE(again->StrayLines().empty()) << text;
             for (int kind : f.kinds) {
                 ASSERT_EQ(again->Count(kind), first->Count(kind)) << "kind " << kind << "\n" << text;
                 for (long long i = 1; i <= first->Count(kind); ++i)
@@ -294,7 +292,7 @@ TEST(ReaderRoutesD1, FixtureDecksLoadTheirValuesAndWriteThemBack) {
 }
 
 TEST(ReaderRoutesD1, ContactCommentStaysWithItsCard) {
-    auto d = LoadedDeck::FromText(modeltest::ReadFile(RoutesPath("contact.k")));
+    auto d = TestDeck::FromText(modeltest::ReadFile(RoutesPath("contact.k")));
     ASSERT_TRUE(d->Loaded());
     const std::string out = d->Dir() + "/out.k";
     ASSERT_EQ(writertest::WriteMerged(*d, out), 1);

@@ -12,8 +12,6 @@
 #include "support/writer_test_util.h"
 
 namespace {
-
-using readertest::LoadedDeck;
 using writertest::RecordAt;
 
 const SUBKEYWORD* RowOf(int opcode) {
@@ -77,7 +75,7 @@ void ExpectFields(KwdModel& model, const std::vector<Field>& fields) {
 void CheckDeckAndWrite(const std::string& name, const std::vector<std::pair<int, long long>>& counts,
                        const std::vector<Field>& fields, const std::string& absentWord = "") {
     SCOPED_TRACE(name);
-    auto first = LoadedDeck::FromText(readertest::RoutesFixture(name), name);
+    auto first = TestDeck::FromText(readertest::RoutesFixture(name), name);
     ASSERT_TRUE(first->Loaded());
     EXPECT_EQ(first->Count(562), 0) << first->Log();
     for (const auto& c : counts) EXPECT_EQ(first->Count(c.first), c.second) << "kind " << c.first;
@@ -90,7 +88,7 @@ void CheckDeckAndWrite(const std::string& name, const std::vector<std::pair<int,
     if (!absentWord.empty()) {
         EXPECT_EQ(text.find(absentWord), std::string::npos) << text;
     }
-    auto again = LoadedDeck::FromText(text, "again.k");
+    auto again = TestDeck::FromText(text, "again.k");
     ASSERT_TRUE(again->Loaded());
     EXPECT_EQ(again->Count(562), 0) << text;
     for (const auto& c : counts) EXPECT_EQ(again->Count(c.first), c.second) << "kind " << c.first << "\n" << text;
@@ -131,7 +129,7 @@ TEST(ReaderRoutesD2, LoadDeckKeepsEveryLoadAndItsValues) {
     for (const char* name : {"load.k", "load_comma.k"}) {
         CheckDeckAndWrite(name, {{1152, 6}, {1161, 1}, {1168, 1}, {1153, 1}}, kLoadFields);
         // The moving pressure: LOADID, two repeated lines counted in slot 2, the last card.
-        auto d = LoadedDeck::FromText(readertest::RoutesFixture(name), name);
+        auto d = TestDeck::FromText(readertest::RoutesFixture(name), name);
         const std::vector<long long> rec = RecordAt(d->Model(), 1161, 1);
         const SUBKEYWORD* row = RowOf(1161001);
         ASSERT_GT(rec.size(), 3u);
@@ -209,7 +207,7 @@ TEST(ReaderRoutesD2, KeywordLinesReachTheirVariant) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.lines);
-        auto d = LoadedDeck::FromText(std::string("*KEYWORD\n") + c.lines + "*END\n");
+        auto d = TestDeck::FromText(std::string("*KEYWORD\n") + c.lines + "*END\n");
         ASSERT_TRUE(d->Loaded());
         if (c.opcode == 0) {
             EXPECT_GT(d->CountContaining("Invalid Keyword"), 0) << d->Log();
@@ -224,7 +222,7 @@ TEST(ReaderRoutesD2, KeywordLinesReachTheirVariant) {
 
 // Under "_ID" the first line is the ID card; a rigid wall with ID 5 keeps it.
 TEST(ReaderRoutesD2, RigidWallIdComesFromTheIdLine) {
-    auto d = LoadedDeck::FromText(
+    auto d = TestDeck::FromText(
         "*KEYWORD\n*RIGIDWALL_PLANAR_ID\n         5wall\n         1\n       0.0       0.0       0.0       0.0       "
         "0.0       1.0\n*RIGIDWALL_PLANAR\n         2\n       0.0       0.0       0.0       0.0       0.0       "
         "1.0\n*END\n");
@@ -255,11 +253,11 @@ TEST(ReaderRoutesD2, LinesOfAnEntityCutShortAreKept) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.lines);
-        auto d = LoadedDeck::FromText(std::string("*KEYWORD\n") + c.lines + "*END\n");
+        auto d = TestDeck::FromText(std::string("*KEYWORD\n") + c.lines + "*END\n");
         ASSERT_TRUE(d->Loaded());
         EXPECT_EQ(d->Count(c.kind), c.kept);
         EXPECT_GT(d->CountContaining("Missing data"), 0) << d->Log();
-        const std::vector<std::string> stray = readertest::StrayLines(*d);
+        const std::vector<std::string> stray = d->StrayLines();
         ASSERT_EQ(stray.size(), 1u);
         EXPECT_EQ(stray[0].rfind(c.probe, 0), 0u) << stray[0];
     }

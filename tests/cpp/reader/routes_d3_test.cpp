@@ -14,8 +14,6 @@
 #include "support/writer_test_util.h"
 
 namespace {
-
-using readertest::LoadedDeck;
 using readertest::RoutesFixture;
 using readertest::RowOf;
 using readertest::Real;
@@ -44,7 +42,7 @@ struct Field {
 };
 
 // The fields of `option`'s entity `id` hold the values stated.
-void ExpectFields(LoadedDeck& d, int kind, long long id, const SUBKEYWORD* group, const char* option,
+void ExpectFields(TestDeck& d, int kind, long long id, const SUBKEYWORD* group, const char* option,
                   std::initializer_list<Field> fields, const std::string& where) {
     const SUBKEYWORD* row = RowOf(group, option);
     ASSERT_NE(row, nullptr) << option;
@@ -62,11 +60,11 @@ void ExpectFields(LoadedDeck& d, int kind, long long id, const SUBKEYWORD* group
     }
 }
 
-std::unique_ptr<LoadedDeck> WrittenAndReread(LoadedDeck& d, std::string* text) {
+std::unique_ptr<TestDeck> WrittenAndReread(TestDeck& d, std::string* text) {
     const std::string out = d.Dir() + "/out.k";
     EXPECT_EQ(writertest::WriteMerged(d, out), 1);
     *text = modeltest::ReadFile(out);
-    return LoadedDeck::FromText(*text);
+    return TestDeck::FromText(*text);
 }
 
 // ---- Dispatch ----------------------------------------------------------------------------------
@@ -106,7 +104,7 @@ TEST(ReaderRoutesD3, KeywordLinesReachTheirVariant) {
         {"*ZORVANE_NO_SUCH_ID\n         1\n", 0, nullptr, 0, "Error - Invalid Keyword - *ZORVANE_NO_SUCH"},
     };
     for (const DispatchCase& c : cases) {
-        auto d = LoadedDeck::FromText(std::string("*KEYWORD\n") + c.deck + "*END\n");
+        auto d = TestDeck::FromText(std::string("*KEYWORD\n") + c.deck + "*END\n");
         ASSERT_TRUE(d->Loaded()) << c.deck;
         if (c.message) {
             EXPECT_EQ(d->CountMessage(c.message), 1) << c.deck << d->Log();
@@ -137,9 +135,9 @@ TEST(ReaderRoutesD3, SubcycleNumbersComeFromTheKeywordLineOrItsCard) {
         {"*CONTROL_SUBCYCLE\n", 0, 0},
     };
     for (const Case& c : cases) {
-        auto d = LoadedDeck::FromText(std::string("*KEYWORD\n") + c.deck + "*END\n");
+        auto d = TestDeck::FromText(std::string("*KEYWORD\n") + c.deck + "*END\n");
         ExpectFields(*d, kControl, 194, control_group, "SUBCYCLE", {{0, 0, double(c.k)}, {0, 1, double(c.l)}}, c.deck);
-        EXPECT_TRUE(decktest::StrayLines(*d).empty()) << c.deck;
+        EXPECT_TRUE(d->StrayLines().empty()) << c.deck;
         std::string text;
         auto again = WrittenAndReread(*d, &text);
         ExpectFields(*again, kControl, 194, control_group, "SUBCYCLE", {{0, 0, double(c.k)}, {0, 1, double(c.l)}},
@@ -150,28 +148,28 @@ TEST(ReaderRoutesD3, SubcycleNumbersComeFromTheKeywordLineOrItsCard) {
 TEST(ReaderRoutesD3, ControlOptionalCardsAndTheirMissingData) {
     // Discrete elements with capillary forces need the liquid card: without it the keyword is
     // given up with its line kept and the message logged.
-    auto wet = LoadedDeck::FromText(
+    auto wet = TestDeck::FromText(
         "*KEYWORD\n*CONTROL_DISCRETE_ELEMENT\n       0.1       0.2       0.3       0.4      0.05       0.3         1\n"
         "*END\n");
     EXPECT_EQ(wet->Count(kControl), 0);
     EXPECT_EQ(wet->CountMessage("Warning - Missing data in Keyword - *CONTROL_DISCRETE_ELEMENT"), 1) << wet->Log();
-    const std::vector<std::string> kept = decktest::StrayLines(*wet);
+    const std::vector<std::string> kept = wet->StrayLines();
     ASSERT_EQ(kept.size(), 1u);
     EXPECT_NE(kept[0].find("0.05"), std::string::npos);
 
     // Two *CONTROL_TERMINATION give one control numbered by its row.
-    auto twice = LoadedDeck::FromText("*KEYWORD\n*CONTROL_TERMINATION\n      10.0\n*CONTROL_TERMINATION\n*END\n");
+    auto twice = TestDeck::FromText("*KEYWORD\n*CONTROL_TERMINATION\n      10.0\n*CONTROL_TERMINATION\n*END\n");
     EXPECT_EQ(twice->Ids(kControl), std::vector<long long>{197});
 
     // The explicit-thermal rows read by the default reader are kept with the controls.
-    auto thermal = LoadedDeck::FromText("*KEYWORD\n*CONTROL_EXPLICIT_THERMAL_PROPERTIES\n*END\n");
+    auto thermal = TestDeck::FromText("*KEYWORD\n*CONTROL_EXPLICIT_THERMAL_PROPERTIES\n*END\n");
     EXPECT_EQ(thermal->Ids(kControl),
               std::vector<long long>{SubkindOf(control_group, "EXPLICIT_THERMAL_PROPERTIES")});
 }
 
 // ---- Fixture decks ------------------------------------------------------------------------------
 
-void ExpectControlDeck(LoadedDeck& d, const std::string& where) {
+void ExpectControlDeck(TestDeck& d, const std::string& where) {
     EXPECT_EQ(d.Count(kControl), 6) << where << d.Log();
     ExpectFields(d, kControl, 197, control_group, "TERMINATION",
                  {{0, 0, 0.0}, {0, 1, 0}, {0, 2, 0.0}, {0, 3, 0.0}, {0, 4, 1.0e8}, {0, 5, 0}}, where);
@@ -186,10 +184,10 @@ void ExpectControlDeck(LoadedDeck& d, const std::string& where) {
     ExpectFields(d, kControl, 183, control_group, "SHELL",
                  {{0, 0, 20.0}, {0, 1, 1}, {0, 2, -1}, {0, 4, 2}, {0, 6, 1}, {0, 7, 0}}, where);
     ExpectFields(d, kControl, 203, control_group, "TIMESTEP", {{0, 1, 0.9}, {0, 4, -1.0e-6}}, where);
-    EXPECT_TRUE(decktest::StrayLines(d).empty()) << where;
+    EXPECT_TRUE(d.StrayLines().empty()) << where;
 }
 
-void ExpectAleDeck(LoadedDeck& d, const std::string& where) {
+void ExpectAleDeck(TestDeck& d, const std::string& where) {
     // Plain forms: the first data line is the first card after the ID card.
     ASSERT_EQ(d.Count(kAleCoupling), 2) << where << d.Log();
     const long long plain = d.Ids(kAleCoupling)[0];
@@ -212,12 +210,12 @@ void ExpectAleDeck(LoadedDeck& d, const std::string& where) {
                  where);
     ExpectFields(d, kAleSwitch, ids[1], ale_group, "FAIL_SWITCH_MMG", {{0, 0, 0}, {1, 0, 5}, {1, 1, 6}}, where);
     ExpectFields(d, kAleSwitch, ids[2], ale_group, "FAIL_SWITCH_MMG", {{0, 0, 9}, {1, 0, 7}, {1, 1, 8}}, where);
-    EXPECT_TRUE(decktest::StrayLines(d).empty()) << where;
+    EXPECT_TRUE(d.StrayLines().empty()) << where;
 }
 
 struct FixtureCase {
     const char* file;
-    void (*expect)(LoadedDeck&, const std::string&);
+    void (*expect)(TestDeck&, const std::string&);
     int kinds[2];
 };
 
@@ -229,7 +227,7 @@ TEST(ReaderRoutesD3, FixtureDecksReadTheirValuesAndWriteThemBack) {
         {"ale_comma.k", ExpectAleDeck, {kAleCoupling, kAleSwitch}},
     };
     for (const FixtureCase& c : cases) {
-        auto d = LoadedDeck::FromText(RoutesFixture(c.file), c.file);
+        auto d = TestDeck::FromText(RoutesFixture(c.file), c.file);
         ASSERT_TRUE(d->Loaded()) << c.file;
         EXPECT_EQ(d->CountPrefix("Error"), 0) << c.file << d->Log();
         c.expect(*d, c.file);

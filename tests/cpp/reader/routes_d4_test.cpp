@@ -10,8 +10,7 @@
 #include "support/writer_test_util.h"
 
 namespace {
-
-using readertest::LoadedDeck;
+using decktest::FieldSlots;
 using readertest::Real;
 
 struct DispatchCase {
@@ -50,53 +49,56 @@ TEST(ReaderRoutesD4, KeywordFormsReadAsTheirKeyword) {
     };
     for (const DispatchCase& c : cases) {
         SCOPED_TRACE(c.deck);
-        auto d = LoadedDeck::FromText(std::string("*KEYWORD\n") + c.deck + "*END\n");
+        auto d = TestDeck::FromText(std::string("*KEYWORD\n") + c.deck + "*END\n");
         ASSERT_TRUE(d->Loaded());
         EXPECT_EQ(d->CountContaining("Invalid Keyword") > 0, c.invalid);
         if (c.kind) {
             EXPECT_EQ(d->Count(c.kind), c.count);
-            EXPECT_TRUE(readertest::StrayLines(*d).empty());
+            EXPECT_TRUE(d->StrayLines().empty());
         }
     }
 }
 
 // ---- Fixture decks: hand-stated values, then a write and a reread ------------------------------
 
-void ExpectDeckValues(LoadedDeck& d) {
+void ExpectDeckValues(TestDeck& d) {
     // *INITIAL_VELOCITY: exempted-node card only for NSIDEX >= 1.
     ASSERT_EQ(d.Count(185), 3);
     auto v = d.Ids(185);
     auto v1 = d.Record(185, v[0]), v2 = d.Record(185, v[1]), v3 = d.Record(185, v[2]);
-    EXPECT_EQ(v1[2], 1);
-    EXPECT_DOUBLE_EQ(Real(v1[8]), 10.0);
-    EXPECT_DOUBLE_EQ(Real(v1[10]), -5.0);
+    const FieldSlots velocity(185, v1);
+    EXPECT_EQ(v1[velocity["NSID"]], 1);
+    EXPECT_DOUBLE_EQ(Real(v1[velocity["VX"]]), 10.0);
+    EXPECT_DOUBLE_EQ(Real(v1[velocity["VZ"]]), -5.0);
     EXPECT_EQ(v1.size(), 15u);
-    EXPECT_EQ(v2[2], 2);
-    EXPECT_EQ(v2[3], 3);
-    EXPECT_DOUBLE_EQ(Real(v2[8]), 1.0);
-    EXPECT_DOUBLE_EQ(Real(v2[15]), 0.5);
-    EXPECT_EQ(v3[2], 4);
-    EXPECT_DOUBLE_EQ(Real(v3[8]), -1.0);
+    EXPECT_EQ(v2[velocity["NSID"]], 2);
+    EXPECT_EQ(v2[velocity["NSIDEX"]], 3);
+    EXPECT_DOUBLE_EQ(Real(v2[velocity["VX"]]), 1.0);
+    EXPECT_DOUBLE_EQ(Real(v2[velocity["VXE"]]), 0.5);
+    EXPECT_EQ(v3[velocity["NSID"]], 4);
+    EXPECT_DOUBLE_EQ(Real(v3[velocity["VX"]]), -1.0);
     // *INITIAL_DETONATION: the second card only for PID -1 (kind 175 holds both points).
     ASSERT_EQ(d.Count(175), 2);
     auto t = d.Ids(175);
     auto t1 = d.Record(175, t[0]), t2 = d.Record(175, t[1]);
-    EXPECT_EQ(t1[2], 5);
-    EXPECT_DOUBLE_EQ(Real(t1[3]), 1.0);
+    const FieldSlots detonation(175, t1);
+    EXPECT_EQ(t1[detonation["PID"]], 5);
+    EXPECT_DOUBLE_EQ(Real(t1[detonation["X"]]), 1.0);
     EXPECT_EQ(t1.size(), 9u);
-    EXPECT_EQ(t2[2], -1);
-    EXPECT_DOUBLE_EQ(Real(t2[9]), 50.0);
-    EXPECT_DOUBLE_EQ(Real(t2[10]), 0.2);
+    EXPECT_EQ(t2[detonation["PID"]], -1);
+    EXPECT_DOUBLE_EQ(Real(t2[detonation["PEAK"]]), 50.0);
+    EXPECT_DOUBLE_EQ(Real(t2[detonation["DECAY"]]), 0.2);
     // *INITIAL_STRESS_SOLID: one entity per element, under its EID.
     ASSERT_EQ(d.Ids(178), (std::vector<long long>{101, 102}));
     auto s1 = d.Record(178, 101), s2 = d.Record(178, 102);
-    EXPECT_EQ(s1[3], 2);
-    EXPECT_DOUBLE_EQ(Real(s1[11]), -100.0);
-    EXPECT_DOUBLE_EQ(Real(s1[17]), 0.01);
+    const FieldSlots stressSolid(178, s1);
+    EXPECT_EQ(s1[stressSolid["NINT"]], 2);
+    EXPECT_DOUBLE_EQ(Real(s1[stressSolid["SIGXX"]]), -100.0);
+    EXPECT_DOUBLE_EQ(Real(s1[stressSolid["EPS"]]), 0.01);
     EXPECT_DOUBLE_EQ(Real(s1[19]), -110.0);
     EXPECT_DOUBLE_EQ(Real(s1[25]), 0.02);
-    EXPECT_EQ(s2[4], 6);
-    EXPECT_EQ(s2[5], 1);
+    EXPECT_EQ(s2[stressSolid["NHISV"]], 6);
+    EXPECT_EQ(s2[stressSolid["LARGE"]], 1);
     EXPECT_DOUBLE_EQ(Real(s2[11]), -200.0);
     EXPECT_DOUBLE_EQ(Real(s2[15]), 20.0);
     EXPECT_DOUBLE_EQ(Real(s2[17]), 30.0);
@@ -107,42 +109,46 @@ void ExpectDeckValues(LoadedDeck& d) {
     // *INITIAL_STRESS_SHELL: NPLANE x NTHICK lines per element.
     ASSERT_EQ(d.Ids(177), (std::vector<long long>{201, 202}));
     auto h1 = d.Record(177, 201), h2 = d.Record(177, 202);
-    EXPECT_DOUBLE_EQ(Real(h1[11]), -0.5);
-    EXPECT_DOUBLE_EQ(Real(h1[18]), 0.001);
+    const FieldSlots stressShell(177, h1);
+    EXPECT_DOUBLE_EQ(Real(h1[stressShell["T"]]), -0.5);
+    EXPECT_DOUBLE_EQ(Real(h1[stressShell["EPS"]]), 0.001);
     EXPECT_DOUBLE_EQ(Real(h1[20]), 0.5);
     EXPECT_DOUBLE_EQ(Real(h1[21]), 10.0);
     EXPECT_DOUBLE_EQ(Real(h1[27]), 0.002);
-    EXPECT_DOUBLE_EQ(Real(h2[12]), 20.0);
+    EXPECT_DOUBLE_EQ(Real(h2[stressShell["SIGXX"]]), 20.0);
     // *EM_ISOPOTENTIAL_CONNECT: L, C, V0 only under CONTYPE 6.
     ASSERT_EQ(d.Ids(1265), (std::vector<long long>{1, 2, 3}));
     auto e2 = d.Record(1265, 2), e3 = d.Record(1265, 3);
-    EXPECT_EQ(e2[3], 6);
-    EXPECT_DOUBLE_EQ(Real(e2[10]), 0.01);
-    EXPECT_DOUBLE_EQ(Real(e2[12]), 1.0);
-    EXPECT_EQ(e3[3], 2);
-    EXPECT_DOUBLE_EQ(Real(e3[6]), 7.5);
+    const FieldSlots connect(1265, e2);
+    EXPECT_EQ(e2[connect["CONTYPE"]], 6);
+    EXPECT_DOUBLE_EQ(Real(e2[connect["L"]]), 0.01);
+    EXPECT_DOUBLE_EQ(Real(e2[connect["V0"]]), 1.0);
+    EXPECT_EQ(e3[connect["CONTYPE"]], 2);
+    EXPECT_DOUBLE_EQ(Real(e3[connect["VAL"]]), 7.5);
     // *FATIGUE_D3PLOT without a restart, *FATIGUE_ELOUT with its damage file.
     ASSERT_EQ(d.Count(1370), 2);
     auto f = d.Ids(1370);
     auto f1 = d.Record(1370, f[0]), f2 = d.Record(1370, f[1]);
-    EXPECT_DOUBLE_EQ(Real(f1[5]), 100.0);
+    const FieldSlots d3plot(1370, f1), elout(1370, f2);
+    EXPECT_DOUBLE_EQ(Real(f1[d3plot["TEXPOS"]]), 100.0);
     EXPECT_EQ(f1.size(), 8u);
-    EXPECT_EQ(f2[4], 1);
-    EXPECT_EQ(readertest::Text(f2, 8, 32), "damage_from_the_first_run.bin");
+    EXPECT_EQ(f2[elout["RESTRT"]], 1);
+    EXPECT_EQ(readertest::Text(f2, elout["FILENAME"], 32), "damage_from_the_first_run.bin");
     // *BATTERY_ECHEM_MAT_ANODE_ID read as the plain keyword.
     ASSERT_EQ(d.Count(1398), 1);
     auto b = d.Record(1398, d.Ids(1398)[0]);
-    EXPECT_EQ(b[2], 7);
-    EXPECT_DOUBLE_EQ(Real(b[3]), 5.0e-6);
-    EXPECT_DOUBLE_EQ(Real(b[5]), 30000.0);
+    const FieldSlots anode(1398, b);
+    EXPECT_EQ(b[anode["MID"]], 7);
+    EXPECT_DOUBLE_EQ(Real(b[anode["RADIUS"]]), 5.0e-6);
+    EXPECT_DOUBLE_EQ(Real(b[anode["CMAX"]]), 30000.0);
 }
 
 TEST(ReaderRoutesD4, InitialStateAndConditionalCardsKeepTheDecksValues) {
     for (const char* name : {"initial.k", "initial_comma.k"}) {
         SCOPED_TRACE(name);
-        auto first = LoadedDeck::FromText(readertest::RoutesFixture(name));
+        auto first = TestDeck::FromText(readertest::RoutesFixture(name));
         ASSERT_TRUE(first->Loaded());
-        EXPECT_TRUE(readertest::StrayLines(*first).empty());
+        EXPECT_TRUE(first->StrayLines().empty());
         EXPECT_EQ(first->CountContaining("Invalid Keyword"), 0);
         ExpectDeckValues(*first);
         const std::string out = first->Dir() + "/out.k";
@@ -154,9 +160,9 @@ TEST(ReaderRoutesD4, InitialStateAndConditionalCardsKeepTheDecksValues) {
             EXPECT_NE(text.find(std::string("\n") + word), std::string::npos) << word << "\n" << text;
             EXPECT_EQ(text.find(std::string("$") + word), std::string::npos) << word;
         }
-        auto again = LoadedDeck::FromText(text);
+        auto again = TestDeck::FromText(text);
         ASSERT_TRUE(again->Loaded());
-        EXPECT_TRUE(readertest::StrayLines(*again).empty()) << text;
+        EXPECT_TRUE(again->StrayLines().empty()) << text;
         ExpectDeckValues(*again);
     }
 }
@@ -164,7 +170,7 @@ TEST(ReaderRoutesD4, InitialStateAndConditionalCardsKeepTheDecksValues) {
 // An element whose announced lines run out is not stored; its lines are kept, and the
 // keyword line that cut it short is read next.
 TEST(ReaderRoutesD4, StressElementCutShortKeepsItsLines) {
-    auto d = LoadedDeck::FromText(
+    auto d = TestDeck::FromText(
         "*KEYWORD\n*INITIAL_STRESS_SOLID\n"
         "       101         1         0         0\n"
         "       1.0       2.0       3.0\n"
@@ -174,7 +180,7 @@ TEST(ReaderRoutesD4, StressElementCutShortKeepsItsLines) {
     ASSERT_TRUE(d->Loaded());
     EXPECT_EQ(d->Ids(178), (std::vector<long long>{101}));
     EXPECT_EQ(d->Count(185), 1);
-    EXPECT_EQ(readertest::StrayLines(*d).size(), 2u);
+    EXPECT_EQ(d->StrayLines().size(), 2u);
     EXPECT_GE(d->CountContaining("Missing data"), 1);
 }
 
@@ -203,10 +209,10 @@ TEST(ReaderRoutesD4, ElementLinesCountedFromCardOne) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.deck);
-        auto d = LoadedDeck::FromText(std::string("*KEYWORD\n") + c.deck + "*END\n");
+        auto d = TestDeck::FromText(std::string("*KEYWORD\n") + c.deck + "*END\n");
         ASSERT_TRUE(d->Loaded());
         EXPECT_EQ(d->Ids(c.kind), c.ids);
-        EXPECT_TRUE(readertest::StrayLines(*d).empty());
+        EXPECT_TRUE(d->StrayLines().empty());
         EXPECT_EQ(static_cast<long long>(d->Record(c.kind, c.ids.back()).size()), c.lastSlots);
     }
 }

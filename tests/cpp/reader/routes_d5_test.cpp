@@ -14,8 +14,6 @@
 #include "support/writer_test_util.h"
 
 namespace {
-
-using readertest::LoadedDeck;
 using readertest::RoutesFixture;
 using readertest::RowOf;
 using readertest::Real;
@@ -34,7 +32,7 @@ struct Field {
 // The record of entity `id` holds `option`'s cards in the order `cards` (indexes into the row's
 // card list, as the deck lays them out) and the values stated; `text` is the start of the
 // first text field, when given.
-void ExpectRecord(LoadedDeck& d, int kind, long long id, const SUBKEYWORD* group, const char* option,
+void ExpectRecord(TestDeck& d, int kind, long long id, const SUBKEYWORD* group, const char* option,
                   const std::vector<int>& cards, const std::vector<Field>& fields, const std::string& where,
                   const char* text = nullptr) {
     SCOPED_TRACE(where + " " + option + " " + std::to_string(id));
@@ -69,7 +67,7 @@ void ExpectRecord(LoadedDeck& d, int kind, long long id, const SUBKEYWORD* group
 
 constexpr long long kTstop = 1LL << 62, kSfiair4 = 1LL << 61;
 
-void ExpectParticleDeck(LoadedDeck& d, const std::string& where) {
+void ExpectParticleDeck(TestDeck& d, const std::string& where) {
     ASSERT_EQ(d.Count(kAirbag), 3) << where;
     ASSERT_EQ(d.Count(kAirbagId), 1) << where;
     // The plain airbag: no id (numbered after the kind's largest), both '+' cards, the unit and
@@ -104,7 +102,7 @@ void ExpectParticleDeck(LoadedDeck& d, const std::string& where) {
                  where);
 }
 
-void ExpectFsiDeck(LoadedDeck& d, const std::string& where) {
+void ExpectFsiDeck(TestDeck& d, const std::string& where) {
     ASSERT_EQ(d.Count(kAleGeneral), 3) << where;
     const std::vector<int> cards = {0, 1, 2};
     // Plain: COUPID stays 0, the first line is the coupling card.
@@ -117,17 +115,17 @@ void ExpectFsiDeck(LoadedDeck& d, const std::string& where) {
                  {{0, 0, 5}, {1, 0, 13}, {1, 2, 2}, {1, 4, 5}, {2, 2, 0.4}, {2, 4, 1}}, where, "Side coupling");
 }
 
-std::unique_ptr<LoadedDeck> WrittenAndReread(LoadedDeck& d, std::string* text) {
+std::unique_ptr<TestDeck> WrittenAndReread(TestDeck& d, std::string* text) {
     const std::string out = d.Dir() + "/out.k";
     EXPECT_EQ(writertest::WriteMerged(d, out), 1);
     *text = modeltest::ReadFile(out);
-    return LoadedDeck::FromText(*text, "again.k");
+    return TestDeck::FromText(*text, "again.k");
 }
 
 TEST(ReaderRoutesD5, FixtureDecksReadTheirValuesAndWriteThemBack) {
     const struct {
         const char* file;
-        void (*expect)(LoadedDeck&, const std::string&);
+        void (*expect)(TestDeck&, const std::string&);
         std::vector<int> kinds;
     } cases[] = {
         {"airbag_particle.k", ExpectParticleDeck, {kAirbag, kAirbagId}},
@@ -137,16 +135,16 @@ TEST(ReaderRoutesD5, FixtureDecksReadTheirValuesAndWriteThemBack) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
-        auto d = LoadedDeck::FromText(RoutesFixture(c.file), c.file);
+        auto d = TestDeck::FromText(RoutesFixture(c.file), c.file);
         ASSERT_TRUE(d->Loaded());
         EXPECT_EQ(d->CountPrefix("Error"), 0) << d->Log();
-        EXPECT_TRUE(readertest::StrayLines(*d).empty());
+        EXPECT_TRUE(d->StrayLines().empty());
         c.expect(*d, c.file);
         std::string text;
         auto again = WrittenAndReread(*d, &text);
         c.expect(*again, std::string("reread of ") + c.file);
         EXPECT_EQ(text.find("$Unrecognized"), std::string::npos) << text;
-        EXPECT_TRUE(readertest::StrayLines(*again).empty()) << text;
+        EXPECT_TRUE(again->StrayLines().empty()) << text;
         for (int kind : c.kinds) EXPECT_EQ(again->Count(kind), d->Count(kind)) << text;
     }
 }
@@ -175,12 +173,12 @@ TEST(ReaderRoutesD5, ParticleFormsAndTheirOptionalCards) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.deck);
-        auto d = LoadedDeck::FromText(c.deck);
+        auto d = TestDeck::FromText(c.deck);
         ASSERT_TRUE(d->Loaded());
         EXPECT_EQ(d->CountContaining("Invalid Keyword"), 0) << d->Log();
-        EXPECT_TRUE(readertest::StrayLines(*d).empty());
+        EXPECT_TRUE(d->StrayLines().empty());
         ASSERT_EQ(d->Count(c.kind), 1);
-        auto check = [&](LoadedDeck& deck, const std::string& where) {
+        auto check = [&](TestDeck& deck, const std::string& where) {
             ExpectRecord(deck, c.kind, c.id, airbag_group, c.option, c.cards, c.fields, where);
             const std::vector<long long> rec = deck.Record(c.kind, c.id);
             EXPECT_EQ(rec.size() > 1 ? rec[1] : -1, c.marks) << where;
@@ -195,12 +193,12 @@ TEST(ReaderRoutesD5, ParticleFormsAndTheirOptionalCards) {
 
 TEST(ReaderRoutesD5, ParticleAirbagCutShortKeepsItsLines) {
     // NGAS 1 without its gas line: no airbag, message 2, the lines kept, the next keyword read.
-    auto d = LoadedDeck::FromText(
+    auto d = TestDeck::FromText(
         "*AIRBAG_PARTICLE\n       401\n     20000\n         0         1\n*AIRBAG_SIMPLE_PRESSURE_VOLUME\n"
         "        21\n       2.5\n");
     ASSERT_TRUE(d->Loaded());
     EXPECT_EQ(d->Count(kAirbag), 1);  // the simple airbag only
-    EXPECT_EQ(readertest::StrayLines(*d).size(), 3u);
+    EXPECT_EQ(d->StrayLines().size(), 3u);
     EXPECT_GE(d->CountContaining("Missing data"), 1) << d->Log();
 }
 

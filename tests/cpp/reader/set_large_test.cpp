@@ -12,7 +12,6 @@
 #include "support/setdefine_test_util.h"
 
 using sdtest::CardSlots;
-using sdtest::Deck;
 using sdtest::Slots;
 using sdtest::Text;
 
@@ -56,7 +55,7 @@ TEST_F(LargeSet, FiftyThousandIdsStoredInOrderInOneRecord) {
     std::shuffle(ids.begin(), ids.end(), std::mt19937(7));
     const std::string deck = "*KEYWORD\n*SET_NODE_LIST_TITLE\nmany nodes\n         5\n" + ListLines(ids) +
                              "*SET_PART_LIST\n        77\n         1\n*END\n";
-    auto d = Deck::FromText(deck);
+    auto d = TestDeck::FromText(deck);
     ASSERT_TRUE(d->Loaded());
     const std::vector<long long> rec = d->Record(kNodeSet, 5);
     const long long list = 3 + CardSlots(st_node_list1, 8) + 1;
@@ -77,7 +76,7 @@ TEST_F(LargeSet, LongPartListIsCompacted) {
         ids.push_back(v);
         ids.push_back(v % 1000 == 0 ? 0 : v);
     }
-    auto d = Deck::FromText("*KEYWORD\n*SET_PART_LIST\n         3\n" + ListLines(ids) + "*END\n");
+    auto d = TestDeck::FromText("*KEYWORD\n*SET_PART_LIST\n         3\n" + ListLines(ids) + "*END\n");
     const std::vector<long long> rec = d->Record(kPartSet, 3);
     const long long list = 3 + CardSlots(st_part_list1, 6) + 1;
     const long long end = list + 2500 * 9;  // 20,000 ids in whole rows
@@ -88,7 +87,7 @@ TEST_F(LargeSet, LongPartListIsCompacted) {
 
 TEST_F(LargeSet, LongSetOfZerosIsEmpty) {
     const std::vector<long long> zeros(1200 * 8, 0);
-    auto d = Deck::FromText("*KEYWORD\n*SET_NODE_LIST\n         4\n" + ListLines(zeros) + "*END\n");
+    auto d = TestDeck::FromText("*KEYWORD\n*SET_NODE_LIST\n         4\n" + ListLines(zeros) + "*END\n");
     EXPECT_EQ(d->Record(kNodeSet, 4).size(), static_cast<size_t>(3 + CardSlots(st_node_list1, 8) + 1 + 1200 * 9));
     EXPECT_EQ(d->CountMessage("Warning - All entity IDs on the line are zero in Keyword - *SET_NODE_LIST(ID=4)"),
               1200);
@@ -100,11 +99,11 @@ TEST_F(LargeSet, SetWithoutMemoryIsRefusedAndTheLoadGoesOn) {
     const std::string deck = "*KEYWORD\n*SET_NODE_LIST\n         5\n" + ListLines(Range(1, 50000)) +
                              "*SET_NODE_LIST\n         6\n" + ListLines(Range(1, 16)) +
                              "*SET_PART_LIST\n        77\n         1\n*END\n";
-    auto d = Deck::FromText(deck);
+    auto d = TestDeck::FromText(deck);
     ASSERT_TRUE(d->Loaded());
     EXPECT_EQ(d->Ids(kNodeSet), (std::vector<long long>{6}));
     EXPECT_EQ(d->Ids(kPartSet), (std::vector<long long>{77}));
-    EXPECT_TRUE(d->Has("Error - Not enough memory for the data of Keyword - *SET_NODE_LIST(ID=5)"));
+    EXPECT_TRUE(d->HasMessage("Error - Not enough memory for the data of Keyword - *SET_NODE_LIST(ID=5)"));
     EXPECT_EQ(d->CountPrefix("  Error occurs in file "), 1);
     // No piece of the refused set is kept to be written back.
     EXPECT_EQ(d->Count(kStray), 0);

@@ -8,7 +8,6 @@
 #include "support/setdefine_test_util.h"
 
 using sdtest::CardSlots;
-using sdtest::Deck;
 using sdtest::Real;
 using sdtest::Slots;
 using sdtest::Text;
@@ -20,14 +19,14 @@ constexpr int kNodeSet = 1184, kPartSet = 1185, kSegmentSet = 1186, kShellSet = 
 
 class SetDeck : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { deck = Deck::FromFixture("sets.k").release(); }
+    static void SetUpTestSuite() { deck = TestDeck::FromFixture("setdefine/sets.k").release(); }
     static void TearDownTestSuite() {
         delete deck;
         deck = nullptr;
     }
-    static Deck* deck;
+    static TestDeck* deck;
 };
-Deck* SetDeck::deck = nullptr;
+TestDeck* SetDeck::deck = nullptr;
 
 const long long kNodeIdCard = CardSlots(st_node_list1, 8);
 
@@ -53,14 +52,14 @@ TEST_F(SetDeck, AliasSpellingReadsAsNodeList) {
 
 TEST_F(SetDeck, EmptySetWarnedAndStoredSetWithoutLinesIgnored) {
     EXPECT_EQ(deck->Record(kNodeSet, 6).size(), static_cast<size_t>(3 + kNodeIdCard + 1));
-    EXPECT_TRUE(deck->Has("Warning - Empty set data in Keyword - *SET_NODE_LIST(ID=6)"));
+    EXPECT_TRUE(deck->HasMessage("Warning - Empty set data in Keyword - *SET_NODE_LIST(ID=6)"));
     // A set whose ids are all zero is empty as well.
-    EXPECT_TRUE(deck->Has("Warning - All entity IDs on the line are zero in Keyword - *SET_NODE_LIST(ID=7)"));
-    EXPECT_TRUE(deck->Has("Warning - Empty set data in Keyword - *SET_NODE_LIST(ID=7)"));
+    EXPECT_TRUE(deck->HasMessage("Warning - All entity IDs on the line are zero in Keyword - *SET_NODE_LIST(ID=7)"));
+    EXPECT_TRUE(deck->HasMessage("Warning - Empty set data in Keyword - *SET_NODE_LIST(ID=7)"));
     EXPECT_EQ(deck->CountPrefix("Warning - Empty set data"), 2);
     // The keyword without lines stores nothing. The title without its set and the porous set
     // cut short store nothing either: their lines are kept.
-    EXPECT_EQ(decktest::StrayLines(*deck),
+    EXPECT_EQ(deck->StrayLines(),
               (std::vector<std::string>{"a title and nothing else", "       100       200         1",
                                         "       1.5       2.5       3.5", "       4.5"}));
 }
@@ -134,7 +133,7 @@ TEST_F(SetDeck, PartTreeHasLeadingCardsAndRepeatedComponents) {
 TEST_F(SetDeck, PorousSetsOneEntityPerFourCards) {
     // The second porous set ends inside its cards: warned, not stored.
     EXPECT_EQ(deck->Ids(kPorous), (std::vector<long long>{1}));
-    EXPECT_TRUE(deck->Has("Warning - Missing data in Keyword - *SET_POROUS_ALE"));
+    EXPECT_TRUE(deck->HasMessage("Warning - Missing data in Keyword - *SET_POROUS_ALE"));
     const std::vector<long long> rec = deck->Record(kPorous, 1);
     const long long first = CardSlots(st_porous_ale1, 6) + 1, other = CardSlots(st_porous_ale2, 3) + 1;
     ASSERT_EQ(rec.size(), static_cast<size_t>(3 + first + 3 * other));
@@ -144,9 +143,9 @@ TEST_F(SetDeck, PorousSetsOneEntityPerFourCards) {
 }
 
 TEST(SetDispatch, BareOrUnknownSetKeywordIsSkipped) {
-    auto d = Deck::FromText("*KEYWORD\n*SET\n         1\n*SET_FOO_LIST\n         2\n*SET_PART_LIST\n         3\n         1\n*END\n");
-    EXPECT_TRUE(d->Has("Error - Invalid Keyword - *SET"));
-    EXPECT_TRUE(d->Has("Error - Invalid Keyword - *SET_FOO_LIST"));
+    auto d = TestDeck::FromText("*KEYWORD\n*SET\n         1\n*SET_FOO_LIST\n         2\n*SET_PART_LIST\n         3\n         1\n*END\n");
+    EXPECT_TRUE(d->HasMessage("Error - Invalid Keyword - *SET"));
+    EXPECT_TRUE(d->HasMessage("Error - Invalid Keyword - *SET_FOO_LIST"));
     EXPECT_EQ(d->Ids(kPartSet), (std::vector<long long>{3}));
 }
 

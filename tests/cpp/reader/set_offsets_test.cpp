@@ -7,7 +7,6 @@
 #include "support/setdefine_test_util.h"
 
 using sdtest::CardSlots;
-using sdtest::Deck;
 using sdtest::Real;
 using sdtest::Slots;
 
@@ -17,14 +16,14 @@ constexpr int kNodeSet = 1184, kNodeCollect = 1202, kPorous = 1195, kCurve = 100
 
 class SetDefineOffsetDeck : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { deck = Deck::FromFixture("offsets/main.k", {"offsets/sets.k"}).release(); }
+    static void SetUpTestSuite() { deck = TestDeck::FromFixture("setdefine/offsets/main.k", {"setdefine/offsets/sets.k"}).release(); }
     static void TearDownTestSuite() {
         delete deck;
         deck = nullptr;
     }
-    static Deck* deck;
+    static TestDeck* deck;
 };
-Deck* SetDefineOffsetDeck::deck = nullptr;
+TestDeck* SetDefineOffsetDeck::deck = nullptr;
 
 TEST_F(SetDefineOffsetDeck, SetIdsTakeTheSetOffset) {
     ASSERT_TRUE(deck->Loaded());

@@ -6,7 +6,6 @@
 
 using structtest::Bits;
 using structtest::CheckDeck;
-using structtest::Deck;
 using structtest::Fixture;
 using structtest::Real;
 using structtest::Text;
@@ -47,22 +46,22 @@ TEST(StructuralEos, FixtureDeck) {
 }
 
 TEST(StructuralEos, RecordSizes) {
-    Deck d(Fixture("eos.k"));
-    EXPECT_EQ(d.Record(kEos, 1).size(), 20u);
-    EXPECT_EQ(d.Record(kEos, 2).size(), 36u);  // card 2 and the title block
-    EXPECT_EQ(Text(d.Record(kEos, 2), 16, 20), "second afterburn");
-    EXPECT_EQ(d.Record(kEos, 3).size(), 11u);  // card 1 alone
-    EXPECT_EQ(Text(d.Record(kHourglass, 2), 11, 20), "second control");
-    EXPECT_EQ(d.Record(kHourglass, 3).size(), 11u);
-    EXPECT_EQ(d.Record(kShellRule, 1).size(), 19u);
-    EXPECT_EQ(d.Record(kShellRule, 2).size(), 7u);
-    EXPECT_EQ(d.Record(kShellRule, 3).size(), 11u);
-    EXPECT_EQ(d.Record(kBeamRule, 1).size(), 27u);
-    EXPECT_EQ(d.Record(kPerturbation, 1).size(), 17u);
-    EXPECT_EQ(d.Record(kPerturbation, 2).size(), 31u);  // card 1, CSTYPE, three CFTYPE lines
-    EXPECT_EQ(d.Record(kPerturbation, 3).size(), 12u);
+    auto d = TestDeck::ReadSubsystem(Fixture("eos.k"));
+    EXPECT_EQ(d->Record(kEos, 1).size(), 20u);
+    EXPECT_EQ(d->Record(kEos, 2).size(), 36u);  // card 2 and the title block
+    EXPECT_EQ(Text(d->Record(kEos, 2), 16, 20), "second afterburn");
+    EXPECT_EQ(d->Record(kEos, 3).size(), 11u);  // card 1 alone
+    EXPECT_EQ(Text(d->Record(kHourglass, 2), 11, 20), "second control");
+    EXPECT_EQ(d->Record(kHourglass, 3).size(), 11u);
+    EXPECT_EQ(d->Record(kShellRule, 1).size(), 19u);
+    EXPECT_EQ(d->Record(kShellRule, 2).size(), 7u);
+    EXPECT_EQ(d->Record(kShellRule, 3).size(), 11u);
+    EXPECT_EQ(d->Record(kBeamRule, 1).size(), 27u);
+    EXPECT_EQ(d->Record(kPerturbation, 1).size(), 17u);
+    EXPECT_EQ(d->Record(kPerturbation, 2).size(), 31u);  // card 1, CSTYPE, three CFTYPE lines
+    EXPECT_EQ(d->Record(kPerturbation, 3).size(), 12u);
     // The line after a complete TYPE 1 perturbation is not part of it.
-    EXPECT_EQ(d.StrayLines(), (std::vector<std::string>{"*EOS_FOO", "         4", "*EOS", "         5",
+    EXPECT_EQ(d->StrayLines(), (std::vector<std::string>{"*EOS_FOO", "         4", "*EOS", "         5",
                                                         "       9.0", "*PERTURBATION_FOO"}));
 }
 

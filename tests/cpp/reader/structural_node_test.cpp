@@ -4,10 +4,10 @@
 
 #include "support/structural_test_util.h"
 
-using structtest::Bits;
+using decktest::FieldSlots;
 using structtest::Bit;
+using structtest::Bits;
 using structtest::CheckDeck;
-using structtest::Deck;
 using structtest::DeckCase;
 using structtest::Fixture;
 using structtest::Real;
@@ -55,11 +55,11 @@ TEST(StructuralNode, FixtureDeck) {
 }
 
 TEST(StructuralNode, LinesOfNodeIdZeroAreKept) {
-    Deck d(Fixture("nodes.k"));
-    EXPECT_EQ(d.StrayLines(), (std::vector<std::string>{"       0             5.0             5.0             5.0",
+    auto d = TestDeck::ReadSubsystem(Fixture("nodes.k"));
+    EXPECT_EQ(d->StrayLines(), (std::vector<std::string>{"       0             5.0             5.0             5.0",
                                                         "       0       1", "*NODE_FOO", "       1       2"}));
     // The line after a dropped one is read normally.
-    EXPECT_EQ(d.Record(kNode, 3)[6], 4);
+    EXPECT_EQ(d->Record(kNode, 3)[6], 4);
 }
 
 TEST(StructuralNode, IncludeOffsetsGoToNodesAndTheirCodes) {
@@ -75,38 +75,39 @@ TEST(StructuralNode, WideIds) {
     const std::string wide = Columns({{"4000000001", 10}, {"1.0", 16}, {"2.0", 16}, {"3.0", 16}, {"1", 10}, {"2", 10}});
     {
         // The mark after a blank: integers at least ten columns wide.
-        Deck d("*KEYWORD\n*NODE %\n" + wide + "\n*END\n");
-        EXPECT_EQ(d.Ids(kNode), (std::vector<long long>{4000000001LL}));
-        const std::vector<long long> n = d.Record(kNode, 4000000001LL);
-        EXPECT_EQ(n[2], Bits(1.0));
-        EXPECT_EQ(n[5], 1);
-        EXPECT_EQ(n[6], 2);
-        EXPECT_EQ(d.Ids(kCodes), (std::vector<long long>{4000000001LL}));
-        EXPECT_EQ(d.Model().GetBigidFmt(), 1);
+        auto d = TestDeck::ReadSubsystem("*KEYWORD\n*NODE %\n" + wide + "\n*END\n");
+        EXPECT_EQ(d->Ids(kNode), (std::vector<long long>{4000000001LL}));
+        const std::vector<long long> n = d->Record(kNode, 4000000001LL);
+        const FieldSlots node(kNode);
+        EXPECT_EQ(n[node["X"]], Bits(1.0));
+        EXPECT_EQ(n[node["TC"]], 1);
+        EXPECT_EQ(n[node["RC"]], 2);
+        EXPECT_EQ(d->Ids(kCodes), (std::vector<long long>{4000000001LL}));
+        EXPECT_EQ(d->Model().GetBigidFmt(), 1);
     }
     {
         // I10=Y on *KEYWORD does the same.
-        Deck d("*KEYWORD I10=Y\n*NODE\n" + wide + "\n*END\n");
-        EXPECT_EQ(d.Record(kNode, 4000000001LL)[6], 2);
-        EXPECT_EQ(d.Model().GetBigidFmt(), 1);
+        auto d = TestDeck::ReadSubsystem("*KEYWORD I10=Y\n*NODE\n" + wide + "\n*END\n");
+        EXPECT_EQ(d->Record(kNode, 4000000001LL)[6], 2);
+        EXPECT_EQ(d->Model().GetBigidFmt(), 1);
     }
     {
         // A variant that may not be read wide ignores the mark: NID in its own ten columns.
-        Deck d("*KEYWORD\n*NODE_MERGE %\n" + Columns({{"77", 10}, {"99", 10}}) + "\n*END\n");
-        EXPECT_EQ(d.Record(kMerge, 1)[2], 77);
-        EXPECT_EQ(d.Model().GetBigidFmt(), 0);
+        auto d = TestDeck::ReadSubsystem("*KEYWORD\n*NODE_MERGE %\n" + Columns({{"77", 10}, {"99", 10}}) + "\n*END\n");
+        EXPECT_EQ(d->Record(kMerge, 1)[2], 77);
+        EXPECT_EQ(d->Model().GetBigidFmt(), 0);
     }
     {
         // Free format: an id beyond 32 bits keeps all its digits.
-        Deck d("*KEYWORD\n*NODE\n9007199254740993,1.0,2.0,3.0\n*END\n");
-        EXPECT_EQ(d.Ids(kNode), (std::vector<long long>{9007199254740993LL}));
+        auto d = TestDeck::ReadSubsystem("*KEYWORD\n*NODE\n9007199254740993,1.0,2.0,3.0\n*END\n");
+        EXPECT_EQ(d->Ids(kNode), (std::vector<long long>{9007199254740993LL}));
     }
 }
 
 TEST(StructuralNode, TargetVectorsGoToTheLoopReader) {
-    Deck d("*KEYWORD\n*NODE_TO_TARGET_VECTOR\n       1             1.0\n       2             2.0\n*END\n");
-    ASSERT_EQ(d.Count(169), 1);
-    const std::vector<long long> r = d.Record(169, 1);
+    auto d = TestDeck::ReadSubsystem("*KEYWORD\n*NODE_TO_TARGET_VECTOR\n       1             1.0\n       2             2.0\n*END\n");
+    ASSERT_EQ(d->Count(169), 1);
+    const std::vector<long long> r = d->Record(169, 1);
     EXPECT_EQ(r[2], 1);
     EXPECT_EQ(r[7], 2);  // second line after the first card's mask slot
 }
@@ -130,13 +131,13 @@ TEST(StructuralNode, IdsBeyondSixtyFourBitsAreRefused) {
                 refused + "NODE, the line is kept as it stands", "  Error occurs in file {file} line # 6",
                 refused + "NODE, the line is kept as it stands", "  Error occurs in file {file} line # 7",
                 refused + "ELEMENT_SHELL, the line is kept as it stands", "  Error occurs in file {file} line # 10"}});
-    Deck d("*KEYWORD\n*NODE\n1e400,1.0,0.0,0.0\n   1e400             1.0             0.0             0.0\n*END\n");
-    EXPECT_EQ(d.Ids(kNode), std::vector<long long>{});
-    EXPECT_EQ(d.StrayLines(), (std::vector<std::string>{"1e400,1.0,0.0,0.0",
+    auto d = TestDeck::ReadSubsystem("*KEYWORD\n*NODE\n1e400,1.0,0.0,0.0\n   1e400             1.0             0.0             0.0\n*END\n");
+    EXPECT_EQ(d->Ids(kNode), std::vector<long long>{});
+    EXPECT_EQ(d->StrayLines(), (std::vector<std::string>{"1e400,1.0,0.0,0.0",
                                                         "   1e400             1.0             0.0             0.0"}));
     // The largest id itself is an id.
-    Deck largest("*KEYWORD\n*NODE\n9223372036854775807,1.0,0.0,0.0\n*END\n");
-    EXPECT_EQ(largest.Ids(kNode), std::vector<long long>{9223372036854775807LL});
+    auto largest = TestDeck::ReadSubsystem("*KEYWORD\n*NODE\n9223372036854775807,1.0,0.0,0.0\n*END\n");
+    EXPECT_EQ(largest->Ids(kNode), std::vector<long long>{9223372036854775807LL});
 }
 
 }  // namespace
@@ -145,25 +146,25 @@ TEST(StructuralNode, IdsBeyondSixtyFourBitsAreRefused) {
 // it is given: a listed id that a node read before holds takes the next free id, an id listed
 // with a new one takes that, and an unlisted node is dropped, its BCODE with it.
 TEST(StructuralNode, MaterialDatabaseListsChooseTheNodes) {
-    Deck d("*KEYWORD\n*NODE\n       1             9.0             9.0             9.0\n*END\n");
-    ASSERT_TRUE(d.Read());
-    KwdSubsys* file = d.Model().GetSubsysObj(1);
+    auto d = TestDeck::ReadSubsystem("*KEYWORD\n*NODE\n       1             9.0             9.0             9.0\n*END\n");
+    ASSERT_TRUE(d->Loaded());
+    KwdSubsys* file = d->Model().GetSubsysObj(1);
     ASSERT_NE(file, nullptr);
     EXPECT_FALSE(file->KeepsMatDbLists());  // nothing switches them on by itself
     file->KeepMatDbLists(true, true);
     file->AddMatdbReadRelatedKindAndID(kNode, 1, 0, 0);
     file->AddMatdbReadRelatedKindAndID(kNode, 2, 0, 50);
-    d.Model().NewKeyword(
+    d->Model().NewKeyword(
         "*NODE\n"
         "       1             1.0             0.0             0.0\n"
         "       2             2.0             0.0             0.0       0       4\n"
         "       3             3.0             0.0             0.0       7       0\n");
-    EXPECT_EQ(d.Ids(kNode), (std::vector<long long>{1, 2, 50}));
-    EXPECT_EQ(Real(d.Record(kNode, 1)[2]), 9.0);  // the node read before stays
-    EXPECT_EQ(Real(d.Record(kNode, 2)[2]), 1.0);  // listed 1, taken: the next free id
-    EXPECT_EQ(Real(d.Record(kNode, 50)[2]), 2.0);
-    EXPECT_EQ(d.Ids(kCodes), (std::vector<long long>{50}));  // node 3 left no BCODE
-    EXPECT_EQ(d.Record(kCodes, 50)[3], 4);
+    EXPECT_EQ(d->Ids(kNode), (std::vector<long long>{1, 2, 50}));
+    EXPECT_EQ(Real(d->Record(kNode, 1)[2]), 9.0);  // the node read before stays
+    EXPECT_EQ(Real(d->Record(kNode, 2)[2]), 1.0);  // listed 1, taken: the next free id
+    EXPECT_EQ(Real(d->Record(kNode, 50)[2]), 2.0);
+    EXPECT_EQ(d->Ids(kCodes), (std::vector<long long>{50}));  // node 3 left no BCODE
+    EXPECT_EQ(d->Record(kCodes, 50)[3], 4);
     // What was read is recorded by the id it was listed under, in both lists.
     EXPECT_EQ(file->GetMatDbIds(kNode, 0), (std::vector<long long>{1, 2}));
     EXPECT_EQ(file->GetMatDbIds(kNode, 1), (std::vector<long long>{1, 2}));

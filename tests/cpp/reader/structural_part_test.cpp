@@ -7,8 +7,8 @@
 #include "schema/kwdtables.h"
 #include "support/structural_test_util.h"
 
+using decktest::FieldSlots;
 using structtest::CheckDeck;
-using structtest::Deck;
 using structtest::Fixture;
 using structtest::Real;
 using structtest::Text;
@@ -24,11 +24,11 @@ int RowOf(int opcode) { return KwdUtility::GetEntitySubkind(part_group, opcode);
 
 class PartDeck : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { deck = new Deck(Fixture("parts.k")); }
+    static void SetUpTestSuite() { deck = TestDeck::ReadSubsystem(Fixture("parts.k")).release(); }
     static void TearDownTestSuite() { delete deck; }
-    static Deck* deck;
+    static TestDeck* deck;
 };
-Deck* PartDeck::deck = nullptr;
+TestDeck* PartDeck::deck = nullptr;
 
 TEST_F(PartDeck, EveryPartUnderItsPid) {
     EXPECT_EQ(deck->Ids(kPart), (std::vector<long long>{1, 2, 3, 4, 5, 6, 8, 9, 10, 11, 12}));
@@ -40,18 +40,20 @@ TEST_F(PartDeck, EveryPartUnderItsPid) {
     // AVERAGED and the _FIELD forms are parts like the others.
     EXPECT_EQ(Subkind(deck->Record(kPart, 9)), RowOf(1111004));
     const std::vector<long long> field = deck->Record(kPart, 10);
+    const FieldSlots contactField(kPart, field);
     EXPECT_EQ(Subkind(field), RowOf(1111043));
-    EXPECT_EQ(field[41], 5);  // FIDBO after the contact card
+    EXPECT_EQ(field[contactField["FIDBO"]], 5);  // FIDBO after the contact card
 }
 
 TEST_F(PartDeck, OptionWordsInAnyOrder) {
     const std::vector<long long> cp = deck->Record(kPart, 3);
+    const FieldSlots contactPrint(kPart, cp);
     EXPECT_EQ(Subkind(cp), RowOf(1111019));  // PRINT_CONTACT reads as CONTACT_PRINT
     ASSERT_EQ(cp.size(), 43u);
-    EXPECT_EQ(Real(cp[32]), 0.1);
-    EXPECT_EQ(cp[41], 1);
+    EXPECT_EQ(Real(cp[contactPrint["FS"]]), 0.1);
+    EXPECT_EQ(cp[contactPrint["PRBF"]], 1);
     EXPECT_EQ(Subkind(deck->Record(kPart, 4)), RowOf(1111025));  // ATTACHMENT_NODES_INERTIA
-    EXPECT_TRUE(deck->LogCount("Error - Invalid Keyword - *PART_TITLE"));
+    EXPECT_TRUE(deck->CountMessage("Error - Invalid Keyword - *PART_TITLE"));
 }
 
 TEST_F(PartDeck, InertiaLocalAxesOnlyForIrcsOne) {
@@ -67,7 +69,7 @@ TEST_F(PartDeck, InertiaLocalAxesOnlyForIrcsOne) {
     EXPECT_EQ(all[64], 88);
     // Cut short after the part card: kept as far as read, reported, and the next keyword read.
     EXPECT_EQ(deck->Record(kPart, 8).size(), kAfterPartCard);
-    EXPECT_TRUE(deck->LogCount("Warning - Missing data in Keyword - *PART_INERTIA"));
+    EXPECT_TRUE(deck->CountMessage("Warning - Missing data in Keyword - *PART_INERTIA"));
 }
 
 TEST_F(PartDeck, CompositeLayersAndOptCard) {
@@ -81,11 +83,12 @@ TEST_F(PartDeck, CompositeLayersAndOptCard) {
     EXPECT_EQ(Text(c, 77, 3), "OPTCARD");
     EXPECT_EQ(c[80], 1);
     const std::vector<long long> contact = deck->Record(kPart, 12);
+    const FieldSlots compositeContact(kPart, contact);
     ASSERT_EQ(contact.size(), 50u);
     EXPECT_EQ(c[1] & 0x3FFFFFFF, 0);
     EXPECT_EQ(contact[1], 0);
-    EXPECT_EQ(Real(contact[32]), 0.2);
-    EXPECT_EQ(contact[41], 1);
+    EXPECT_EQ(Real(contact[compositeContact["FS"]]), 0.2);
+    EXPECT_EQ(contact[compositeContact["MID1"]], 1);
 }
 
 TEST_F(PartDeck, ModesAndMoves) {
@@ -122,10 +125,10 @@ TEST(StructuralPart, MovesTakeTheOffsetOfThePartOrSetTheyName) {
 }
 
 TEST(StructuralPart, TitleWithoutPartCardIsReported) {
-    Deck d("*KEYWORD\n*PART\nonly a heading\n*PART_COMPOSITE\nheading\n*END\n");
-    EXPECT_EQ(d.Count(kPart), 0);
-    EXPECT_EQ(d.LogCount("Warning - Missing data in Keyword - *PART"), 1);
-    EXPECT_EQ(d.LogCount("Warning - Missing data in Keyword - *PART_COMPOSITE"), 1);
+    auto d = TestDeck::ReadSubsystem("*KEYWORD\n*PART\nonly a heading\n*PART_COMPOSITE\nheading\n*END\n");
+    EXPECT_EQ(d->Count(kPart), 0);
+    EXPECT_EQ(d->CountMessage("Warning - Missing data in Keyword - *PART"), 1);
+    EXPECT_EQ(d->CountMessage("Warning - Missing data in Keyword - *PART_COMPOSITE"), 1);
 }
 
 }  // namespace

@@ -8,7 +8,6 @@
 
 using structtest::Bits;
 using structtest::CheckDeck;
-using structtest::Deck;
 using structtest::Fixture;
 using structtest::Real;
 using structtest::Text;
@@ -19,11 +18,11 @@ constexpr int kSection = 1132;
 
 class SectionDeck : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { deck = new Deck(Fixture("sections.k")); }
+    static void SetUpTestSuite() { deck = TestDeck::ReadSubsystem(Fixture("sections.k")).release(); }
     static void TearDownTestSuite() { delete deck; }
-    static Deck* deck;
+    static TestDeck* deck;
 };
-Deck* SectionDeck::deck = nullptr;
+TestDeck* SectionDeck::deck = nullptr;
 
 TEST_F(SectionDeck, Ids) {
     EXPECT_EQ(deck->Ids(kSection), (std::vector<long long>{1, 2, 3, 4, 10, 20, 30, 31, 40, 50}));
@@ -99,9 +98,9 @@ TEST_F(SectionDeck, Messages) {
 
 TEST(StructuralSection, AiscElformFromAParameter) {
     // The parameter's value selects the card: ELFORM 4 reads ... LFAC K, so K is an integer.
-    Deck d("*KEYWORD\n*SECTION_BEAM_AISC\n        50W14X22\n      &ef       1.0       2.0       3.0         7\n*END\n",
+    auto d = TestDeck::ReadSubsystem("*KEYWORD\n*SECTION_BEAM_AISC\n        50W14X22\n      &ef       1.0       2.0       3.0         7\n*END\n",
            {}, {{"ef", 4}});
-    const std::vector<long long> aisc = d.Record(kSection, 50);
+    const std::vector<long long> aisc = d->Record(kSection, 50);
     ASSERT_GT(aisc.size(), 26u);
     EXPECT_EQ(aisc[26], 7);
 }

@@ -78,6 +78,18 @@ inline std::vector<std::string> ListDir(const std::string& path) {
     return names;
 }
 
+// Copies a folder tree.
+inline void CopyTree(const std::string& from, const std::string& to) {
+    struct stat st;
+    if (stat(from.c_str(), &st) != 0) return;
+    if (S_ISDIR(st.st_mode)) {
+        mkdir(to.c_str(), 0700);
+        for (const std::string& n : ListDir(from)) CopyTree(from + "/" + n, to + "/" + n);
+    } else {
+        WriteFile(to, ReadFile(from));
+    }
+}
+
 inline std::vector<std::string> SplitLines(const std::string& text) {
     std::vector<std::string> lines;
     std::istringstream in(text);

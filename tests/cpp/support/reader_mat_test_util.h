@@ -14,13 +14,10 @@
 
 namespace mattest {
 
-using readertest::LoadedDeck;
 using readertest::Real;
 using readertest::Text;
 
-inline std::unique_ptr<LoadedDeck> LoadMat(const std::string& name) {
-    return LoadedDeck::FromText(modeltest::ReadFile(std::string(CARVELO_TEST_DATA) + "/mat/" + name), name);
-}
+inline std::unique_ptr<TestDeck> LoadMat(const std::string& name) { return TestDeck::FromFixture("mat/" + name); }
 
 constexpr int kMat = 1126, kMatThermal = 1127, kAddErosion = 1124, kNonLocal = 1125, kAddPermeability = 1129,
               kWinfrith = 1130, kUdefType = 870, kStray = 562;
@@ -36,10 +33,10 @@ protected:
         delete deck;
         deck = nullptr;
     }
-    static LoadedDeck* deck;
+    static TestDeck* deck;
 };
 template <class Tag>
-LoadedDeck* SharedMatDeck<Tag>::deck = nullptr;
+TestDeck* SharedMatDeck<Tag>::deck = nullptr;
 
 // Material `id` read as `opcode` with the given cards, in order (1-based).
 struct MatCase {
@@ -99,11 +96,6 @@ inline std::vector<double> Reals(const std::vector<long long>& rec, size_t first
     std::vector<double> out;
     for (size_t i = first; i < first + n && i < rec.size(); ++i) out.push_back(Real(rec[i]));
     return out;
-}
-inline int CountLog(const LoadedDeck& d, const std::string& text) {
-    int n = 0;
-    for (const std::string& m : d.LogMessages()) n += m == text;
-    return n;
 }
 
 }  // namespace mattest

@@ -32,7 +32,7 @@ inline std::string WithoutDate(const std::string& text) {
 }
 
 // Writes the model of `deck` as one file; returns WriteModel's status.
-inline int WriteMerged(readertest::LoadedDeck& deck, const std::string& path) {
+inline int WriteMerged(TestDeck& deck, const std::string& path) {
     deck.Model().GetSubsystems().front()->SetOutFn(path.c_str());
     return deck.Model().WriteModel(KWD_OUT_NORMAL, nullptr, 0);
 }

@@ -12,13 +12,12 @@ namespace {
 using goldentest::Body;
 using goldentest::MatchesGolden;
 using goldentest::WriteMerged;
-using includetest::Deck;
 using writertest::SettingsGuard;
 
 constexpr int kNode = 170;
 
-std::unique_ptr<Deck> CommentDeck() {
-    return Deck::FromFiles({{"main.k", modeltest::ReadFile(goldentest::DataPath("comments.k"))}});
+std::unique_ptr<TestDeck> CommentDeck() {
+    return TestDeck::FromFiles({{"main.k", modeltest::ReadFile(goldentest::DataPath("comments.k"))}});
 }
 
 struct CommentCase {
@@ -53,7 +52,7 @@ TEST(WriterComments, CommentsAndCommentBlocksInPlace) {
         EXPECT_TRUE(MatchesGolden(out, c.golden)) << c.name;
         if (c.readsBack) {
             // Every comment comes back when the written deck is read.
-            auto back = Deck::Empty();
+            auto back = TestDeck::Empty();
             back->Load(out);
             ASSERT_TRUE(back->Loaded());
             EXPECT_EQ(writertest::MakeDigest(back->Model(), 6).comments, writertest::MakeDigest(d->Model(), 6).comments)
@@ -79,7 +78,7 @@ TEST(WriterComments, CommentBlockOfDeletedEntitiesOnlyIsLeftOut) {
 }
 
 TEST(WriterComments, CommentBlockThatBeginsWithAKeywordStaysOnItsKeywordLine) {
-    auto d = Deck::FromFiles({{"main.k", "*KEYWORD\n*COMMENT *PART of the wheel\nmore text\n*NODE\n       1\n*END\n"}});
+    auto d = TestDeck::FromFiles({{"main.k", "*KEYWORD\n*COMMENT *PART of the wheel\nmore text\n*NODE\n       1\n*END\n"}});
     ASSERT_TRUE(d->Loaded());
     const std::string out = d->File("out.k");
     ASSERT_EQ(WriteMerged(d->Model(), out), 1);
@@ -89,7 +88,7 @@ TEST(WriterComments, CommentBlockThatBeginsWithAKeywordStaysOnItsKeywordLine) {
     EXPECT_EQ(*at, "*COMMENT*PART OF THE WHEEL");
     EXPECT_EQ(at[1], "more text");
     // It reads back as the same block.
-    auto back = Deck::Empty();
+    auto back = TestDeck::Empty();
     back->Load(out);
     ASSERT_TRUE(back->Loaded());
     const std::string out2 = d->File("out2.k");
@@ -115,17 +114,17 @@ TEST(WriterComments, CommentTitleFormKeepsItsTitle) {
     for (int anchors : {1, 0}) {
         SettingsGuard guard;
         KwdConfig::m_pInstance->Set_cmtanchor(anchors);
-        auto d = Deck::FromFiles({{"main.k", deck}});
+        auto d = TestDeck::FromFiles({{"main.k", deck}});
         ASSERT_TRUE(d->Loaded()) << anchors;
         // One card is 20 text slots and a mask slot: the cards at 2 and 23, the title at 44.
-        const std::vector<long long> first = d->Read(6, 1);
+        const std::vector<long long> first = d->Current(6, 1);
         ASSERT_GE(first.size(), 64u) << anchors;
         EXPECT_EQ(decktest::Text(first, 2, 20), "first line");
         EXPECT_EQ(decktest::Text(first, 23, 20), "$ second line");
         EXPECT_EQ(decktest::Text(first, 44, 20), "Notes on the wheel");
         EXPECT_TRUE(static_cast<unsigned long long>(first[1]) & kwdrec::kTitleBit);
         EXPECT_EQ(first.size(), anchors ? 67u : 64u);  // anchored: kind 170, count 1, node 1
-        const std::vector<long long> second = d->Read(6, 2);
+        const std::vector<long long> second = d->Current(6, 2);
         ASSERT_GE(second.size(), 43u) << anchors;
         EXPECT_EQ(decktest::Text(second, 2, 20), "*PART OF THE WHEEL");
         EXPECT_EQ(decktest::Text(second, 23, 20), "more text");
@@ -142,7 +141,7 @@ TEST(WriterComments, CommentTitleFormKeepsItsTitle) {
         EXPECT_EQ(at[1], "Second title");
         EXPECT_EQ(at[2], "more text");
         // Read again and written again, the deck stays as it is.
-        auto back = Deck::Empty();
+        auto back = TestDeck::Empty();
         back->Load(out);
         ASSERT_TRUE(back->Loaded());
         const std::string out2 = d->File("out2.k");
@@ -172,9 +171,9 @@ TEST(WriterComments, ClosingCommentLinesAfterTheLastBlock) {
     for (const Case& c : cases) {
         SettingsGuard guard;
         KwdConfig::m_pInstance->Set_cmtanchor(c.anchors);
-        auto d = Deck::FromFiles({{"main.k", c.deck}});
+        auto d = TestDeck::FromFiles({{"main.k", c.deck}});
         ASSERT_TRUE(d->Loaded()) << c.deck;
-        const std::vector<long long> block = d->Read(6, 1);
+        const std::vector<long long> block = d->Current(6, 1);
         // Cards of 20 text slots and a mask slot after the two header slots; anchors come after.
         EXPECT_GE(block.size(), 2 + 21 * c.cards) << c.deck;
         EXPECT_LT(block.size(), 2 + 21 * (c.cards + 1)) << c.deck;

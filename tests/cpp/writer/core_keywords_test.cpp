@@ -15,10 +15,9 @@ namespace {
 using goldentest::Body;
 using goldentest::MatchesGolden;
 using goldentest::WriteMerged;
-using includetest::Deck;
 
-std::unique_ptr<Deck> CoreDeck() {
-    return Deck::FromFiles({{"main.k", modeltest::ReadFile(goldentest::DataPath("core_keywords.k"))}});
+std::unique_ptr<TestDeck> CoreDeck() {
+    return TestDeck::FromFiles({{"main.k", modeltest::ReadFile(goldentest::DataPath("core_keywords.k"))}});
 }
 
 std::vector<std::string> Block(const std::vector<std::string>& lines, const std::string& keyword) {
@@ -38,7 +37,7 @@ TEST(WriterCoreKeywords, FixtureDeckIsWrittenAndReadsBackTheSame) {
     const std::string out = d->File("out.k");
     ASSERT_EQ(WriteMerged(d->Model(), out), 1);
     EXPECT_TRUE(MatchesGolden(out, "core_keywords_out.k"));
-    auto back = Deck::Empty();
+    auto back = TestDeck::Empty();
     back->Load(out);
     ASSERT_TRUE(back->Loaded()) << back->Log();
     writertest::Digest a = writertest::MakeDigest(d->Model(), 6);
@@ -132,7 +131,7 @@ void Store(KwdModel& model, int kind, long long id, RecordBuilder& r) {
 int Subkind(const SUBKEYWORD* group, int code) { return KwdUtility::GetEntitySubkind(group, code); }
 
 TEST(WriterCoreKeywords, DeformableToRigidAutomaticWithBothCounts) {
-    auto d = Deck::FromFiles({{"main.k", "*KEYWORD\n*NODE\n       1\n*END\n"}});
+    auto d = TestDeck::FromFiles({{"main.k", "*KEYWORD\n*NODE\n       1\n*END\n"}});
     ASSERT_TRUE(d->Loaded());
     RecordBuilder r(Subkind(deformable_group, 1074001));
     r.Int(1).Int(0).Real(0.1).Real(0).Real(0).Int(0).Int(0).Int(0).Mask();  // SWSET .. PAIRED
@@ -154,7 +153,7 @@ TEST(WriterCoreKeywords, DeformableToRigidAutomaticWithBothCounts) {
 }
 
 TEST(WriterCoreKeywords, ContactsWithAnOptionalIdCard) {
-    auto d = Deck::FromFiles({{"main.k", "*KEYWORD\n*NODE\n       1\n*END\n"}});
+    auto d = TestDeck::FromFiles({{"main.k", "*KEYWORD\n*NODE\n       1\n*END\n"}});
     ASSERT_TRUE(d->Loaded());
     auto cable = [](long long cid, const char* heading, long long nsid) {
         RecordBuilder r(Subkind(contact_group, 963001));
@@ -185,7 +184,7 @@ TEST(WriterCoreKeywords, ContactsWithAnOptionalIdCard) {
 }
 
 TEST(WriterCoreKeywords, RigidMaterialCardsThroughTheCardListWalk) {
-    auto d = Deck::FromFiles({{"main.k", "*KEYWORD\n*MAT_RIGID\n"
+    auto d = TestDeck::FromFiles({{"main.k", "*KEYWORD\n*MAT_RIGID\n"
                                          "         1   7.85E-9  210000.0       0.3\n"
                                          "       1.0         4         7\n"
                                          "       0.0\n*END\n"}});

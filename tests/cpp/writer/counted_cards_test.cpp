@@ -52,14 +52,14 @@ TEST(WriterCountedCards, CardsWrittenAsOftenAsTheirCountAsks) {
     };
     for (const CountedCase& c : cases) {
         SCOPED_TRACE(c.name);
-        auto first = readertest::LoadedDeck::FromText(c.deck);
+        auto first = TestDeck::FromText(c.deck);
         ASSERT_TRUE(first->Loaded());
         ASSERT_EQ(first->Model().LastCount(c.kind, nullptr), 1);
         const std::string out = first->Dir() + "/out.k";
         ASSERT_EQ(writertest::WriteMerged(*first, out), 1);
         const std::string text = modeltest::ReadFile(out);
         for (const char* line : c.lines) EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
-        auto again = readertest::LoadedDeck::FromText(text);
+        auto again = TestDeck::FromText(text);
         ASSERT_TRUE(again->Loaded());
         const auto ids = first->Ids(c.kind);
         ASSERT_EQ(ids, again->Ids(c.kind));
@@ -79,14 +79,14 @@ TEST(WriterCountedCards, OptionalLastCardKeptAndEachEntityOnItsOwnLine) {
         "*ZORVANE_INITIAL\n"
         "         2         3    1000.0\n"
         "*END\n";
-    auto first = readertest::LoadedDeck::FromText(deck);
+    auto first = TestDeck::FromText(deck);
     ASSERT_TRUE(first->Loaded());
     ASSERT_EQ(first->Model().LastCount(1437, nullptr), 2);
     const std::string out = first->Dir() + "/out.k";
     ASSERT_EQ(writertest::WriteMerged(*first, out), 1);
     const std::string text = modeltest::ReadFile(out);
     EXPECT_NE(text.find("\n         4       0.5\n"), std::string::npos) << text;
-    auto again = readertest::LoadedDeck::FromText(text);
+    auto again = TestDeck::FromText(text);
     ASSERT_TRUE(again->Loaded());
     ASSERT_EQ(again->Model().LastCount(1437, nullptr), 2);
     for (long long id : first->Ids(1437)) {

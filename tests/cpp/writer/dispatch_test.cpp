@@ -11,8 +11,6 @@
 
 namespace {
 
-using readertest::LoadedDeck;
-
 TEST(WriterDispatch, EveryKindAReaderStoresHasARoute) {
     std::set<int> missing;
     for (const KEYWORD_MAINGROUP* g = keywordbt_status; g->kgroup > 0; ++g) {
@@ -42,7 +40,7 @@ const char* kVersionDeck =
     "      0.01\n"
     "*END\n";
 
-std::string WriteWithVersion(LoadedDeck& deck, int version) {
+std::string WriteWithVersion(TestDeck& deck, int version) {
     if (version >= 0) deck.Model().SetOutVersion(version);
     const std::string path = deck.Dir() + "/v" + std::to_string(version) + ".k";
     EXPECT_EQ(writertest::WriteMerged(deck, path), 1);
@@ -61,7 +59,7 @@ int CardLinesAfter(const std::string& text, const std::string& keyword) {
 }
 
 TEST(WriterVersion, ALoadedDeckIsWrittenWithEveryCardItHeld) {
-    auto deck = LoadedDeck::FromText(kVersionDeck);
+    auto deck = TestDeck::FromText(kVersionDeck);
     ASSERT_TRUE(deck->Loaded());
     EXPECT_EQ(deck->Model().GetOutVersion(), 3);  // the newest card read: *COMMENT
     const std::string text = WriteWithVersion(*deck, -1);
@@ -71,7 +69,7 @@ TEST(WriterVersion, ALoadedDeckIsWrittenWithEveryCardItHeld) {
 }
 
 TEST(WriterVersion, CardsNewerThanTheChosenVersionAreLeftOut) {
-    auto deck = LoadedDeck::FromText(kVersionDeck);
+    auto deck = TestDeck::FromText(kVersionDeck);
     // Version 1: *PARAMETER (version 1) stays, *COMMENT (3) goes, *CONTROL_SHELL ends
     // before its fourth card (2).
     std::string text = WriteWithVersion(*deck, 1);
@@ -90,7 +88,7 @@ TEST(WriterVersion, CardsNewerThanTheChosenVersionAreLeftOut) {
 }
 
 TEST(WriterGroups, GroupsGoInTheirWriteOrder) {
-    auto deck = LoadedDeck::FromText(
+    auto deck = TestDeck::FromText(
         "*KEYWORD\n*NODE\n       1             0.0             0.0             0.0\n"
         "*ELEMENT_SHELL\n       1       1       1       1       1       1\n"
         "*PART\np\n         1         1         1\n*CONTROL_TERMINATION\n       1.0\n*END\n");
@@ -105,7 +103,7 @@ TEST(WriterGroups, GroupsGoInTheirWriteOrder) {
 
 TEST(WriterLayouts, AValueThatDoesNotFitMovesItsKeywordToAWiderLayout) {
     // Read in long format: ids wider than the fixed columns of the cards.
-    auto deck = LoadedDeck::FromText(
+    auto deck = TestDeck::FromText(
         "*KEYWORD\n"
         "*PART +\n"
         "big part\n"
@@ -127,7 +125,7 @@ TEST(WriterLayouts, AValueThatDoesNotFitMovesItsKeywordToAWiderLayout) {
     EXPECT_NE(text.find("*NODE %\n"), std::string::npos);
     EXPECT_NE(text.find("*NODE +\n"), std::string::npos);
 
-    auto back = LoadedDeck::FromText(text, "back.k");
+    auto back = TestDeck::FromText(text, "back.k");
     EXPECT_EQ(back->Ids(1111), std::vector<long long>({12345678901LL}));
     EXPECT_EQ(back->Ids(170), std::vector<long long>({1, 123456789, 12345678901LL}));
     EXPECT_EQ(writertest::MakeDigest(deck->Model(), 6).entities, writertest::MakeDigest(back->Model(), 6).entities);
@@ -140,7 +138,7 @@ struct Collected {
 void Collect(void* context, const KwdFieldOut& f) { static_cast<Collected*>(context)->names.push_back(f.name); }
 
 TEST(WriterWalk, TheFieldWalkHandsEveryFieldAtVersionSixteen) {
-    auto deck = LoadedDeck::FromText(kVersionDeck);
+    auto deck = TestDeck::FromText(kVersionDeck);
     writertest::SettingsGuard guard;
     KwdConfig::m_pInstance->SetOutVersion(0);
     // The parameter card needs version 1: the walk sees it all the same, first time and after.

@@ -7,7 +7,7 @@
 namespace {
 
 TEST(WriterExactOrder, InterleavedBlocksKeepTheirOrder) {
-    auto deck = readertest::LoadedDeck::FromText(
+    auto deck = TestDeck::FromText(
         "*KEYWORD\n"
         "*NODE\n"
         "       1             0.0             0.0             0.0\n"
@@ -40,7 +40,7 @@ TEST(WriterExactOrder, InterleavedBlocksKeepTheirOrder) {
 namespace {
 
 TEST(WriterGeneratedParts, AnAutoCreatedDualCesePartIsLeftOutAlone) {
-    auto deck = readertest::LoadedDeck::FromText(
+    auto deck = TestDeck::FromText(
         "*KEYWORD\n"
         "*DUALCESE_PART_TITLE\n"
         "auto created\n"
@@ -56,7 +56,7 @@ TEST(WriterGeneratedParts, AnAutoCreatedDualCesePartIsLeftOutAlone) {
     ASSERT_EQ(deck->Count(1424), 3);
     const std::string path = deck->Dir() + "/parts.k";
     ASSERT_EQ(writertest::WriteMerged(*deck, path), 1);
-    auto back = readertest::LoadedDeck::FromText(modeltest::ReadFile(path), "back.k");
+    auto back = TestDeck::FromText(modeltest::ReadFile(path), "back.k");
     // The part the solver made itself (no material, no equation of state) goes; the parts
     // after it stay.
     EXPECT_EQ(back->Ids(1424), std::vector<long long>({2, 5}));

@@ -13,8 +13,6 @@
 
 namespace {
 
-using readertest::LoadedDeck;
-
 const char* kDeck =
     "*KEYWORD\n"
     "*PART\n"
@@ -94,7 +92,7 @@ TEST(WriterOutputFile, RewindTakesBackWhatFollowsTheMark) {
 }
 
 TEST(WriterFiles, AFileThatCannotBeMadeFailsTheWriteAndChangesNothing) {
-    auto deck = LoadedDeck::FromText(kDeck);
+    auto deck = TestDeck::FromText(kDeck);
     ASSERT_TRUE(deck->Loaded());
     const std::string target = deck->Dir() + "/missing/out.k";
     EXPECT_EQ(writertest::WriteMerged(*deck, target), 0);
@@ -104,14 +102,14 @@ TEST(WriterFiles, AFileThatCannotBeMadeFailsTheWriteAndChangesNothing) {
 }
 
 TEST(WriterFiles, NoOutputNameWritesNothing) {
-    auto deck = LoadedDeck::FromText(kDeck);
+    auto deck = TestDeck::FromText(kDeck);
     EXPECT_EQ(deck->Model().WriteModel(KWD_OUT_NORMAL, nullptr, 0), 0);
     EXPECT_FALSE(HasTempFiles(deck->Dir()));
 }
 
 TEST(WriterFiles, AFailedWriteByInputFileLeavesEveryTargetAndRemovesItsFiles) {
     modeltest::TempDir out;
-    auto deck = LoadedDeck::FromText(kDeck);
+    auto deck = TestDeck::FromText(kDeck);
     ASSERT_TRUE(deck->Loaded());
     // A second input file of the model.
     deck->Model().AddNewSubsystem("sub.k", deck->Model().GetSubsystems().front()->GetID());
@@ -133,7 +131,7 @@ TEST(WriterFiles, AFailedWriteByInputFileLeavesEveryTargetAndRemovesItsFiles) {
 }
 
 TEST(WriterFiles, ATargetThatCannotBeReplacedIsReportedAndItsTextKept) {
-    auto deck = LoadedDeck::FromText(kDeck);
+    auto deck = TestDeck::FromText(kDeck);
     const std::string target = deck->Dir() + "/adir";
     ASSERT_EQ(mkdir(target.c_str(), 0700), 0);
     EXPECT_EQ(writertest::WriteMerged(*deck, target), 0);
@@ -142,7 +140,7 @@ TEST(WriterFiles, ATargetThatCannotBeReplacedIsReportedAndItsTextKept) {
 }
 
 TEST(WriterFiles, AModelIsWrittenAnyNumberOfTimes) {
-    auto deck = LoadedDeck::FromText(kDeck);
+    auto deck = TestDeck::FromText(kDeck);
     const std::string a = deck->Dir() + "/a.k", b = deck->Dir() + "/b.k";
     ASSERT_EQ(writertest::WriteMerged(*deck, a), 1);
     ASSERT_EQ(writertest::WriteMerged(*deck, b), 1);

@@ -9,20 +9,19 @@ namespace {
 
 using goldentest::Body;
 using goldentest::WriteMerged;
-using includetest::Deck;
 
 // Loads `text`, writes it, loads the written deck and writes that again.
 struct RoundTrip {
-    std::unique_ptr<Deck> first, again;
+    std::unique_ptr<TestDeck> first, again;
     std::vector<std::string> out1, out2;
 
     explicit RoundTrip(const std::string& text) {
-        first = Deck::FromFiles({{"main.k", text}});
+        first = TestDeck::FromFiles({{"main.k", text}});
         if (!first->Loaded()) return;
         const std::string p1 = first->File("out1.k");
         if (WriteMerged(first->Model(), p1) != 1) return;
         out1 = Body(p1);
-        again = Deck::Empty();
+        again = TestDeck::Empty();
         again->Load(p1);
         if (!again->Loaded()) return;
         const std::string p2 = first->File("out2.k");

@@ -14,7 +14,6 @@ namespace {
 using goldentest::Body;
 using goldentest::WriteByFile;
 using goldentest::WriteMerged;
-using includetest::Deck;
 
 struct HeaderCase {
     const char* name;
@@ -41,7 +40,7 @@ TEST(WriterHeader, KeywordLineForTheSettingsThatChangeIt) {
         {"no *KEYWORD, long format", "", true, false, {"*KEYWORD    LONG=Y", "*NODE"}},
     };
     for (const HeaderCase& c : cases) {
-        auto d = Deck::FromFiles({{"main.k", std::string(c.deck) + "*NODE\n       1\n*END\n"}});
+        auto d = TestDeck::FromFiles({{"main.k", std::string(c.deck) + "*NODE\n       1\n*END\n"}});
         ASSERT_TRUE(d->Loaded()) << c.name;
         d->Model().SetSaveByLongFmt(c.longFormat ? 1 : 0);
         if (c.i10) d->Model().SetI10Fmt(1);
@@ -55,7 +54,7 @@ TEST(WriterHeader, KeywordLineForTheSettingsThatChangeIt) {
         const std::vector<std::string> head(lines.begin() + 2, lines.begin() + 2 + static_cast<long>(c.head.size()));
         EXPECT_EQ(head, c.head) << c.name;
         // The written deck reads back with the same formats.
-        auto back = Deck::Empty();
+        auto back = TestDeck::Empty();
         back->Load(out);
         ASSERT_TRUE(back->Loaded()) << c.name;
         EXPECT_EQ(back->Ids(170), (std::vector<long long>{1})) << c.name;
@@ -78,7 +77,7 @@ TEST(WriterHeader, EachFileOfAWriteByInputFile) {
         {"named files", KWD_OUT_SPECIALSUBSYS, false, "*KEYWORD MEMORY=20M", ""},
     };
     for (const ByFileCase& c : cases) {
-        auto d = Deck::FromFiles({{"main.k", "*KEYWORD MEMORY=20M\n*INCLUDE\nsub.k\n*NODE\n       1\n*END\n"},
+        auto d = TestDeck::FromFiles({{"main.k", "*KEYWORD MEMORY=20M\n*INCLUDE\nsub.k\n*NODE\n       1\n*END\n"},
                                   {"sub.k", "*NODE\n       2\n*END\n"}});
         ASSERT_TRUE(d->Loaded()) << c.name;
         d->Model().SetSaveByLongFmt(c.longFormat ? 1 : 0);
@@ -101,7 +100,7 @@ TEST(WriterHeader, EachFileOfAWriteByInputFile) {
 TEST(WriterHeader, OneFileOfSeveralInputFilesHoldsEachKeywordLineOnce) {
     // Both files carry a *KEYWORD; written into one file, the deck's line heads it and
     // the include's line is not repeated.
-    auto d = Deck::FromFiles({{"main.k", "*KEYWORD NCPU=2\n*INCLUDE\nsub.k\n*NODE\n       1\n*END\n"},
+    auto d = TestDeck::FromFiles({{"main.k", "*KEYWORD NCPU=2\n*INCLUDE\nsub.k\n*NODE\n       1\n*END\n"},
                               {"sub.k", "*KEYWORD NCPU=3\n*NODE\n       2\n*END\n"}});
     ASSERT_TRUE(d->Loaded());
     KwdModel& m = d->Model();
@@ -119,7 +118,7 @@ TEST(WriterHeader, OneFileOfSeveralInputFilesHoldsEachKeywordLineOnce) {
 TEST(WriterHeader, OneFileOfADeckWhoseIncludesHoldTheKeywordLines) {
     // The deck has no *KEYWORD; written to one file it takes the largest options of its
     // include files (memory compared as words).
-    auto d = Deck::FromFiles({{"main.k", "*INCLUDE\na.k\nb.k\n*NODE\n       1\n*END\n"},
+    auto d = TestDeck::FromFiles({{"main.k", "*INCLUDE\na.k\nb.k\n*NODE\n       1\n*END\n"},
                               {"a.k", "*KEYWORD MEMORY=800K NCPU=3\n*NODE\n       2\n*END\n"},
                               {"b.k", "*KEYWORD MEMORY=20M MEMORY2=5M NCPU=2\n*NODE\n       3\n*END\n"}});
     ASSERT_TRUE(d->Loaded());

@@ -17,13 +17,12 @@ using goldentest::Body;
 using goldentest::MatchesGolden;
 using goldentest::WriteByFile;
 using goldentest::WriteMerged;
-using includetest::Deck;
 
 constexpr int kInclude = 1224;
 
-std::unique_ptr<Deck> Nested() {
-    std::unique_ptr<Deck> d = Deck::Empty();
-    includetest::CopyTree(goldentest::DataPath("nested"), d->Dir() + "/in");
+std::unique_ptr<TestDeck> Nested() {
+    std::unique_ptr<TestDeck> d = TestDeck::Empty();
+    modeltest::CopyTree(goldentest::DataPath("nested"), d->Dir() + "/in");
     d->Load(d->File("in/main.k"));
     return d;
 }
@@ -55,7 +54,7 @@ TEST(WriterIncludes, NestedDeckWrittenByInputFileGivesTheSameFilesAndModel) {
     EXPECT_TRUE(MatchesGolden(out + "/sub/inner/elems.k", "nested_out/sub/inner/elems.k"));
 
     // The written files load as the same three files and the same model.
-    auto back = Deck::Empty();
+    auto back = TestDeck::Empty();
     back->Load(out + "/main.k");
     ASSERT_TRUE(back->Loaded()) << back->Log();
     ASSERT_EQ(back->Model().GetSubsystems().size(), 3u);
@@ -100,7 +99,7 @@ TEST(WriterIncludes, NamesFollowTheOutputNamesRelativeToTheDeckFolder) {
     ASSERT_EQ(WriteByFile(d->Model(), {{1, out + "/main.k"}, {2, out + "/parts/p.k"}, {3, d->File("elsewhere/e.k")}}),
               1);
     EXPECT_TRUE(HasLine(Body(out + "/parts/p.k"), d->File("elsewhere/e.k")));
-    auto back = Deck::Empty();
+    auto back = TestDeck::Empty();
     back->Load(out + "/main.k");
     ASSERT_TRUE(back->Loaded());
     EXPECT_EQ(back->Model().GetSubsystems().size(), 3u);
@@ -131,7 +130,7 @@ TEST(WriterIncludes, LongNamesAreWrittenInPiecesAndReadBack) {
     EXPECT_EQ(at[1], name.substr(0, 78) + " +");
     EXPECT_EQ(at[2], name.substr(78));
     EXPECT_EQ(at[3], "$ end of the part file");  // no empty third piece
-    auto back = Deck::Empty();
+    auto back = TestDeck::Empty();
     back->Load(out + "/main.k");
     ASSERT_TRUE(back->Loaded());
     EXPECT_EQ(back->Model().GetSubsystems().size(), 3u);
@@ -173,7 +172,7 @@ TEST(WriterIncludes, WriteToOneFileHoldsTheContentAndNoIncludeKeyword) {
     EXPECT_FALSE(HasLine(lines, "*INCLUDE"));
     // The comment that stood before the *INCLUDE line is kept.
     EXPECT_TRUE(HasLine(lines, "$ the part file"));
-    auto back = Deck::Empty();
+    auto back = TestDeck::Empty();
     back->Load(out);
     ASSERT_TRUE(back->Loaded());
     EXPECT_EQ(back->Model().GetSubsystems().size(), 1u);
@@ -208,7 +207,7 @@ TEST(WriterIncludes, OneTitlePerFile) {
 TEST(WriterIncludes, NamedFilesOnlyAndFilesSharingOneName) {
     const std::map<std::string, std::string> files = {
         {"main.k", "*KEYWORD\n*INCLUDE\nsub.k\n*NODE\n       1\n*END\n"}, {"sub.k", "*KEYWORD\n*NODE\n       2\n*END\n"}};
-    auto d = Deck::FromFiles(files);
+    auto d = TestDeck::FromFiles(files);
     ASSERT_TRUE(d->Loaded());
     KwdModel& m = d->Model();
     auto include = [](const std::vector<std::string>& lines) {
@@ -229,14 +228,14 @@ TEST(WriterIncludes, NamedFilesOnlyAndFilesSharingOneName) {
     ASSERT_EQ(m.WriteModel(3, nullptr, 0), 1);
     const std::vector<std::string> one = Body(d->File("o1.k"));
     EXPECT_EQ(include(one), "none");
-    auto back = Deck::Empty();
+    auto back = TestDeck::Empty();
     back->Load(d->File("o1.k"));
     ASSERT_TRUE(back->Loaded());
     EXPECT_EQ(back->Ids(170), (std::vector<long long>{1, 2}));
 }
 
 TEST(WriterIncludes, IncludeOfAMissingFileIsWrittenAsRead) {
-    auto d = Deck::FromFiles({{"main.k", "*KEYWORD\n*INCLUDE\nnot_there.k\n$x\n*NODE\n       1\n*END\n"}});
+    auto d = TestDeck::FromFiles({{"main.k", "*KEYWORD\n*INCLUDE\nnot_there.k\n$x\n*NODE\n       1\n*END\n"}});
     ASSERT_TRUE(d->Loaded());
     const std::string out = d->File("out.k");
     ASSERT_EQ(WriteMerged(d->Model(), out), 1);
@@ -253,11 +252,11 @@ TEST(WriterIncludes, DualceseModelOfAFileReadIsLeftOutOfAMergedWrite) {
     const std::string node = "*KEYWORD\n*NODE\n       7             1.0             2.0             3.0\n*END\n";
     for (const char* keyword : {"*DUALCESE_INCLUDE_MODEL\n", "*DUALCESE_MODEL\n         1"}) {
         SCOPED_TRACE(keyword);
-        auto d = Deck::FromFiles({{"main.k", std::string("*KEYWORD\n") + keyword + "inc.k\n*END\n"}, {"inc.k", node}});
+        auto d = TestDeck::FromFiles({{"main.k", std::string("*KEYWORD\n") + keyword + "inc.k\n*END\n"}, {"inc.k", node}});
         ASSERT_TRUE(d->Loaded());
         const std::string out = d->File("out.k");
         ASSERT_EQ(WriteMerged(d->Model(), out), 1);
-        auto back = Deck::Empty();
+        auto back = TestDeck::Empty();
         back->Load(out);
         ASSERT_TRUE(back->Loaded());
         EXPECT_EQ(back->Count(170), 1);
@@ -265,18 +264,18 @@ TEST(WriterIncludes, DualceseModelOfAFileReadIsLeftOutOfAMergedWrite) {
         ASSERT_EQ(WriteByFile(d->Model(), {{1, d->File("by_main.k")}, {2, d->File("by_inc.k")}}), 1);
         EXPECT_TRUE(HasLine(Body(d->File("by_main.k")), "inc.k") || HasLine(Body(d->File("by_main.k")), "1         inc.k"));
 
-        auto missing = Deck::FromFiles({{"main.k", std::string("*KEYWORD\n") + keyword + "gone.k\n*END\n"}});
+        auto missing = TestDeck::FromFiles({{"main.k", std::string("*KEYWORD\n") + keyword + "gone.k\n*END\n"}});
         ASSERT_TRUE(missing->Loaded());
         const std::string kept = missing->File("out.k");
         ASSERT_EQ(WriteMerged(missing->Model(), kept), 1);
-        auto again = Deck::Empty();
+        auto again = TestDeck::Empty();
         again->Load(kept);
         EXPECT_EQ(again->Count(1421), 1);
     }
 }
 
 TEST(WriterIncludes, CosimIncludeMeansNoGeneratedLines) {
-    auto d = Deck::FromFiles({{"main.k", "*KEYWORD\n*INCLUDE_COSIM\nother.k\n*NODE\n       1\n*END\n"},
+    auto d = TestDeck::FromFiles({{"main.k", "*KEYWORD\n*INCLUDE_COSIM\nother.k\n*NODE\n       1\n*END\n"},
                               {"other.k", "*KEYWORD\n*NODE\n       2\n*END\n"}});
     ASSERT_TRUE(d->Loaded());
     ASSERT_EQ(d->Model().GetSubsystems().size(), 2u);

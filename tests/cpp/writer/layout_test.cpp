@@ -9,11 +9,9 @@
 
 namespace {
 
-using readertest::LoadedDeck;
-
 enum class Layout { Fixed, Long, BigId, Comma };
 
-std::string WriteLayout(LoadedDeck& deck, Layout layout, const std::string& path) {
+std::string WriteLayout(TestDeck& deck, Layout layout, const std::string& path) {
     writertest::SettingsGuard guard;
     if (layout == Layout::Long) deck.Model().SetSaveByLongFmt(1);
     if (layout == Layout::BigId) deck.Model().SetBigidFmt(1);
@@ -42,13 +40,13 @@ struct Case {
 class WriterLayout : public ::testing::TestWithParam<Case> {};
 
 TEST_P(WriterLayout, GoldenTextAndTheSameFieldsReadBack) {
-    auto deck = LoadedDeck::FromText(modeltest::ReadFile(writertest::DataPath("layouts.k")));
+    auto deck = TestDeck::FromText(modeltest::ReadFile(writertest::DataPath("layouts.k")));
     ASSERT_TRUE(deck->Loaded());
     const std::string out = deck->Dir() + "/out.k";
     const std::string text = WriteLayout(*deck, GetParam().layout, out);
     ExpectGolden(text, GetParam().golden);
 
-    auto back = LoadedDeck::FromText(modeltest::ReadFile(out), "back.k");
+    auto back = TestDeck::FromText(modeltest::ReadFile(out), "back.k");
     ASSERT_TRUE(back->Loaded());
     EXPECT_EQ(writertest::MakeDigest(deck->Model(), 6).entities, writertest::MakeDigest(back->Model(), 6).entities);
 }

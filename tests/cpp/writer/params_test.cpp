@@ -11,11 +11,10 @@ namespace {
 using goldentest::Body;
 using goldentest::MatchesGolden;
 using goldentest::WriteMerged;
-using includetest::Deck;
 using writertest::SettingsGuard;
 
-std::unique_ptr<Deck> ParamDeck() {
-    return Deck::FromFiles({{"main.k", modeltest::ReadFile(goldentest::DataPath("params.k"))}});
+std::unique_ptr<TestDeck> ParamDeck() {
+    return TestDeck::FromFiles({{"main.k", modeltest::ReadFile(goldentest::DataPath("params.k"))}});
 }
 
 TEST(WriterParameters, ParametersAndTheirReferencesAreWrittenBack) {
@@ -25,7 +24,7 @@ TEST(WriterParameters, ParametersAndTheirReferencesAreWrittenBack) {
     ASSERT_EQ(WriteMerged(d->Model(), out), 1);
     EXPECT_TRUE(MatchesGolden(out, "params_out.k"));
     // Read again: the same parameters and the same references at the same fields.
-    auto back = Deck::Empty();
+    auto back = TestDeck::Empty();
     back->Load(out);
     ASSERT_TRUE(back->Loaded()) << back->Log();
     writertest::Digest a = writertest::MakeDigest(d->Model(), 6);

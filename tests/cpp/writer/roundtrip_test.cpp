@@ -8,24 +8,22 @@
 #include "support/writer_test_util.h"
 
 namespace {
-
-using readertest::LoadedDeck;
 using writertest::MakeDigest;
 using writertest::WithoutDate;
 
 struct RoundTrip {
-    std::unique_ptr<LoadedDeck> first, second;
+    std::unique_ptr<TestDeck> first, second;
     std::string text1, text2;
 };
 
 RoundTrip ReadWriteTwice(const std::string& deckText) {
     RoundTrip r;
-    r.first = LoadedDeck::FromText(deckText);
+    r.first = TestDeck::FromText(deckText);
     EXPECT_TRUE(r.first->Loaded());
     const std::string out1 = r.first->Dir() + "/written1.k";
     EXPECT_EQ(writertest::WriteMerged(*r.first, out1), 1);
     r.text1 = modeltest::ReadFile(out1);
-    r.second = LoadedDeck::FromText(r.text1, "written1.k");
+    r.second = TestDeck::FromText(r.text1, "written1.k");
     EXPECT_TRUE(r.second->Loaded());
     const std::string out2 = r.second->Dir() + "/written2.k";
     EXPECT_EQ(writertest::WriteMerged(*r.second, out2), 1);

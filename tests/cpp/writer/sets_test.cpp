@@ -10,10 +10,9 @@ namespace {
 using goldentest::Body;
 using goldentest::MatchesGolden;
 using goldentest::WriteMerged;
-using includetest::Deck;
 
-std::unique_ptr<Deck> SetDeck() {
-    return Deck::FromFiles({{"main.k", modeltest::ReadFile(goldentest::DataPath("sets.k"))}});
+std::unique_ptr<TestDeck> SetDeck() {
+    return TestDeck::FromFiles({{"main.k", modeltest::ReadFile(goldentest::DataPath("sets.k"))}});
 }
 
 TEST(WriterSets, FixtureDeckIsWrittenWholeAndReadsBackTheSame) {
@@ -23,7 +22,7 @@ TEST(WriterSets, FixtureDeckIsWrittenWholeAndReadsBackTheSame) {
     ASSERT_EQ(WriteMerged(d->Model(), out), 1);
     EXPECT_TRUE(MatchesGolden(out, "sets_out.k"));
 
-    auto back = Deck::Empty();
+    auto back = TestDeck::Empty();
     back->Load(out);
     ASSERT_TRUE(back->Loaded()) << back->Log();
     writertest::Digest a = writertest::MakeDigest(d->Model(), 6);

@@ -6,16 +6,14 @@
 #include "support/writer_test_util.h"
 
 namespace {
-
-using readertest::LoadedDeck;
 using readertest::Real;
 
 // Loads `deck`, writes it, loads the written text; the written text goes to `text`.
-std::unique_ptr<LoadedDeck> RoundTrip(LoadedDeck& first, std::string* text) {
+std::unique_ptr<TestDeck> RoundTrip(TestDeck& first, std::string* text) {
     const std::string out = first.Dir() + "/out.k";
     if (writertest::WriteMerged(first, out) != 1) return nullptr;
     *text = modeltest::ReadFile(out);
-    return LoadedDeck::FromText(*text);
+    return TestDeck::FromText(*text);
 }
 
 // A bonded sphere's distribution card follows its sphere card: the means for
@@ -32,7 +30,7 @@ TEST(WriterValueCards, DiscreteSphereDistributionCardByIdist) {
         "                                  0.0002         3      0.01\n"
         "       104         5    0.0042    2.1E-7      0.25\n"
         "*END\n";
-    auto first = LoadedDeck::FromText(deck);
+    auto first = TestDeck::FromText(deck);
     ASSERT_TRUE(first->Loaded());
     ASSERT_EQ(first->Ids(148), (std::vector<long long>{101, 102, 103, 104})) << first->Log();
     struct Case {
@@ -177,7 +175,7 @@ TEST(WriterValueCards, CardsChosenByTheReaderAreTheCardsWritten) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        auto first = LoadedDeck::FromText("*KEYWORD\n" + c.deck + "*END\n");
+        auto first = TestDeck::FromText("*KEYWORD\n" + c.deck + "*END\n");
         ASSERT_TRUE(first->Loaded());
         ASSERT_EQ(first->Count(c.kind), c.entities) << first->Log();
         std::string text;

@@ -10,6 +10,7 @@
 
 namespace {
 
+using decktest::FieldSlots;
 using writertest::RecordAt;
 
 // Kinds whose difference is known. "pending": still to be mended; a mended kind
@@ -54,7 +55,7 @@ TEST(WriterVariants, EveryVariantReadsBackWhatItRead) {
         }
     }
     deck += "*END\n";
-    auto first = readertest::LoadedDeck::FromText(deck);
+    auto first = TestDeck::FromText(deck);
     ASSERT_TRUE(first->Loaded());
     const std::string out = first->Dir() + "/out.k";
     ASSERT_EQ(writertest::WriteMerged(*first, out), 1);
@@ -62,7 +63,7 @@ TEST(WriterVariants, EveryVariantReadsBackWhatItRead) {
         modeltest::WriteFile(std::string(keep) + "/in.k", deck);
         modeltest::WriteFile(std::string(keep) + "/out.k", modeltest::ReadFile(out));
     }
-    auto again = readertest::LoadedDeck::FromText(modeltest::ReadFile(out));
+    auto again = TestDeck::FromText(modeltest::ReadFile(out));
     ASSERT_TRUE(again->Loaded());
     std::map<int, std::string> differ;
     for (int kind = 1; kind <= 1444; ++kind) {
@@ -127,7 +128,7 @@ TEST(WriterVariants, DeadColumnReadsAsBlankAndComesBackBlank) {
         "2,20,100,100,5,6,2000.\n"
         "0,0,0,0,0\n"
         "*END\n";
-    auto first = readertest::LoadedDeck::FromText(deck);
+    auto first = TestDeck::FromText(deck);
     ASSERT_TRUE(first->Loaded());
     ASSERT_EQ(first->Ids(8), (std::vector<long long>{1, 2}));
     struct Case {
@@ -138,12 +139,13 @@ TEST(WriterVariants, DeadColumnReadsAsBlankAndComesBackBlank) {
     for (const Case& c : {Case{1, 1000.0, true}, Case{2, 2000.0, true}}) {
         SCOPED_TRACE(c.id);
         const std::vector<long long> r = first->Record(8, c.id);
+        const FieldSlots mesh(8, r);
         ASSERT_GE(r.size(), 10u);
-        EXPECT_EQ(r[3], 20);                      // DPID
-        EXPECT_EQ(r[6], 0);                       // the two dead columns
-        EXPECT_EQ(r[7], 0);
-        EXPECT_EQ(readertest::Real(r[8]), c.tdeath);
-        const unsigned long long mask = static_cast<unsigned long long>(r[9]);
+        EXPECT_EQ(r[mesh["DPID"]], 20);
+        EXPECT_EQ(r[mesh["-"]], 0);  // the two dead columns
+        EXPECT_EQ(r[mesh.At("-", 2)], 0);
+        EXPECT_EQ(readertest::Real(r[mesh["TDEATH"]]), c.tdeath);
+        const unsigned long long mask = static_cast<unsigned long long>(r[mesh.Mask("MSHID")]);
         EXPECT_EQ((mask >> 58) & 3ULL, c.masked ? 3ULL : 0ULL);
     }
     const std::string out = first->Dir() + "/out.k";
@@ -151,7 +153,7 @@ TEST(WriterVariants, DeadColumnReadsAsBlankAndComesBackBlank) {
     const std::string text = modeltest::ReadFile(out);
     EXPECT_NE(text.find("\n         1        20         0         0                        1000.0\n"), std::string::npos)
         << text;
-    auto again = readertest::LoadedDeck::FromText(text);
+    auto again = TestDeck::FromText(text);
     ASSERT_TRUE(again->Loaded());
     const std::vector<long long> a = first->Record(8, 1), b = again->Record(8, 1);
     EXPECT_EQ(std::vector<long long>(a.begin() + 2, a.end()), std::vector<long long>(b.begin() + 2, b.end()));
@@ -168,7 +170,7 @@ TEST(WriterVariants, GuidedCableIdCardOnlyUnderTheIdKeyword) {
         "*CONTACT_GUIDED_CABLE\n"
         "        11        21         0       1.0\n"
         "*END\n";
-    auto first = readertest::LoadedDeck::FromText(deck);
+    auto first = TestDeck::FromText(deck);
     ASSERT_TRUE(first->Loaded());
     ASSERT_EQ(first->Count(963), 2) << first->Log();
     const std::vector<long long> withId = first->Record(963, 1), without = first->Record(963, 2);
@@ -181,7 +183,7 @@ TEST(WriterVariants, GuidedCableIdCardOnlyUnderTheIdKeyword) {
     const std::string text = modeltest::ReadFile(out);
     EXPECT_NE(text.find("*CONTACT_GUIDED_CABLE_ID\n"), std::string::npos) << text;
     EXPECT_NE(text.find("*CONTACT_GUIDED_CABLE\n"), std::string::npos) << text;
-    auto again = readertest::LoadedDeck::FromText(text);
+    auto again = TestDeck::FromText(text);
     ASSERT_TRUE(again->Loaded());
     for (long long id : {1, 2}) EXPECT_EQ(first->Record(963, id), again->Record(963, id)) << id;
 }
@@ -200,7 +202,7 @@ TEST(WriterVariants, UserMaterialTypesFollowTheMaterialKept) {
     };
     for (const Case& c : {Case{"", 1}, Case{"*MAT_ELASTIC\n         5    7.8E-9  210000.0       0.3\n", 0}}) {
         SCOPED_TRACE(c.after);
-        auto d = readertest::LoadedDeck::FromText("*KEYWORD\n" + user + c.after + "*END\n");
+        auto d = TestDeck::FromText("*KEYWORD\n" + user + c.after + "*END\n");
         ASSERT_TRUE(d->Loaded());
         EXPECT_EQ(d->Count(1126), 1);
         EXPECT_EQ(d->Count(870), c.types) << d->Log();
@@ -210,7 +212,7 @@ TEST(WriterVariants, UserMaterialTypesFollowTheMaterialKept) {
 // A card missing at the end of an entity takes its defaults, its dead columns
 // marked blank as a read line would mark them: written and read again, the same.
 TEST(WriterVariants, CardFilledFromDefaultsMarksItsDeadColumnsBlank) {
-    auto first = readertest::LoadedDeck::FromText(
+    auto first = TestDeck::FromText(
         "*KEYWORD\n*DEFINE_PBLAST_GEOMETRY\n"
         "         7         1       0.0       0.0       0.0     100.0       0.0       0.0\n*END\n");
     ASSERT_TRUE(first->Loaded());
@@ -219,7 +221,7 @@ TEST(WriterVariants, CardFilledFromDefaultsMarksItsDeadColumnsBlank) {
     EXPECT_EQ(static_cast<unsigned long long>(a[19]), 0x1FULL << 56);  // R1 R2 R3 kept, five dead columns
     const std::string out = first->Dir() + "/out.k";
     ASSERT_EQ(writertest::WriteMerged(*first, out), 1);
-    auto again = readertest::LoadedDeck::FromText(modeltest::ReadFile(out));
+    auto again = TestDeck::FromText(modeltest::ReadFile(out));
     ASSERT_TRUE(again->Loaded());
     const std::vector<long long> b = again->Record(978, 7);
     EXPECT_EQ(std::vector<long long>(a.begin() + 2, a.end()), std::vector<long long>(b.begin() + 2, b.end()));
