@@ -9,13 +9,14 @@
 #include <map>
 #include <string>
 
+#include "schema/kinds.h"
 #include "support/include_test_util.h"
 
 using includetest::Deck;
 
 namespace {
 
-constexpr int kNode = 170;
+constexpr int kNode = kind::Node;
 
 std::string Num(const char* format, long long v) {
     char buf[64];

@@ -4,6 +4,7 @@
 // running ids, so that no entity of a keyword is lost as a duplicate.
 #include <gtest/gtest.h>
 
+#include "schema/kinds.h"
 #include "support/reader_test_util.h"
 #include "support/writer_test_util.h"
 
@@ -12,7 +13,7 @@ using readertest::StrayLines;
 
 namespace {
 
-constexpr int kPart = 1111, kSection = 1132, kEulerInEuler = 1040;
+constexpr int kPart = kind::Part, kSection = kind::Section, kEulerInEuler = kind::CnstEuler;
 
 const char* const kDeck =
     "*KEYWORD\n"
@@ -76,7 +77,7 @@ TEST(KeptLines, HeaderIdSlotsTakeRunningIds) {
     for (long long id = 1; id <= 3; ++id) {
         const std::vector<long long> rec = d->Record(kEulerInEuler, id);
         ASSERT_GE(rec.size(), 5u);
-        EXPECT_EQ(rec[0] & 0x7FF, KwdUtility::GetEntitySubkind(constrained_group, 1040001));
+        EXPECT_EQ(rec[0] & 0x7FF, KwdUtility::GetEntitySubkind(constrained_group, kwcode::ConstrainedEulerInEuler));
         EXPECT_EQ(rec[2], psid1[id - 1]);
         EXPECT_EQ(rec[3], psid2[id - 1]);
         EXPECT_EQ(decktest::Real(rec[4]), pfac[id - 1]);

@@ -4,6 +4,7 @@
 // later definition, and the model's own definitions and value changes.
 #include <gtest/gtest.h>
 
+#include "schema/kinds.h"
 #include "support/include_test_util.h"
 
 using includetest::Deck;
@@ -12,7 +13,7 @@ using readertest::Text;
 
 namespace {
 
-constexpr int kParam = 3, kTempParam = 905, kCurve = 1007;
+constexpr int kParam = kind::Parameter, kTempParam = kind::ParameterTmp, kCurve = kind::DefineCurve;
 
 const KwdPara* Global(Deck& d, const char* name) {
     int pos = -1;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "schema/kinds.h"
 #include "support/reader_test_util.h"
 #include "support/writer_test_util.h"
 
@@ -181,7 +182,7 @@ TEST(ReaderRoutesD1, UnknownFormsAreReportedAndSkipped) {
         auto d = Deck(std::string(line) + "\n         1         2\n*CONSTRAINED_SPOTWELD\n         3         4\n");
         ASSERT_TRUE(d->Loaded());
         EXPECT_EQ(d->CountContaining("Invalid Keyword"), 1) << d->Log();
-        EXPECT_EQ(d->Count(1056), 1);  // the keyword after it is read
+        EXPECT_EQ(d->Count(kind::CnstSpotweld), 1);  // the keyword after it is read
     }
 }
 
@@ -189,8 +190,8 @@ TEST(ReaderRoutesD1, ContactCutShortKeepsItsLines) {
     // Two lines for three mandatory cards: no contact, the lines kept, the next keyword read.
     auto d = Deck("*CONTACT_SURFACE_TO_SURFACE\n         1         2\n       0.1\n*CONSTRAINED_SPOTWELD\n         3\n");
     ASSERT_TRUE(d->Loaded());
-    EXPECT_EQ(d->Count(961), 0);
-    EXPECT_EQ(d->Count(1056), 1);
+    EXPECT_EQ(d->Count(kind::Contact), 0);
+    EXPECT_EQ(d->Count(kind::CnstSpotweld), 1);
     EXPECT_EQ(readertest::StrayLines(*d).size(), 2u);
     EXPECT_GE(d->CountContaining("Missing data"), 1) << d->Log();
 }
@@ -269,7 +270,7 @@ TEST(ReaderRoutesD1, FixtureDecksLoadTheirValuesAndWriteThemBack) {
             EXPECT_TRUE(readertest::StrayLines(*first).empty());
             for (const Expect& e : f.expects) CheckFields(*first, e);
             if (std::string(f.name) == "constrained") {
-                EXPECT_EQ(first->Count(1056), 4);  // three welds and the _ID one
+                EXPECT_EQ(first->Count(kind::CnstSpotweld), 4);  // three welds and the _ID one
             }
 
             // Written and read again: the same entities with the same values, no keyword

@@ -6,6 +6,7 @@
 
 #include <functional>
 
+#include "schema/kinds.h"
 #include "support/reader_test_util.h"
 #include "support/writer_test_util.h"
 
@@ -64,9 +65,10 @@ TEST(ReaderRoutesD4, KeywordFormsReadAsTheirKeyword) {
 
 void ExpectDeckValues(LoadedDeck& d) {
     // *INITIAL_VELOCITY: exempted-node card only for NSIDEX >= 1.
-    ASSERT_EQ(d.Count(185), 3);
-    auto v = d.Ids(185);
-    auto v1 = d.Record(185, v[0]), v2 = d.Record(185, v[1]), v3 = d.Record(185, v[2]);
+    ASSERT_EQ(d.Count(kind::InitialVelocity), 3);
+    auto v = d.Ids(kind::InitialVelocity);
+    auto v1 = d.Record(kind::InitialVelocity, v[0]), v2 = d.Record(kind::InitialVelocity, v[1]),
+         v3 = d.Record(kind::InitialVelocity, v[2]);
     EXPECT_EQ(v1[2], 1);
     EXPECT_DOUBLE_EQ(Real(v1[8]), 10.0);
     EXPECT_DOUBLE_EQ(Real(v1[10]), -5.0);
@@ -78,9 +80,9 @@ void ExpectDeckValues(LoadedDeck& d) {
     EXPECT_EQ(v3[2], 4);
     EXPECT_DOUBLE_EQ(Real(v3[8]), -1.0);
     // *INITIAL_DETONATION: the second card only for PID -1 (kind 175 holds both points).
-    ASSERT_EQ(d.Count(175), 2);
-    auto t = d.Ids(175);
-    auto t1 = d.Record(175, t[0]), t2 = d.Record(175, t[1]);
+    ASSERT_EQ(d.Count(kind::Initial), 2);
+    auto t = d.Ids(kind::Initial);
+    auto t1 = d.Record(kind::Initial, t[0]), t2 = d.Record(kind::Initial, t[1]);
     EXPECT_EQ(t1[2], 5);
     EXPECT_DOUBLE_EQ(Real(t1[3]), 1.0);
     EXPECT_EQ(t1.size(), 9u);
@@ -88,8 +90,8 @@ void ExpectDeckValues(LoadedDeck& d) {
     EXPECT_DOUBLE_EQ(Real(t2[9]), 50.0);
     EXPECT_DOUBLE_EQ(Real(t2[10]), 0.2);
     // *INITIAL_STRESS_SOLID: one entity per element, under its EID.
-    ASSERT_EQ(d.Ids(178), (std::vector<long long>{101, 102}));
-    auto s1 = d.Record(178, 101), s2 = d.Record(178, 102);
+    ASSERT_EQ(d.Ids(kind::InitialStressSolid), (std::vector<long long>{101, 102}));
+    auto s1 = d.Record(kind::InitialStressSolid, 101), s2 = d.Record(kind::InitialStressSolid, 102);
     EXPECT_EQ(s1[3], 2);
     EXPECT_DOUBLE_EQ(Real(s1[11]), -100.0);
     EXPECT_DOUBLE_EQ(Real(s1[17]), 0.01);
@@ -105,8 +107,8 @@ void ExpectDeckValues(LoadedDeck& d) {
     EXPECT_DOUBLE_EQ(Real(s2[23]), 4.0);
     EXPECT_DOUBLE_EQ(Real(s2[25]), 6.0);
     // *INITIAL_STRESS_SHELL: NPLANE x NTHICK lines per element.
-    ASSERT_EQ(d.Ids(177), (std::vector<long long>{201, 202}));
-    auto h1 = d.Record(177, 201), h2 = d.Record(177, 202);
+    ASSERT_EQ(d.Ids(kind::InitialStressShell), (std::vector<long long>{201, 202}));
+    auto h1 = d.Record(kind::InitialStressShell, 201), h2 = d.Record(kind::InitialStressShell, 202);
     EXPECT_DOUBLE_EQ(Real(h1[11]), -0.5);
     EXPECT_DOUBLE_EQ(Real(h1[18]), 0.001);
     EXPECT_DOUBLE_EQ(Real(h1[20]), 0.5);
@@ -114,24 +116,24 @@ void ExpectDeckValues(LoadedDeck& d) {
     EXPECT_DOUBLE_EQ(Real(h1[27]), 0.002);
     EXPECT_DOUBLE_EQ(Real(h2[12]), 20.0);
     // *EM_ISOPOTENTIAL_CONNECT: L, C, V0 only under CONTYPE 6.
-    ASSERT_EQ(d.Ids(1265), (std::vector<long long>{1, 2, 3}));
-    auto e2 = d.Record(1265, 2), e3 = d.Record(1265, 3);
+    ASSERT_EQ(d.Ids(kind::EmIsopotconnect), (std::vector<long long>{1, 2, 3}));
+    auto e2 = d.Record(kind::EmIsopotconnect, 2), e3 = d.Record(kind::EmIsopotconnect, 3);
     EXPECT_EQ(e2[3], 6);
     EXPECT_DOUBLE_EQ(Real(e2[10]), 0.01);
     EXPECT_DOUBLE_EQ(Real(e2[12]), 1.0);
     EXPECT_EQ(e3[3], 2);
     EXPECT_DOUBLE_EQ(Real(e3[6]), 7.5);
     // *FATIGUE_D3PLOT without a restart, *FATIGUE_ELOUT with its damage file.
-    ASSERT_EQ(d.Count(1370), 2);
-    auto f = d.Ids(1370);
-    auto f1 = d.Record(1370, f[0]), f2 = d.Record(1370, f[1]);
+    ASSERT_EQ(d.Count(kind::Fatigue), 2);
+    auto f = d.Ids(kind::Fatigue);
+    auto f1 = d.Record(kind::Fatigue, f[0]), f2 = d.Record(kind::Fatigue, f[1]);
     EXPECT_DOUBLE_EQ(Real(f1[5]), 100.0);
     EXPECT_EQ(f1.size(), 8u);
     EXPECT_EQ(f2[4], 1);
     EXPECT_EQ(readertest::Text(f2, 8, 32), "damage_from_the_first_run.bin");
     // *BATTERY_ECHEM_MAT_ANODE_ID read as the plain keyword.
-    ASSERT_EQ(d.Count(1398), 1);
-    auto b = d.Record(1398, d.Ids(1398)[0]);
+    ASSERT_EQ(d.Count(kind::BatteryEchemMat), 1);
+    auto b = d.Record(kind::BatteryEchemMat, d.Ids(kind::BatteryEchemMat)[0]);
     EXPECT_EQ(b[2], 7);
     EXPECT_DOUBLE_EQ(Real(b[3]), 5.0e-6);
     EXPECT_DOUBLE_EQ(Real(b[5]), 30000.0);
@@ -172,8 +174,8 @@ TEST(ReaderRoutesD4, StressElementCutShortKeepsItsLines) {
         "       4.0\n"
         "*INITIAL_VELOCITY\n         1\n       1.0\n*END\n");
     ASSERT_TRUE(d->Loaded());
-    EXPECT_EQ(d->Ids(178), (std::vector<long long>{101}));
-    EXPECT_EQ(d->Count(185), 1);
+    EXPECT_EQ(d->Ids(kind::InitialStressSolid), (std::vector<long long>{101}));
+    EXPECT_EQ(d->Count(kind::InitialVelocity), 1);
     EXPECT_EQ(readertest::StrayLines(*d).size(), 2u);
     EXPECT_GE(d->CountContaining("Missing data"), 1);
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "model/model.h"
+#include "schema/kinds.h"
 #include "support/model_test_util.h"
 
 namespace decktest {
@@ -119,8 +120,8 @@ inline std::vector<long long> Slots(const std::vector<long long>& rec, size_t fi
 // Texts of the unrecognised lines (kind 562), in id order.
 inline std::vector<std::string> StrayLines(ModelView& d) {
     std::vector<std::string> lines;
-    for (long long id : d.Ids(562)) {
-        const std::vector<long long> rec = d.Record(562, id);
+    for (long long id : d.Ids(kind::UndefinedKeyword)) {
+        const std::vector<long long> rec = d.Record(kind::UndefinedKeyword, id);
         lines.push_back(Text(rec, 2, rec.size()));
     }
     return lines;

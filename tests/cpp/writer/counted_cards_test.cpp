@@ -2,6 +2,7 @@
 // as the record holds them, and read back the same.
 #include <gtest/gtest.h>
 
+#include "schema/kinds.h"
 #include "support/reader_test_util.h"
 #include "support/writer_test_util.h"
 
@@ -81,16 +82,17 @@ TEST(WriterCountedCards, OptionalLastCardKeptAndEachEntityOnItsOwnLine) {
         "*END\n";
     auto first = readertest::LoadedDeck::FromText(deck);
     ASSERT_TRUE(first->Loaded());
-    ASSERT_EQ(first->Model().LastCount(1437, nullptr), 2);
+    ASSERT_EQ(first->Model().LastCount(kind::ZorvaneInitial, nullptr), 2);
     const std::string out = first->Dir() + "/out.k";
     ASSERT_EQ(writertest::WriteMerged(*first, out), 1);
     const std::string text = modeltest::ReadFile(out);
     EXPECT_NE(text.find("\n         4       0.5\n"), std::string::npos) << text;
     auto again = readertest::LoadedDeck::FromText(text);
     ASSERT_TRUE(again->Loaded());
-    ASSERT_EQ(again->Model().LastCount(1437, nullptr), 2);
-    for (long long id : first->Ids(1437)) {
-        const std::vector<long long> a = first->Record(1437, id), b = again->Record(1437, id);
+    ASSERT_EQ(again->Model().LastCount(kind::ZorvaneInitial, nullptr), 2);
+    for (long long id : first->Ids(kind::ZorvaneInitial)) {
+        const std::vector<long long> a = first->Record(kind::ZorvaneInitial, id),
+        b = again->Record(kind::ZorvaneInitial, id);
         EXPECT_EQ(std::vector<long long>(a.begin() + 2, a.end()), std::vector<long long>(b.begin() + 2, b.end()));
     }
 }

@@ -3,6 +3,7 @@
 // every record comes back the same and the second write gives the same text.
 #include <gtest/gtest.h>
 
+#include "schema/kinds.h"
 #include "support/writer_golden_util.h"
 
 namespace {
@@ -74,7 +75,7 @@ TEST(WriterForms, DeadColumnsReadAsBlankAndStayBlank) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.keyword);
         std::string deck = std::string("*KEYWORD\n") + c.keyword + "\n" + c.line + "\n";
-        if (c.kind == 1184) deck += "         1         2         3\n";
+        if (c.kind == kind::SetNode) deck += "         1         2         3\n";
         deck += "*END\n";
         RoundTrip rt(deck);
         ASSERT_TRUE(rt.Done());
@@ -140,7 +141,7 @@ TEST(WriterForms, DualceseSetKeepsEveryListLine) {
         "       101       102       103       104       105       106       107       108\n"
         "       109       110\n*END\n");
     ASSERT_TRUE(rt.Done());
-    EXPECT_EQ(rt.first->Model().LastCount(1423, nullptr), 1);
+    EXPECT_EQ(rt.first->Model().LastCount(kind::DualceseNodeset, nullptr), 1);
     std::vector<std::string> lines;
     for (const std::string& l : rt.out1)
         if (l.rfind("$", 0) != 0 && l.rfind("*KEYWORD", 0) != 0 && l != "*END") lines.push_back(l);
@@ -148,7 +149,7 @@ TEST(WriterForms, DualceseSetKeepsEveryListLine) {
                          "*DUALCESE_NODESET_TITLE", "Inlet nodes", "        30",
                          "       101       102       103       104       105       106       107       108",
                          "       109       110"}));
-    EXPECT_TRUE(rt.SameRecords(1423));
+    EXPECT_TRUE(rt.SameRecords(kind::DualceseNodeset));
     EXPECT_EQ(rt.out1, rt.out2);
 }
 

@@ -2,6 +2,7 @@
 // so the entity reads back with the same record.
 #include <gtest/gtest.h>
 
+#include "schema/kinds.h"
 #include "support/reader_test_util.h"
 #include "support/writer_test_util.h"
 
@@ -34,7 +35,7 @@ TEST(WriterValueCards, DiscreteSphereDistributionCardByIdist) {
         "*END\n";
     auto first = LoadedDeck::FromText(deck);
     ASSERT_TRUE(first->Loaded());
-    ASSERT_EQ(first->Ids(148), (std::vector<long long>{101, 102, 103, 104})) << first->Log();
+    ASSERT_EQ(first->Ids(kind::DiscreteSphereElem), (std::vector<long long>{101, 102, 103, 104})) << first->Log();
     struct Case {
         long long id;
         double mean;      // MM or MSD
@@ -49,14 +50,14 @@ TEST(WriterValueCards, DiscreteSphereDistributionCardByIdist) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
-        const std::vector<long long> r = first->Record(148, c.id);
+        const std::vector<long long> r = first->Record(kind::DiscreteSphereElem, c.id);
         ASSERT_GE(r.size(), 18u);
         EXPECT_DOUBLE_EQ(Real(r[14]), c.mean);
         if (c.isd) EXPECT_EQ(r[15], c.isd);
         else EXPECT_DOUBLE_EQ(Real(r[15]), c.inertia);
         EXPECT_DOUBLE_EQ(Real(r[16]), c.radius);
     }
-    EXPECT_EQ(first->Record(148, 104).size(), 11u);  // IDIST 0: no second card
+    EXPECT_EQ(first->Record(kind::DiscreteSphereElem, 104).size(), 11u);  // IDIST 0: no second card
 
     std::string text;
     auto again = RoundTrip(*first, &text);
@@ -66,7 +67,8 @@ TEST(WriterValueCards, DiscreteSphereDistributionCardByIdist) {
     EXPECT_NE(text.find("\n                              2.00000E-4         3      0.01\n"), std::string::npos)
         << text;
     for (long long id : {101, 102, 103, 104}) {
-        const std::vector<long long> a = first->Record(148, id), b = again->Record(148, id);
+        const std::vector<long long> a = first->Record(kind::DiscreteSphereElem, id),
+        b = again->Record(kind::DiscreteSphereElem, id);
         ASSERT_EQ(a.size(), b.size()) << id;
         EXPECT_EQ(std::vector<long long>(a.begin() + 2, a.end()), std::vector<long long>(b.begin() + 2, b.end()))
             << id;
