@@ -86,7 +86,7 @@ int KwdSubsys::StoreEntity(long long id, int kind, long long bytes, void* record
     m_model->CheckKeywordIDLenWithIDField(id, kind, subkind, 0, 0);
 
     // The first entity of a kind notes the order in which kinds were first read.
-    if (KwdConfig::GetApplicationKey01() != 1 && kind >= kind::Comment && kind <= 1446 && !m_model->IsKindRead(kind) &&
+    if (KwdConfig::GetApplicationKey01() != 1 && kind >= 1 && kind <= 1446 && !m_model->IsKindRead(kind) &&
         kind != kInputOrderKind) {
         long long orderRec[4] = {0, 0, kind, 0};
         long long largest = 0;

@@ -44,7 +44,7 @@ int KwdSubsys::CardIdSlot(int kind) {
 
 long long KwdSubsys::RunningId(int kind, bool controlStart) {
     const long long largest = m_model->GetKindLargestID(kind);
-    if (controlStart && kind == kControlKind && largest <= 920000) return kwcode::ControlAccuracy;
+    if (controlStart && kind == kControlKind && largest <= 920000) return 920001;
     return largest + 1;
 }
 

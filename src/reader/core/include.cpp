@@ -333,7 +333,7 @@ void KwdSubsys::IncludeOffsets(const SUBKEYWORD* row, const long long* cardStart
         }
         m = std::max(m, largest(kind::PlotelElem));
         // Element ids share one range: every element kind of the file goes past them all.
-        for (int kind = 133; kind <= kind::ShellBextPatch; ++kind) {
+        for (int kind = kind::SolidElem; kind <= kind::ShellBextPatch; ++kind) {
             offsets[kind] = m;
             if (m_model->IsKindRead(kind)) m_model->SetKindLargestID(kind, m);
         }

@@ -105,7 +105,7 @@ int KwdSubsys::GetInitKeywordCountInTempfile(int kind, int* counts, int rows) {
 }
 
 int KwdSubsys::AddKwd2CaseGroup(int kind, long long id) {
-    if (kind < kind::Comment || kind > 1446 || m_openCaseId <= 0) return 0;
+    if (kind < 1 || kind > 1446 || m_openCaseId <= 0) return 0;
     std::vector<long long>& list = m_caseLists[m_openCaseId][kind];
     if (list.empty() || id > list.back() || std::find(list.begin(), list.end(), id) == list.end()) list.push_back(id);
     return 0;

@@ -238,7 +238,7 @@ TEST(IncludeOffsets, NegativeIdReferencesWhicheverWayTheMinusIsWritten) {
     EXPECT_EQ(d->Read(kPart, 1)[29], -45);
     EXPECT_EQ(d->Read(kPart, 2)[29], -45);
     long long contact = 0;
-    for (int kind = 952; kind <= kind::ContactNurbs && !contact; ++kind)
+    for (int kind = kind::Contact1d; kind <= kind::ContactNurbs && !contact; ++kind)
         if (d->Count(kind) > 0) contact = kind;
     ASSERT_GT(contact, 0);
     const std::vector<long long> c = d->Read(static_cast<int>(contact), d->Ids(static_cast<int>(contact))[0]);

@@ -135,7 +135,7 @@ inline void AddField(void* context, const KwdFieldOut& f) {
             std::snprintf(buf, sizeof buf, "%s=L:%s;", f.name, label);
         else
             std::snprintf(buf, sizeof buf, "%s=%lld;", f.name, f.i);
-    } else if (f.valueKind == kind::Comment) {
+    } else if (f.valueKind == 1) {
         std::snprintf(buf, sizeof buf, "%s=%.*g;", f.name, c->precision, f.d);
     } else {
         std::string t = f.text;
