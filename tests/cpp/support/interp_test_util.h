@@ -13,7 +13,6 @@
 #include "interp/exec.h"
 #include "interp/parse.h"
 #include "interp/symbols.h"
-#include "schema/kinds.h"
 
 namespace interp_test {
 
@@ -95,7 +94,7 @@ inline std::string Show(const EvalResult& r) {
   if (r.stage == "exec") return std::string("exec: ") + ExecErrString(r.error);
   if (r.stage == "resolve") return "resolve";
   if (r.kind == 0) return "none";
-  if (r.kind == kind::Comment || r.kind == kind::Title) {
+  if (r.kind == 1 || r.kind == 2) {
     switch (r.type) {
       case VT_INT: snprintf(buf, sizeof buf, "int %lld", static_cast<long long>(r.value.i)); return buf;
       case VT_FLOAT: snprintf(buf, sizeof buf, "float %.15g", r.value.d); return buf;
