@@ -265,8 +265,8 @@ TEST(ReaderRoutesD2, LinesOfAnEntityCutShortAreKept) {
     const Case cases[] = {
         {"*BOUNDARY_PRESCRIBED_MOTION_NODE\n       101         3         0         1\n"
          "       102         9         0         1\n",
-         1085, 1, "       102         9"},
-        {"*LOAD_MOVING_PRESSURE\n         7\n", 1161, 0, "         7"},
+         kind::BoundaryPrescribed, 1, "       102         9"},
+        {"*LOAD_MOVING_PRESSURE\n         7\n", kind::LoadMoving, 0, "         7"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.lines);

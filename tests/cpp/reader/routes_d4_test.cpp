@@ -25,26 +25,30 @@ struct DispatchCase {
 TEST(ReaderRoutesD4, KeywordFormsReadAsTheirKeyword) {
     const DispatchCase cases[] = {
         // "_ID" is taken out of a battery keyword: its cards hold no id card.
-        {"*BATTERY_ECHEM_MAT_ANODE_ID\n         7    5.0E-6\n       1.0\n       4.0\n", 1398, 1, false},
-        {"*BATTERY_BA_ECHEM_CONTROL_SOLVER\n         1         1         0\n         1\n", 1397, 1, false},
+        {"*BATTERY_ECHEM_MAT_ANODE_ID\n         7    5.0E-6\n       1.0\n       4.0\n",
+         kind::BatteryEchemMat, 1, false},
+        {"*BATTERY_BA_ECHEM_CONTROL_SOLVER\n         1         1         0\n         1\n",
+         kind::BatteryEchem, 1, false},
         // A bare *FATIGUE and its title form are the FATIGUE row.
-        {"*FATIGUE\n         1         0\n       0.1\n         0         1         0\n", 1370, 1, false},
-        {"*FATIGUE_TITLE\n         1         0\n       0.1\n         0         1         0\n", 1370, 1, false},
-        {"*IGA_SHELL_TITLE\n         3         1\n", 1387, 1, false},
+        {"*FATIGUE\n         1         0\n       0.1\n         0         1         0\n", kind::Fatigue, 1, false},
+        {"*FATIGUE_TITLE\n         1         0\n       0.1\n         0         1         0\n", kind::Fatigue, 1, false},
+        {"*IGA_SHELL_TITLE\n         3         1\n", kind::IgaShell, 1, false},
         // Aliases of the CESE and DUALCESE groups.
-        {"*CESE_BOUNDARY_AXISYMMETRIC_PART\n         1\n         2\n", 1273, 1, false},
-        {"*DUALCESE_INITIAL_TWOPHASE\n         1\n", 1412, 1, false},
+        {"*CESE_BOUNDARY_AXISYMMETRIC_PART\n         1\n         2\n", kind::Cese, 1, false},
+        {"*DUALCESE_INITIAL_TWOPHASE\n         1\n", kind::Dualceseinitial, 1, false},
         // TITLE is taken out of an EM keyword; a control reads no title line.
-        {"*EM_CONTROL_TITLE\n         1\n", 1258, 1, false},
+        {"*EM_CONTROL_TITLE\n         1\n", kind::Em, 1, false},
         {"*FREQUENCY_DOMAIN_FRF_TITLE\nfirst transfer function\n         1\n         2\n         3\n         4\n",
-         1330, 1, false},
-        {"*FREQUENCY_DOMAIN_MODE_LIST\n         1\n         2\n         3\n", 1330, 1, false},
-        {"*CHEMISTRY_COMPOSITION_TITLE\nair\n         9\n       0.2         1\n       0.8         2\n", 1320, 1,
+         kind::Frequency, 1, false},
+        {"*FREQUENCY_DOMAIN_MODE_LIST\n         1\n         2\n         3\n", kind::Frequency, 1, false},
+        {"*CHEMISTRY_COMPOSITION_TITLE\nair\n         9\n       0.2         1\n       0.8         2\n",
+         kind::ChemistryComposition, 1,
          false},
-        {"*TARNO_TIME_SEQUENCE\n         1\n         2\n         3\n         4\n         5\n", 1359, 1, false},
-        {"*USER_LOADING\n       1.0\n       2.0\n", 1213, 1, false},
+        {"*TARNO_TIME_SEQUENCE\n         1\n         2\n         3\n         4\n         5\n",
+         kind::TarnoTimeSequence, 1, false},
+        {"*USER_LOADING\n       1.0\n       2.0\n", kind::UserLoading, 1, false},
         // Options no reader of their own takes are read, not skipped.
-        {"*INITIAL_CRASHFRONT\n         4         1\n", 175, 1, false},
+        {"*INITIAL_CRASHFRONT\n         4         1\n", kind::Initial, 1, false},
         {"*FREQUENCY_DOMAIN_FOO\n         1\n", 0, 0, true},
         {"*STOCHASTIC_FOO\n         1\n", 0, 0, true},
         {"*INITIAL_FOO\n         1\n", 0, 0, true},
@@ -197,11 +201,11 @@ TEST(ReaderRoutesD4, ElementLinesCountedFromCardOne) {
         {"*INITIAL_STRESS_TSHELL\n       301         1         2         9         0\n"
          "       0.1       1.0\n       1.0\n       9.0\n       0.2       2.0\n       1.0\n       9.0\n"
          "       302         1         1         0         0\n       0.0       3.0\n",
-         179, {301, 302}, 2 + 6 + 9},
+         kind::InitialStressTshell, {301, 302}, 2 + 6 + 9},
         // Strain shell: NPLANE x NTHICK 0 reads two points, which may stop at the keyword line.
         {"*INITIAL_STRAIN_SHELL\n       401         0         0         0\n       0.1\n       0.2\n"
          "       402         1         1         0\n       0.3\n",
-         176, {401, 402}, 2 + 9 + 8},
+         kind::InitialStrain, {401, 402}, 2 + 9 + 8},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.deck);

@@ -67,9 +67,10 @@ TEST(WriterForms, DeadColumnsReadAsBlankAndStayBlank) {
         const char* written; // the data line as written
     };
     const Case cases[] = {
-        {"*DAMPING_FREQUENCY_RANGE", "      0.02       1.0      80.0         3        17        12", 1348, 6,
+        {"*DAMPING_FREQUENCY_RANGE", "      0.02       1.0      80.0         3        17        12", kind::Damping, 6,
          "      0.02       1.0      80.0         3                  12"},
-        {"*SET_NODE_LIST", "       101       0.0       0.0       0.0       0.0MECH               1        99", 1184, 12,
+        {"*SET_NODE_LIST", "       101       0.0       0.0       0.0       0.0MECH               1        99",
+         kind::SetNode, 12,
          "       101       0.0       0.0       0.0       0.0MECH               1"},
     };
     for (const Case& c : cases) {
@@ -104,15 +105,15 @@ TEST(WriterForms, IdCardOnlyWithTheIdWord) {
     const Case cases[] = {
         {"wall without _ID",
          "*RIGIDWALL_PLANAR\n         7\n       0.0       0.0       0.0       0.0       0.0       1.0\n",
-         1172,
+         kind::Rigidwall,
          {"*RIGIDWALL_PLANAR_ID", "         1", "         7", "       0.0       0.0       0.0       0.0       0.0       1.0"}},
         {"shell load with _ID",
          "*LOAD_SHELL_SET_ID\n        12Door panels\n        40         3       1.5\n",
-         1153,
+         kind::LoadShell,
          {"*LOAD_SHELL_SET_ID", "        12Door panels", "        40         3       1.5"}},
         {"convection groups without _ID",
          "*LOAD_ALE_CONVECTION\n        11         0     450.0      20.0\n        12         0     460.0      25.0\n",
-         1136,
+         kind::LoadAle,
          {"*LOAD_ALE_CONVECTION", "        11         0     450.0      20.0", "        12         0     460.0      25.0"}},
     };
     for (const Case& c : cases) {

@@ -87,26 +87,26 @@ TEST(WriterValueCards, CardsChosenByTheReaderAreTheCardsWritten) {
         std::vector<std::string> lines;  // lines the written deck holds
     };
     const Case cases[] = {
-        {"hbond without its parameter card", 996, 1,
+        {"hbond without its parameter card", kind::DefineDe, 1,
          "*DEFINE_DE_HBOND\n"
          "        12         1         1         3\n"
          "        40         1                   7\n",
          {"        40         1                   7"}},
-        {"hbond with its parameter card", 996, 1,
+        {"hbond with its parameter card", kind::DefineDe, 1,
          "*DEFINE_DE_HBOND\n"
          "        12         1         2         3\n"
          "       1.0       0.9      25.0      30.0       0.2       0.0       1.0         1\n"
          "        40         1                   7\n",
          {"       1.0       0.9      25.0      30.0       0.2       0.0       1.0         1",
           "        40         1                   7"}},
-        {"one-step forming, two cards per entity", 979, 2,
+        {"one-step forming, two cards per entity", kind::DefineForming, 2,
          "*DEFINE_FORMING_ONESTEP_MASTER\n"
          "         1       100        10         0         0         5        20         1\n"
          "       2.5         1      0.01         2      50.0       0.8         3         4\n"
          "         2       101        10         0         0         5        20         0\n"
          "       3.5        -1      0.02         1      40.0       0.6         1         1\n",
          {"       2.5         1      0.01         2      50.0       0.8         3         4"}},
-        {"generalized shell, its card list once", 1023, 1,
+        {"generalized shell, its card list once", kind::DefineElementDeathTime, 1,
          "*DEFINE_ELEMENT_GENERALIZED_SHELL\n"
          "       201         1         4         0         0\n"
          "                 2.0\n"
@@ -114,7 +114,7 @@ TEST(WriterValueCards, CardsChosenByTheReaderAreTheCardsWritten) {
          "                0.25                0.25               -0.25\n"
          "                0.25                0.25                0.25\n",
          {"                0.25                0.25                0.25"}},
-        {"adaptive definitions with and without their id card", 983, 3,
+        {"adaptive definitions with and without their id card", kind::DefineAdaptive, 3,
          "*DEFINE_ADAPTIVE_SOLID_TO_SPH_ID\n"
          "        31converted web\n"
          "        10         1         2        20        21         0         0       1.0\n"
@@ -125,7 +125,7 @@ TEST(WriterValueCards, CardsChosenByTheReaderAreTheCardsWritten) {
          "         7         8         1         1       2.0       0.2         0\n",
          {"*DEFINE_ADAPTIVE_SOLID_TO_SPH_ID", "        31converted web", "*DEFINE_ADAPTIVE_SOLID_TO_SPH",
           "         7         8         1         1       2.0       0.2         0"}},
-        {"particle coupling pairs, the second card marked", 1004, 1,
+        {"particle coupling pairs, the second card marked", kind::DefineSph, 1,
          "*DEFINE_SPH_TO_SPH_COUPLING\n"
          "         1         2         1         1         0         0       1.0       1.5\n"
          "&      0.3         1\n"
@@ -135,7 +135,7 @@ TEST(WriterValueCards, CardsChosenByTheReaderAreTheCardsWritten) {
          "         7         8         1         1         0         0       1.0       1.5\n",
          {"&      0.3         1", "&      0.0         0", "&-1.2345E-4,0",
           "         7         8         1         1         0         0       1.0       1.5\n*END"}},
-        {"compact table, its history card and points", 1007, 1,
+        {"compact table, its history card and points", kind::DefineCurve, 1,
          "*DEFINE_TABLE_COMPACT_TITLE\n"
          "yield by strain rate and temperature\n"
          "       100         2         0         1         0         0\n"
@@ -143,7 +143,7 @@ TEST(WriterValueCards, CardsChosenByTheReaderAreTheCardsWritten) {
          "       0.0       0.0     100.0\n"
          "       1.0       0.5     200.0\n",
          {"*DEFINE_TABLE_COMPACT_TITLE", "yield by strain rate and temperature", "       1.0       0.5     200.0"}},
-        {"compact table of nine variables, two cards a point", 1007, 1,
+        {"compact table of nine variables, two cards a point", kind::DefineCurve, 1,
          "*DEFINE_TABLE_COMPACT\n"
          "       200         9         0         0         1         0\n"
          "                   1         0         1         0         1         0         1\n"
@@ -153,14 +153,14 @@ TEST(WriterValueCards, CardsChosenByTheReaderAreTheCardsWritten) {
          "       1.0      1.25       2.5       3.5       4.5       5.5       6.5       7.5\n"
          "                 8.5       9.5\n",
          {"*DEFINE_TABLE_COMPACT", "                 8.5       9.5"}},
-        {"one-step forming control, a blank line for each card without fields", 920, 1,
+        {"one-step forming control, a blank line for each card without fields", kind::Control, 1,
          "*CONTROL_FORMING_ONESTEP\n"
          "         6         0         1       0.5         0         0       0.0         1\n"
          "formed_part.k\n"
          "\n"
          "\n",
          {"formed_part.k\n\n"}},
-        {"surface coupling, the wear card only for a negative WEARC", 996, 2,
+        {"surface coupling, the wear card only for a negative WEARC", kind::DefineDe, 2,
          "*DEFINE_DE_TO_SURFACE_COUPLING\n"
          "        10        20         1         1         0\n"
          "       0.3       0.2       0.1       100         0         0         0       0.0\n"
@@ -171,7 +171,7 @@ TEST(WriterValueCards, CardsChosenByTheReaderAreTheCardsWritten) {
          "     0.001       2.0       3.0       0.0       0.0       0.0       0.0       0.0\n"
          "       0.5       1.0                             0         0       0.0     1.E20\n",
          {"     0.001       2.0       3.0       0.0       0.0       0.0       0.0       0.0"}},
-        {"component file name followed by its format", 1032, 1,
+        {"component file name followed by its format", kind::Interface_1032, 1,
          "*INTERFACE_COMPONENT_FILE_ID\n"
          "         5Left door\n"
          "motion.bin                                                                     2\n",
