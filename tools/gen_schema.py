@@ -8,7 +8,8 @@ The data format is described in src/schema/data/README.md. Usage:
 
 Output in --out (the build's gen/schema): k_<group>.cpp per group file,
 keyword.cpp (directory and the other tables), kwdregistry.cpp (name -> object
-lookup) and kwdtables.h (included as "schema/kwdtables.h").
+lookup), kwdtables.h (included as "schema/kwdtables.h") and kinds.h (kinds and
+keyword codes by name, included as "schema/kinds.h").
 
 A broken invariant stops the build: every error is printed as
 "file:line: error: ..." and the exit status is 1. Irregularities that the data
@@ -1305,6 +1306,101 @@ int CountCardLists();
 
 # --------------------------------------------------------------------------
 
+# --------------------------------------------------------------------------
+# kinds.h: every kind and keyword code by name
+
+def camel(text):
+    """NODE_SCALAR -> NodeScalar; every run of other characters separates words."""
+    return ''.join(w[:1].upper() + w[1:].lower() for w in re.split(r'[^A-Za-z0-9]+', text) if w)
+
+
+def keyword_words(gf, r):
+    """The keyword's words of an option row: the group word, then the option unless the row is
+    the bare keyword."""
+    return gf.word if r.option == gf.word else gf.word + '_' + r.option
+
+
+def kind_names(schema):
+    """(kind, name) in kind order: the catalogue's name without a trailing _KIND. A name that
+    two kinds share is replaced by the words all the kind's keywords start with; when that
+    does not tell them apart either, the kind number follows the catalogue name on both."""
+    first = {}
+    for _, k, _, _, _, _, name in schema.kinds:
+        if k > 0 and k not in first:
+            first[k] = camel(re.sub(r'_KIND$', '', name.strip()))
+    count = {}
+    for n in first.values():
+        count[n] = count.get(n, 0) + 1
+    words = {}
+    for gf in schema.groups:
+        for r in gf.rows:
+            if r.opcode and r.opcode > 0:
+                words.setdefault(r.opcode // 1000, []).append(keyword_words(gf, r).split('_'))
+    derived = {}
+    for k, n in first.items():
+        if count[n] > 1 and k in words:
+            ws = words[k]
+            common = []
+            for parts in zip(*ws):
+                if len(set(parts)) != 1:
+                    break
+                common.append(parts[0])
+            derived[k] = camel('_'.join(common)) if common else None
+    taken = {}
+    for k, d in derived.items():
+        if d:
+            taken[d] = taken.get(d, 0) + 1
+    out = []
+    for k, n in sorted(first.items()):
+        if count[n] == 1:
+            out.append((k, n))
+        elif derived.get(k) and taken[derived[k]] == 1 and (derived[k] == n or derived[k] not in count):
+            out.append((k, derived[k]))
+        else:
+            out.append((k, '%s_%d' % (n, k)))
+    names = [n for _, n in out]
+    if len(set(names)) != len(names) or any(not re.match(r'^[A-Z][A-Za-z0-9_]*$', n) for n in names):
+        D.error(Loc('src/schema/data/tables/kwdkind_info.kwd', 1), 'kind names are not unique identifiers')
+    return out
+
+
+def keyword_code_names(schema):
+    """(opcode, name) in opcode order: the keyword's words as one identifier; the first row of a
+    code names it; a name that two codes would share carries the code on both."""
+    first = {}
+    for gf in schema.groups:
+        for r in gf.rows:
+            if r.opcode is not None and r.opcode > 0 and r.opcode not in first:
+                first[r.opcode] = camel(keyword_words(gf, r))
+    count = {}
+    for n in first.values():
+        count[n] = count.get(n, 0) + 1
+    return [(c, n if count[n] == 1 else '%s_%d' % (n, c)) for c, n in sorted(first.items())]
+
+
+def emit_kinds(schema):
+    o = [HEADER_NOTE,
+         '// Every kind and every keyword code (kind * 1000 + variant number) by name, from the kind\n'
+         "// catalogue and the group files' option rows, and the kind classes that are data.\n"
+         '#pragma once\n\nnamespace kind {\n']
+    names = dict(kind_names(schema))
+    for k, n in sorted(names.items()):
+        o.append('constexpr int %s = %d;\n' % (n, k))
+    o.append('}  // namespace kind\n\nnamespace kwcode {\n')
+    for c, n in keyword_code_names(schema):
+        o.append('constexpr int %s = %d;\n' % (n, c))
+    o.append('}  // namespace kwcode\n')
+    # The material database kinds: the catalogue's MAT_DATABASE* rows, one run of kinds.
+    mat = sorted(k for _, k, _, _, _, _, name in schema.kinds if name.strip().startswith('MAT_DATABASE'))
+    if not mat or mat != list(range(mat[0], mat[-1] + 1)):
+        D.error(Loc('src/schema/data/tables/kwdkind_info.kwd', 1), 'the MAT_DATABASE kinds are not one run')
+    else:
+        o.append('\n// The material database kinds (*MAT_DATABASE...), from the catalogue.\n'
+                 'constexpr bool IsMaterialDatabaseKind(int k) { return k >= kind::%s && k <= kind::%s; }\n'
+                 % (names[mat[0]], names[mat[-1]]))
+    return ''.join(o)
+
+
 def load(data_dir):
     schema = Schema()
     tdir = os.path.join(data_dir, 'tables')
@@ -1410,7 +1506,13 @@ def main():
     if a.check or not a.out:
         return 0
     out = a.out
+    kinds = emit_kinds(schema)
+    if D.errors:
+        for e in D.errors:
+            print(e, file=sys.stderr)
+        return 1
     write_if_changed(os.path.join(out, 'kwdtables.h'), emit_header(schema))
+    write_if_changed(os.path.join(out, 'kinds.h'), kinds)
     write_if_changed(os.path.join(out, 'keyword.cpp'), emit_keyword(schema))
     write_if_changed(os.path.join(out, 'kwdregistry.cpp'), emit_registry(schema))
     for gf in schema.groups:

@@ -8,6 +8,7 @@
 
 #include "api/process.h"
 #include "schema/config.h"
+#include "schema/kinds.h"
 
 namespace {
 
@@ -22,10 +23,16 @@ std::string PathText(const char* path)
 }
 
 // Kinds of the count selectors 5..12 and of the largest-id selectors 38..63.
-constexpr int kCountKinds[] = {170, 136, 134, 133, 135, 138, 1111, 1293};
-constexpr int kLargestIdKinds[] = {1185, 1111, 8,    9,    1120, 1126, 1184, 1186, 1132,
-                                   1121, 987,  1007, 1010, 1003, 1292, 1293, 1291, 1305,
-                                   1261, 1258, 1259, 1264, 1265, 1266, 1253, 1127};
+constexpr int kCountKinds[] = {kind::Node, kind::BeamElem, kind::ShellElem, kind::SolidElem, kind::TshellElem,
+                               kind::Sphnode, kind::Part, kind::IcfdPartVol};
+constexpr int kLargestIdKinds[] = {kind::SetPart, kind::Part, kind::AleStructuredMesh,
+                                   kind::AleStructuredMeshcp, kind::Eos, kind::Mat, kind::SetNode,
+                                   kind::SetSegment, kind::Section, kind::Hourglass, kind::DefineBox,
+                                   kind::DefineCurve, kind::DefineTransformation, kind::DefineFunction,
+                                   kind::IcfdPart, kind::IcfdPartVol, kind::IcfdMat, kind::MeshVolume,
+                                   kind::EmCircuit, kind::Em, kind::EmEos, kind::EmIsopot,
+                                   kind::EmIsopotconnect, kind::EmIsopotRogo, kind::EmRandles,
+                                   kind::MatThermal};
 static_assert(sizeof kLargestIdKinds / sizeof kLargestIdKinds[0] == 63 - 38 + 1, "one kind per selector");
 
 void PutLong(char* out, long long v) { std::memcpy(out, &v, sizeof v); }

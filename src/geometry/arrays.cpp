@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "geometry/internal.h"
+#include "schema/kinds.h"
 
 using namespace kwdgeom;
 
@@ -53,18 +54,18 @@ void KwdModel::RefreshStaleTables()
 int KwdModel::GetNodeData(char* out, bool useTable)
 {
     RefreshStaleTables();
-    const long long n = LastCount(kNodeKind, nullptr);
+    const long long n = LastCount(kind::Node, nullptr);
     if (!out || n <= 0)
         return 0;
     if (useTable && m_geom.built)
         return CopyRows(m_geom.nodes, n, out);
     // From the store: row i-1 is node i, its id kept when its record cannot be read.
-    const int idSlot = KwdUtility::GetKindIdlocValue(kNodeKind, 1);
-    RecordSlots record(*this, kNodeKind, RecordSlots::kPass);
+    const int idSlot = KwdUtility::GetKindIdlocValue(kind::Node, 1);
+    RecordSlots record(*this, kind::Node, RecordSlots::kPass);
     KWD_Node* rows = reinterpret_cast<KWD_Node*>(out);
     for (long long i = 1; i <= n; ++i) {
         KWD_Node node;
-        node.id = InternToExtern(i, kNodeKind);
+        node.id = InternToExtern(i, kind::Node);
         if (record.Read(i)) {
             node.x = record.Real(idSlot + 1);
             node.y = record.Real(idSlot + 2);
@@ -78,7 +79,7 @@ int KwdModel::GetNodeData(char* out, bool useTable)
 int KwdModel::GetPartInfo(char* out)
 {
     RefreshStaleTables();
-    const long long n = LastCount(kPartKind, nullptr);
+    const long long n = LastCount(kind::Part, nullptr);
     if (!out || n <= 0)
         return 0;
     if (!m_geom.built) {  // no tables yet: rows from the store
@@ -97,7 +98,7 @@ int KwdModel::GetPartInfo(char* out)
 
 int KwdModel::GetElemetConns(char* out, int type)
 {
-    static const int kKinds[] = {0, 136, 134, 133, 135, 138};
+    static const int kKinds[] = {0, kind::BeamElem, kind::ShellElem, kind::SolidElem, kind::TshellElem, kind::Sphnode};
     if (!out || type < 1 || type > 5)
         return 0;
     RefreshStaleTables();

@@ -12,13 +12,12 @@
 #include <vector>
 
 #include "geometry/internal.h"
+#include "schema/kinds.h"
 
 using namespace kwdgeom;
 
 namespace {
 
-constexpr int kBeamElbow = 136023;
-constexpr int kSectionDiscrete = 1132006;
 constexpr long long kPartSlot = 3;
 constexpr long long kFirstNodeSlot = 4;
 
@@ -121,8 +120,8 @@ SolidForm MakeSolidForm(int subkind)
 {
     SolidForm form;
     form.made = true;
-    const int code = VariantCode(133, subkind);
-    const char* option = VariantOption(133, subkind);
+    const int code = VariantCode(kind::SolidElem, subkind);
+    const char* option = VariantOption(kind::SolidElem, subkind);
     for (const SolidVariant& v : kSolidVariants)
         if (std::strcmp(v.option, option) == 0) {
             form.nodes = v.nodes;
@@ -161,12 +160,12 @@ int SolidShape(const int* n)
 
 int KwdModel::ReadKeywordBeams(char* out)
 {
-    const long long n = LastCount(136, nullptr);
+    const long long n = LastCount(kind::BeamElem, nullptr);
     if (n <= 0 || !out)
         return 0;
     KWD_Beam* rows = Rows<KWD_Beam>(out, n);
-    RecordSlots record(*this, 136, RecordSlots::kPass);
-    const long long elbowMiddle = FieldSlot(kBeamElbow, "MN");
+    RecordSlots record(*this, kind::BeamElem, RecordSlots::kPass);
+    const long long elbowMiddle = FieldSlot(kwcode::ElementBeamElbow, "MN");
     const bool partsKnown = GetQuillProcess() == 2;
     for (long long i = 1; i <= n; ++i) {
         if (!record.Read(i))
@@ -175,10 +174,10 @@ int KwdModel::ReadKeywordBeams(char* out)
         b.id = record.Slot(2);
         long long ids[3];
         ReadIds(record, kFirstNodeSlot, 3, ids);
-        const bool elbow = VariantCode(136, record.Subkind()) == kBeamElbow;
+        const bool elbow = VariantCode(kind::BeamElem, record.Subkind()) == kwcode::ElementBeamElbow;
         if (elbow)  // the third place holds the elbow's middle node
             ids[2] = record.Slot(elbowMiddle);
-        Ext2IntNodes(ids, b.node, 3, i, 136);
+        Ext2IntNodes(ids, b.node, 3, i, kind::BeamElem);
         b.shape = elbow ? 29 : b.node[1] == 0 && b.node[2] == 0 ? 23 : 0;
         b.mat = EnterElementInPart(partsKnown ? record.Slot(kPartSlot) : 0, KWD_ET_BEAM, i, true);
     }
@@ -187,7 +186,7 @@ int KwdModel::ReadKeywordBeams(char* out)
 
 int KwdModel::ReadKeywordShells(char* out)
 {
-    const long long n = LastCount(134, nullptr);
+    const long long n = LastCount(kind::ShellElem, nullptr);
     if (n <= 0 || !out)
         return 0;
     KWD_Shell* rows = Rows<KWD_Shell>(out, n);
@@ -197,7 +196,7 @@ int KwdModel::ReadKeywordShells(char* out)
         m_geom.shell8.clear();
         m_geom.shell8Map.clear();
     }
-    RecordSlots record(*this, 134, RecordSlots::kPass);
+    RecordSlots record(*this, kind::ShellElem, RecordSlots::kPass);
     for (long long i = 1; i <= n; ++i) {
         if (!record.Read(i))
             continue;
@@ -205,13 +204,13 @@ int KwdModel::ReadKeywordShells(char* out)
         s.id = record.Slot(2);
         long long ids[4];
         ReadIds(record, kFirstNodeSlot, 4, ids);
-        Ext2IntNodes(ids, s.node, 4, i, 134);
+        Ext2IntNodes(ids, s.node, 4, i, kind::ShellElem);
         if (upperNodes) {
             ReadIds(record, kFirstNodeSlot + 4, 4, ids);
             if (ids[0] > 0 && ids[0] != ids[1]) {
                 KwdShell8Row upper;
                 upper.shell = i - 1;
-                if (Ext2IntNodes(ids, upper.node, 4, i, 134))
+                if (Ext2IntNodes(ids, upper.node, 4, i, kind::ShellElem))
                     m_geom.shell8.push_back(upper);
             }
         }
@@ -228,13 +227,13 @@ int KwdModel::ReadKeywordShells(char* out)
 
 int KwdModel::ReadKeywordSolids(char* out)
 {
-    const long long n = LastCount(133, nullptr);
+    const long long n = LastCount(kind::SolidElem, nullptr);
     if (n <= 0 || !out)
         return 0;
     KWD_Solid* rows = Rows<KWD_Solid>(out, n);
     if (GetQuillProcess() != 2)
         return 1;
-    RecordSlots record(*this, 133, RecordSlots::kPass);
+    RecordSlots record(*this, kind::SolidElem, RecordSlots::kPass);
     std::vector<SolidForm> forms;
     long long hex20 = 0, hex27 = 0;  // running numbers of the 20- and 27-node hexahedra
     for (long long i = 1; i <= n; ++i) {
@@ -262,15 +261,15 @@ int KwdModel::ReadKeywordSolids(char* out)
                 std::copy(ids + 1, ids + 8, ids);
                 ids[7] = 0;
             }
-            Ext2IntNodes(ids, nd, 8, i, 133);
+            Ext2IntNodes(ids, nd, 8, i, kind::SolidElem);
             break;
         case SolidNodes::Ten:
             form.Ids(record, 10, ids);
-            Ext2IntNodes(ids, nd, ids[8] != 0 ? 10 : 8, i, 133);
+            Ext2IntNodes(ids, nd, ids[8] != 0 ? 10 : 8, i, kind::SolidElem);
             break;
         case SolidNodes::Peri:
             form.Ids(record, 4, ids);
-            Ext2IntNodes(ids, nd, 4, i, 133);
+            Ext2IntNodes(ids, nd, 4, i, kind::SolidElem);
             std::fill(nd + 4, nd + 10, -1);
             break;
         case SolidNodes::HighPenta:
@@ -281,7 +280,7 @@ int KwdModel::ReadKeywordSolids(char* out)
             const int given = penta ? 6 : 4;
             int corner[6] = {};
             form.Ids(record, given, ids);
-            Ext2IntNodes(ids, corner, given, i, 133);
+            Ext2IntNodes(ids, corner, given, i, kind::SolidElem);
             for (int k = 0; k < 8; ++k)
                 nd[k] = corner[(penta ? kPenta : kTetra)[k]];
             break;
@@ -304,11 +303,11 @@ int KwdModel::ReadKeywordSolids(char* out)
 
 int KwdModel::ReadKeywordTshells(char* out)
 {
-    const long long n = LastCount(135, nullptr);
+    const long long n = LastCount(kind::TshellElem, nullptr);
     if (n <= 0 || !out)
         return 0;
     KWD_Tshell* rows = Rows<KWD_Tshell>(out, n);
-    RecordSlots record(*this, 135, RecordSlots::kPass);
+    RecordSlots record(*this, kind::TshellElem, RecordSlots::kPass);
     for (long long i = 1; i <= n; ++i) {
         if (!record.Read(i))
             continue;
@@ -316,7 +315,7 @@ int KwdModel::ReadKeywordTshells(char* out)
         t.id = record.Slot(2);
         long long ids[8];
         ReadIds(record, kFirstNodeSlot, 8, ids);
-        Ext2IntNodes(ids, t.node, 8, i, 135);
+        Ext2IntNodes(ids, t.node, 8, i, kind::TshellElem);
         const int* nd = t.node;
         t.shape = nd[3] == nd[4] && nd[4] == nd[5] ? 2 : nd[3] == nd[2] && nd[6] == nd[7] ? 1 : 0;
         t.mat = EnterElementInPart(record.Slot(kPartSlot), KWD_ET_TSHELL, i, true);
@@ -326,11 +325,11 @@ int KwdModel::ReadKeywordTshells(char* out)
 
 int KwdModel::ReadKeywordSphNodes(char* out)
 {
-    const long long n = LastCount(138, nullptr);
+    const long long n = LastCount(kind::Sphnode, nullptr);
     if (n <= 0 || !out)
         return 0;
     KWD_Sph* rows = Rows<KWD_Sph>(out, n);
-    RecordSlots record(*this, 138, RecordSlots::kPass);
+    RecordSlots record(*this, kind::Sphnode, RecordSlots::kPass);
     for (long long i = 1; i <= n; ++i) {
         if (!record.Read(i))
             continue;
@@ -338,7 +337,7 @@ int KwdModel::ReadKeywordSphNodes(char* out)
         p.id = record.Slot(2);  // the external element id, which is its node's id
         long long nid = p.id;
         int node = 0;
-        Ext2IntNodes(&nid, &node, 1, i, 138);  // reports a particle without its node
+        Ext2IntNodes(&nid, &node, 1, i, kind::Sphnode);  // reports a particle without its node
         p.mat = EnterElementInPart(record.Slot(kPartSlot), KWD_ET_SPH, i, true);
     }
     return 1;
@@ -346,17 +345,17 @@ int KwdModel::ReadKeywordSphNodes(char* out)
 
 int KwdModel::ReadKeywordDiscSpheres(char* out)
 {
-    const long long n = LastCount(148, nullptr);
+    const long long n = LastCount(kind::DiscreteSphereElem, nullptr);
     if (n <= 0 || !out)
         return 0;
     KwdDiscSphereRow* rows = Rows<KwdDiscSphereRow>(out, n);
-    RecordSlots record(*this, 148, RecordSlots::kPass);
+    RecordSlots record(*this, kind::DiscreteSphereElem, RecordSlots::kPass);
     for (long long i = 1; i <= n; ++i) {
         if (!record.Read(i))
             continue;
         KwdDiscSphereRow& d = rows[i - 1];
         const long long nid = record.Slot(2);
-        Ext2IntNodes(&nid, &d.node, 1, i, 148);
+        Ext2IntNodes(&nid, &d.node, 1, i, kind::DiscreteSphereElem);
         d.radius = record.Real(6);
         d.mat = EnterElementInPart(record.Slot(kPartSlot), KWD_ET_DISC_SPHERE, i, true);
     }
@@ -365,17 +364,17 @@ int KwdModel::ReadKeywordDiscSpheres(char* out)
 
 int KwdModel::ReadKeywordSeatbelt(char* out, int count)
 {
-    const long long n = std::min<long long>(count, LastCount(144, nullptr));
+    const long long n = std::min<long long>(count, LastCount(kind::SeatbeltElem, nullptr));
     if (n <= 0 || !out)
         return 0;
     KwdSeatbeltRow* rows = Rows<KwdSeatbeltRow>(out, n);
-    RecordSlots record(*this, 144, RecordSlots::kPass);
+    RecordSlots record(*this, kind::SeatbeltElem, RecordSlots::kPass);
     for (long long i = 1; i <= n; ++i) {
         if (!record.Read(i))
             continue;
         KwdSeatbeltRow& b = rows[i - 1];
         const long long ids[4] = {record.Slot(4), record.Slot(5), record.Slot(8), record.Slot(9)};
-        Ext2IntNodes(ids, b.node, ids[2] > 0 && ids[3] > 0 ? 4 : 2, i, 144);
+        Ext2IntNodes(ids, b.node, ids[2] > 0 && ids[3] > 0 ? 4 : 2, i, kind::SeatbeltElem);
         b.mat = EnterElementInPart(record.Slot(kPartSlot), KWD_ET_SEATBELT, i, false);
     }
     return 1;
@@ -383,13 +382,13 @@ int KwdModel::ReadKeywordSeatbelt(char* out, int count)
 
 int KwdModel::ReadKeywordDiscrete(char* out, int count)
 {
-    const long long n = std::min<long long>(count, LastCount(140, nullptr));
+    const long long n = std::min<long long>(count, LastCount(kind::DiscreteElem, nullptr));
     if (n <= 0 || !out)
         return 0;
     KwdDiscreteRow* rows = Rows<KwdDiscreteRow>(out, n);
 
     // Spring code of a part, from its section's DRO and its material.
-    std::vector<int> codes(static_cast<size_t>(std::max(0LL, LastCount(kPartKind, nullptr))) + 1, -1);
+    std::vector<int> codes(static_cast<size_t>(std::max(0LL, LastCount(kind::Part, nullptr))) + 1, -1);
     auto springCode = [this, &codes](int p) {
         if (p < 1)
             return 0;
@@ -399,36 +398,36 @@ int KwdModel::ReadKeywordDiscrete(char* out, int count)
         if (code >= 0)
             return code;
         code = 0;
-        RecordSlots part(*this, kPartKind);
+        RecordSlots part(*this, kind::Part);
         if (!part.Read(p))
             return code;
-        const int partCode = VariantCode(kPartKind, part.Subkind());
+        const int partCode = VariantCode(kind::Part, part.Subkind());
         const int secidSlot = FieldSlot(partCode, "SECID");
-        RecordSlots section(*this, kSectionKind);
+        RecordSlots section(*this, kind::Section);
         if (secidSlot < 0 || !section.ReadId(part.Slot(secidSlot)))
             return code;  // a missing section
-        const int secCode = VariantCode(kSectionKind, section.Subkind());
-        const long long dro = secCode == kSectionDiscrete ? section.Slot(FieldSlot(secCode, "DRO")) : 0;
-        const bool composite = KwdUtility::IsPartComposite(kPartKind, part.Subkind()) != 0;
+        const int secCode = VariantCode(kind::Section, section.Subkind());
+        const long long dro = secCode == kwcode::SectionDiscrete ? section.Slot(FieldSlot(secCode, "DRO")) : 0;
+        const bool composite = KwdUtility::IsPartComposite(kind::Part, part.Subkind()) != 0;
         const int midSlot = composite ? -1 : FieldSlot(partCode, "MID");
-        RecordSlots mat(*this, kMatKind);
+        RecordSlots mat(*this, kind::Mat);
         if (midSlot < 0 || !mat.ReadId(part.Slot(midSlot)))
             return code;
-        const int matCode = VariantCode(kMatKind, mat.Subkind());
-        if (matCode == 1126089 || matCode == 1126090)  // the viscous dampers
+        const int matCode = VariantCode(kind::Mat, mat.Subkind());
+        if (matCode == kwcode::MatDamperNonlinearViscous || matCode == kwcode::MatDamperViscous)  // the viscous dampers
             code = static_cast<int>(dro | 2);
-        else if (matCode >= 1126349 && matCode <= 1126357)  // the springs
+        else if (matCode >= kwcode::MatSpringElastic && matCode <= kwcode::MatSpringTrilinearDegrading)  // the springs
             code = static_cast<int>(dro);
         return code;
     };
 
-    RecordSlots record(*this, 140, RecordSlots::kPass);
+    RecordSlots record(*this, kind::DiscreteElem, RecordSlots::kPass);
     for (long long i = 1; i <= n; ++i) {
         if (!record.Read(i))
             continue;
         KwdDiscreteRow& d = rows[i - 1];
         const long long ids[2] = {record.Slot(4), record.Slot(5)};
-        Ext2IntNodes(ids, d.node, 2, i, 140);
+        Ext2IntNodes(ids, d.node, 2, i, kind::DiscreteElem);
         if (d.node[1] == 0)
             d.node[1] = d.node[0];
         d.mat = EnterElementInPart(record.Slot(kPartSlot), KWD_ET_DISCRETE, i, false);
@@ -439,16 +438,16 @@ int KwdModel::ReadKeywordDiscrete(char* out, int count)
 
 int KwdModel::ReadKeywordInertia(char* out, int count)
 {
-    const long long n = std::min<long long>(count, LastCount(142, nullptr));
+    const long long n = std::min<long long>(count, LastCount(kind::InertiaElem, nullptr));
     if (n <= 0 || !out)
         return 0;
     KwdInertiaRow* rows = Rows<KwdInertiaRow>(out, n);
-    RecordSlots record(*this, 142, RecordSlots::kPass);
+    RecordSlots record(*this, kind::InertiaElem, RecordSlots::kPass);
     for (long long i = 1; i <= n; ++i) {
         if (!record.Read(i))
             continue;
         const long long nid = record.Slot(3);
-        Ext2IntNodes(&nid, &rows[i - 1].node, 1, i, 142);
+        Ext2IntNodes(&nid, &rows[i - 1].node, 1, i, kind::InertiaElem);
     }
     return 1;
 }

@@ -6,13 +6,13 @@
 #include <vector>
 
 #include "geometry/internal.h"
+#include "schema/kinds.h"
 #include "util/format_text.h"
 
 using namespace kwdgeom;
 
 namespace {
 
-constexpr int kSectionBeam = 1132004;
 constexpr int kZeroNodeMessageLimit = 50;
 constexpr int kPartMessageLimit = 50;
 
@@ -20,15 +20,15 @@ constexpr int kPartMessageLimit = 50;
 const char* Referrer(int kind)
 {
     switch (kind) {
-    case 133: return "*ELEMENT_SOLID";
-    case 134: return "*ELEMENT_SHELL";
-    case 135: return "*ELEMENT_TSHELL";
-    case 136: return "*ELEMENT_BEAM";
-    case 138: return "*ELEMENT_SPH";
-    case 140: return "*ELEMENT_DISCRETE";
-    case 142: return "*ELEMENT_INERTIA";
-    case 144: return "*ELEMENT_SEATBELT";
-    case 148: return "*ELEMENT_DISCRETE_SPHERE";
+    case kind::SolidElem: return "*ELEMENT_SOLID";
+    case kind::ShellElem: return "*ELEMENT_SHELL";
+    case kind::TshellElem: return "*ELEMENT_TSHELL";
+    case kind::BeamElem: return "*ELEMENT_BEAM";
+    case kind::Sphnode: return "*ELEMENT_SPH";
+    case kind::DiscreteElem: return "*ELEMENT_DISCRETE";
+    case kind::InertiaElem: return "*ELEMENT_INERTIA";
+    case kind::SeatbeltElem: return "*ELEMENT_SEATBELT";
+    case kind::DiscreteSphereElem: return "*ELEMENT_DISCRETE_SPHERE";
     default: return "";
     }
 }
@@ -39,7 +39,7 @@ const char* Referrer(int kind)
 
 void KwdModel::BuildGeometryTables()
 {
-    AllocGroupPartMem(static_cast<int>(std::min<long long>(LastCount(kPartKind, nullptr), INT_MAX)));
+    AllocGroupPartMem(static_cast<int>(std::min<long long>(LastCount(kind::Part, nullptr), INT_MAX)));
     ProcessHarbexPartIdTable();
     PrepareElems();
 }
@@ -51,18 +51,18 @@ void KwdModel::PrepareElems()
     g.quiet = false;
     // Conflicts are resolved afresh on every build; the parts made by earlier builds are
     // found again through conflictParts.
-    AllocGroupPartMem(static_cast<int>(std::min<long long>(LastCount(kPartKind, nullptr), INT_MAX)));
+    AllocGroupPartMem(static_cast<int>(std::min<long long>(LastCount(kind::Part, nullptr), INT_MAX)));
 
     // Nodes: row i-1 is internal node i even when its record cannot be read (then it keeps
     // its id and the origin), so that node numbers stay positions in the table.
-    const long long nodes = LastCount(kNodeKind, nullptr);
+    const long long nodes = LastCount(kind::Node, nullptr);
     if (nodes > 0) {
         g.nodes.resize(static_cast<size_t>(nodes));
-        const int idSlot = KwdUtility::GetKindIdlocValue(kNodeKind, 1);
-        RecordSlots record(*this, kNodeKind, RecordSlots::kPass);
+        const int idSlot = KwdUtility::GetKindIdlocValue(kind::Node, 1);
+        RecordSlots record(*this, kind::Node, RecordSlots::kPass);
         for (long long i = 1; i <= nodes; ++i) {
             KWD_Node& row = g.nodes[static_cast<size_t>(i) - 1];
-            row.id = InternToExtern(i, kNodeKind);
+            row.id = InternToExtern(i, kind::Node);
             if (!record.Read(i))
                 continue;
             row.x = record.Real(idSlot + 1);
@@ -71,7 +71,7 @@ void KwdModel::PrepareElems()
         }
     }
 
-    const long long parts = LastCount(kPartKind, nullptr);
+    const long long parts = LastCount(kind::Part, nullptr);
     if (parts > 0)
         SyncPartRows();
 
@@ -84,15 +84,15 @@ void KwdModel::PrepareElems()
         table.assign(static_cast<size_t>(n), {});
         reader(reinterpret_cast<char*>(table.data()), static_cast<int>(std::min<long long>(n, INT_MAX)));
     };
-    build(g.beams, 136, [this](char* out, int) { return ReadKeywordBeams(out); });
-    build(g.shells, 134, [this](char* out, int) { return ReadKeywordShells(out); });
-    build(g.solids, 133, [this](char* out, int) { return ReadKeywordSolids(out); });
-    build(g.tshells, 135, [this](char* out, int) { return ReadKeywordTshells(out); });
-    build(g.sph, 138, [this](char* out, int) { return ReadKeywordSphNodes(out); });
-    build(g.discSpheres, 148, [this](char* out, int) { return ReadKeywordDiscSpheres(out); });
-    build(g.seatbelts, 144, [this](char* out, int n) { return ReadKeywordSeatbelt(out, n); });
-    build(g.discretes, 140, [this](char* out, int n) { return ReadKeywordDiscrete(out, n); });
-    build(g.inertias, 142, [this](char* out, int n) { return ReadKeywordInertia(out, n); });
+    build(g.beams, kind::BeamElem, [this](char* out, int) { return ReadKeywordBeams(out); });
+    build(g.shells, kind::ShellElem, [this](char* out, int) { return ReadKeywordShells(out); });
+    build(g.solids, kind::SolidElem, [this](char* out, int) { return ReadKeywordSolids(out); });
+    build(g.tshells, kind::TshellElem, [this](char* out, int) { return ReadKeywordTshells(out); });
+    build(g.sph, kind::Sphnode, [this](char* out, int) { return ReadKeywordSphNodes(out); });
+    build(g.discSpheres, kind::DiscreteSphereElem, [this](char* out, int) { return ReadKeywordDiscSpheres(out); });
+    build(g.seatbelts, kind::SeatbeltElem, [this](char* out, int n) { return ReadKeywordSeatbelt(out, n); });
+    build(g.discretes, kind::DiscreteElem, [this](char* out, int n) { return ReadKeywordDiscrete(out, n); });
+    build(g.inertias, kind::InertiaElem, [this](char* out, int n) { return ReadKeywordInertia(out, n); });
 
     for (KwdPartRow& row : g.parts)
         std::sort(row.elements.begin(), row.elements.end(), std::greater<int>());
@@ -102,20 +102,20 @@ void KwdModel::PrepareElems()
 void KwdModel::SyncPartRows()
 {
     KwdGeomTables& g = m_geom;
-    const long long parts = LastCount(kPartKind, nullptr);
+    const long long parts = LastCount(kind::Part, nullptr);
     if (static_cast<long long>(g.parts.size()) >= parts)
         return;
     const long long from = static_cast<long long>(g.parts.size()) + 1;
     g.parts.resize(static_cast<size_t>(parts));
-    RecordSlots record(*this, kPartKind);
+    RecordSlots record(*this, kind::Part);
     std::vector<char> title(4096);
     for (long long i = from; i <= parts; ++i) {
         KwdPartRow& row = g.parts[static_cast<size_t>(i) - 1];
-        row.id = InternToExtern(i, kPartKind);
+        row.id = InternToExtern(i, kind::Part);
         if (!record.Read(i))
             continue;
         title[0] = '\0';
-        PD_GetTitleFromMdata(kPartKind, record.Data(), title.data(), record.Slots() * 8);
+        PD_GetTitleFromMdata(kind::Part, record.Data(), title.data(), record.Slots() * 8);
         kwdtypes::CopyCut(row.heading, sizeof row.heading, title.data());
     }
 }
@@ -123,7 +123,7 @@ void KwdModel::SyncPartRows()
 int KwdModel::EnterElementInPart(long long partId, int type, long long element, bool resolveConflict)
 {
     KwdGeomTables& g = m_geom;
-    long long p = partId > 0 ? ExternToIntern(partId, kPartKind) : 0;
+    long long p = partId > 0 ? ExternToIntern(partId, kind::Part) : 0;
     if (p < 1 || p > INT_MAX) {
         // Capped like the other per-element warnings: a deck without parts would say it for
         // every element.
@@ -157,13 +157,14 @@ int KwdModel::Ext2IntNodes(const long long* ids, int* out, int n, long long elem
     if (n <= 0)
         return 1;
     std::fill(out, out + n, 0);
-    const IdLookup nodes(*this, kNodeKind);
+    const IdLookup nodes(*this, kind::Node);
     if (nodes.Empty())
         return GetQuillProcess() == 2 ? 0 : 1;
     int convert = n;
     if (n == 10 && ids[9] == 0)  // a ten-node card without N10
         convert = ids[4] == ids[5] && ids[5] == ids[6] ? 4 : 8;
-    const bool noUpperNodes = kind == 133 && convert == 8 && ids[4] == 0 && ids[5] == 0 && ids[6] == 0 && ids[7] == 0;
+    const bool noUpperNodes =
+        kind == kind::SolidElem && convert == 8 && ids[4] == 0 && ids[5] == 0 && ids[6] == 0 && ids[7] == 0;
     for (int i = 0; i < convert; ++i) {
         const long long id = ids[i];
         if (id != 0) {
@@ -174,9 +175,9 @@ int KwdModel::Ext2IntNodes(const long long* ids, int* out, int n, long long elem
                 NodeNotFoundErrorMsg(id, elementIndex, kind);
             continue;
         }
-        if (kind == 136)  // every beam node but N1 is optional
+        if (kind == kind::BeamElem)  // every beam node but N1 is optional
             continue;
-        if (kind == 140 && i == 1) {  // a discrete element without N2 acts on N1
+        if (kind == kind::DiscreteElem && i == 1) {  // a discrete element without N2 acts on N1
             out[1] = out[0];
             continue;
         }
@@ -189,7 +190,7 @@ int KwdModel::Ext2IntNodes(const long long* ids, int* out, int n, long long elem
 
 int KwdModel::Int2ExtNodes(long long* ids, const int* nodes, int n) const
 {
-    const IdLookup list(*this, kNodeKind);
+    const IdLookup list(*this, kind::Node);
     if (list.Empty())
         return 0;
     for (int i = 0; i < n; ++i)
@@ -201,7 +202,7 @@ void KwdModel::NodeNotFoundErrorMsg(long long nodeId, long long elementIndex, in
 {
     if (m_geom.quiet)
         return;
-    HarbexDataNotFoundWarning(kNodeKind, nodeId, Referrer(kind), InternToExtern(elementIndex, kind));
+    HarbexDataNotFoundWarning(kind::Node, nodeId, Referrer(kind), InternToExtern(elementIndex, kind));
 }
 
 void KwdModel::ZeroNodeIDInElement(long long elementIndex, int kind)
@@ -209,7 +210,7 @@ void KwdModel::ZeroNodeIDInElement(long long elementIndex, int kind)
     if (m_geom.quiet || kind < 0 || kind > 167 || m_geom.zeroNodeMessages[kind] >= kZeroNodeMessageLimit)
         return;
     ++m_geom.zeroNodeMessages[kind];
-    const char* referrer = kind == 138 || kind == 148 ? "" : Referrer(kind);
+    const char* referrer = kind == kind::Sphnode || kind == kind::DiscreteSphereElem ? "" : Referrer(kind);
     LogMsg(kwdtext::Format("Element %lld has node ID=0, in ", InternToExtern(elementIndex, kind)) + referrer, "");
 }
 
@@ -223,9 +224,9 @@ long long KwdModel::GetElementMaxUserId() const
         if (LastCount(kind, &largest) > 0)
             best = std::max(best, largest);
     };
-    for (int kind = 133; kind <= 150; ++kind)
+    for (int kind = kind::SolidElem; kind <= 150; ++kind)
         consider(kind);
-    consider(162);  // *ELEMENT_PLOTEL
+    consider(kind::PlotelElem);  // *ELEMENT_PLOTEL
     return best;
 }
 
@@ -234,17 +235,17 @@ namespace {
 // The section record named by the part's SECID; false when part or section is missing.
 bool ReadPartSection(KwdModel& model, long long partId, RecordSlots& section)
 {
-    RecordSlots part(model, kPartKind);
+    RecordSlots part(model, kind::Part);
     if (!part.ReadId(partId))
         return false;
-    const int secidSlot = FieldSlot(VariantCode(kPartKind, part.Subkind()), "SECID");
+    const int secidSlot = FieldSlot(VariantCode(kind::Part, part.Subkind()), "SECID");
     return secidSlot >= 0 && section.ReadId(part.Slot(secidSlot));
 }
 
 // ELFORM: the field after the section id on the section's first card.
 long long SectionElform(const RecordSlots& section)
 {
-    const int secid = FieldSlot(VariantCode(kSectionKind, section.Subkind()), "SECID");
+    const int secid = FieldSlot(VariantCode(kind::Section, section.Subkind()), "SECID");
     return secid >= 0 ? section.Slot(secid + 1) : 0;
 }
 
@@ -252,7 +253,7 @@ long long SectionElform(const RecordSlots& section)
 
 int KwdModel::GetBeamType(long long partId)
 {
-    RecordSlots section(*this, kSectionKind);
+    RecordSlots section(*this, kind::Section);
     if (!ReadPartSection(*this, partId, section))
         return 0;
     return static_cast<int>(static_cast<unsigned int>(SectionElform(section) & 0xFFFFFFFFLL));
@@ -260,11 +261,11 @@ int KwdModel::GetBeamType(long long partId)
 
 bool KwdModel::GetIIStressBeamElemType(long long beamId)
 {
-    RecordSlots beam(*this, 136);
-    RecordSlots section(*this, kSectionKind);
+    RecordSlots beam(*this, kind::BeamElem);
+    RecordSlots section(*this, kind::Section);
     if (!beam.ReadId(beamId) || !ReadPartSection(*this, beam.Slot(3), section))
         return false;
-    if (VariantCode(kSectionKind, section.Subkind()) != kSectionBeam)
+    if (VariantCode(kind::Section, section.Subkind()) != kwcode::SectionBeam)
         return false;
     const long long elform = SectionElform(section);
     return elform == 2 || elform == 4;

@@ -9,14 +9,9 @@
 #include <vector>
 
 #include "model/model.h"
+#include "schema/kinds.h"
 
 namespace kwdgeom {
-
-constexpr int kNodeKind = 170;
-constexpr int kPartKind = 1111;
-constexpr int kSectionKind = 1132;
-constexpr int kMatKind = 1126;
-constexpr int kAleKind = 8;
 
 // Reads the records of one kind, one at a time, into a buffer that is kept between reads.
 // Slots outside the record read as 0.

@@ -6,13 +6,13 @@
 #include <vector>
 
 #include "geometry/internal.h"
+#include "schema/kinds.h"
 #include "util/format_text.h"
 
 using namespace kwdgeom;
 
 namespace {
 
-constexpr int kAleStructuredMesh = 8001;
 constexpr int kPlainPartSubkind = 1;  // row 1 of the part table: plain *PART
 constexpr long long kAutoPartBytes = 256;
 constexpr char kAutoPartTitle[] = "auto created";
@@ -25,10 +25,16 @@ struct PartNamingKind {
     int type;
 };
 constexpr PartNamingKind kPartNamingKinds[] = {
-    {136, 3, KWD_ET_BEAM},     {134, 3, KWD_ET_SHELL},       {133, 3, KWD_ET_SOLID},
-    {135, 3, KWD_ET_TSHELL},   {140, 3, KWD_ET_DISCRETE},    {144, 3, KWD_ET_SEATBELT},
-    {146, 3, KWD_ET_NURBS_PATCH}, {148, 3, KWD_ET_DISC_SPHERE}, {138, 3, KWD_ET_SPH},
-    {141, 5, KWD_ET_MASS},
+    {kind::BeamElem, 3, KWD_ET_BEAM},
+    {kind::ShellElem, 3, KWD_ET_SHELL},
+    {kind::SolidElem, 3, KWD_ET_SOLID},
+    {kind::TshellElem, 3, KWD_ET_TSHELL},
+    {kind::DiscreteElem, 3, KWD_ET_DISCRETE},
+    {kind::SeatbeltElem, 3, KWD_ET_SEATBELT},
+    {kind::NurbsPatch2dElem, 3, KWD_ET_NURBS_PATCH},
+    {kind::DiscreteSphereElem, 3, KWD_ET_DISC_SPHERE},
+    {kind::Sphnode, 3, KWD_ET_SPH},
+    {kind::MassElem, 5, KWD_ET_MASS},
 };
 
 // Slot of key in an open-addressing table of n slots (n odd prime), double hashing: the slot
@@ -117,31 +123,31 @@ long long KwdModel::CreateAutoPart(long long id)
     std::vector<long long> record(static_cast<size_t>(kAutoPartBytes / 8), 0);
     record[0] = kPlainPartSubkind;
     std::memcpy(&record[2], kAutoPartTitle, sizeof kAutoPartTitle - 1);
-    const int idSlot = KwdUtility::GetKindIdlocValue(kPartKind, 1);
+    const int idSlot = KwdUtility::GetKindIdlocValue(kind::Part, 1);
     if (idSlot < 2 || idSlot >= static_cast<int>(record.size()))
         return 0;
     record[static_cast<size_t>(idSlot)] = id;
-    return NewEntity(id, kPartKind, kAutoPartBytes, record.data()) == 1 ? 1 : 0;
+    return NewEntity(id, kind::Part, kAutoPartBytes, record.data()) == 1 ? 1 : 0;
 }
 
 int KwdModel::CheckDPIDOfAleSM()
 {
-    const long long n = LastCount(kAleKind, nullptr);
-    const int dpidSlot = FieldSlot(kAleStructuredMesh, "DPID");
+    const long long n = LastCount(kind::AleStructuredMesh, nullptr);
+    const int dpidSlot = FieldSlot(kwcode::AleStructuredMesh, "DPID");
     if (n <= 0 || dpidSlot < 0)
         return 0;
-    RecordSlots mesh(*this, kAleKind);
+    RecordSlots mesh(*this, kind::AleStructuredMesh);
     int made = 0;
     for (long long i = 1; i <= n; ++i) {
-        if (!mesh.Read(i) || VariantCode(kAleKind, mesh.Subkind()) != kAleStructuredMesh)
+        if (!mesh.Read(i) || VariantCode(kind::AleStructuredMesh, mesh.Subkind()) != kwcode::AleStructuredMesh)
             continue;
         const long long dpid = mesh.Slot(dpidSlot);
         // An id below 1 names no part; the store would only refuse it.
-        if (dpid < 1 || ExternToIntern(dpid, kPartKind) >= 1)
+        if (dpid < 1 || ExternToIntern(dpid, kind::Part) >= 1)
             continue;
         if (CreateAutoPart(dpid)) {
             made = 1;
-            UpdateNewIdList(kPartKind);  // a later mesh may name the same part
+            UpdateNewIdList(kind::Part);  // a later mesh may name the same part
         }
     }
     return made;
@@ -150,16 +156,16 @@ int KwdModel::CheckDPIDOfAleSM()
 void KwdModel::ProcessHarbexPartIdTable()
 {
     CheckDPIDOfAleSM();
-    const long long parts = LastCount(kPartKind, nullptr);
+    const long long parts = LastCount(kind::Part, nullptr);
     long long elements = 0;
-    for (int kind = 133; kind <= 150; ++kind)
+    for (int kind = kind::SolidElem; kind <= 150; ++kind)
         elements += std::max(0LL, LastCount(kind, nullptr));
     if (parts + elements == 0)
         return;
 
     PartIdTable table(parts + 64);
     {
-        IdLookup defined(*this, kPartKind);
+        IdLookup defined(*this, kind::Part);
         for (long long i = 1; i <= defined.Count(); ++i)
             table.Add(defined.ExternOf(i), 0);
     }
@@ -179,7 +185,7 @@ void KwdModel::ProcessHarbexPartIdTable()
     for (size_t r = static_cast<size_t>(definedRows); r < table.Rows().size(); ++r)
         made = CreateAutoPart(table.Rows()[r].partId) || made;
     if (made)
-        UpdateNewIdList(kPartKind);
+        UpdateNewIdList(kind::Part);
 }
 
 int KwdModel::CheckEletypeConflict(int partIndex, int type, long long* newPartId)
@@ -201,32 +207,32 @@ int KwdModel::CheckEletypeConflict(int partIndex, int type, long long* newPartId
     if (type == second) {
         const long long q = static_cast<long long>(slot >> 16);
         if (newPartId)
-            *newPartId = InternToExtern(q, kPartKind);
+            *newPartId = InternToExtern(q, kind::Part);
         return static_cast<int>(q);
     }
     const bool third = second != 0;
     if (third && m_geom.overflowPart[type] != 0) {
         if (newPartId)
-            *newPartId = InternToExtern(m_geom.overflowPart[type], kPartKind);
+            *newPartId = InternToExtern(m_geom.overflowPart[type], kind::Part);
         return m_geom.overflowPart[type];
     }
 
     // A part for this type: the one made by an earlier build when it is still there, else a
     // new one after the largest part id.
-    const long long partId = InternToExtern(partIndex, kPartKind);
+    const long long partId = InternToExtern(partIndex, kind::Part);
     long long& known = third ? m_geom.overflowPartIds[type] : m_geom.conflictParts[{partId, type}];
-    long long id = known > 0 && ExternToIntern(known, kPartKind) >= 1 ? known : 0;
+    long long id = known > 0 && ExternToIntern(known, kind::Part) >= 1 ? known : 0;
     if (id == 0) {
         long long largest = 0;
-        LastCount(kPartKind, &largest);
+        LastCount(kind::Part, &largest);
         if (largest >= LLONG_MAX || !CreateAutoPart(largest + 1))
             return 0;  // no part can be made: the element stays where it is
         id = largest + 1;
-        UpdateNewIdList(kPartKind);
+        UpdateNewIdList(kind::Part);
         LogMsg(kwdtext::Format("Part %lld created for part %lld due to element type conflict", id, partId), "");
         known = id;
     }
-    const long long n = ExternToIntern(id, kPartKind);
+    const long long n = ExternToIntern(id, kind::Part);
     if (n < 1 || n > INT_MAX)
         return 0;
     if (static_cast<size_t>(n) >= table.size())
@@ -248,7 +254,7 @@ int KwdModel::Entutility_CheckPartID(long long partId, int type)
 {
     if (partId == 0)
         return -1;
-    const long long p = ExternToIntern(partId, kPartKind);
+    const long long p = ExternToIntern(partId, kind::Part);
     if (p < 1 || p > static_cast<long long>(m_geom.parts.size()))
         return 0;
     const int held = m_geom.parts[static_cast<size_t>(p) - 1].elementType;

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "schema/kinds.h"
 #include "schema/kwdtables.h"
 #include "schema/utility_internal.h"
 
@@ -64,11 +65,11 @@ constexpr int kUnbounded = 1 << 30;
 int ElementSetKind(int elementKind)
 {
     switch (elementKind) {
-    case 133: return 1188;
-    case 134: return 1187;
-    case 135: return 1189;
-    case 136: return 1181;
-    case 140: return 1183;
+    case kind::SolidElem: return kind::SetSolid;
+    case kind::ShellElem: return kind::SetShell;
+    case kind::TshellElem: return kind::SetTshell;
+    case kind::BeamElem: return kind::SetBeam;
+    case kind::DiscreteElem: return kind::SetDiscrete;
     default: return 0;
     }
 }
@@ -78,8 +79,10 @@ struct SetCollectPair {
     int collect;
 };
 constexpr SetCollectPair kSetCollect[] = {
-    {1181, 1200}, {1183, 1201}, {1184, 1202}, {1185, 1203},
-    {1186, 1204}, {1187, 1205}, {1188, 1206}, {1189, 1207},
+    {kind::SetBeam, kind::SetBeamCollect},       {kind::SetDiscrete, kind::SetDiscreteCollect},
+    {kind::SetNode, kind::SetNodeCollect},       {kind::SetPart, kind::SetPartCollect},
+    {kind::SetSegment, kind::SetSegmentCollect}, {kind::SetShell, kind::SetShellCollect},
+    {kind::SetSolid, kind::SetSolidCollect},     {kind::SetTshell, kind::SetTshellCollect},
 };
 
 // Parses a whole decimal integer; false for anything else.
@@ -207,11 +210,11 @@ int KwdUtility::GetSetGeneralLinkValue(const long long* slots)
     const int code = GeneralOptionCode(set_general, kUnbounded, GeneralOptionWord(slots));
     int kind = 0;
     if (code >= 1 && code <= 3)
-        kind = 170;
+        kind = kind::Node;
     else if (code == 4 || code == 5)
-        kind = 1111;
+        kind = kind::Part;
     else if (code == 6 || code == 7)
-        kind = 987;
+        kind = kind::DefineBox;
     return LinkRowFromRow1(kind);
 }
 
@@ -222,9 +225,9 @@ int KwdUtility::GetSetElementGeneralLinkValue(const long long* slots, int elemen
     if (code >= 1 && code <= 3)
         kind = elementKind;
     else if (code == 4 || code == 5)
-        kind = 1111;
+        kind = kind::Part;
     else if (code == 6 || code == 7)
-        kind = 987;
+        kind = kind::DefineBox;
     else if (code == 8 || code == 9)
         kind = ElementSetKind(elementKind);
     return LinkRowFromRow1(kind);
@@ -236,9 +239,9 @@ int KwdUtility::GetSetSegmentGeneralLinkValue(const long long* slots, int /*elem
         GeneralOptionCode(set_general_segment, kUnbounded, GeneralOptionWord(slots));
     int kind = 0;
     if (code == 1 || code == 7)
-        kind = 987;
+        kind = kind::DefineBox;
     else if (code == 5 || code == 6 || code == 10)
-        kind = 1111;
+        kind = kind::Part;
     return LinkRowFromRow1(kind);
 }
 
@@ -248,9 +251,9 @@ int KwdUtility::GetSetPartGeneralLinkValue(const long long* slots)
     const int code = GeneralOptionCode(set_general_part, rows, GeneralOptionWord(slots));
     int kind = 0;
     if (code >= 1 && code <= 3)
-        kind = 1111;
+        kind = kind::Part;
     else if (code == 4 || code == 5)
-        kind = 1185;
+        kind = kind::SetPart;
     return LinkRowFromRow1(kind);
 }
 
@@ -269,8 +272,9 @@ int KwdUtility::SetSetDataGeneralLinkKind(const KEYWORD_CARD* fields, const long
         int kind;
     };
     const ElementCard elementCards[] = {
-        {st_beam_general2, 136}, {st_discrete_general2, 140}, {st_shell_general2, 134},
-        {st_solid_general2, 133}, {st_tshell_general2, 135},
+        {st_beam_general2, kind::BeamElem},   {st_discrete_general2, kind::DiscreteElem},
+        {st_shell_general2, kind::ShellElem}, {st_solid_general2, kind::SolidElem},
+        {st_tshell_general2, kind::TshellElem},
     };
     for (const ElementCard& c : elementCards) {
         if (fields == c.fields)
@@ -299,8 +303,10 @@ int KwdUtility::GetSetRefCollectKind(int kind)
 
 int KwdUtility::IsPartComposite(int kind, int subkind)
 {
-    if (kind != 1111)
+    if (kind != kind::Part)
         return 0;
     const SUBKEYWORD* row = GetSubkeywordRow(part_group, subkind);
-    return row && row->opcode >= 1111006 && row->opcode <= 1111017 ? 1 : 0;
+    return row && row->opcode >= kwcode::PartComposite && row->opcode <= kwcode::PartCompositeTshellLongContact
+               ? 1
+               : 0;
 }

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <string>
 
+#include "schema/kinds.h"
 #include "schema/kwdtables.h"
 
 namespace {
@@ -109,12 +110,14 @@ const struct {
     int opcode;
     const GeneralWord* words;
 } kGeneralOptions[] = {
-    {1184005, kNodeWords},       {1202003, kNodeWords},       {1186005, kSegmentWords},
-    {1204004, kSegmentWords},    {1187004, kShellSolidWords}, {1205002, kShellSolidWords},
-    {1188003, kShellSolidWords}, {1206002, kShellSolidWords}, {1181003, kElementWords},
-    {1200002, kElementWords},    {1183003, kElementWords},    {1201002, kElementWords},
-    {1189002, kElementWords},    {1207002, kElementWords},    {1185004, kPartWords},
-    {1203003, kPartWords},
+    {kwcode::SetNodeGeneral, kNodeWords},            {kwcode::SetNodeGeneralCollect, kNodeWords},
+    {kwcode::SetSegmentGeneral, kSegmentWords},      {kwcode::SetSegmentGeneralCollect, kSegmentWords},
+    {kwcode::SetShellGeneral, kShellSolidWords},     {kwcode::SetShellGeneralCollect, kShellSolidWords},
+    {kwcode::SetSolidGeneral, kShellSolidWords},     {kwcode::SetSolidGeneralCollect, kShellSolidWords},
+    {kwcode::SetBeamGeneral, kElementWords},         {kwcode::SetBeamGeneralCollect, kElementWords},
+    {kwcode::SetDiscreteGeneral, kElementWords},     {kwcode::SetDiscreteGeneralCollect, kElementWords},
+    {kwcode::SetTshellGeneral, kElementWords},       {kwcode::SetTshellGeneralCollect, kElementWords},
+    {kwcode::SetPartGeneral, kPartWords},            {kwcode::SetPartGeneralCollect, kPartWords},
 };
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "schema/kinds.h"
 #include "schema/kwdtables.h"
 #include "schema/utility_internal.h"
 
@@ -130,7 +131,7 @@ int KwdUtility::GetKgroupByKind(const SUBKEYWORD** group, int kind, char* word)
         if (row.kgroup < 1 || !row.group)
             break;
         // The temporary set-collect kind belongs to SET.
-        if (HoldsKind(row, kind) || (kind == 904 && row.firstkind == 1175)) {
+        if (HoldsKind(row, kind) || (kind == kind::SetCollectTmp && row.firstkind == 1175)) {
             if (group)
                 *group = row.group;
             if (word)

@@ -1,10 +1,33 @@
-// Where the fields of a keyword variant lie in an entity record: the kind's header slots,
-// then each card's field slots followed by the card's blank-mask slot.
+// The entity record's format: the header words every record starts with, and where the fields
+// of a keyword variant lie after them (the kind's header slots, then each card's field slots
+// followed by the card's blank-mask slot).
 #pragma once
 
 #include <vector>
 
 #include "schema/keyword.h"
+#include "schema/kinds.h"
+
+constexpr int KWD_KIND_TABLE = 1447;  // tables indexed by kind: kinds 0..1446
+constexpr int KWD_KIND_MAX = 1446;    // largest kind the store accepts
+
+// Record header (word 0 and word 1) fields.
+namespace kwdrec {
+constexpr long long kSubkindMask = 0x7FF;           // word 0 bits 0..10
+constexpr int kSubsysShift = 11;                    // word 0 bits 11..26
+constexpr long long kSubsysMask = 0xFFFFLL << kSubsysShift;
+constexpr long long kTrailMask = 0x3FFFFFFF;        // word 1 bits 0..29
+constexpr unsigned long long kTitleBit = 1ULL << 62;
+constexpr unsigned long long kParamBit = 1ULL << 63;
+
+inline int SubsystemOf(long long word0) { return static_cast<int>((word0 & kSubsysMask) >> kSubsysShift); }
+inline int SubkindOf(long long word0) { return static_cast<int>(word0 & kSubkindMask); }
+// Kinds that keep a reader's count in word 1 and the parameter area at bits 16..29.
+inline bool CountForm(int k) {
+    return k == kind::Contact2d || k == kind::Contact || k == kind::CnstJoint || k == kind::CnstBeaminsolid ||
+           k == kind::Include;
+}
+}  // namespace kwdrec
 
 struct RecordField {
     const KEYWORD_CARD* def;  // the field row

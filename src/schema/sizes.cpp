@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "schema/kinds.h"
 #include "schema/kwdtables.h"
 #include "schema/utility_internal.h"
 
@@ -169,7 +170,8 @@ long long KwdUtility::GetEntityRealDataSizeByMdataOne(int kind, long long word1,
 {
     const bool hasTitle = (static_cast<unsigned long long>(word1) >> 62) & 1u;
     // These kinds keep a count in the word, not the title flag.
-    if (!hasTitle || kind == 953 || kind == 961 || kind == 1046 || kind == 1224)
+    if (!hasTitle || kind == kind::Contact2d || kind == kind::Contact || kind == kind::CnstJoint ||
+        kind == kind::Include)
         return size;
     if (GetKindIdlocValue(kind, 3) == 2)
         return size - TitleSlots(boundary_title);

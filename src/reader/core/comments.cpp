@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "schema/kinds.h"
 #include "util/line_file.h"
 #include "model/model.h"
 #include "reader/core/subsys.h"
@@ -20,9 +21,9 @@ using namespace kwdreader;
 
 namespace {
 
-constexpr int kCommentKind = 1;
-constexpr int kKeywordCommentKind = 6;
-constexpr int kPreCommentKind = 902;
+constexpr int kCommentKind = kind::Comment;
+constexpr int kKeywordCommentKind = kind::KwdComment;
+constexpr int kPreCommentKind = kind::PreComment;
 
 inline long long RoundUp4(long long n) { return (n + 3) / 4 * 4; }
 

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "model/model.h"
+#include "schema/kinds.h"
 #include "util/number_text.h"
 #include "reader/core/subsys.h"
 #include "reader/core/internal.h"
@@ -254,7 +255,7 @@ int KwdSubsys::DecodeHarbexCard(int n, char* line, const KEYWORD_CARD* fields, l
 
     const int result = filenameSlots > 0 ? filenameSlots : size;
     if (!m_pendingComment.empty() && SaveCommentToBuffer())
-        mask |= static_cast<unsigned long long>(m_model->GetKindLargestID(1) + m_savedBlockCount);
+        mask |= static_cast<unsigned long long>(m_model->GetKindLargestID(kind::Comment) + m_savedBlockCount);
     slots[result] = static_cast<long long>(mask);
     time_decodecard += Ticks() - start;
     return result;

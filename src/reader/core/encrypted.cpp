@@ -12,12 +12,13 @@
 #include "model/model.h"
 #include "reader/core/subsys.h"
 #include "reader/core/internal.h"
+#include "schema/kinds.h"
 
 using namespace kwdreader;
 
 namespace {
 
-constexpr int kEncryptedKind = 906;
+constexpr int kEncryptedKind = kind::PgpData;
 
 bool WriteAll(int fd, const char* data, size_t n) {
     while (n > 0) {

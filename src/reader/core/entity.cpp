@@ -11,26 +11,22 @@
 #include "reader/core/subsys.h"
 #include "reader/core/internal.h"
 #include "schema/config.h"
+#include "schema/kind_classes.h"
+#include "schema/kinds.h"
 #include "schema/kwdtables.h"
+#include "schema/record_format.h"
 
 using namespace kwdreader;
 
 namespace {
 
-constexpr int kStrayLineKind = 562;
-constexpr int kInputOrderKind = 860;
-constexpr unsigned long long kTitleBit = 1ULL << 62;
-constexpr unsigned long long kParamBit = 1ULL << 63;
-constexpr unsigned long long kTrailMask = 0x3FFFFFFFULL;
+constexpr int kStrayLineKind = kind::UndefinedKeyword;
+constexpr int kInputOrderKind = kind::InputOrder;
+using kwdrec::kParamBit;
+using kwdrec::kTitleBit;
+using kwdrec::kTrailMask;
 constexpr unsigned long long kCountMask = 0xFFFFULL;
 constexpr unsigned long long kCountAreaMask = 0x3FFFULL << 16;
-
-inline bool IsCountForm(int kind) { return kind == 953 || kind == 961 || kind == 1046 || kind == 1067 || kind == 1224; }
-
-// Kinds stored as they come: no title block, no parameter area of their own.
-inline bool IsBookkeepingKind(int kind) {
-    return kind == 1 || kind == 2 || kind == 4 || kind == 561 || kind == 170 || (kind >= 1242 && kind <= 1244);
-}
 
 int BoundaryTitleSlots() { return KwdUtility::GetKeywordCardSizeIP(boundary_title, 2); }
 
@@ -106,13 +102,13 @@ int KwdSubsys::StoreEntity(long long id, int kind, long long bytes, void* record
     // entity is listed, fetched and written under one id.
     if (id < 0 && id != LLONG_MIN && idSlot >= 0 && idSlot < bytes / 8 && rec[idSlot] == id) rec[idSlot] = -id;
 
-    if (IsBookkeepingKind(kind)) {
-        if (kind == 170 && m_paraUseCount > 0 && subkind == 1) CreateKwdOfNodePara(id);
-        if (kind == 170) m_model->CheckKeywordIDLenWithIDField(id < 0 ? -id : id, kind, subkind, 0, 0);
+    if (IsStoredAsReadKind(kind)) {
+        if (kind == kind::Node && m_paraUseCount > 0 && subkind == 1) CreateKwdOfNodePara(id);
+        if (kind == kind::Node) m_model->CheckKeywordIDLenWithIDField(id < 0 ? -id : id, kind, subkind, 0, 0);
         const int r = m_model->NewEntity(id < 0 ? -id : id, kind, bytes, rec);
         if (r > 0) {
-            if (kind == 2 && m_openCaseId > 0) AddKwd2CaseGroup(kind, id);
-            if (kind == 170 && m_anchorId != 0) CmtAnchor_AddOneKwd(kind, subkind, id);
+            if (kind == kind::Title && m_openCaseId > 0) AddKwd2CaseGroup(kind, id);
+            if (kind == kind::Node && m_anchorId != 0) CmtAnchor_AddOneKwd(kind, subkind, id);
         }
         InitialParamerNumber();
         return r;
@@ -125,7 +121,7 @@ int KwdSubsys::StoreEntity(long long id, int kind, long long bytes, void* record
         const long long T = static_cast<long long>(w1 & kTrailMask);
         bool title = false;
         long long P = end;
-        const bool countForm = IsCountForm(kind);
+        const bool countForm = kwdrec::CountForm(kind);
         if (countForm) {
             title = (w1 & (kCountAreaMask | kTitleBit)) != 0;
         } else if (KwdUtility::GetKindIdlocValue(kind, 3) == 2) {
@@ -133,12 +129,13 @@ int KwdSubsys::StoreEntity(long long id, int kind, long long bytes, void* record
                 title = true;
                 P = T + BoundaryTitleSlots();
             }
-        } else if (subkind > 0 && ((kind == 926 && OpcodeOf(kind, subkind) == 926059) ||
-                                   KwdUtility::IsPartComposite(kind, subkind))) {
+        } else if (subkind > 0 &&
+                   ((kind == kind::Database && OpcodeOf(kind, subkind) == kwcode::DatabaseBinaryIntfor) ||
+                    KwdUtility::IsPartComposite(kind, subkind))) {
             // These keep a reader's mark; they have no title block.
         } else if (T != 0) {
             title = true;
-            P = kind == 3 ? end : T + 20;
+            P = kind == kind::Parameter ? end : T + 20;
         }
 
         long long slotsEnd = end;
@@ -178,7 +175,7 @@ int KwdSubsys::StoreEntity(long long id, int kind, long long bytes, void* record
     if (r > 0) {
         const bool anchors = KwdConfig::m_pInstance && KwdConfig::m_pInstance->Get_cmtanchor();
         if (anchors) {
-            if (kind == 6) {
+            if (kind == kind::KwdComment) {
                 if (m_anchorId != 0 && CmtAnchor_GetAnchoredKwdNum(m_anchorId) != 0) CmtAnchor_RecordKwdIDs(m_anchorId);
                 m_anchorId = storeId;
                 m_anchorKeywordCount = 1;
@@ -188,9 +185,9 @@ int KwdSubsys::StoreEntity(long long id, int kind, long long bytes, void* record
                 CmtAnchor_AddOneKwd(kind, subkind, storeId);
             }
         }
-        if (kind == 1239) {
+        if (kind == kind::CaseBegin) {
             m_openCaseId = storeId;
-        } else if (kind == 1240) {
+        } else if (kind == kind::CaseEnd) {
             m_openCaseId = 0;
         } else if (m_openCaseId > 0) {
             AddKwd2CaseGroup(kind, storeId);
@@ -207,9 +204,9 @@ bool KwdSubsys::JoinsRun(long long id, int kind, const long long* record) const 
         m_anchorId != 0 || m_openCaseId > 0 || !m_model->IsLoading() || m_model->GetIdUpdateFlag() != 0 ||
         !m_model->IsKindRead(kind))
         return false;
-    if (kind == 6 || kind == 1239 || kind == 1240 || IsCountForm(kind)) return false;
+    if (kind == kind::KwdComment || kind == kind::CaseBegin || kind == kind::CaseEnd || kwdrec::CountForm(kind)) return false;
     // A title or parameter area would be set in the header's second word.
-    if (IsBookkeepingKind(kind)) return true;
+    if (IsStoredAsReadKind(kind)) return true;
     return KwdUtility::GetKindIdlocValue(kind, 2) < 2 || (static_cast<unsigned long long>(record[1]) & kTrailMask) == 0;
 }
 

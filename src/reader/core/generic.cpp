@@ -8,14 +8,15 @@
 #include "reader/core/subsys.h"
 #include "reader/core/internal.h"
 #include "schema/config.h"
+#include "schema/kinds.h"
 #include "schema/kwdtables.h"
 
 using namespace kwdreader;
 
 namespace {
 
-constexpr int kControlKind = 920;
-constexpr int kDatabaseKind = 926;
+constexpr int kControlKind = kind::Control;
+constexpr int kDatabaseKind = kind::Database;
 
 inline int HeaderSlots(int kind) {
     const int h = KwdUtility::GetKindIdlocValue(kind, 2);
@@ -25,7 +26,9 @@ inline int HeaderSlots(int kind) {
 inline bool CardHasFields(const KEYWORD_DATA& card) { return card.fields && card.nfield > 0; }
 
 // The one-step forming controls keep a line for each card without fields (a blank line).
-inline bool BlankLineCard(int opcode) { return opcode >= 920177 && opcode <= 920180; }
+inline bool BlankLineCard(int opcode) {
+    return opcode >= kwcode::ControlFormingOnestep && opcode <= kwcode::ControlFormingOnestepFriction;
+}
 
 }  // namespace
 
@@ -121,7 +124,7 @@ int KwdSubsys::ReadGeneralDataWithId(const SUBKEYWORD* row, const std::string& g
             status = ReadCardLine(row->cards[c], slot, &used);
             if (status <= 0) {
                 if (c == 0) return status;
-                const bool lastOnly = row->opcode == 994001 && c == cards - 1;
+                const bool lastOnly = row->opcode == kwcode::DefineCpmVent && c == cards - 1;
                 if (!lastOnly && CheckHarbexMissingData(row->cards, c, cards))
                     HarbexKeywordError(KERR_MISSING_DATA, group, opt, 0, 0);
                 for (int d = c; d < cards; ++d) slot += FillDefaults(*this, row->cards[d], slot);
@@ -129,7 +132,8 @@ int KwdSubsys::ReadGeneralDataWithId(const SUBKEYWORD* row, const std::string& g
                 break;
             }
             slot += used;
-            if (row->opcode == 1007029 && c == 0) cards = m_kwdDecodeMem[header + 1] == 11 ? row->ncard : row->ncard - 1;
+            if (row->opcode == kwcode::DefineCurveStress && c == 0)
+                cards = m_kwdDecodeMem[header + 1] == 11 ? row->ncard : row->ncard - 1;
         }
 
         long long id;
@@ -209,7 +213,8 @@ int KwdSubsys::ReadRunningIdCardSets(const SUBKEYWORD* row, const std::string& g
             status = ReadCardLine(card, slot, &used);
             if (status <= 0) {
                 if (c == firstRead) return status;
-                const bool exempt = (opcode == 1062001 && c == 3) || (opcode == 20005 && c == 1 && !titleCard);
+                const bool exempt = (opcode == kwcode::ConstrainedSpr2 && c == 3) ||
+                                    (opcode == kwcode::AlePrescribedMotion && c == 1 && !titleCard);
                 if (!exempt && CheckHarbexMissingData(row->cards, c, cards))
                     HarbexKeywordError(KERR_MISSING_DATA, group, options, 0, 0);
                 cutShort = true;
@@ -219,10 +224,14 @@ int KwdSubsys::ReadRunningIdCardSets(const SUBKEYWORD* row, const std::string& g
             slot += used;
             if (c == firstRead) {
                 // Variants whose card count the first card decides.
-                if (opcode == 1095001) cards = std::min(row->ncard, m_kwdDecodeMem[first + 2] == 4 ? 2 : 1);
-                if (opcode == 926169) cards = std::min(row->ncard, m_kwdDecodeMem[first] == 3 ? 2 : 1);
-                if (opcode == 1092003) cards = std::min(row->ncard, m_kwdDecodeMem[first + 1] == 1 ? 3 : 2);
-                if (opcode >= 926001 && opcode <= 926045 && card.nfield >= 4 && m_kwdDecodeMem[first + 3] == 0)
+                if (opcode == kwcode::BoundaryAmbient)
+                    cards = std::min(row->ncard, m_kwdDecodeMem[first + 2] == 4 ? 2 : 1);
+                if (opcode == kwcode::DatabaseFrequencyBinaryD3spcm)
+                    cards = std::min(row->ncard, m_kwdDecodeMem[first] == 3 ? 2 : 1);
+                if (opcode == kwcode::BoundaryTemperatureRsw)
+                    cards = std::min(row->ncard, m_kwdDecodeMem[first + 1] == 1 ? 3 : 2);
+                if (opcode >= kwcode::DatabaseAbstat && opcode <= kwcode::DatabaseTrhist && card.nfield >= 4 &&
+                    m_kwdDecodeMem[first + 3] == 0)
                     m_kwdDecodeMem[first + 3] = 1;
             }
         }
@@ -231,7 +240,7 @@ int KwdSubsys::ReadRunningIdCardSets(const SUBKEYWORD* row, const std::string& g
         if (idSlot >= 0 && idSlot < slot) {
             id = OffsetIdOf(std::max(m_kwdDecodeMem[idSlot], next), kind);
             m_kwdDecodeMem[idSlot] = id;
-        } else if (kind == 1172 && m_kwdDecodeMem[2] != 0) {
+        } else if (kind == kind::Rigidwall && m_kwdDecodeMem[2] != 0) {
             m_kwdDecodeMem[2] = OffsetIdOf(m_kwdDecodeMem[2], kind);
             id = std::max(id, m_kwdDecodeMem[2]);
         }
@@ -239,7 +248,7 @@ int KwdSubsys::ReadRunningIdCardSets(const SUBKEYWORD* row, const std::string& g
         if (titleCard) slot = AppendTitleBlock(slot);
         Create_DBNewEntity(InputIdOverride(kind, id), kind, slot * 8, m_kwdDecodeMem);
 
-        if (titleCard && (opcode == 1239001 || opcode == 1240001)) {
+        if (titleCard && (opcode == kwcode::CaseBegin || opcode == kwcode::CaseEnd)) {
             // *CASE_BEGIN and *CASE_END hold one entity each.
             status = ReadHarbexFile1Line(m_line.data());
             return status > 0 ? 0 : status;
@@ -310,11 +319,11 @@ int KwdSubsys::ReadOptionalCards(const SUBKEYWORD* row, const char* group, char*
     int status = 0;
     if (hasTitle && !ReadTitleLine(ca_title, &status)) return status;
 
-    const bool intforFile = opcode == 926059 && opt == "BINARY_INTFOR_FILE";
+    const bool intforFile = opcode == kwcode::DatabaseBinaryIntfor && opt == "BINARY_INTFOR_FILE";
     if (intforFile) m_kwdDecodeMem[1] = static_cast<long long>(kIntforFileMark);
     for (int c = 0; c < row->ncard; ++c) {
         const KEYWORD_DATA& card = row->cards[c];
-        if (opcode == 926059 && card.fields == dt_binary_intfor_file1 && !intforFile) {
+        if (opcode == kwcode::DatabaseBinaryIntfor && card.fields == dt_binary_intfor_file1 && !intforFile) {
             // Without the _FILE option the file-name card stays empty and takes no line.
             const int k = KwdUtility::GetKeywordCardSizeIP(card.fields, card.nfield);
             if (!EnsureDecodeRoom(slot + k + 1)) return status;
@@ -372,7 +381,7 @@ int KwdSubsys::ReadOneKwdData(const SUBKEYWORD* group, const SUBKEYWORD* aliases
     }
     if (rowIndex < 0 || !group) return HarbexKeywordError(KERR_INVALID_KEYWORD, word, options ? options : "", 0, 1);
     const SUBKEYWORD* row = &group[rowIndex];
-    if (row->opcode == 1184002) return 0;
+    if (row->opcode == kwcode::SetNodeAdd) return 0;
     if (row->ncard < 1) return ReadHarbexFile1Line(m_line.data());
     const int kind = row->opcode / 1000;
     SetKindRead(kind);

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "schema/kinds.h"
 #include "store/db_file.h"
 #include "model/model.h"
 #include "util/number_text.h"
@@ -16,8 +17,8 @@ using namespace kwdreader;
 
 namespace {
 
-constexpr int kKeywordKind = 5;
-constexpr int kTitleKind = 2;
+constexpr int kKeywordKind = kind::Keyword;
+constexpr int kTitleKind = kind::Title;
 constexpr int kMaxSubsystemId = 65535;
 
 // The character after the first '=' that follows `word` in the line; 0 when none.
@@ -218,7 +219,7 @@ bool KwdSubsys::ApplySubsystemId(long long number) {
     // Records this file stored already carry the old id: stamp them anew.
     const int mode = m_model->GetIdUpdateFlag();
     for (int kind = 1; kind <= 1446; ++kind) {
-        if (kind == 561 || !m_model->IsKindRead(kind)) continue;
+        if (kind == kind::Subsystem || !m_model->IsKindRead(kind)) continue;
         m_model->UpdateNewIdList(kind);
         long long last = 0;
         const long long count = m_model->LastCount(kind, &last);

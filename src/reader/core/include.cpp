@@ -18,20 +18,23 @@
 #include "model/model.h"
 #include "reader/core/subsys.h"
 #include "reader/core/internal.h"
+#include "schema/kinds.h"
 #include "schema/kwdtables.h"
 
 using namespace kwdreader;
 
 namespace {
 
-constexpr int kIncludeKind = 1224;
-constexpr int kMultiscaleKind = 1225;
-constexpr int kDualceseKind = 1421;
-constexpr int kNodeKind = 170;
+constexpr int kIncludeKind = kind::Include;
+constexpr int kMultiscaleKind = kind::IncludeMultiscale;
+constexpr int kDualceseKind = kind::DualceseModel;
+constexpr int kNodeKind = kind::Node;
 
-constexpr int kInclude = 1224001, kCosim = 1224022, kIspg = 1224023, kPath = 1224025, kPathRelative = 1224026,
-              kTrim = 1224034, kTransform = 1224035, kAutoOffset = 1224041, kAutoOffsetUser = 1224042,
-              kUnitCell = 1224043, kMultiscale = 1225001, kDualceseModel = 1421001;
+constexpr int kInclude = kwcode::Include, kCosim = kwcode::IncludeCosim, kIspg = kwcode::IncludeIspg,
+              kPath = kwcode::IncludePath, kPathRelative = kwcode::IncludePathRelative, kTrim = kwcode::IncludeTrim,
+              kTransform = kwcode::IncludeTransform, kAutoOffset = kwcode::IncludeAutoOffset,
+              kAutoOffsetUser = kwcode::IncludeAutoOffsetUser, kUnitCell = kwcode::IncludeUnitcell,
+              kMultiscale = kwcode::IncludeMultiscale, kDualceseModel = kwcode::DualceseModel;
 
 bool IsFileList(int code) { return code == kInclude || code == kCosim || code == kIspg; }
 bool LoadsWithOwnOffsets(int code) {
@@ -324,17 +327,17 @@ void KwdSubsys::IncludeOffsets(const SUBKEYWORD* row, const long long* cardStart
     }
     if (elements) {
         long long m = elementFloor;
-        for (int kind = 133; kind <= 150; ++kind) {
+        for (int kind = kind::SolidElem; kind <= 150; ++kind) {
             if (m_model->IsKindRead(kind)) m_model->UpdateNewIdList(kind);
             m = std::max(m, largest(kind));
         }
-        m = std::max(m, largest(162));
+        m = std::max(m, largest(kind::PlotelElem));
         // Element ids share one range: every element kind of the file goes past them all.
-        for (int kind = 133; kind <= 149; ++kind) {
+        for (int kind = kind::SolidElem; kind <= kind::ShellBextPatch; ++kind) {
             offsets[kind] = m;
             if (m_model->IsKindRead(kind)) m_model->SetKindLargestID(kind, m);
         }
-        for (int kind = 150; kind <= 166; ++kind) {
+        for (int kind = 150; kind <= kind::InterpolationElem; ++kind) {
             if (!m_model->IsKindRead(kind)) continue;
             m_model->UpdateNewIdList(kind);
             offsets[kind] = largest(kind);

@@ -13,18 +13,19 @@
 #include "model/model.h"
 #include "reader/core/subsys.h"
 #include "reader/core/internal.h"
+#include "schema/kinds.h"
 #include "schema/kwdtables.h"
 
 using namespace kwdreader;
 
 namespace {
 
-constexpr int kNodalRigidKind = 1051;
-constexpr int kPartKind = 1111;
-constexpr int kJointKind = 1046;
-constexpr int kCoordKind = 1006;
-constexpr int kCurveKind = 1007;
-constexpr int kContactVolumeKind = 1018;
+constexpr int kNodalRigidKind = kind::CnstNodalRigid;
+constexpr int kPartKind = kind::Part;
+constexpr int kJointKind = kind::CnstJoint;
+constexpr int kCoordKind = kind::DefineCoord;
+constexpr int kCurveKind = kind::DefineCurve;
+constexpr int kContactVolumeKind = kind::DefineContact;
 
 // Link rows with a meaning of their own here.
 constexpr int kNodeRow = 1, kPartRow = 13, kNodeSetRow = 27, kSeatbeltRow = 10, kShellSetRow = 30,
@@ -93,10 +94,14 @@ struct OffsetSpread {
     int last;
 };
 const OffsetSpread kOffsetSpread[] = {
-    {0, 170, 170},   {1, 133, 150},   {2, 1111, 1111}, {2, 1051, 1052}, {2, 928, 928},
-    {3, 1120, 1120}, {3, 1123, 1131}, {4, 1175, 1209}, {5, 1003, 1003}, {5, 1005, 1005},
-    {5, 1007, 1007}, {6, 987, 987},   {6, 996, 996},   {6, 1006, 1006}, {6, 1008, 1011},
-    {6, 1014, 1015}, {6, 1018, 1021},
+    {0, kind::Node, kind::Node}, {1, kind::SolidElem, 150}, {2, kind::Part, kind::Part},
+    {2, kind::CnstNodalRigid, kind::CnstNodeSet}, {2, kind::DatabaseSectionPlane, kind::DatabaseSectionPlane},
+    {3, kind::Eos, kind::Eos}, {3, 1123, 1131}, {4, 1175, 1209},
+    {5, kind::DefineFunction, kind::DefineFunction}, {5, kind::DefineTable, kind::DefineTable},
+    {5, kind::DefineCurve, kind::DefineCurve}, {6, kind::DefineBox, kind::DefineBox},
+    {6, kind::DefineDe, kind::DefineDe}, {6, kind::DefineCoord, kind::DefineCoord},
+    {6, kind::DefineCurvemisc, kind::DefineVector}, {6, kind::DefineFriction, kind::DefineDeathTimes},
+    {6, kind::DefineContact, kind::DefineSpotweldRupture},
 };
 constexpr int kIdroff = 7;
 
@@ -124,9 +129,10 @@ void KwdSubsys::GetKindImportDefaultOffsetValue(long long* offsets) {
         long long largest = 0;
         m_model->LastCount(kind, &largest);
         offsets[kind] = std::max(largest, m_model->GetKindLargestID(kind));
-        if ((kind >= 133 && kind <= 150) || kind == 162) element = std::max(element, offsets[kind]);
+        if ((kind >= kind::SolidElem && kind <= 150) || kind == kind::PlotelElem)
+            element = std::max(element, offsets[kind]);
     }
-    for (int kind = 133; kind <= 150; ++kind) offsets[kind] = element;
+    for (int kind = kind::SolidElem; kind <= 150; ++kind) offsets[kind] = element;
     m_model->SetImportFile(true);
 }
 
@@ -145,7 +151,7 @@ void KwdSubsys::SetImportFileLinkOffsetValue(int n, const KEYWORD_CARD* fields, 
 
     const CardRuleRow* rule = RuleOf(fields);
     const CardRule what = rule ? rule->rule : CardRule::None;
-    const bool matDb = m_kindRead >= 651 && m_kindRead <= 659;
+    const bool matDb = IsMaterialDatabaseKind(m_kindRead);
     const int generalRow = KwdUtility::SetSetDataGeneralLinkKind(fields, islots);
 
     // Slot of every field within the card.

@@ -7,6 +7,7 @@
 #include "model/model.h"
 #include "reader/core/subsys.h"
 #include "reader/core/internal.h"
+#include "schema/kinds.h"
 #include "schema/kwdtables.h"
 
 using namespace kwdreader;
@@ -136,7 +137,8 @@ int KwdSubsys::ReadLoopDataWithIDbySubkind(const SUBKEYWORD* row, const std::str
     int status = 0;
     const int fixed = std::min(nFixedCards, row->ncard);
     if (!ReadLoopFixedCards(row, 0, fixed, &slot, group, opt, &status, nullptr)) return status;
-    const int groupCards = row->opcode == 920197 ? std::min(2, row->ncard - fixed) : row->ncard - fixed;
+    const int groupCards =
+        row->opcode == kwcode::ControlFormingTipping ? std::min(2, row->ncard - fixed) : row->ncard - fixed;
     if (groupCards > 0) {
         for (;;) {
             int done = 0;
@@ -291,7 +293,7 @@ int KwdSubsys::ReadRepeatedBlocks(const SUBKEYWORD* row, const std::string& grou
         }
     } else {
         long long count1 = 0, count2 = 0;
-        if (row->opcode == 974001) {
+        if (row->opcode == kwcode::DefineNurbsCurve) {
             const long long n = m_kwdDecodeMem[3], p = m_kwdDecodeMem[4];
             count2 = n;
             count1 = n > 0 || p > 0 ? (n + p) / 8 + 1 : 0;

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "schema/kinds.h"
 #include "util/line_file.h"
 #include "model/model.h"
 #include "reader/core/subsys.h"
@@ -170,7 +171,7 @@ int KwdSubsys::ReadHarbexIncludeAndParameterFirst() {
     m_lineNumber = 0;
     m_passState = 1;
     long long largest = 0;
-    const long long paramsBefore = m_model->LastCount(3, &largest);
+    const long long paramsBefore = m_model->LastCount(kind::Parameter, &largest);
     bool paramsRead = false;
 
     int status = ReadHarbexGetKeyword_IncludePathAndParameter(line);
@@ -213,10 +214,10 @@ int KwdSubsys::ReadHarbexIncludeAndParameterFirst() {
         }
     }
 
-    const long long paramsAfter = m_model->LastCount(3, &largest);
+    const long long paramsAfter = m_model->LastCount(kind::Parameter, &largest);
     if (paramsRead) FinishFirstPassParameters(paramsBefore, paramsAfter);
     const int mode = m_model->GetIdUpdateFlag();
-    for (int kind : {1224, 3, 5})
+    for (int kind : {kind::Include, kind::Parameter, kind::Keyword})
         if (m_model->IsKindRead(kind)) m_model->UpdateNewIdList(kind);
     m_model->SetIdUpdateFlag(mode);
 

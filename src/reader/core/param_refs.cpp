@@ -9,6 +9,7 @@
 #include <string>
 
 #include "model/model.h"
+#include "schema/kinds.h"
 #include "util/number_text.h"
 #include "reader/core/subsys.h"
 #include "reader/core/internal.h"
@@ -18,7 +19,7 @@ using namespace kwdreader;
 
 namespace {
 
-constexpr int kParamKind = 3;
+constexpr int kParamKind = kind::Parameter;
 
 // 1-based row of an option code in the parameter group; 0 when none.
 int ParameterRowOf(int code) {
@@ -94,7 +95,8 @@ int KwdSubsys::IsExpressionOfParaRepeat(const std::string& expression, std::stri
         const SUBKEYWORD* row = slots >= 2 ? KwdUtility::GetSubkeywordRow(parameter_group, kwdrec::SubkindOf(rec[0])) : nullptr;
         const int code = row ? row->opcode : 0;
         bool found = false;
-        if (code >= 3002 && code <= 3005 && row->cards[0].nfield >= 2) {
+        if (code >= kwcode::ParameterExpression && code <= kwcode::ParameterExpressionLocal &&
+            row->cards[0].nfield >= 2) {
             const KEYWORD_DATA& card = row->cards[0];
             const int nameSlots = KwdUtility::GetKeywordCardSizeIP(card.fields, 1);
             const int exprSlots = KwdUtility::GetKeywordCardSizeIP(card.fields + 1, 1);

@@ -7,15 +7,16 @@
 #include "model/model.h"
 #include "reader/core/subsys.h"
 #include "reader/core/internal.h"
+#include "schema/kinds.h"
 
 using namespace kwdreader;
 
 namespace {
 
-constexpr int kParamKind = 3;
-constexpr int kDuplication = 3009;
-
-bool IsDefinitionCode(int code) { return code >= 3001 && code <= 3010 && code != kDuplication; }
+constexpr int kParamKind = kind::Parameter;
+bool IsDefinitionCode(int code) {
+    return code >= kwcode::Parameter && code <= kwcode::ParameterType && code != kwcode::ParameterDuplication;
+}
 
 }  // namespace
 
@@ -36,7 +37,7 @@ int KwdSubsys::ReadParameterData(const SUBKEYWORD* row, char* options, int kind,
     char* buffer = m_line.data();
     const std::string option = options ? options : "";
     const int code = row->opcode;
-    if (row->ncard < 1 || (!IsDefinitionCode(code) && code != kDuplication))
+    if (row->ncard < 1 || (!IsDefinitionCode(code) && code != kwcode::ParameterDuplication))
         return HarbexKeywordError(KERR_INVALID_KEYWORD, "PARAMETER", option, 0, 1);
     const KEYWORD_DATA& card = row->cards[0];
 
@@ -52,7 +53,7 @@ int KwdSubsys::ReadParameterData(const SUBKEYWORD* row, char* options, int kind,
     long long slot = 2;
 
     int status = ReadHarbexFile1Line(buffer);
-    if (code == kDuplication) {
+    if (code == kwcode::ParameterDuplication) {
         if (status <= 0) {
             HarbexKeywordError(KERR_MISSING_DATA, "PARAMETER", option, 0, 0);
             SetParameterCards(false);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "model/model.h"
+#include "schema/kinds.h"
 #include "util/number_text.h"
 #include "reader/core/subsys.h"
 #include "reader/core/internal.h"
@@ -98,7 +99,7 @@ int KwdSubsys::CheckParaLinkOffset(long long slot, long long offset) {
 }
 
 long long KwdSubsys::CreateKwdOfNodePara(long long nodeId) {
-    constexpr int kNodeParaKind = 908;
+    constexpr int kNodeParaKind = kind::Nodeparainfo;
     if (m_paraUseCount < 1) return 0;
     const int header = std::max(0, KwdUtility::GetKindIdlocValue(kNodeParaKind, 2));
     std::vector<long long> rec(static_cast<size_t>(header + 2 + 6 * m_paraUseCount), 0);

@@ -7,6 +7,7 @@
 #include "reader/core/subsys.h"
 #include "reader/core/internal.h"
 #include "reader/core/routes.h"
+#include "schema/kinds.h"
 #include "schema/kwdtables.h"
 
 using namespace kwdreader;
@@ -86,7 +87,8 @@ int KwdSubsys::ReadByLayout(const GroupArgs& a, int title) {
     int firstCard = 0, blockCards = 0;
     const bool form1 = KwdUtility::GetForm1TableListVlaue(opcode, &firstCard, &blockCards) >= 0;
     const int idSlot = KwdUtility::GetKindIdlocValue(kind, 1);
-    if (opcode == 974001 || opcode == 986001) return ReadTwoLoopData1(r, word, shown, subkind, title);
+    if (opcode == kwcode::DefineNurbsCurve || opcode == kwcode::DefineAlebagInflator)
+        return ReadTwoLoopData1(r, word, shown, subkind, title);
     if (form1) {
         const int fixed = firstCard - 1;
         if (form16) return ReadTwoLoopData(r, word, shown, subkind, title);

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "schema/kinds.h"
 #include "util/initial_temp_file.h"
 #include "reader/core/subsys.h"
 

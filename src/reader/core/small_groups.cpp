@@ -6,6 +6,7 @@
 #include "model/model.h"
 #include "reader/core/subsys.h"
 #include "reader/core/internal.h"
+#include "schema/kinds.h"
 #include "schema/kwdtables.h"
 
 using namespace kwdreader;
@@ -77,7 +78,7 @@ int KwdSubsys::ReadHarbexTermination(char* options) {
     const SUBKEYWORD* row =
         MatchSmallGroup(kTermination, &options, &found, &status);
     if (!row) return status;
-    SetKindRead(1216);
+    SetKindRead(kind::Termination);
     return ReadGeneralDataNoId(row, kTermination.groupText, options ? options : "", 1216, m_matchedRow + 1, 0, 0);
 }
 
@@ -97,10 +98,10 @@ int KwdSubsys::ReadHarbexCase(char* options) {
     if (!row) return status;
     const std::string optText = opt ? opt : "";
     switch (row->opcode) {
-    case 1238001:
+    case kwcode::Case:
         return ReadLoopDataWithId(row, kCase.groupText, optText, m_kindRead, m_matchedRow + 1, 2, found);
-    case 1239001:
-    case 1240001:
+    case kwcode::CaseBegin:
+    case kwcode::CaseEnd:
         return ReadGeneralDataNoId(row, kCase.groupText, optText, m_kindRead, m_matchedRow + 1, 0, 0);
     default:
         return 0;
@@ -114,11 +115,11 @@ int KwdSubsys::ReadHarbexComponent(char* options) {
     if (!row) return status;
     const std::string optText = options ? options : "";
     switch (m_kindRead) {
-    case 1342:
-    case 1344:
+    case kind::ComponentGebod:
+    case kind::ComponentHybrid:
         return ReadGeneralDataWithId(row, kComponent.groupText, options, m_kindRead, m_matchedRow + 1, 0);
-    case 1343:
-    case 1345:
+    case kind::ComponentGebodJoint:
+    case kind::ComponentHybridJoint:
         return ReadGeneralDataNoId(row, kComponent.groupText, optText, m_kindRead, m_matchedRow + 1, 0, 0);
     default:
         return ReadHarbexGetKeyword(m_line.data());
@@ -130,7 +131,7 @@ int KwdSubsys::ReadHarbexCosim(char* options) {
     const SUBKEYWORD* row = MatchSmallGroup(kCosim, &options, &found, &status);
     if (!row) return status;
     const std::string optText = options ? options : "";
-    if (row->opcode == 1404002 || row->opcode == 1404003)
+    if (row->opcode == kwcode::CosimFmiControl || row->opcode == kwcode::CosimFmiInterface)
         return ReadLoopDataNoId(row, kCosim.groupText, optText, m_kindRead, m_matchedRow + 1, 1);
     return ReadGeneralDataNoId(row, kCosim.groupText, optText, m_kindRead, m_matchedRow + 1, 0, 0);
 }
@@ -163,14 +164,14 @@ int KwdSubsys::ReadHarbexModule(char* options) {
     const std::string optText = options ? options : "";
     const int subkind = m_matchedRow + 1;
     switch (row->opcode) {
-    case 1366001:
-    case 1366002:
+    case kwcode::ModulePath:
+    case kwcode::ModulePathRelative:
         return ReadLoopDataNoId(row, kModule.groupText, optText, m_kindRead, subkind, 0);
-    case 1366003:
+    case kwcode::ModuleUse:
         return ReadLoopDataNoId(row, kModule.groupText, optText, m_kindRead, subkind, 1);
-    case 1367001:
-    case 1367002:
-    case 1367003:
+    case kwcode::ModuleLoad:
+    case kwcode::ModuleLoadSp:
+    case kwcode::ModuleLoadDp:
         return ReadLoopDataWithId(row, kModule.groupText, optText, m_kindRead, subkind, 1, 0);
     default:
         return ReadGeneralDataNoId(row, kModule.groupText, optText, m_kindRead, subkind, 0, 0);
@@ -181,7 +182,7 @@ int KwdSubsys::ReadHarbexTail(char* options) {
     int found = 0, status = 0;
     const SUBKEYWORD* row = MatchSmallGroup(kRail, &options, &found, &status);
     if (!row) return status;
-    if (m_kindRead == 1232 || m_kindRead == 1233)
+    if (m_kindRead == kind::RailTrack || m_kindRead == kind::RailTrain)
         return ReadGeneralDataWithId(row, kRail.groupText, options, m_kindRead, m_matchedRow + 1, 0);
     return ReadHarbexGetKeyword(m_line.data());
 }

@@ -13,6 +13,7 @@
 #include "reader/core/subsys.h"
 #include "reader/core/internal.h"
 #include "reader/core/routes.h"
+#include "schema/kinds.h"
 #include "schema/kwdtables.h"
 
 using namespace kwdreader;
@@ -20,20 +21,20 @@ using namespace kwdreader;
 namespace kwdreader {
 namespace {
 
-constexpr int kAirbagIdKind = 913;
+constexpr int kAirbagIdKind = kind::AirbagId;
 
 const Route kRows[] = {
-    {912011, 912074, Via::Special, 0, nullptr, &KwdSubsys::ReadAirbagParticle},
-    {913011, 913074, Via::Special, 0, nullptr, &KwdSubsys::ReadAirbagParticle},
-    {912003, 912006, Via::Special, 0, nullptr, &KwdSubsys::ReadDefaultAirbagData, "ReadHarbexAirbagHybrid"},
-    {913003, 913006, Via::Special, 0, nullptr, &KwdSubsys::ReadDefaultAirbagData, "ReadHarbexAirbagHybrid"},
-    {912075, 912084, Via::Special, 0, nullptr, &KwdSubsys::ReadDefaultAirbagData, "ReadAirbagWangNefske"},
-    {913075, 913084, Via::Special, 0, nullptr, &KwdSubsys::ReadDefaultAirbagData, "ReadAirbagWangNefske"},
-    {912001, 913999, Via::Special, 0, nullptr, &KwdSubsys::ReadDefaultAirbagData},
-    {KindFirst(914), KindLast(914), Via::Layout, 0, nullptr, nullptr, "ReadHarbexAirbagData"},
-    {KindFirst(915), KindLast(915), Via::Layout, 0, nullptr, nullptr, "ReadAirbagRefGeometry"},
-    {KindFirst(917), KindLast(917), Via::Layout, 0, nullptr, nullptr, "ReadAirbagRefGeometry"},
-    {KindFirst(916), KindLast(916), Via::GeneralNoId, 0, nullptr, nullptr, "ReadAirbagAle"},
+    {kwcode::AirbagParticle, kwcode::AirbagParticleMppDecompositionMolefractionSegmentTime, Via::Special, 0, nullptr, &KwdSubsys::ReadAirbagParticle},
+    {kwcode::AirbagParticleId, kwcode::AirbagParticleDecompositionMolefractionSegmentTimeId, Via::Special, 0, nullptr, &KwdSubsys::ReadAirbagParticle},
+    {kwcode::AirbagHybrid, kwcode::AirbagHybridPyrelto, Via::Special, 0, nullptr, &KwdSubsys::ReadDefaultAirbagData, "ReadHarbexAirbagHybrid"},
+    {kwcode::AirbagHybridId, kwcode::AirbagHybridPyreltoId, Via::Special, 0, nullptr, &KwdSubsys::ReadDefaultAirbagData, "ReadHarbexAirbagHybrid"},
+    {kwcode::AirbagWangNefske, kwcode::AirbagWangNefskeMultipleJettingPopCm, Via::Special, 0, nullptr, &KwdSubsys::ReadDefaultAirbagData, "ReadAirbagWangNefske"},
+    {kwcode::AirbagWangNefskeId, kwcode::AirbagWangNefskeMultipleJettingPopCmId, Via::Special, 0, nullptr, &KwdSubsys::ReadDefaultAirbagData, "ReadAirbagWangNefske"},
+    {kwcode::AirbagAdiabaticGasModel, 913999, Via::Special, 0, nullptr, &KwdSubsys::ReadDefaultAirbagData},
+    {KindFirst(kind::AirbagInteraction), KindLast(kind::AirbagInteraction), Via::Layout, 0, nullptr, nullptr, "ReadHarbexAirbagData"},
+    {KindFirst(kind::AirbagReference), KindLast(kind::AirbagReference), Via::Layout, 0, nullptr, nullptr, "ReadAirbagRefGeometry"},
+    {KindFirst(kind::AirbagShellReference), KindLast(kind::AirbagShellReference), Via::Layout, 0, nullptr, nullptr, "ReadAirbagRefGeometry"},
+    {KindFirst(kind::AirbagAle), KindLast(kind::AirbagAle), Via::GeneralNoId, 0, nullptr, nullptr, "ReadAirbagAle"},
 };
 
 }  // namespace
@@ -100,7 +101,7 @@ int KwdSubsys::ReadDefaultAirbagData(const GroupArgs& a) {
     if (row->ncard < 2) return ReadGeneralDataNoId(row, a.group, options, kind, a.subkind, 1, a.id);
     m_model->SetIdUpdateFlag(0);
     long long next = a.numericId > 0 ? a.numericId : m_model->GetKindLargestID(kind) + 1;
-    const bool linearFluid = a.opcode == 912007 || a.opcode == 913007;
+    const bool linearFluid = a.opcode == kwcode::AirbagLinearFluid || a.opcode == kwcode::AirbagLinearFluidId;
     int status = 1;
     for (int airbag = 0;; ++airbag) {
         if (!EnsureDecodeRoom(4)) return status;

@@ -2,6 +2,7 @@
 #include "model/model.h"
 #include "reader/core/subsys.h"
 #include "reader/core/routes.h"
+#include "schema/kinds.h"
 #include "schema/kwdtables.h"
 
 using namespace kwdreader;
@@ -10,38 +11,38 @@ namespace kwdreader {
 namespace {
 
 const Route kAleRows[] = {
-    {8001, 8001, Via::GeneralWithId},
-    {12001, 12001, Via::GeneralWithId},
-    {14001, 15001, Via::GeneralWithId},
-    {9001, 9001, Via::LoopWithId, 1},
-    {10001, 10001, Via::LoopNoId, 1},
-    {10003, 10003, Via::LoopNoId, 1},
-    {10006, 10006, Via::LoopNoId, 1},
-    {10004, 10004, Via::LoopNoId, 0},
-    {10100, 10100, Via::GeneralNoId},
-    {17001, 17001, Via::GeneralNoId},
-    {18001, 18003, Via::GeneralNoId},
-    {19001, 19003, Via::GeneralNoId},
-    {20004, 20005, Via::GeneralNoId},
-    {20001, 20001, Via::GeneralNoId},
-    {20006, 20006, Via::GeneralNoId},
-    {20009, 20009, Via::GeneralNoId},
+    {kwcode::AleStructuredMesh, kwcode::AleStructuredMesh, Via::GeneralWithId},
+    {kwcode::AleReferenceSystemCurve, kwcode::AleReferenceSystemCurve, Via::GeneralWithId},
+    {kwcode::AleReferenceSystemNode, kwcode::AleReferenceSystemSwitch, Via::GeneralWithId},
+    {kwcode::AleStructuredMeshControlPoints, kwcode::AleStructuredMeshControlPoints, Via::LoopWithId, 1},
+    {kwcode::AleAmbientHydrostatic, kwcode::AleAmbientHydrostatic, Via::LoopNoId, 1},
+    {kwcode::AleCouplingRigidBody, kwcode::AleCouplingRigidBody, Via::LoopNoId, 1},
+    {kwcode::AleSwitchMmg, kwcode::AleSwitchMmg, Via::LoopNoId, 1},
+    {kwcode::AleEssentialBoundary, kwcode::AleEssentialBoundary, Via::LoopNoId, 0},
+    {kwcode::AleSmoothing, kwcode::AleSmoothing, Via::GeneralNoId},
+    {kwcode::AleFsiProjection, kwcode::AleFsiProjection, Via::GeneralNoId},
+    {kwcode::AleMultiMaterialGroup, kwcode::AleMultiMaterialGroupSet, Via::GeneralNoId},
+    {kwcode::AleStructuredMultiMaterialGroup, kwcode::AleStructuredMultiMaterialGroupAxisym, Via::GeneralNoId},
+    {kwcode::AleMeshInterface, kwcode::AlePrescribedMotion, Via::GeneralNoId},
+    {kwcode::AleFragmentation, kwcode::AleFragmentation, Via::GeneralNoId},
+    {kwcode::AleRefine, kwcode::AleRefine, Via::GeneralNoId},
+    {kwcode::AleStructuredMeshRefine, kwcode::AleStructuredMeshRefine, Via::GeneralNoId},
     // The ID card (ID, title) stands in the deck only under "_ID" or "TITLE".
-    {16001, 16002, Via::IdCard, 0, &Args::id},
-    {11001, 11001, Via::IdCard, 0, &Args::id, nullptr, "ReadAleCouplingData"},
-    {11002, 11002, Via::IdCard, 0, &Args::id},  // the drag form has the constraint's cards
-    {11003, 11003, Via::IdCard, 0, &Args::id, nullptr, "ReadAleCouplingData"},
-    {17002, 17002, Via::OptionalNoId},
-    {20003, 20003, Via::OptionalNoId},
-    {10002, 10002, Via::Layout, 0, nullptr, nullptr, "ReadHarbex_AleBurnSwitchMmg"},
-    {10005, 10005, Via::Layout, 0, nullptr, nullptr, "ReadAleInjectionData"},
-    {13001, 13001, Via::Layout, 0, nullptr, nullptr, "ReadHarbex_ALERefSysGroup"},
-    {20002, 20002, Via::Layout, 0, nullptr, nullptr, "ReadAleMappingData"},
-    {20007, 20007, Via::Special, 0, &Args::id, &KwdSubsys::ReadAleStructuredFsiData},
-    {20008, 20008, Via::Layout, 0, nullptr, nullptr, "ReadAleSMMotionData"},
-    {20010, 20010, Via::Layout, 0, nullptr, nullptr, "ReadAleSMTData"},
-    {20011, 20011, Via::Layout, 0, nullptr, nullptr, "ReadAleSMVFData"},
-    {20012, 20012, Via::Layout, 0, nullptr, nullptr, "ReadHarbex_ALEUpSwitch"},
+    {kwcode::AleFsiSwitchMmg, kwcode::AleFailSwitchMmg, Via::IdCard, 0, &Args::id},
+    {kwcode::AleCouplingNodalConstraint, kwcode::AleCouplingNodalConstraint, Via::IdCard, 0, &Args::id, nullptr, "ReadAleCouplingData"},
+    {kwcode::AleCouplingNodalDrag, kwcode::AleCouplingNodalDrag, Via::IdCard, 0, &Args::id},  // the drag form has the constraint's cards
+    {kwcode::AleCouplingNodalPenalty, kwcode::AleCouplingNodalPenalty, Via::IdCard, 0, &Args::id, nullptr, "ReadAleCouplingData"},
+    {kwcode::AleFsiToLoadNode, kwcode::AleFsiToLoadNode, Via::OptionalNoId},
+    {kwcode::AleMappingFromLagrangian, kwcode::AleMappingFromLagrangian, Via::OptionalNoId},
+    {kwcode::AleBurnSwitchMmg, kwcode::AleBurnSwitchMmg, Via::Layout, 0, nullptr, nullptr, "ReadHarbex_AleBurnSwitchMmg"},
+    {kwcode::AleInjection, kwcode::AleInjection, Via::Layout, 0, nullptr, nullptr, "ReadAleInjectionData"},
+    {kwcode::AleReferenceSystemGroup, kwcode::AleReferenceSystemGroup, Via::Layout, 0, nullptr, nullptr, "ReadHarbex_ALERefSysGroup"},
+    {kwcode::AleMapping, kwcode::AleMapping, Via::Layout, 0, nullptr, nullptr, "ReadAleMappingData"},
+    {kwcode::AleStructuredFsi, kwcode::AleStructuredFsi, Via::Special, 0, &Args::id, &KwdSubsys::ReadAleStructuredFsiData},
+    {kwcode::AleStructuredMeshMotion, kwcode::AleStructuredMeshMotion, Via::Layout, 0, nullptr, nullptr, "ReadAleSMMotionData"},
+    {kwcode::AleStructuredMeshTrim, kwcode::AleStructuredMeshTrim, Via::Layout, 0, nullptr, nullptr, "ReadAleSMTData"},
+    {kwcode::AleStructuredMeshVolumeFilling, kwcode::AleStructuredMeshVolumeFilling, Via::Layout, 0, nullptr, nullptr, "ReadAleSMVFData"},
+    {kwcode::AleUpSwitch, kwcode::AleUpSwitch, Via::Layout, 0, nullptr, nullptr, "ReadHarbex_ALEUpSwitch"},
 };
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "reader/core/subsys.h"
 #include "reader/core/internal.h"
 #include "reader/core/routes.h"
+#include "schema/kinds.h"
 #include "schema/kwdtables.h"
 
 using namespace kwdreader;
@@ -10,8 +11,8 @@ using namespace kwdreader;
 namespace kwdreader {
 namespace {
 const Route kRows[] = {
-    {1397002, 1397002, Via::Layout, 0, nullptr, nullptr, "ReadBatteryBchemControlSolver"},
-    {1400003, 1400003, Via::LoopNoId, 1},
+    {kwcode::BatteryEchemControlSolver, kwcode::BatteryEchemControlSolver, Via::Layout, 0, nullptr, nullptr, "ReadBatteryBchemControlSolver"},
+    {kwcode::BatteryDatabaseHistoryNodelistOnEleset, kwcode::BatteryDatabaseHistoryNodelistOnEleset, Via::LoopNoId, 1},
 };
 }  // namespace
 const Routes kBatteryRoutes = {"BATTERY", kRows, static_cast<int>(std::size(kRows)), {0, 0, Via::GeneralNoId}};

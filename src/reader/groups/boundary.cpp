@@ -9,6 +9,7 @@
 #include "reader/core/subsys.h"
 #include "reader/core/internal.h"
 #include "reader/core/routes.h"
+#include "schema/kinds.h"
 #include "schema/kwdtables.h"
 
 using namespace kwdreader;
@@ -17,26 +18,26 @@ namespace kwdreader {
 namespace {
 
 const Route kRows[] = {
-    {1079001, 1079001, Via::Title2, 0, &Args::id},
-    {1090001, 1090004, Via::Title2, 0, &Args::id},
-    {1103001, 1103003, Via::Title2, 0, &Args::id},
-    {1106001, 1106001, Via::Title2, 0, &Args::id},
-    {1080004, 1080005, Via::LoopNoId},
-    {1088001, 1088001, Via::LoopNoId},
-    {1082001, 1082002, Via::Layout, 0, nullptr, nullptr, "ReadFluxBoundaryData"},
-    {1082003, 1082003, Via::Layout, 0, nullptr, nullptr, "ReadBoundaryTemperatureData"},
-    {1092003, 1092003, Via::Layout, 0, nullptr, nullptr, "ReadBoundaryTemperatureData"},
-    {1092005, 1092005, Via::Layout, 0, nullptr, nullptr, "ReadBoundaryTemperatureData"},
-    {1083001, 1083002, Via::LoopNoId, 1},
-    {1085001, 1085001, Via::LoopNoId, 1},
-    {1102001, 1102001, Via::LoopNoId, 1},
-    {1085002, 1085016, Via::Special, 0, &Args::id, &KwdSubsys::ReadPrescribedBoundaryData},
-    {1087001, 1087001, Via::TwoLoop},
-    {1098001, 1098001, Via::Layout, 0, nullptr, nullptr, "ReadThermalBulknodeBoundaryData"},
-    {1099001, 1099002, Via::Layout, 0, nullptr, nullptr, "ReadThermalWeldBoundaryData"},
-    {1104001, 1104001, Via::GeneralWithId},
-    {1105001, 1105001, Via::GeneralWithId},
-    {1107001, 1107001, Via::GeneralWithId},
+    {kwcode::BoundaryCyclic, kwcode::BoundaryCyclic, Via::Title2, 0, &Args::id},
+    {kwcode::BoundarySpcNode, kwcode::BoundarySpcSetBirthDeath, Via::Title2, 0, &Args::id},
+    {kwcode::BoundaryFreeFieldGroundMotionNode, kwcode::BoundaryFreeFieldGroundMotionSet, Via::Title2, 0, &Args::id},
+    {kwcode::BoundaryPwpNode, kwcode::BoundaryPwpNode, Via::Title2, 0, &Args::id},
+    {kwcode::BoundaryElementMethodNeighbor, kwcode::BoundaryElementMethodWake, Via::LoopNoId},
+    {kwcode::BoundarySaleMeshFace, kwcode::BoundarySaleMeshFace, Via::LoopNoId},
+    {kwcode::BoundaryFluxSegment, kwcode::BoundaryFluxSet, Via::Layout, 0, nullptr, nullptr, "ReadFluxBoundaryData"},
+    {kwcode::BoundaryFluxTrajectory, kwcode::BoundaryFluxTrajectory, Via::Layout, 0, nullptr, nullptr, "ReadBoundaryTemperatureData"},
+    {kwcode::BoundaryTemperatureRsw, kwcode::BoundaryTemperatureRsw, Via::Layout, 0, nullptr, nullptr, "ReadBoundaryTemperatureData"},
+    {kwcode::BoundaryTemperatureTrajectory, kwcode::BoundaryTemperatureTrajectory, Via::Layout, 0, nullptr, nullptr, "ReadBoundaryTemperatureData"},
+    {kwcode::BoundaryMcol, kwcode::BoundaryPrecrack, Via::LoopNoId, 1},
+    {kwcode::BoundaryPrescribedFinalGeometry, kwcode::BoundaryPrescribedFinalGeometry, Via::LoopNoId, 1},
+    {kwcode::BoundaryPrescribedAccelerometerRigid, kwcode::BoundaryPrescribedAccelerometerRigid, Via::LoopNoId, 1},
+    {kwcode::BoundaryPrescribedMotionEdgeUvw, kwcode::BoundaryPrescribedMotionSetPointUvw, Via::Special, 0, &Args::id, &KwdSubsys::ReadPrescribedBoundaryData},
+    {kwcode::BoundaryRadiationEnclosure, kwcode::BoundaryRadiationEnclosure, Via::TwoLoop},
+    {kwcode::BoundaryThermalBulknode, kwcode::BoundaryThermalBulknode, Via::Layout, 0, nullptr, nullptr, "ReadThermalBulknodeBoundaryData"},
+    {kwcode::BoundaryThermalWeld, kwcode::BoundaryThermalWeldTrajectory, Via::Layout, 0, nullptr, nullptr, "ReadThermalWeldBoundaryData"},
+    {kwcode::BoundarySpcSymmetryPlane, kwcode::BoundarySpcSymmetryPlane, Via::GeneralWithId},
+    {kwcode::BoundaryCoupled, kwcode::BoundaryCoupled, Via::GeneralWithId},
+    {kwcode::BoundaryPzepot, kwcode::BoundaryPzepot, Via::GeneralWithId},
 };
 
 // The OFFSET1, OFFSET2, LRB, NODE1, NODE2 card of the prescribed motions.

@@ -3,6 +3,7 @@
 // reader, which the generic reader of their layout stands in for.
 #include "reader/core/subsys.h"
 #include "reader/core/routes.h"
+#include "schema/kinds.h"
 #include "schema/kwdtables.h"
 
 using namespace kwdreader;
@@ -10,26 +11,26 @@ using namespace kwdreader;
 namespace kwdreader {
 namespace {
 const Route kRows[] = {
-    {1273005, 1273008, Via::LoopNoId, 0},
-    {1273013, 1273016, Via::LoopNoId, 0},
-    {1273019, 1273019, Via::LoopNoId, 0},
-    {1273021, 1273036, Via::LoopNoId, 0},
-    {1273039, 1273043, Via::LoopNoId, 0},
+    {kwcode::CeseBoundaryAxisymmetricMsurf, kwcode::CeseBoundaryAxisymmetricSet, Via::LoopNoId, 0},
+    {kwcode::CeseBoundaryConjHeatMsurf, kwcode::CeseBoundaryConjHeatSegment, Via::LoopNoId, 0},
+    {kwcode::CeseBoundaryCyclicSegment, kwcode::CeseBoundaryCyclicSegment, Via::LoopNoId, 0},
+    {kwcode::CeseBoundaryFsiPart, kwcode::CeseBoundarySlidingSet, Via::LoopNoId, 0},
+    {kwcode::CeseBoundarySolidWallMsurf, kwcode::CeseBoundarySolidWallSegment, Via::LoopNoId, 0},
     // Its two cards describe one wall segment: they repeat together.
-    {1273044, 1273044, Via::LoopNoId2, 0},
-    {1273045, 1273046, Via::LoopNoId, 0},
-    {1273048, 1273049, Via::LoopNoId, 0},
-    {1273056, 1273056, Via::LoopNoId, 0},
-    {1273058, 1273058, Via::LoopNoId, 0},
-    {1273101, 1273102, Via::LoopNoId, 0},
+    {kwcode::CeseBoundarySolidWallSegmentRotate, kwcode::CeseBoundarySolidWallSegmentRotate, Via::LoopNoId2, 0},
+    {kwcode::CeseBoundarySolidWallSet, kwcode::CeseBoundarySolidWallSetRotate, Via::LoopNoId, 0},
+    {kwcode::CeseSurfaceMechssidD3plot, kwcode::CeseSurfaceMechvarsD3plot, Via::LoopNoId, 0},
+    {kwcode::CeseDefinePoint, kwcode::CeseDefinePoint, Via::LoopNoId, 0},
+    {kwcode::CeseFsiExclude, kwcode::CeseFsiExclude, Via::LoopNoId, 0},
+    {kwcode::CeseInitialElement, kwcode::CeseInitialSet, Via::LoopNoId, 0},
     // An equation of state is referred to by its id: the id field names the entity.
-    {1275001, 1275001, Via::LoopWithId, 0},
-    {1273047, 1273047, Via::LoopNoId, 1},
-    {1273050, 1273051, Via::LoopNoId, 1},
-    {1273053, 1273054, Via::LoopNoId, 1},
-    {1273104, 1273104, Via::LoopNoId, 2},
+    {kwcode::CeseEosCavHomogEquilib, kwcode::CeseEosCavHomogEquilib, Via::LoopWithId, 0},
+    {kwcode::CeseChemistryD3plot, kwcode::CeseChemistryD3plot, Via::LoopNoId, 1},
+    {kwcode::CeseDatabaseElout, kwcode::CeseDatabaseFluxavg, Via::LoopNoId, 1},
+    {kwcode::CeseDatabasePointout, kwcode::CeseDatabaseSsetdrag, Via::LoopNoId, 1},
+    {kwcode::CeseInitialChemistryElement, kwcode::CeseInitialChemistryElement, Via::LoopNoId, 2},
     // Surface id, curve and scale cards belong to one surface: the three repeat together.
-    {KindFirst(1274), KindLast(1274), Via::LoopNoId2, 0},
+    {KindFirst(kind::CeseBoundaryPrescrebed), KindLast(kind::CeseBoundaryPrescrebed), Via::LoopNoId2, 0},
 };
 }  // namespace
 const Routes kCeseRoutes = {"CESE", kRows, static_cast<int>(std::size(kRows)),

@@ -1,6 +1,7 @@
 // KwdSubsys: the *CHEMISTRY and *STOCHASTIC group readers.
 #include "reader/core/subsys.h"
 #include "reader/core/routes.h"
+#include "schema/kinds.h"
 #include "schema/kwdtables.h"
 
 using namespace kwdreader;
@@ -8,15 +9,15 @@ using namespace kwdreader;
 namespace kwdreader {
 namespace {
 const Route kChemistryRows[] = {
-    {1311001, 1311002, Via::LoopNoId, 2},
-    {1313001, 1313001, Via::LoopNoId, 2},
+    {kwcode::ChemistryControl0d, kwcode::ChemistryControlInflator, Via::LoopNoId, 2},
+    {kwcode::ChemistryControl1d, kwcode::ChemistryControl1d, Via::LoopNoId, 2},
     // No title card for these, whatever the keyword line holds.
-    {1314001, 1314001, Via::GeneralWithId},
-    {1317001, 1319001, Via::GeneralWithId},
-    {1321001, 1321001, Via::GeneralWithId},
-    {1315001, 1315001, Via::LoopWithId, 1, &Args::title},
-    {1320001, 1320001, Via::LoopWithId, 1, &Args::title},
-    {1322001, 1322001, Via::OptionalWithId, 0, &Args::title},
+    {kwcode::ChemistryControlBlast1d, kwcode::ChemistryControlBlast1d, Via::GeneralWithId},
+    {kwcode::ChemistryControlZnd, kwcode::ChemistryControlPyrptechnic, Via::GeneralWithId},
+    {kwcode::ChemistryDetInitiation, kwcode::ChemistryDetInitiation, Via::GeneralWithId},
+    {kwcode::ChemistryControlCsp, kwcode::ChemistryControlCsp, Via::LoopWithId, 1, &Args::title},
+    {kwcode::ChemistryComposition, kwcode::ChemistryComposition, Via::LoopWithId, 1, &Args::title},
+    {kwcode::ChemistryInflatorProperties, kwcode::ChemistryInflatorProperties, Via::OptionalWithId, 0, &Args::title},
 };
 }  // namespace
 // BATTERY, CONTROL_FULL, CONTROL_TBX, MODEL and PATH.

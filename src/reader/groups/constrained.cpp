@@ -7,6 +7,7 @@
 
 #include "reader/core/subsys.h"
 #include "reader/core/routes.h"
+#include "schema/kinds.h"
 #include "schema/kwdtables.h"
 
 using namespace kwdreader;
@@ -15,32 +16,32 @@ namespace kwdreader {
 namespace {
 
 const Route kRows[] = {
-    {1046001, 1046028, Via::Special, 0, &Args::id, &KwdSubsys::ReadHarbexConstrainedJoint},
-    {1051001, 1051016, Via::Special, 0, &Args::id, &KwdSubsys::ReadNodalRigidBodyData},
-    {1067001, 1067006, Via::Special, 0, &Args::id, &KwdSubsys::ReadHarbexConstrainedBeamInSolid},
+    {kwcode::ConstrainedJointConstantVelocity, kwcode::ConstrainedJointCoorUniversal, Via::Special, 0, &Args::id, &KwdSubsys::ReadHarbexConstrainedJoint},
+    {kwcode::ConstrainedNodalRigidBody, kwcode::ConstrainedNodalRigidBodySpcInertiaOverrideThermal, Via::Special, 0, &Args::id, &KwdSubsys::ReadNodalRigidBodyData},
+    {kwcode::ConstrainedBeamInSolid, kwcode::ConstrainedSolidInSolidPenalty, Via::Special, 0, &Args::id, &KwdSubsys::ReadHarbexConstrainedBeamInSolid},
     // An id and heading card that the deck carries only under _ID (or _TITLE).
-    {1047001, 1047004, Via::GeneralTitle, 0, &Args::id, nullptr, "ReadHarbexConstrainedJointStiffness"},
-    {1049001, 1049002, Via::IdCard, 0, &Args::id, nullptr, "ReadConstrainedInSolidData"},
-    {1042002, 1042003, Via::IdCard, 0, &Args::id, nullptr, "ReadConstrainedGweldCrossFilletData"},
-    {1060001, 1060001, Via::IdCard, 0, &Args::id, nullptr, "ReadConstrainedLocaldData"},
-    {1042001, 1042005, Via::IdCard, 0, &Args::id},
-    {1052001, 1052001, Via::IdCard, 0, &Args::id},
-    {1054001, 1054001, Via::IdCard, 0, &Args::id},
-    {1056001, 1056002, Via::IdCard, 0, &Args::id},
-    {1045001, 1045001, Via::GeneralNoId, 0, nullptr, nullptr, "ReadHarbexCnstInterpolationSpotweld"},
-    {1050001, 1050002, Via::LoopNoId, 1, nullptr, nullptr, "ReadHarbexConstrainedLinear"},
-    {1066001, 1066001, Via::Layout, 0, nullptr, nullptr, "ReadConstrainedMultipleGlobalData"},
-    {1062001, 1062001, Via::OptionalNoId},
-    {1064001, 1064002, Via::GeneralWithId},
-    {1059001, 1059001, Via::GeneralWithId},
-    {1044001, 1044002, Via::LoopWithId, 1},
-    {1048001, 1048001, Via::LoopWithId, 1},
-    {1061001, 1061001, Via::LoopWithId, 1},
-    {1068004, 1068005, Via::LoopNoId, 1},
-    {1069000, 1069000, Via::LoopNoId2, 1},
-    {1069003, 1069003, Via::LoopNoId2, 1},
-    {1069001, 1069002, Via::LoopNoId2, 2},
-    {1069004, 1069005, Via::LoopNoId2, 2},
+    {kwcode::ConstrainedJointStiffnessCylindrical, kwcode::ConstrainedJointStiffnessTranslational, Via::GeneralTitle, 0, &Args::id, nullptr, "ReadHarbexConstrainedJointStiffness"},
+    {kwcode::ConstrainedLagrangeInSolid, kwcode::ConstrainedLagrangeInSolidEdge, Via::IdCard, 0, &Args::id, nullptr, "ReadConstrainedInSolidData"},
+    {kwcode::ConstrainedGeneralizedWeldCombined, kwcode::ConstrainedGeneralizedWeldCrossFillet, Via::IdCard, 0, &Args::id, nullptr, "ReadConstrainedGweldCrossFilletData"},
+    {kwcode::ConstrainedLocal, kwcode::ConstrainedLocal, Via::IdCard, 0, &Args::id, nullptr, "ReadConstrainedLocaldData"},
+    {kwcode::ConstrainedGeneralizedWeldButt, kwcode::ConstrainedGeneralizedWeldSpot, Via::IdCard, 0, &Args::id},
+    {kwcode::ConstrainedNodeSet, kwcode::ConstrainedNodeSet, Via::IdCard, 0, &Args::id},
+    {kwcode::ConstrainedRivet, kwcode::ConstrainedRivet, Via::IdCard, 0, &Args::id},
+    {kwcode::ConstrainedSpotweld, kwcode::ConstrainedSpotweldFilteredForce, Via::IdCard, 0, &Args::id},
+    {kwcode::ConstrainedInterpolationSpotweld, kwcode::ConstrainedInterpolationSpotweld, Via::GeneralNoId, 0, nullptr, nullptr, "ReadHarbexCnstInterpolationSpotweld"},
+    {kwcode::ConstrainedLinearGlobal, kwcode::ConstrainedLinearLocal, Via::LoopNoId, 1, nullptr, nullptr, "ReadHarbexConstrainedLinear"},
+    {kwcode::ConstrainedMultipleGlobal, kwcode::ConstrainedMultipleGlobal, Via::Layout, 0, nullptr, nullptr, "ReadConstrainedMultipleGlobalData"},
+    {kwcode::ConstrainedSpr2, kwcode::ConstrainedSpr2, Via::OptionalNoId},
+    {kwcode::ConstrainedCoordinate, kwcode::ConstrainedCoordinateLocal, Via::GeneralWithId},
+    {kwcode::ConstrainedPoints, kwcode::ConstrainedPoints, Via::GeneralWithId},
+    {kwcode::ConstrainedInterpolation, kwcode::ConstrainedInterpolationLocal, Via::LoopWithId, 1},
+    {kwcode::ConstrainedJointUserForce, kwcode::ConstrainedJointUserForce, Via::LoopWithId, 1},
+    {kwcode::ConstrainedSpline, kwcode::ConstrainedSpline, Via::LoopWithId, 1},
+    {kwcode::ConstrainedNodeInterpolation, kwcode::ConstrainedImmersedInSpg, Via::LoopNoId, 1},
+    {kwcode::ConstrainedSoilPile, kwcode::ConstrainedSoilPile, Via::LoopNoId2, 1},
+    {kwcode::ConstrainedSoilPileSet, kwcode::ConstrainedSoilPileSet, Via::LoopNoId2, 1},
+    {kwcode::ConstrainedSoilPileConstants, kwcode::ConstrainedSoilPileCurves, Via::LoopNoId2, 2},
+    {kwcode::ConstrainedSoilPileConstantsSet, kwcode::ConstrainedSoilPileCurvesSet, Via::LoopNoId2, 2},
     // Rows without a reader of their own (*CONSTRAINED_EULER_IN_EULER, RIGID_BODIES_SET and the
     // rest) are read as plain card sets so that their entities are kept.
 };

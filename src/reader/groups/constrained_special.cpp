@@ -11,6 +11,7 @@
 #include "model/model.h"
 #include "reader/core/subsys.h"
 #include "reader/core/internal.h"
+#include "schema/kinds.h"
 #include "schema/kwdtables.h"
 
 using namespace kwdreader;
@@ -22,7 +23,7 @@ namespace {
 constexpr long long kIdHeadingMark = 65536;
 constexpr long long kLocalMark = 256;
 constexpr long long kFailureMark = 32;
-constexpr int kNodeSetKind = 1184;
+constexpr int kNodeSetKind = kind::SetNode;
 constexpr long long kBondCardAxfor = 999;
 
 }  // namespace
@@ -107,7 +108,7 @@ int KwdSubsys::ReadHarbexConstrainedBeamInSolid(const GroupArgs& a) {
     const SUBKEYWORD* row = a.row;
     const int kind = a.kind;
     const std::string options = a.options ? a.options : "";
-    const bool beam = a.opcode <= 1067002;
+    const bool beam = a.opcode <= kwcode::ConstrainedBeamInSolidPenalty;
     m_model->SetIdUpdateFlag(0);
     long long next = m_model->GetKindLargestID(kind) + 1;
     const KEYWORD_DATA& idCard = row->cards[0];

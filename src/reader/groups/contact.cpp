@@ -13,6 +13,7 @@
 #include "reader/core/subsys.h"
 #include "reader/core/internal.h"
 #include "reader/core/routes.h"
+#include "schema/kinds.h"
 #include "schema/kwdtables.h"
 
 using namespace kwdreader;
@@ -21,13 +22,13 @@ namespace kwdreader {
 namespace {
 
 const Route kRows[] = {
-    {KindFirst(961), KindLast(961), Via::Special, 0, nullptr, &KwdSubsys::ReadContactData},
-    {KindFirst(953), KindLast(953), Via::GeneralTitle, 0, &Args::id, nullptr, "ReadContact2DData"},
-    {KindFirst(954), KindLast(954), Via::GeneralNoId, 0, nullptr, nullptr, "ReadContactAddWear"},
-    {KindFirst(957), KindLast(957), Via::LoopWithId, 1, &Args::id},
-    {KindFirst(962), KindLast(962), Via::LoopWithId, 1, &Args::id},
-    {KindFirst(960), KindLast(960), Via::GeneralWithId},
-    {KindFirst(963), KindLast(964), Via::IdCard, 0, &Args::id},
+    {KindFirst(kind::Contact), KindLast(kind::Contact), Via::Special, 0, nullptr, &KwdSubsys::ReadContactData},
+    {KindFirst(kind::Contact2d), KindLast(kind::Contact2d), Via::GeneralTitle, 0, &Args::id, nullptr, "ReadContact2DData"},
+    {KindFirst(kind::ContactAddWear), KindLast(kind::ContactAddWear), Via::GeneralNoId, 0, nullptr, nullptr, "ReadContactAddWear"},
+    {KindFirst(kind::ContactExclude), KindLast(kind::ContactExclude), Via::LoopWithId, 1, &Args::id},
+    {KindFirst(kind::ContactCoupling), KindLast(kind::ContactCoupling), Via::LoopWithId, 1, &Args::id},
+    {KindFirst(kind::ContactRigidsurface), KindLast(kind::ContactRigidsurface), Via::GeneralWithId},
+    {KindFirst(kind::ContactGuidedCable), KindLast(kind::ContactNurbs), Via::IdCard, 0, &Args::id},
 };
 
 }  // namespace
@@ -49,7 +50,7 @@ int KwdSubsys::ReadHarbexContact(char* options) {
         return status;
     if (friction) a.thermal = 2;
     // The automatic 2D forms have THERMAL rows of their own, which carry the thermal card.
-    if (a.kind == 953 && a.thermal && a.opcode <= 953009 && a.options) {
+    if (a.kind == kind::Contact2d && a.thermal && a.opcode <= kwcode::Contact2dAutomaticTiedOneWay && a.options) {
         std::string thermalText = std::string(a.options) + "_THERMAL";
         m_optionText = thermalText;
         const int row = MatchSubKeyword(&m_optionText[0], contact_group, contact_extra);

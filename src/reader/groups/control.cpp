@@ -13,18 +13,19 @@
 #include "reader/core/subsys.h"
 #include "reader/core/internal.h"
 #include "reader/core/routes.h"
+#include "schema/kinds.h"
 #include "schema/kwdtables.h"
 
 using namespace kwdreader;
 
 namespace {
 
-constexpr int kControlKind = 920;
-constexpr int kSubcycle = 920153;
-constexpr int kDiscreteElement = 920020;
-constexpr int kSegmentsInAleCoupling = 920141;
-constexpr int kImplicitAutoFirst = 920040;  // IMPLICIT_AUTO and its _DYN, _SPR forms
-constexpr int kImplicitAutoLast = 920042;
+constexpr int kControlKind = kind::Control;
+constexpr int kSubcycle = kwcode::ControlSubcycle;
+constexpr int kDiscreteElement = kwcode::ControlDiscreteElement;
+constexpr int kSegmentsInAleCoupling = kwcode::ControlSegmentsInAleCoupling;
+constexpr int kImplicitAutoFirst = kwcode::ControlImplicitAuto;  // IMPLICIT_AUTO and its _DYN, _SPR forms
+constexpr int kImplicitAutoLast = kwcode::ControlImplicitAutoSpr;
 
 inline bool CardHasFields(const KEYWORD_DATA& card) { return card.fields && card.nfield > 0; }
 
@@ -36,52 +37,52 @@ namespace {
 const Route kControlRows[] = {
     // Readers whose cards depend on values of an earlier card; until each is there the
     // variant is read as its layout tables say.
-    {920006, 920006, Via::Layout, 0, nullptr, nullptr, "ReadCRAdaptive"},
-    {920021, 920021, Via::Special, 0, nullptr, &KwdSubsys::ReadCRDynamicRelaxation},
-    {920045, 920047, Via::Layout, 0, nullptr, nullptr, "ReadCRImplicitDynamics"},
-    {920048, 920048, Via::Layout, 0, nullptr, nullptr, "ReadCRImplicitEigenvalue"},
-    {920057, 920057, Via::Layout, 0, nullptr, nullptr, "ReadCRImplicitModalDynamic"},
-    {920063, 920064, Via::Layout, 0, nullptr, nullptr, "ReadCRImplicitModes"},
-    {920066, 920066, Via::Layout, 0, nullptr, nullptr, "ReadCRImplicitResidualVector"},
-    {920068, 920070, Via::Layout, 0, nullptr, nullptr, "ReadCRImplicitSolution"},
-    {920112, 920112, Via::Layout, 0, nullptr, nullptr, "ReadControlMPPDecoTrans"},
-    {920160, 920160, Via::Layout, 0, nullptr, nullptr, "ReadControlThermalSolver"},
-    {920197, 920197, Via::Layout, 0, nullptr, nullptr, "ReadControlFormingTipping"},
-    {921001, 921001, Via::Layout, 0, nullptr, nullptr, "ReadControlFormingParaRead"},
+    {kwcode::ControlAdaptive, kwcode::ControlAdaptive, Via::Layout, 0, nullptr, nullptr, "ReadCRAdaptive"},
+    {kwcode::ControlDynamicRelaxation, kwcode::ControlDynamicRelaxation, Via::Special, 0, nullptr, &KwdSubsys::ReadCRDynamicRelaxation},
+    {kwcode::ControlImplicitDynamics, kwcode::ControlImplicitDynamicsSpr, Via::Layout, 0, nullptr, nullptr, "ReadCRImplicitDynamics"},
+    {kwcode::ControlImplicitEigenvalue, kwcode::ControlImplicitEigenvalue, Via::Layout, 0, nullptr, nullptr, "ReadCRImplicitEigenvalue"},
+    {kwcode::ControlImplicitModalDynamic, kwcode::ControlImplicitModalDynamic, Via::Layout, 0, nullptr, nullptr, "ReadCRImplicitModalDynamic"},
+    {kwcode::ControlImplicitModes, kwcode::ControlImplicitModesBinary, Via::Layout, 0, nullptr, nullptr, "ReadCRImplicitModes"},
+    {kwcode::ControlImplicitResidualVector, kwcode::ControlImplicitResidualVector, Via::Layout, 0, nullptr, nullptr, "ReadCRImplicitResidualVector"},
+    {kwcode::ControlImplicitSolution, kwcode::ControlImplicitSolutionSpr, Via::Layout, 0, nullptr, nullptr, "ReadCRImplicitSolution"},
+    {kwcode::ControlMppDecompositionTransformation, kwcode::ControlMppDecompositionTransformation, Via::Layout, 0, nullptr, nullptr, "ReadControlMPPDecoTrans"},
+    {kwcode::ControlThermalSolver, kwcode::ControlThermalSolver, Via::Layout, 0, nullptr, nullptr, "ReadControlThermalSolver"},
+    {kwcode::ControlFormingTipping, kwcode::ControlFormingTipping, Via::Layout, 0, nullptr, nullptr, "ReadControlFormingTipping"},
+    {kwcode::ControlFormingParameterRead, kwcode::ControlFormingParameterRead, Via::Layout, 0, nullptr, nullptr, "ReadControlFormingParaRead"},
     // Trailing cards that may be left out.
-    {920015, 920015, Via::Special, 0, nullptr, &KwdSubsys::ReadControlOptionalCardData},
-    {920020, 920020, Via::Special, 0, nullptr, &KwdSubsys::ReadControlOptionalCardData},
-    {920036, 920036, Via::Special, 0, nullptr, &KwdSubsys::ReadControlOptionalCardData},
-    {920071, 920073, Via::Special, 0, nullptr, &KwdSubsys::ReadControlOptionalCardData},
-    {920125, 920125, Via::Special, 0, nullptr, &KwdSubsys::ReadControlOptionalCardData},
-    {920138, 920138, Via::Special, 0, nullptr, &KwdSubsys::ReadControlOptionalCardData},
-    {920142, 920143, Via::Special, 0, nullptr, &KwdSubsys::ReadControlOptionalCardData},
-    {920145, 920145, Via::Special, 0, nullptr, &KwdSubsys::ReadControlOptionalCardData},
-    {920148, 920148, Via::Special, 0, nullptr, &KwdSubsys::ReadControlOptionalCardData},
-    {920158, 920158, Via::Special, 0, nullptr, &KwdSubsys::ReadControlOptionalCardData},
-    {920162, 920162, Via::Special, 0, nullptr, &KwdSubsys::ReadControlOptionalCardData},
+    {kwcode::ControlContact, kwcode::ControlContact, Via::Special, 0, nullptr, &KwdSubsys::ReadControlOptionalCardData},
+    {kwcode::ControlDiscreteElement, kwcode::ControlDiscreteElement, Via::Special, 0, nullptr, &KwdSubsys::ReadControlOptionalCardData},
+    {kwcode::ControlEosUserLibrary, kwcode::ControlEosUserLibrary, Via::Special, 0, nullptr, &KwdSubsys::ReadControlOptionalCardData},
+    {kwcode::ControlImplicitSolver, kwcode::ControlImplicitSolverSpr, Via::Special, 0, nullptr, &KwdSubsys::ReadControlOptionalCardData},
+    {kwcode::ControlOutput, kwcode::ControlOutput, Via::Special, 0, nullptr, &KwdSubsys::ReadControlOptionalCardData},
+    {kwcode::ControlRemeshingEfg, kwcode::ControlRemeshingEfg, Via::Special, 0, nullptr, &KwdSubsys::ReadControlOptionalCardData},
+    {kwcode::ControlShell, kwcode::ControlSolid, Via::Special, 0, nullptr, &KwdSubsys::ReadControlOptionalCardData},
+    {kwcode::ControlSph, kwcode::ControlSph, Via::Special, 0, nullptr, &KwdSubsys::ReadControlOptionalCardData},
+    {kwcode::ControlStagedConstruction, kwcode::ControlStagedConstruction, Via::Special, 0, nullptr, &KwdSubsys::ReadControlOptionalCardData},
+    {kwcode::ControlThermalForming, kwcode::ControlThermalForming, Via::Special, 0, nullptr, &KwdSubsys::ReadControlOptionalCardData},
+    {kwcode::ControlTimestep, kwcode::ControlTimestep, Via::Special, 0, nullptr, &KwdSubsys::ReadControlOptionalCardData},
     // One record of the keyword's cards, a group of them repeated.
-    {920012, 920012, Via::LoopBySubkind},
-    {920039, 920039, Via::LoopBySubkind},
-    {920059, 920062, Via::LoopBySubkind},
-    {920085, 920085, Via::LoopBySubkind},
-    {920122, 920122, Via::LoopBySubkind},
-    {920139, 920139, Via::LoopBySubkind},
-    {920166, 920170, Via::LoopBySubkind},
-    {920177, 920177, Via::LoopBySubkind},
-    {920185, 920185, Via::LoopBySubkind},
-    {920187, 920187, Via::LoopBySubkind},
-    {920194, 920194, Via::LoopBySubkind},
-    {920196, 920196, Via::LoopBySubkind},
-    {920198, 920198, Via::LoopBySubkind},
-    {920202, 920202, Via::LoopBySubkind},
-    {920055, 920055, Via::LoopBySubkind, 1},
-    {920067, 920067, Via::LoopBySubkind, 1},
-    {920081, 920081, Via::LoopBySubkind, 1},
-    {922001, 922001, Via::GeneralNoId},
-    {922005, 922005, Via::GeneralNoId},
-    {922007, 922007, Via::GeneralNoId},
-    {923001, 923001, Via::GeneralNoId},
+    {kwcode::ControlCheckShell, kwcode::ControlCheckShell, Via::LoopBySubkind},
+    {kwcode::Control2dRemeshingRegion, kwcode::Control2dRemeshingRegion, Via::LoopBySubkind},
+    {kwcode::ControlImplicitModalDynamicDampingSpecific, kwcode::ControlImplicitModalDynamicModeGenerate, Via::LoopBySubkind},
+    {kwcode::ControlMppDecompositionArrangeParts, kwcode::ControlMppDecompositionArrangeParts, Via::LoopBySubkind},
+    {kwcode::ControlMppPfile, kwcode::ControlMppPfile, Via::LoopBySubkind},
+    {kwcode::ControlRequireRevision, kwcode::ControlRequireRevision, Via::LoopBySubkind},
+    {kwcode::ControlFormingAutoNet, kwcode::ControlFormingAutopositionParameterSetPositive, Via::LoopBySubkind},
+    {kwcode::ControlFormingOnestep, kwcode::ControlFormingOnestep, Via::LoopBySubkind},
+    {kwcode::ControlFormingOutput, kwcode::ControlFormingOutput, Via::LoopBySubkind},
+    {kwcode::ControlFormingPosition, kwcode::ControlFormingPosition, Via::LoopBySubkind},
+    {kwcode::ControlFormingStoning, kwcode::ControlFormingStoning, Via::LoopBySubkind},
+    {kwcode::ControlFormingTemplate, kwcode::ControlFormingTemplate, Via::LoopBySubkind},
+    {kwcode::ControlFormingTravel, kwcode::ControlFormingTravel, Via::LoopBySubkind},
+    {kwcode::ControlFormingUser, kwcode::ControlFormingUser, Via::LoopBySubkind},
+    {kwcode::ControlImplicitInertiaRelief, kwcode::ControlImplicitInertiaRelief, Via::LoopBySubkind, 1},
+    {kwcode::ControlImplicitRotationalDynamics, kwcode::ControlImplicitRotationalDynamics, Via::LoopBySubkind, 1},
+    {kwcode::ControlOvda, kwcode::ControlOvda, Via::LoopBySubkind, 1},
+    {kwcode::ControlExplicitThermalInitial, kwcode::ControlExplicitThermalInitial, Via::GeneralNoId},
+    {kwcode::ControlExplicitThermalOutput, kwcode::ControlExplicitThermalOutput, Via::GeneralNoId},
+    {kwcode::ControlExplicitThermalSolver, kwcode::ControlExplicitThermalSolver, Via::GeneralNoId},
+    {kwcode::ControlFormingInitialThickness, kwcode::ControlFormingInitialThickness, Via::GeneralNoId},
 };
 
 }  // namespace

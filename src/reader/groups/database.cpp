@@ -5,6 +5,7 @@
 #include "reader/core/subsys.h"
 #include "reader/core/internal.h"
 #include "reader/core/routes.h"
+#include "schema/kinds.h"
 #include "schema/kwdtables.h"
 
 using namespace kwdreader;
@@ -13,32 +14,32 @@ namespace kwdreader {
 namespace {
 
 const Route kRows[] = {
-    {926051, 926053, Via::OptionalNoId},
-    {926059, 926059, Via::OptionalNoId},
-    {926072, 926072, Via::OptionalNoId},
-    {926073, 926073, Via::LoopNoId},
-    {926152, 926152, Via::LoopNoId},
-    {926155, 926155, Via::LoopNoId},
-    {926157, 926157, Via::LoopNoId},
-    {926166, 926166, Via::LoopNoId},
-    {926168, 926168, Via::LoopNoId},
-    {937005, 937005, Via::Layout, 0, nullptr, nullptr, "ReadDataBaseHistoryNodeLocalID"},
-    {934001, 935003, Via::LoopNoId},
-    {937001, 937002, Via::LoopNoId},
-    {937004, 937004, Via::LoopNoId},
-    {937006, 937007, Via::LoopNoId},
-    {938001, 942006, Via::LoopNoId},
-    {926093, 926093, Via::LoopNoId, 1},
-    {926160, 926160, Via::LoopNoId, 1},
-    {926171, 926171, Via::LoopNoId, 1},
-    {926173, 926173, Via::LoopNoId, 1},
-    {944001, 944002, Via::LoopNoId, 1},
-    {947005, 947005, Via::LoopNoId, 1},
-    {948001, 948001, Via::LoopNoId, 1},
-    {947004, 947004, Via::LoopNoId, 2},
-    {926095, 926095, Via::Layout, 0, nullptr, nullptr, "ReadDataBaseAleOperationData"},
+    {kwcode::DatabaseBinaryD3dump, kwcode::DatabaseBinaryD3plot, Via::OptionalNoId},
+    {kwcode::DatabaseBinaryIntfor, kwcode::DatabaseBinaryIntfor, Via::OptionalNoId},
+    {kwcode::DatabaseExtentIntfor, kwcode::DatabaseExtentIntfor, Via::OptionalNoId},
+    {kwcode::DatabaseFatxml, kwcode::DatabaseFatxml, Via::LoopNoId},
+    {kwcode::DatabaseFrequencyAsciiNodoutSsdSubcase, kwcode::DatabaseFrequencyAsciiNodoutSsdSubcase, Via::LoopNoId},
+    {kwcode::DatabaseFrequencyAsciiEloutSsdSubcase, kwcode::DatabaseFrequencyAsciiEloutSsdSubcase, Via::LoopNoId},
+    {kwcode::DatabaseFrequencyAsciiNodforSsdSubcase, kwcode::DatabaseFrequencyAsciiNodforSsdSubcase, Via::LoopNoId},
+    {kwcode::DatabaseFrequencyBinaryD3psdSummation, kwcode::DatabaseFrequencyBinaryD3psdSummation, Via::LoopNoId},
+    {kwcode::DatabaseFrequencyBinaryD3rmsSummation, kwcode::DatabaseFrequencyBinaryD3rmsSummation, Via::LoopNoId},
+    {kwcode::DatabaseHistoryNodeLocalId, kwcode::DatabaseHistoryNodeLocalId, Via::Layout, 0, nullptr, nullptr, "ReadDataBaseHistoryNodeLocalID"},
+    {kwcode::DatabaseHistoryBeam, kwcode::DatabaseHistoryDiscreteSet, Via::LoopNoId},
+    {kwcode::DatabaseHistoryNode, kwcode::DatabaseHistoryNodeId, Via::LoopNoId},
+    {kwcode::DatabaseHistoryNodeLocal, kwcode::DatabaseHistoryNodeLocal, Via::LoopNoId},
+    {kwcode::DatabaseHistoryNodeSet, kwcode::DatabaseHistoryNodeSetLocal, Via::LoopNoId},
+    {kwcode::DatabaseHistoryShell, kwcode::DatabaseHistorySeatbeltRetractorId, Via::LoopNoId},
+    {kwcode::DatabaseAle, kwcode::DatabaseAle, Via::LoopNoId, 1},
+    {kwcode::DatabaseFrequencyBinaryD3acc, kwcode::DatabaseFrequencyBinaryD3acc, Via::LoopNoId, 1},
+    {kwcode::DatabaseFrequencyBinaryD3ssdSubcase, kwcode::DatabaseFrequencyBinaryD3ssdSubcase, Via::LoopNoId, 1},
+    {kwcode::DatabasePblastSensor, kwcode::DatabasePblastSensor, Via::LoopNoId, 1},
+    {kwcode::DatabaseFsi, kwcode::DatabaseFsiSensor, Via::LoopNoId, 1},
+    {kwcode::DatabaseTracerGenerate, kwcode::DatabaseTracerGenerate, Via::LoopNoId, 1},
+    {kwcode::DatabaseCpmSensor, kwcode::DatabaseCpmSensor, Via::LoopNoId, 1},
+    {kwcode::DatabaseTracerGeneral, kwcode::DatabaseTracerGeneral, Via::LoopNoId, 2},
+    {kwcode::DatabaseAleOperation, kwcode::DatabaseAleOperation, Via::Layout, 0, nullptr, nullptr, "ReadDataBaseAleOperationData"},
     // The CSID and TITLE card of a cross section stands in the deck only under "_ID".
-    {928001, 928002, Via::IdCard, 0, &Args::id, nullptr, "ReadDataBaseCrossSectionData"},
+    {kwcode::DatabaseCrossSectionPlane, kwcode::DatabaseCrossSectionSet, Via::IdCard, 0, &Args::id, nullptr, "ReadDataBaseCrossSectionData"},
 };
 
 // Variants of their own whose "_ID" is part of the option text.

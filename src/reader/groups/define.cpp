@@ -9,6 +9,7 @@
 #include "model/model.h"
 #include "reader/core/subsys.h"
 #include "reader/core/internal.h"
+#include "schema/kinds.h"
 #include "schema/kwdtables.h"
 
 using namespace kwdreader;
@@ -16,7 +17,7 @@ using namespace kwdreader;
 namespace {
 
 constexpr const char* kGroup = "DEFINE";
-constexpr int kFunction = 1003001;
+constexpr int kFunction = kwcode::DefineFunction;
 
 using DefineReader = int (KwdSubsys::*)(const SUBKEYWORD*, char*, int, int, int);
 
@@ -27,39 +28,39 @@ struct SpecialRow {
 };
 
 const SpecialRow kSpecialRows[] = {
-    {1007001, 1007009, &KwdSubsys::ReadDefineTable},
-    {1007010, 1007010, &KwdSubsys::ReadDefineTableCompact},
-    {1007011, 1007011, &KwdSubsys::ReadDefineTableMatrix},
-    {1007012, 1007012, &KwdSubsys::ReadDefineCurve},
-    {1007014, 1007018, &KwdSubsys::ReadDefineCurve},
-    {1007021, 1007024, &KwdSubsys::ReadDefineCurve},
-    {1007019, 1007019, &KwdSubsys::ReadDefineCurveTrim},
-    {1007025, 1007027, &KwdSubsys::ReadDefineCurveTrim},
-    {1007028, 1007028, &KwdSubsys::ReadDefineCurveSmooth},
-    {1008001, 1008001, &KwdSubsys::ReadDefineCurveFeedback},
-    {1010001, 1010001, &KwdSubsys::ReadDefineTransformation},
-    {987001, 987003, &KwdSubsys::ReadDefineBox},
-    {987005, 987005, &KwdSubsys::ReadDefineBox},
-    {987007, 987007, &KwdSubsys::ReadDefineBox},
-    {972001, 972001, &KwdSubsys::ReadDefineRegion},
-    {1008005, 1008005, &KwdSubsys::ReadDefinePressureTube},
-    {1018001, 1018001, &KwdSubsys::ReadDefineContactVolume},
-    {992001, 992001, &KwdSubsys::ReadDefineCpmChambers},
-    {976002, 976002, &KwdSubsys::ReadDefineFibers},
-    {1014002, 1014002, &KwdSubsys::ReadDefineFrictionScaling},
-    {996022, 996023, &KwdSubsys::ReadDefineDe2SurfaceCoupling},
-    {1023009, 1023009, &KwdSubsys::ReadDefinedeElementGeneralizeSolid},
-    {996009, 996009, &KwdSubsys::ReadDefinedeDeHbond},
-    {996004, 996004, &KwdSubsys::ReadDefineDeBond},
-    {996006, 996006, &KwdSubsys::ReadDefinedebondOverride},
-    {1000001, 1000001, &KwdSubsys::ReadDefineDeInjectShape},
-    {996012, 996013, &KwdSubsys::ReadDefineDeInjectionEllipse},
-    {983001, 983003, &KwdSubsys::ReadDefineAdaptiveSolidToSph},
-    {980001, 980001, &KwdSubsys::ReadDefineStochasticVariation},
-    {980002, 980002, &KwdSubsys::ReadDefineStochasticVariationProperties},
-    {1004002, 1004002, &KwdSubsys::ReadDefineSphActRegion},
-    {1004001, 1004001, &KwdSubsys::ReadDefineSphToSphCoupling},
-    {1004003, 1004003, &KwdSubsys::ReadDefineSphAmbientDrag},
+    {kwcode::DefineTable, kwcode::DefineTable9d, &KwdSubsys::ReadDefineTable},
+    {kwcode::DefineTableCompact, kwcode::DefineTableCompact, &KwdSubsys::ReadDefineTableCompact},
+    {kwcode::DefineTableMatrix, kwcode::DefineTableMatrix, &KwdSubsys::ReadDefineTableMatrix},
+    {kwcode::DefineCurve, kwcode::DefineCurve, &KwdSubsys::ReadDefineCurve},
+    {kwcode::DefineCurve3858, kwcode::DefineCurveCompensationConstraintEnd, &KwdSubsys::ReadDefineCurve},
+    {kwcode::DefineCurveEntity, kwcode::DefineCurveTriaxialLimitFromFld, &KwdSubsys::ReadDefineCurve},
+    {kwcode::DefineCurveDrawbead, kwcode::DefineCurveDrawbead, &KwdSubsys::ReadDefineCurveTrim},
+    {kwcode::DefineCurveTrim, kwcode::DefineCurveTrim2d, &KwdSubsys::ReadDefineCurveTrim},
+    {kwcode::DefineCurveSmooth, kwcode::DefineCurveSmooth, &KwdSubsys::ReadDefineCurveSmooth},
+    {kwcode::DefineCurveFeedback, kwcode::DefineCurveFeedback, &KwdSubsys::ReadDefineCurveFeedback},
+    {kwcode::DefineTransformation, kwcode::DefineTransformation, &KwdSubsys::ReadDefineTransformation},
+    {kwcode::DefineBox, kwcode::DefineBoxAdaptive, &KwdSubsys::ReadDefineBox},
+    {kwcode::DefineBoxCoarsen, kwcode::DefineBoxCoarsen, &KwdSubsys::ReadDefineBox},
+    {kwcode::DefineBoxDrawbead, kwcode::DefineBoxDrawbead, &KwdSubsys::ReadDefineBox},
+    {kwcode::DefineRegion, kwcode::DefineRegion, &KwdSubsys::ReadDefineRegion},
+    {kwcode::DefinePressureTube, kwcode::DefinePressureTube, &KwdSubsys::ReadDefinePressureTube},
+    {kwcode::DefineContactVolume, kwcode::DefineContactVolume, &KwdSubsys::ReadDefineContactVolume},
+    {kwcode::DefineCpmChamber, kwcode::DefineCpmChamber, &KwdSubsys::ReadDefineCpmChambers},
+    {kwcode::DefineFibers, kwcode::DefineFibers, &KwdSubsys::ReadDefineFibers},
+    {kwcode::DefineFrictionScaling, kwcode::DefineFrictionScaling, &KwdSubsys::ReadDefineFrictionScaling},
+    {kwcode::DefineDeToSurfaceCoupling, kwcode::DefineDeToSurfaceCouplingTransducer, &KwdSubsys::ReadDefineDe2SurfaceCoupling},
+    {kwcode::DefineElementGeneralizedSolid, kwcode::DefineElementGeneralizedSolid, &KwdSubsys::ReadDefinedeElementGeneralizeSolid},
+    {kwcode::DefineDeHbond, kwcode::DefineDeHbond, &KwdSubsys::ReadDefinedeDeHbond},
+    {kwcode::DefineDeBond, kwcode::DefineDeBond, &KwdSubsys::ReadDefineDeBond},
+    {kwcode::DefineDeBondOverride, kwcode::DefineDeBondOverride, &KwdSubsys::ReadDefinedebondOverride},
+    {kwcode::DefineDeInjectShape, kwcode::DefineDeInjectShape, &KwdSubsys::ReadDefineDeInjectShape},
+    {kwcode::DefineDeInjection, kwcode::DefineDeInjectionEllipse, &KwdSubsys::ReadDefineDeInjectionEllipse},
+    {kwcode::DefineAdaptiveSolidToSph, kwcode::DefineSphDeCoupling, &KwdSubsys::ReadDefineAdaptiveSolidToSph},
+    {kwcode::DefineStochasticVariation, kwcode::DefineStochasticVariation, &KwdSubsys::ReadDefineStochasticVariation},
+    {kwcode::DefineStochasticVariationProperties, kwcode::DefineStochasticVariationProperties, &KwdSubsys::ReadDefineStochasticVariationProperties},
+    {kwcode::DefineSphActiveRegion, kwcode::DefineSphActiveRegion, &KwdSubsys::ReadDefineSphActRegion},
+    {kwcode::DefineSphToSphCoupling, kwcode::DefineSphToSphCoupling, &KwdSubsys::ReadDefineSphToSphCoupling},
+    {kwcode::DefineSphAmbientDrag, kwcode::DefineSphAmbientDrag, &KwdSubsys::ReadDefineSphAmbientDrag},
 };
 
 // The generic reader a variant goes to, with its arguments.
@@ -83,43 +84,43 @@ struct GenericRow {
 };
 
 const GenericRow kGenericRows[] = {
-    {971001, kWithId, 0, true},   {976001, kWithId, 0, true},   {978001, kWithId, 0, true},
-    {978002, kWithId, 0, true},   {984001, kWithId, 0, true},   {985001, kWithId, 0, true},
-    {987009, kWithId, 0, true},   {987010, kWithId, 0, true},   {988001, kWithId, 0, true},
-    {989001, kWithId, 0, true},   {990001, kWithId, 0, true},   {993001, kWithId, 0, true},
-    {998001, kWithId, 0, true},   {1006001, kWithId, 0, true},  {1006002, kWithId, 0, true},
-    {1006003, kWithId, 0, true},  {1007020, kWithId, 0, true},  {1007029, kWithId, 0, true},
-    {1009001, kWithId, 0, true},  {1011001, kWithId, 0, true},  {1011002, kWithId, 0, true},
-    {1022001, kWithId, 0, true},
+    {kwcode::DefineFormingSolidSurface, kWithId, 0, true},   {kwcode::DefineFilter, kWithId, 0, true},   {kwcode::DefinePblastAirgeo, kWithId, 0, true},
+    {kwcode::DefinePblastGeometry, kWithId, 0, true},   {kwcode::DefineAlebagBag, kWithId, 0, true},   {kwcode::DefineAlebagHole, kWithId, 0, true},
+    {kwcode::DefineBoxNodesAdaptive, kWithId, 0, true},   {kwcode::DefineBoxSph, kWithId, 0, true},   {kwcode::DefineControlVolume, kWithId, 0, true},
+    {kwcode::DefineControlVolumeFlowArea, kWithId, 0, true},   {kwcode::DefineControlVolumeInteraction, kWithId, 0, true},   {kwcode::DefineCpmGasProperties, kWithId, 0, true},
+    {kwcode::DefineMultiSheetConnectors, kWithId, 0, true},   {kwcode::DefineCoordinateNodes, kWithId, 0, true},  {kwcode::DefineCoordinateSystem, kWithId, 0, true},
+    {kwcode::DefineCoordinateVector, kWithId, 0, true},  {kwcode::DefineCurveDuplicate, kWithId, 0, true},  {kwcode::DefineCurveStress, kWithId, 0, true},
+    {kwcode::DefineSdOrientation, kWithId, 0, true},  {kwcode::DefineVector, kWithId, 0, true},  {kwcode::DefineVectorNodes, kWithId, 0, true},
+    {kwcode::DefineGroundMotion, kWithId, 0, true},
 
-    {969006, kNoId, 0, false},    {975001, kNoId, 0, false},    {975002, kNoId, 0, false},
-    {996001, kNoId, 0, false},    {996025, kNoId, 0, false},    {1023001, kNoId, 0, false},
-    {1023002, kNoId, 0, false},   {1023003, kNoId, 0, false},   {1023004, kNoId, 0, false},
-    {1023005, kNoId, 0, false},   {1023006, kNoId, 0, false},   {1023007, kNoId, 0, false},
-    {1023008, kNoId, 0, false},   {1024001, kNoId, 0, false},
+    {kwcode::DefineSetAdaptive, kNoId, 0, false},    {kwcode::DefineStochasticElementSolidVariaton, kNoId, 0, false},    {kwcode::DefineStochasticElementShellVariaton, kNoId, 0, false},
+    {kwcode::DefineDeActiveRegion, kNoId, 0, false},    {kwcode::DefineFrictionOrientation, kNoId, 0, false},    {kwcode::DefineElementDeathSolid, kNoId, 0, false},
+    {kwcode::DefineElementDeathSolidSet, kNoId, 0, false},   {kwcode::DefineElementDeathBeam, kNoId, 0, false},   {kwcode::DefineElementDeathBeamSet, kNoId, 0, false},
+    {kwcode::DefineElementDeathShell, kNoId, 0, false},   {kwcode::DefineElementDeathShellSet, kNoId, 0, false},   {kwcode::DefineElementDeathThickShell, kNoId, 0, false},
+    {kwcode::DefineElementDeathThickShellSet, kNoId, 0, false},   {kwcode::DefineTrimSeedPointCoordinates, kNoId, 0, false},
 
-    {970001, kOptionalWithId, 0, true}, {994001, kOptionalWithId, 0, true},
-    {996005, kOptionalNoId, 0, false},
+    {kwcode::DefineCpmNpdata, kOptionalWithId, 0, true}, {kwcode::DefineCpmVent, kOptionalWithId, 0, true},
+    {kwcode::DefineDeByPart, kOptionalNoId, 0, false},
 
-    {973001, kLoopWithId, 2, false},
-    {1002001, kLoopWithId, 2, true},  {1003002, kLoopWithId, 2, true},  {1020002, kLoopWithId, 2, true},
-    {1020004, kLoopWithId, 2, true},
-    {1003001, kLoopWithId, 1, true},  {1012001, kLoopWithId, 1, true},  {1013001, kLoopWithId, 1, true},
-    {1014001, kLoopWithId, 1, true},  {1014003, kLoopWithId, 1, true},  {1014004, kLoopWithId, 1, true},
-    {1014005, kLoopWithId, 1, true},  {1014006, kLoopWithId, 1, true},  {1014007, kLoopWithId, 1, true},
-    {1014008, kLoopWithId, 1, true},  {1014009, kLoopWithId, 1, true},  {1014010, kLoopWithId, 1, true},
-    {1014011, kLoopWithId, 1, true},  {1014012, kLoopWithId, 1, true},  {1020001, kLoopWithId, 1, true},
-    {1020003, kLoopWithId, 1, true},
+    {kwcode::DefineContactExclusion, kLoopWithId, 2, false},
+    {kwcode::DefineMultiDrawbeadsIges, kLoopWithId, 2, true},  {kwcode::DefineFunctionTabulated, kLoopWithId, 2, true},  {kwcode::DefineSpotweldFailure, kLoopWithId, 2, true},
+    {kwcode::DefineSpotweldFailurePid, kLoopWithId, 2, true},
+    {kwcode::DefineFunction, kLoopWithId, 1, true},  {kwcode::DefineField, kLoopWithId, 1, true},  {kwcode::DefinePointCloud, kLoopWithId, 1, true},
+    {kwcode::DefineFriction, kLoopWithId, 1, true},  {kwcode::DefineFrictionSingleSurface, kLoopWithId, 1, true},  {kwcode::DefineFrictionAirbagSingleSurface, kLoopWithId, 1, true},
+    {kwcode::DefineFrictionAutomaticGeneral, kLoopWithId, 1, true},  {kwcode::DefineFrictionAutomaticSingleSurface, kLoopWithId, 1, true},  {kwcode::DefineFrictionAutomaticSingleSurfaceMortar, kLoopWithId, 1, true},
+    {kwcode::DefineFrictionAutomaticNodesToSurface, kLoopWithId, 1, true},  {kwcode::DefineFrictionAutomaticSurfaceToSurface, kLoopWithId, 1, true},  {kwcode::DefineFrictionAutomaticSurfaceToSurfaceMortar, kLoopWithId, 1, true},
+    {kwcode::DefineFrictionAutomaticOneWaySurfaceToSurface, kLoopWithId, 1, true},  {kwcode::DefineFrictionErodingSingleSurface, kLoopWithId, 1, true},  {kwcode::DefineSpotweldFailureResultants, kLoopWithId, 1, true},
+    {kwcode::DefineSpotweldFailureAdd, kLoopWithId, 1, true},
 
-    {996010, kLoopNoId, 4, false},  {996011, kLoopNoId, 4, false},  {996029, kLoopNoId, 4, false},
-    {996019, kLoopNoId, 2, false},  {1015001, kLoopNoId, 2, false}, {1015002, kLoopNoId, 2, false},
-    {1015003, kLoopNoId, 2, false},
-    {977001, kLoopNoId, 0, false},  {977002, kLoopNoId, 0, false},  {979001, kLoopNoId, 0, false},
-    {996027, kLoopNoId, 0, false},  {997001, kLoopNoId, 0, false},  {1001001, kLoopNoId, 0, false},
-    {1021001, kLoopNoId, 0, false}, {1021002, kLoopNoId, 0, false},
-    {977003, kLoopNoId2, 0, false},
+    {kwcode::DefineDeInjectBonded, kLoopNoId, 4, false},  {kwcode::DefineDeInjectBondedEllipse, kLoopNoId, 4, false},  {kwcode::DefineQuasarCoupling, kLoopNoId, 4, false},
+    {kwcode::DefineDePatternOutput, kLoopNoId, 2, false},  {kwcode::DefineDeathTimesNodes, kLoopNoId, 2, false}, {kwcode::DefineDeathTimesSet, kLoopNoId, 2, false},
+    {kwcode::DefineDeathTimesRigid, kLoopNoId, 2, false},
+    {kwcode::DefineFabricAssemblies, kLoopNoId, 0, false},  {kwcode::DefineMaterialHistories, kLoopNoId, 0, false},  {kwcode::DefineFormingContact, kLoopNoId, 0, false},
+    {kwcode::DefinePartFromLayer, kLoopNoId, 0, false},  {kwcode::DefineMultiscale, kLoopNoId, 0, false},  {kwcode::DefineTargetBoundary, kLoopNoId, 0, false},
+    {kwcode::DefineSpotweldRuptureStress, kLoopNoId, 0, false}, {kwcode::DefineSpotweldMultiscale, kLoopNoId, 0, false},
+    {kwcode::DefineMaterialHistoriesNames, kLoopNoId2, 0, false},
 
-    {974001, kTwoLoop1, 0, true},   {986001, kTwoLoop1, 0, true},   {1017001, kTwoLoop, 0, true},
+    {kwcode::DefineNurbsCurve, kTwoLoop1, 0, true},   {kwcode::DefineAlebagInflator, kTwoLoop1, 0, true},   {kwcode::DefineConnectionPropertiesAdd, kTwoLoop, 0, true},
 };
 
 }  // namespace

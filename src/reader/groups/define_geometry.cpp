@@ -8,13 +8,14 @@
 #include "model/model.h"
 #include "reader/core/subsys.h"
 #include "reader/core/internal.h"
+#include "schema/kinds.h"
 #include "schema/kwdtables.h"
 
 using namespace kwdreader;
 
 namespace {
 
-constexpr int kBoxDrawbead = 987007;
+constexpr int kBoxDrawbead = kwcode::DefineBoxDrawbead;
 
 inline int TextSlots(const KEYWORD_CARD& f) {
     int stored = f.width;

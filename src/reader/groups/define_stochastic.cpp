@@ -8,13 +8,15 @@
 #include "model/model.h"
 #include "reader/core/subsys.h"
 #include "reader/core/internal.h"
+#include "schema/kinds.h"
 #include "schema/kwdtables.h"
 
 using namespace kwdreader;
 
 namespace {
 
-constexpr int kAdaptiveToSph = 983001, kAdaptiveToDes = 983002, kSphDeCoupling = 983003;
+constexpr int kAdaptiveToSph = kwcode::DefineAdaptiveSolidToSph, kAdaptiveToDes = kwcode::DefineAdaptiveSolidToDes,
+              kSphDeCoupling = kwcode::DefineSphDeCoupling;
 
 inline bool InZeroToTwo(long long v) { return v >= 0 && v <= 2; }
 

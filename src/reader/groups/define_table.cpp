@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "schema/kinds.h"
 #include "store/db_file.h"
 #include "model/model.h"
 #include "reader/core/subsys.h"
@@ -25,9 +26,9 @@ using namespace kwdreader;
 namespace {
 
 constexpr const char* kGroup = "DEFINE";
-constexpr int kCurveKind = 1007;
-constexpr int kPlainCurve = 1007012;
-constexpr int kFirstTable = 1007001, kLastTable = 1007009;
+constexpr int kCurveKind = kind::DefineCurve;
+constexpr int kPlainCurve = kwcode::DefineCurve;
+constexpr int kFirstTable = kwcode::DefineTable, kLastTable = kwcode::DefineTable9d;
 constexpr int kFileCurveType = 2;  // TCTYPE of a trim curve read from a file
 
 inline int CardSlots(const KEYWORD_DATA& card) { return KwdUtility::GetKeywordCardSizeIP(card.fields, card.nfield); }

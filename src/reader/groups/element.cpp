@@ -10,6 +10,7 @@
 #include "model/model.h"
 #include "reader/core/subsys.h"
 #include "reader/core/internal.h"
+#include "schema/kinds.h"
 #include "schema/kwdtables.h"
 
 using namespace kwdreader;
@@ -29,25 +30,25 @@ struct ElementRoute {
 
 // Opcodes that no range names are read by the general reader.
 const ElementRoute kElementRoutes[] = {
-    {133001, 133002, ElementForm::kSolid},       {133004, 133005, ElementForm::kSolid},
-    {133007, 133007, ElementForm::kSolid},       {133010, 133012, ElementForm::kSolid},
-    {133016, 133016, ElementForm::kSolid},       {133019, 133019, ElementForm::kSolid},
-    {133021, 133022, ElementForm::kSolid},       {133024, 133024, ElementForm::kSolid},
-    {133027, 133027, ElementForm::kSolid},       {133029, 133030, ElementForm::kSolid},
-    {133032, 133032, ElementForm::kSolid},       {133034, 133034, ElementForm::kSolid},
-    {133036, 133036, ElementForm::kSolid},       {133038, 133038, ElementForm::kSolid},
-    {133040, 133044, ElementForm::kSolid},       {134001, 134003, ElementForm::kShell},
-    {134014, 134021, ElementForm::kShell},       {134004, 134007, ElementForm::kComposite},
-    {134009, 134012, ElementForm::kComposite},   {135003, 135004, ElementForm::kComposite},
-    {136001, 136011, ElementForm::kBeam},        {136017, 136022, ElementForm::kBeam},
-    {138001, 138001, ElementForm::kSph},         {141001, 141002, ElementForm::kMass},
-    {151001, 151002, ElementForm::kMass},        {152001, 152002, ElementForm::kMass},
-    {143001, 143001, ElementForm::kTrim},        {146003, 146004, ElementForm::kNurbs2D},
-    {147001, 147001, ElementForm::kNurbs3D},     {148001, 148002, ElementForm::kDiscreteSphere},
-    {149001, 149001, ElementForm::kBextPatch},   {159001, 159001, ElementForm::kSeatbeltSensor},
-    {160001, 160001, ElementForm::kSlipring},    {164001, 164001, ElementForm::kBearing},
-    {165001, 165002, ElementForm::kGeneralized}, {166001, 166002, ElementForm::kInterpolation},
-    {166003, 166003, ElementForm::kLancing},
+    {kwcode::ElementSolid, kwcode::ElementSolidDof, ElementForm::kSolid},       {kwcode::ElementSolidTet4totet10, kwcode::ElementSolidTet4totet10Ortho, ElementForm::kSolid},
+    {133007, 133007, ElementForm::kSolid},       {kwcode::ElementSolidOrtho, kwcode::ElementSolidTenNodesFormat, ElementForm::kSolid},
+    {kwcode::ElementSolidH8toh20, kwcode::ElementSolidH8toh20, ElementForm::kSolid},       {kwcode::ElementSolidH8toh20Ortho, kwcode::ElementSolidH8toh20Ortho, ElementForm::kSolid},
+    {kwcode::ElementSolidH8toh20OrthoDof, kwcode::ElementSolidH20, ElementForm::kSolid},       {kwcode::ElementSolidH8toh27, kwcode::ElementSolidH8toh27, ElementForm::kSolid},
+    {kwcode::ElementSolidH8toh27Ortho, kwcode::ElementSolidH8toh27Ortho, ElementForm::kSolid},       {kwcode::ElementSolidH8toh27OrthoDof, kwcode::ElementSolidH27, ElementForm::kSolid},
+    {kwcode::ElementSolidT4tot10, kwcode::ElementSolidT4tot10, ElementForm::kSolid},       {kwcode::ElementSolidT4tot15, kwcode::ElementSolidT4tot15, ElementForm::kSolid},
+    {kwcode::ElementSolidP6top21, kwcode::ElementSolidP6top21, ElementForm::kSolid},       {kwcode::ElementSolidH8toh64, kwcode::ElementSolidH8toh64, ElementForm::kSolid},
+    {kwcode::ElementSolidH64, kwcode::ElementSolidT20, ElementForm::kSolid},       {kwcode::ElementShell, kwcode::ElementShellBetaOffset, ElementForm::kShell},
+    {kwcode::ElementShellMcid, kwcode::ElementShellThicknessOffset, ElementForm::kShell},       {kwcode::ElementShellComposite, kwcode::ElementShellBetaCompositeLong, ElementForm::kComposite},
+    {kwcode::ElementShellOffsetComposite, kwcode::ElementShellBetaOffsetCompositeLong, ElementForm::kComposite},   {kwcode::ElementTshellComposite, kwcode::ElementTshellBetaComposite, ElementForm::kComposite},
+    {kwcode::ElementBeam, kwcode::ElementBeamScalarOrientation, ElementForm::kBeam},        {kwcode::ElementBeamThickness, kwcode::ElementBeamWarpage, ElementForm::kBeam},
+    {kwcode::ElementSph, kwcode::ElementSph, ElementForm::kSph},         {kwcode::ElementMass, kwcode::ElementMassNodeSet, ElementForm::kMass},
+    {kwcode::ElementMassPart, kwcode::ElementMassPartSet, ElementForm::kMass},        {kwcode::ElementMassMatrix, kwcode::ElementMassMatrixNodeSet, ElementForm::kMass},
+    {kwcode::ElementTrim, kwcode::ElementTrim, ElementForm::kTrim},        {kwcode::ElementShellNurbsPatch, kwcode::ElementShellNurbsPatchTrimmed, ElementForm::kNurbs2D},
+    {kwcode::ElementSolidNurbsPatch, kwcode::ElementSolidNurbsPatch, ElementForm::kNurbs3D},     {kwcode::ElementDiscreteSphere, kwcode::ElementDiscreteSphereVolume, ElementForm::kDiscreteSphere},
+    {kwcode::ElementShellBextPatch, kwcode::ElementShellBextPatch, ElementForm::kBextPatch},   {kwcode::ElementSeatbeltSensor, kwcode::ElementSeatbeltSensor, ElementForm::kSeatbeltSensor},
+    {kwcode::ElementSeatbeltSlipring, kwcode::ElementSeatbeltSlipring, ElementForm::kSlipring},    {kwcode::ElementBearing, kwcode::ElementBearing, ElementForm::kBearing},
+    {kwcode::ElementGeneralizedShell, kwcode::ElementGeneralizedSolid, ElementForm::kGeneralized}, {kwcode::ElementInterpolationShell, kwcode::ElementInterpolationSolid, ElementForm::kInterpolation},
+    {kwcode::ElementLancing, kwcode::ElementLancing, ElementForm::kLancing},
 };
 
 ElementForm FormOf(int opcode) {
@@ -56,8 +57,8 @@ ElementForm FormOf(int opcode) {
     return ElementForm::kGeneral;
 }
 
-constexpr int kMassPartKind = 151;
-constexpr int kMassMatrixKind = 152;
+constexpr int kMassPartKind = kind::MassPart;
+constexpr int kMassMatrixKind = kind::MassMatrix;
 constexpr int kPartLink = 13;
 
 inline unsigned long long BlankBit(int field) { return 1ULL << (63 - field); }

@@ -8,6 +8,7 @@
 #include "model/model.h"
 #include "reader/core/subsys.h"
 #include "reader/core/internal.h"
+#include "schema/kinds.h"
 #include "schema/kwdtables.h"
 
 using namespace kwdreader;
@@ -21,11 +22,11 @@ struct TwoLineForm {
 };
 
 const TwoLineForm kTwoLineForms[] = {
-    {133001, 133012}, {133002, 133013}, {133004, 133008}, {133032, 133008}, {133006, 133009},
-    {133010, 133014}, {133011, 133015}, {133016, 133017}, {133019, 133020}, {133024, 133025},
-    {133027, 133028}, {133036, 133037}, {133038, 133039}, {133008, 133008}, {133009, 133009},
-    {133012, 133012}, {133013, 133013}, {133014, 133014}, {133015, 133015}, {133017, 133017},
-    {133020, 133020}, {133025, 133025}, {133028, 133028}, {133037, 133037}, {133039, 133039},
+    {kwcode::ElementSolid, kwcode::ElementSolidTenNodesFormat}, {kwcode::ElementSolidDof, kwcode::ElementSolidDofTenNodesFormat}, {kwcode::ElementSolidTet4totet10, kwcode::ElementSolidTet4totet10Format2}, {kwcode::ElementSolidT4tot10, kwcode::ElementSolidTet4totet10Format2}, {kwcode::ElementSolidTet4totet10OrthoDof, kwcode::ElementSolidTet4totet10DofFormat2},
+    {kwcode::ElementSolidOrtho, kwcode::ElementSolidOrthoTenNodesFormat}, {kwcode::ElementSolidOrthoDof, kwcode::ElementSolidOrthoDofTenNodesFormat}, {kwcode::ElementSolidH8toh20, kwcode::ElementSolidH8toh20Format2}, {kwcode::ElementSolidH8toh20Ortho, kwcode::ElementSolidH8toh20OrthoFormat2}, {kwcode::ElementSolidH8toh27, kwcode::ElementSolidH8toh27Format2},
+    {kwcode::ElementSolidH8toh27Ortho, kwcode::ElementSolidH8toh27OrthoFormat2}, {kwcode::ElementSolidP6top21, kwcode::ElementSolidP6top21Format2}, {kwcode::ElementSolidH8toh64, kwcode::ElementSolidH8toh64Format2}, {kwcode::ElementSolidTet4totet10Format2, kwcode::ElementSolidTet4totet10Format2}, {kwcode::ElementSolidTet4totet10DofFormat2, kwcode::ElementSolidTet4totet10DofFormat2},
+    {kwcode::ElementSolidTenNodesFormat, kwcode::ElementSolidTenNodesFormat}, {kwcode::ElementSolidDofTenNodesFormat, kwcode::ElementSolidDofTenNodesFormat}, {kwcode::ElementSolidOrthoTenNodesFormat, kwcode::ElementSolidOrthoTenNodesFormat}, {kwcode::ElementSolidOrthoDofTenNodesFormat, kwcode::ElementSolidOrthoDofTenNodesFormat}, {kwcode::ElementSolidH8toh20Format2, kwcode::ElementSolidH8toh20Format2},
+    {kwcode::ElementSolidH8toh20OrthoFormat2, kwcode::ElementSolidH8toh20OrthoFormat2}, {kwcode::ElementSolidH8toh27Format2, kwcode::ElementSolidH8toh27Format2}, {kwcode::ElementSolidH8toh27OrthoFormat2, kwcode::ElementSolidH8toh27OrthoFormat2}, {kwcode::ElementSolidP6top21Format2, kwcode::ElementSolidP6top21Format2}, {kwcode::ElementSolidH8toh64Format2, kwcode::ElementSolidH8toh64Format2},
 };
 
 int TwoLineFormOf(int opcode) {
@@ -35,7 +36,7 @@ int TwoLineFormOf(int opcode) {
 }
 
 // High-order solids and their counter in the model (H20, H27, H64, P40, P21, T20, T15).
-const int kHighOrderSolids[] = {133022, 133030, 133040, 133042, 133041, 133044, 133043};
+const int kHighOrderSolids[] = {kwcode::ElementSolidH20, kwcode::ElementSolidH27, kwcode::ElementSolidH64, kwcode::ElementSolidP40, kwcode::ElementSolidP21, kwcode::ElementSolidT20, kwcode::ElementSolidT15};
 
 int HighOrderIndex(int opcode) {
     for (int i = 0; i < static_cast<int>(std::size(kHighOrderSolids)); ++i)
@@ -64,7 +65,7 @@ int KwdSubsys::ReadElementSolidGeneral(const SUBKEYWORD* row, const char* group,
     const int highOrder = HighOrderIndex(row->opcode);
     const SUBKEYWORD* twoLineRow = RowOf(TwoLineFormOf(row->opcode));
     const int twoLineSubkind = twoLineRow ? static_cast<int>(twoLineRow - element_group) + 1 : 0;
-    const SUBKEYWORD* solidRow = RowOf(133001);
+    const SUBKEYWORD* solidRow = RowOf(kwcode::ElementSolid);
     const KEYWORD_DATA& lineCard = highOrder >= 0 || !solidRow ? row->cards[0] : solidRow->cards[0];
     bool twoLine = false;
     int warnings = 0;

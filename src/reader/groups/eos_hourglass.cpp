@@ -10,14 +10,15 @@
 #include "model/model.h"
 #include "reader/core/subsys.h"
 #include "reader/core/internal.h"
+#include "schema/kinds.h"
 #include "schema/kwdtables.h"
 
 using namespace kwdreader;
 
 namespace {
 
-constexpr int kEosKind = 1120;
-constexpr int kHourglassKind = 1121;
+constexpr int kEosKind = kind::Eos;
+constexpr int kHourglassKind = kind::Hourglass;
 constexpr long long kPointBound = 1000000;  // point lines a NIP may ask for
 
 // The value that starts a card line: the first ten columns, or up to the first comma.
@@ -40,9 +41,9 @@ int KwdSubsys::ReadHarbexEos(char* options) {
         return status;
     const int title = m_titleFlag;
     switch (v.opcode) {
-    case 1120007:
+    case kwcode::EosJwlAfterburn:
         return ReadEosJwlAB(v.row, v.options, v.kind, v.subkind, title);
-    case 1120019:
+    case kwcode::EosUserDefined:
         return ReadLoopDataWithId(v.row, "EOS", v.options ? v.options : "", v.kind, v.subkind, 1, title);
     default:
         return ReadGeneralDataWithId(v.row, "EOS", v.options, kEosKind, v.subkind, title);
@@ -132,7 +133,7 @@ int KwdSubsys::ReadHarbexIntegration(char* options) {
     int status = 0;
     if (!MatchGroupVariant("INTEGRATION", integration_group, integration_extra, options, {}, &v, &status))
         return status;
-    if (v.opcode == 1028001)
+    if (v.opcode == kwcode::IntegrationBeam)
         status = ReadIntegrationBeam(v.row, "INTEGRATION_BEAM", v.options, v.kind, v.subkind);
     else
         status = ReadIntegrationShell(v.row, "INTEGRATION_SHELL", v.options, v.kind, v.subkind);

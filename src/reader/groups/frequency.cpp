@@ -3,6 +3,7 @@
 // own readers; until then the layout tables' generic reader stands in.
 #include "reader/core/subsys.h"
 #include "reader/core/routes.h"
+#include "schema/kinds.h"
 #include "schema/kwdtables.h"
 
 using namespace kwdreader;
@@ -10,20 +11,20 @@ using namespace kwdreader;
 namespace kwdreader {
 namespace {
 const Route kRows[] = {
-    {1330001, 1330006, Via::Layout, 0, &Args::title, nullptr, "ReadFrequencyData_Domain_Acoustic_bem"},
-    {1330008, 1330008, Via::Layout, 0, &Args::title, nullptr, "ReadFrequencyData_Domain_Acoustic_fem"},
-    {1330010, 1330010, Via::Layout, 0, &Args::title, nullptr, "ReadFrequencyData_Domain_Acoustic_fem"},
-    {1330019, 1330024, Via::LoopNoId, 0},
-    {1330038, 1330039, Via::Layout, 0, &Args::title, nullptr, "ReadFrequencyData_Domain_Random_Vibration"},
-    {1330040, 1330040, Via::Layout, 0, nullptr, nullptr, "ReadFrequencyData_Domain_RS"},
-    {1330041, 1330041, Via::Layout, 0, nullptr, nullptr, "ReadFrequencyData_Domain_RSD"},
-    {1330042, 1330044, Via::Layout, 0, nullptr, nullptr, "ReadFrequencyData_Domain_SSD"},
-    {1330046, 1330047, Via::Layout, 0, nullptr, nullptr, "ReadFrequencyData_Domain_SSD"},
-    {1330045, 1330045, Via::Layout, 0, nullptr, nullptr, "ReadFrequencyData_Domain_SSD_ERP"},
-    {1330048, 1330048, Via::Layout, 0, nullptr, nullptr, "ReadFrequencyData_Domain_SSDSubcase"},
-    {1332001, 1332001, Via::Layout, 0, &Args::title, nullptr, "ReadFrequencyData_DomainSeaConnection"},
-    {1335001, 1335001, Via::Layout, 0, &Args::title, nullptr, "ReadFrequencyData_DomainSeaInput"},
-    {1335002, 1335002, Via::Layout, 0, &Args::title, nullptr, "ReadFrequencyData_DomainSeaSubsystem"},
+    {kwcode::FrequencyDomainAcousticBem, kwcode::FrequencyDomainAcousticBemPower, Via::Layout, 0, &Args::title, nullptr, "ReadFrequencyData_Domain_Acoustic_bem"},
+    {kwcode::FrequencyDomainAcousticFem, kwcode::FrequencyDomainAcousticFem, Via::Layout, 0, &Args::title, nullptr, "ReadFrequencyData_Domain_Acoustic_fem"},
+    {kwcode::FrequencyDomainAcousticFemModal, kwcode::FrequencyDomainAcousticFemModal, Via::Layout, 0, &Args::title, nullptr, "ReadFrequencyData_Domain_Acoustic_fem"},
+    {kwcode::FrequencyDomainLocalNodeSet, kwcode::FrequencyDomainLocalPartSetExclude, Via::LoopNoId, 0},
+    {kwcode::FrequencyDomainRandomVibration, kwcode::FrequencyDomainRandomVibrationFatigue, Via::Layout, 0, &Args::title, nullptr, "ReadFrequencyData_Domain_Random_Vibration"},
+    {kwcode::FrequencyDomainResponseSpectrum, kwcode::FrequencyDomainResponseSpectrum, Via::Layout, 0, nullptr, nullptr, "ReadFrequencyData_Domain_RS"},
+    {kwcode::FrequencyDomainResponseSpectrumDdam, kwcode::FrequencyDomainResponseSpectrumDdam, Via::Layout, 0, nullptr, nullptr, "ReadFrequencyData_Domain_RSD"},
+    {kwcode::FrequencyDomainSsd, kwcode::FrequencyDomainSsdDirectFrequencyDependent, Via::Layout, 0, nullptr, nullptr, "ReadFrequencyData_Domain_SSD"},
+    {kwcode::FrequencyDomainSsdFatigue, kwcode::FrequencyDomainSsdFrf, Via::Layout, 0, nullptr, nullptr, "ReadFrequencyData_Domain_SSD"},
+    {kwcode::FrequencyDomainSsdErp, kwcode::FrequencyDomainSsdErp, Via::Layout, 0, nullptr, nullptr, "ReadFrequencyData_Domain_SSD_ERP"},
+    {kwcode::FrequencyDomainSsdSubcase, kwcode::FrequencyDomainSsdSubcase, Via::Layout, 0, nullptr, nullptr, "ReadFrequencyData_Domain_SSDSubcase"},
+    {kwcode::FrequencyDomainSeaConnection, kwcode::FrequencyDomainSeaConnection, Via::Layout, 0, &Args::title, nullptr, "ReadFrequencyData_DomainSeaConnection"},
+    {kwcode::FrequencyDomainSeaInput, kwcode::FrequencyDomainSeaInput, Via::Layout, 0, &Args::title, nullptr, "ReadFrequencyData_DomainSeaInput"},
+    {kwcode::FrequencyDomainSeaSubsystem, kwcode::FrequencyDomainSeaSubsystem, Via::Layout, 0, &Args::title, nullptr, "ReadFrequencyData_DomainSeaSubsystem"},
 };
 }  // namespace
 // Every other option: its cards once (the sound-speed id from its field), or fixed cards

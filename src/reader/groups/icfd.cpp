@@ -1,6 +1,7 @@
 // KwdSubsys: the *ICFD group reader.
 #include "reader/core/subsys.h"
 #include "reader/core/routes.h"
+#include "schema/kinds.h"
 #include "schema/kwdtables.h"
 
 using namespace kwdreader;
@@ -10,38 +11,38 @@ namespace {
 
 const Route kIcfdRows[] = {
     // Boundaries and initial values: a part list and its values, each repeated.
-    {1279001, 1279001, Via::TwoLoop},
-    {1279003, 1279007, Via::TwoLoop},
-    {1279010, 1279012, Via::TwoLoop},
-    {1279014, 1279014, Via::TwoLoop},
-    {1279016, 1279016, Via::TwoLoop},
-    {1280003, 1280006, Via::TwoLoop},
-    {1290001, 1290001, Via::TwoLoop},
-    {1290004, 1290005, Via::TwoLoop},
-    {1280001, 1280001, Via::LoopNoId, 0},
-    {1282001, 1282002, Via::LoopNoId, 0},
-    {1282004, 1282004, Via::LoopNoId, 0},
-    {1282009, 1282009, Via::LoopNoId, 0},
-    {1282012, 1282012, Via::LoopNoId, 0},
-    {1282018, 1282018, Via::LoopNoId, 0},
-    {1282021, 1282021, Via::LoopNoId, 0},
-    {1283001, 1283001, Via::LoopNoId, 0},
-    {1282008, 1282008, Via::LoopNoId, 1},
-    {1282011, 1282011, Via::LoopNoId, 1},
-    {1281015, 1281015, Via::GeneralNoId},
-    {1293001, 1293001, Via::LoopWithId, 1, &Args::title},
-    {1281002, 1281002, Via::OptionalNoId},
-    {1281014, 1281014, Via::OptionalNoId},
-    {1281017, 1281017, Via::OptionalNoId},
-    {1281025, 1281025, Via::OptionalNoId},
-    {1283003, 1283003, Via::OptionalNoId},
-    {1279009, 1279009, Via::Layout, 0, &Args::title, nullptr, "ReadICFDBoundaryFSWAVE"},
-    {1281011, 1281011, Via::Layout, 0, &Args::title, nullptr, "ReadICFDOptionCardData2"},
-    {1285001, 1285001, Via::Layout, 0, &Args::title, nullptr, "ReadICFDOptionCardData2"},
-    {1281018, 1281018, Via::Layout, 0, &Args::title, nullptr, "ReadICFDControlOutputSubdom"},
-    {1291001, 1291001, Via::Layout, 0, &Args::title, nullptr, "ReadICFDData_Mat"},
-    {1296001, 1296001, Via::Layout, 0, &Args::title, nullptr, "ReadICFDSetData"},
-    {1297001, 1297001, Via::Layout, 0, &Args::title, nullptr, "ReadICFDModelPorous"},
+    {kwcode::IcfdBoundaryConjHeat, kwcode::IcfdBoundaryConjHeat, Via::TwoLoop},
+    {kwcode::IcfdBoundaryFreeslip, kwcode::IcfdBoundaryFsiFixed, Via::TwoLoop},
+    {kwcode::IcfdBoundaryNavierslip, kwcode::IcfdBoundaryGround, Via::TwoLoop},
+    {kwcode::IcfdBoundaryPrescribedLevelset, kwcode::IcfdBoundaryPrescribedLevelset, Via::TwoLoop},
+    {kwcode::IcfdBoundaryWeakvel, kwcode::IcfdBoundaryWeakvel, Via::TwoLoop},
+    {kwcode::IcfdBoundaryPrescribedPre, kwcode::IcfdBoundaryPrescribedVel, Via::TwoLoop},
+    {kwcode::IcfdInitial, kwcode::IcfdInitial, Via::TwoLoop},
+    {kwcode::IcfdInitialTempnode, kwcode::IcfdInitialTurbulence, Via::TwoLoop},
+    {kwcode::IcfdBoundaryPrescribedMovemesh, kwcode::IcfdBoundaryPrescribedMovemesh, Via::LoopNoId, 0},
+    {kwcode::IcfdDatabaseDrag, kwcode::IcfdDatabaseDragVol, Via::LoopNoId, 0},
+    {kwcode::IcfdDatabaseFlux, kwcode::IcfdDatabaseFlux, Via::LoopNoId, 0},
+    {kwcode::IcfdDatabaseNtempout, kwcode::IcfdDatabaseNtempout, Via::LoopNoId, 0},
+    {kwcode::IcfdDatabaseTemp, kwcode::IcfdDatabaseTemp, Via::LoopNoId, 0},
+    {kwcode::IcfdDatabaseSsoutExclude, kwcode::IcfdDatabaseSsoutExclude, Via::LoopNoId, 0},
+    {kwcode::IcfdDatabaseVessaro, kwcode::IcfdDatabaseVessaro, Via::LoopNoId, 0},
+    {kwcode::IcfdDefineNoninertial, kwcode::IcfdDefineNoninertial, Via::LoopNoId, 0},
+    {kwcode::IcfdDatabaseNodout, kwcode::IcfdDatabaseNodout, Via::LoopNoId, 1},
+    {kwcode::IcfdDatabasePointout, kwcode::IcfdDatabasePointout, Via::LoopNoId, 1},
+    {kwcode::IcfdControlMeshMov, kwcode::IcfdControlMeshMov, Via::GeneralNoId},
+    {kwcode::IcfdPartVol, kwcode::IcfdPartVol, Via::LoopWithId, 1, &Args::title},
+    {kwcode::IcfdControlAdaptSize, kwcode::IcfdControlAdaptSize, Via::OptionalNoId},
+    {kwcode::IcfdControlMesh, kwcode::IcfdControlMesh, Via::OptionalNoId},
+    {kwcode::IcfdControlOutput, kwcode::IcfdControlOutput, Via::OptionalNoId},
+    {kwcode::IcfdControlTime, kwcode::IcfdControlTime, Via::OptionalNoId},
+    {kwcode::IcfdDefineTransform, kwcode::IcfdDefineTransform, Via::OptionalNoId},
+    {kwcode::IcfdBoundaryFswave, kwcode::IcfdBoundaryFswave, Via::Layout, 0, &Args::title, nullptr, "ReadICFDBoundaryFSWAVE"},
+    {kwcode::IcfdControlImposedMove, kwcode::IcfdControlImposedMove, Via::Layout, 0, &Args::title, nullptr, "ReadICFDOptionCardData2"},
+    {kwcode::IcfdDefinePoint, kwcode::IcfdDefinePoint, Via::Layout, 0, &Args::title, nullptr, "ReadICFDOptionCardData2"},
+    {kwcode::IcfdControlOutputSubdom, kwcode::IcfdControlOutputSubdom, Via::Layout, 0, &Args::title, nullptr, "ReadICFDControlOutputSubdom"},
+    {kwcode::IcfdMat, kwcode::IcfdMat, Via::Layout, 0, &Args::title, nullptr, "ReadICFDData_Mat"},
+    {kwcode::IcfdSetNodeList, kwcode::IcfdSetNodeList, Via::Layout, 0, &Args::title, nullptr, "ReadICFDSetData"},
+    {kwcode::IcfdModelPorous, kwcode::IcfdModelPorous, Via::Layout, 0, &Args::title, nullptr, "ReadICFDModelPorous"},
 };
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "reader/core/subsys.h"
 #include "reader/core/internal.h"
 #include "reader/core/routes.h"
+#include "schema/kinds.h"
 #include "schema/kwdtables.h"
 
 using namespace kwdreader;
@@ -13,43 +14,43 @@ using namespace kwdreader;
 namespace kwdreader {
 namespace {
 const Route kIgaRows[] = {
-    {1377001, 1378001, Via::Layout, 0, nullptr, nullptr, "ReadHarbexIGA1DNurbs"},
-    {1382001, 1383001, Via::Layout, 0, nullptr, nullptr, "ReadHarbexIGA2DNurbs"},
-    {1391001, 1391001, Via::Layout, 0, nullptr, nullptr, "ReadHarbexIGA3DNurbs"},
-    {1376001, 1376001, Via::LoopWithId, 1},
-    {1381001, 1381001, Via::LoopWithId, 1},
-    {1384001, 1385001, Via::LoopWithId, 1},
-    {1390001, 1390001, Via::LoopWithId, 1},
-    {1379001, 1380001, Via::GeneralWithId},
-    {1387001, 1389001, Via::GeneralWithId},
-    {1386001, 1386001, Via::Special, 0, nullptr, &KwdSubsys::ReadIgaIncludeBezier},
+    {kwcode::Iga1dNurbsUvw, kwcode::Iga1dNurbsXyz, Via::Layout, 0, nullptr, nullptr, "ReadHarbexIGA1DNurbs"},
+    {kwcode::Iga2dNurbsUvw, kwcode::Iga2dNurbsXyz, Via::Layout, 0, nullptr, nullptr, "ReadHarbexIGA2DNurbs"},
+    {kwcode::Iga3dNurbsXyz, kwcode::Iga3dNurbsXyz, Via::Layout, 0, nullptr, nullptr, "ReadHarbexIGA3DNurbs"},
+    {kwcode::Iga1dBrep, kwcode::Iga1dBrep, Via::LoopWithId, 1},
+    {kwcode::Iga2dBrep, kwcode::Iga2dBrep, Via::LoopWithId, 1},
+    {kwcode::IgaFaceUvw, kwcode::IgaFaceXyz, Via::LoopWithId, 1},
+    {kwcode::IgaVolumeXyz, kwcode::IgaVolumeXyz, Via::LoopWithId, 1},
+    {kwcode::IgaEdgeUvw, kwcode::IgaEdgeXyz, Via::GeneralWithId},
+    {kwcode::IgaShell, kwcode::IgaPointUvw, Via::GeneralWithId},
+    {kwcode::IgaIncludeBezier, kwcode::IgaIncludeBezier, Via::Special, 0, nullptr, &KwdSubsys::ReadIgaIncludeBezier},
 };
 const Route kDualceseRows[] = {
-    {KindFirst(1413), KindLast(1413), Via::GeneralWithId, 0, &Args::title},
-    {KindFirst(1417), KindLast(1419), Via::GeneralWithId, 0, &Args::title},
-    {KindFirst(1424), KindLast(1424), Via::GeneralWithId, 0, &Args::title},
-    {KindFirst(1430), KindLast(1430), Via::GeneralWithId, 0, &Args::title},
+    {KindFirst(kind::DualceseControlMeshMov), KindLast(kind::DualceseControlMeshMov), Via::GeneralWithId, 0, &Args::title},
+    {KindFirst(kind::DualceseEos), KindLast(kind::DualceseMat), Via::GeneralWithId, 0, &Args::title},
+    {KindFirst(kind::DualcesePart), KindLast(kind::DualcesePart), Via::GeneralWithId, 0, &Args::title},
+    {KindFirst(kind::DualceseReactionRate), KindLast(kind::DualceseReactionRate), Via::GeneralWithId, 0, &Args::title},
     // One element or node a line, named by its first field.
-    {KindFirst(1414), KindLast(1415), Via::GeneralWithId, 0, nullptr, nullptr, "ReadDualcesePartEleNode"},
-    {KindFirst(1422), KindLast(1422), Via::GeneralWithId, 0, nullptr, nullptr, "ReadDualcesePartEleNode"},
-    {KindFirst(1416), KindLast(1416), Via::Special, 0, nullptr, &KwdSubsys::ReadDualceseSet},
-    {KindFirst(1423), KindLast(1423), Via::Special, 0, nullptr, &KwdSubsys::ReadDualceseSet},
-    {KindFirst(1426), KindLast(1426), Via::Special, 0, nullptr, &KwdSubsys::ReadDualceseSet},
-    {KindFirst(1429), KindLast(1429), Via::Special, 0, nullptr, &KwdSubsys::ReadDualceseSet},
-    {KindFirst(1431), KindLast(1431), Via::Special, 0, nullptr, &KwdSubsys::ReadDualceseSet},
-    {KindFirst(1421), KindLast(1421), Via::Special, 0, nullptr, &KwdSubsys::ReadDualceseModel},
-    {KindFirst(1427), KindLast(1427), Via::GeneralTitle, 0, &Args::title},
-    {1408001, 1408002, Via::LoopNoIdTitle, 0, &Args::title},
-    {1408005, 1408006, Via::LoopNoIdTitle, 0, &Args::title},
-    {1408009, 1408012, Via::LoopNoIdTitle, 0, &Args::title},
-    {1408023, 1408030, Via::LoopNoIdTitle, 0, &Args::title},
-    {1410001, 1410001, Via::LoopNoIdTitle, 0, &Args::title},
-    {1410002, 1410002, Via::LoopNoIdTitle, 1, &Args::title},
-    {1411006, 1411006, Via::LoopNoIdTitle, 1, &Args::title},
-    {1408007, 1408008, Via::GeneralTitle, 0, &Args::title, nullptr, "ReadHarbexDualceseBoundaryCyclicData"},
-    {1408013, 1408016, Via::LoopNoId2Title, 0, &Args::title},
-    {1408019, 1408022, Via::LoopNoId2Title, 0, &Args::title},
-    {1428001, 1428001, Via::LoopWithId, 1, &Args::title},
+    {KindFirst(kind::DualceseEle2d), KindLast(kind::DualceseEle3d), Via::GeneralWithId, 0, nullptr, nullptr, "ReadDualcesePartEleNode"},
+    {KindFirst(kind::DualceseNode), KindLast(kind::DualceseNode), Via::GeneralWithId, 0, nullptr, nullptr, "ReadDualcesePartEleNode"},
+    {KindFirst(kind::DualceseElementset), KindLast(kind::DualceseElementset), Via::Special, 0, nullptr, &KwdSubsys::ReadDualceseSet},
+    {KindFirst(kind::DualceseNodeset), KindLast(kind::DualceseNodeset), Via::Special, 0, nullptr, &KwdSubsys::ReadDualceseSet},
+    {KindFirst(kind::DualcesePartset), KindLast(kind::DualcesePartset), Via::Special, 0, nullptr, &KwdSubsys::ReadDualceseSet},
+    {KindFirst(kind::DualcesePointset), KindLast(kind::DualcesePointset), Via::Special, 0, nullptr, &KwdSubsys::ReadDualceseSet},
+    {KindFirst(kind::DualceseSegmentset), KindLast(kind::DualceseSegmentset), Via::Special, 0, nullptr, &KwdSubsys::ReadDualceseSet},
+    {KindFirst(kind::DualceseModel), KindLast(kind::DualceseModel), Via::Special, 0, nullptr, &KwdSubsys::ReadDualceseModel},
+    {KindFirst(kind::DualcesePointSource), KindLast(kind::DualcesePointSource), Via::GeneralTitle, 0, &Args::title},
+    {kwcode::DualceseBoundaryAxisymmetricMsurf, kwcode::DualceseBoundaryAxisymmetricSegmentSet, Via::LoopNoIdTitle, 0, &Args::title},
+    {kwcode::DualceseBoundaryConjHeatMsurf, kwcode::DualceseBoundaryConjHeatSegmentSet, Via::LoopNoIdTitle, 0, &Args::title},
+    {kwcode::DualceseBoundaryFsiMsurf, kwcode::DualceseBoundaryNonReflectiveSegmentSet, Via::LoopNoIdTitle, 0, &Args::title},
+    {kwcode::DualceseBoundaryReflectiveMsurf, kwcode::DualceseBoundarySolidWallSegmentSetRotate, Via::LoopNoIdTitle, 0, &Args::title},
+    {kwcode::DualceseD3plot, kwcode::DualceseD3plot, Via::LoopNoIdTitle, 0, &Args::title},
+    {kwcode::DualceseD3plotFluidSsid, kwcode::DualceseD3plotFluidSsid, Via::LoopNoIdTitle, 1, &Args::title},
+    {kwcode::DualceseDatabaseHistorySegmentSet, kwcode::DualceseDatabaseHistorySegmentSet, Via::LoopNoIdTitle, 1, &Args::title},
+    {kwcode::DualceseBoundaryCyclicMsurf, kwcode::DualceseBoundaryCyclicSegmentSet, Via::GeneralTitle, 0, &Args::title, nullptr, "ReadHarbexDualceseBoundaryCyclicData"},
+    {kwcode::DualceseBoundaryPrescribedMsurf, kwcode::DualceseBoundaryPrescribedHybridSegmentSet, Via::LoopNoId2Title, 0, &Args::title},
+    {kwcode::DualceseBoundaryPrescribedTwoPhaseMsurf, kwcode::DualceseBoundaryPrescribedVnSegmentSet, Via::LoopNoId2Title, 0, &Args::title},
+    {kwcode::DualcesePointSourceStructnodeSet, kwcode::DualcesePointSourceStructnodeSet, Via::LoopWithId, 1, &Args::title},
 };
 }  // namespace
 const Routes kIgaRoutes = {"IGA", kIgaRows, static_cast<int>(std::size(kIgaRows)), {0, 0, Via::GeneralNoId}};

@@ -10,6 +10,7 @@
 #include "reader/core/subsys.h"
 #include "reader/core/internal.h"
 #include "reader/core/routes.h"
+#include "schema/kinds.h"
 #include "schema/kwdtables.h"
 
 using namespace kwdreader;
@@ -17,29 +18,29 @@ using namespace kwdreader;
 namespace kwdreader {
 namespace {
 const Route kRows[] = {
-    {175006, 175006, Via::Special, 0, nullptr, &KwdSubsys::ReadCardsWhen},
-    {185001, 185001, Via::Special, 0, nullptr, &KwdSubsys::ReadCardsWhen},
-    {175012, 175012, Via::LoopNoId, 0},
-    {175025, 175025, Via::LoopNoId, 0},
-    {187001, 187002, Via::LoopNoId, 0},
+    {kwcode::InitialDetonation, kwcode::InitialDetonation, Via::Special, 0, nullptr, &KwdSubsys::ReadCardsWhen},
+    {kwcode::InitialVelocity, kwcode::InitialVelocity, Via::Special, 0, nullptr, &KwdSubsys::ReadCardsWhen},
+    {kwcode::InitialFoamReferenceGeometry, kwcode::InitialFoamReferenceGeometry, Via::LoopNoId, 0},
+    {kwcode::InitialSolidVolume, kwcode::InitialSolidVolume, Via::LoopNoId, 0},
+    {kwcode::InitialStressSph, kwcode::InitialStressDes, Via::LoopNoId, 0},
     // Card 1 names the element, card 2 repeats its values: card 2 must be reachable.
-    {175019, 175020, Via::LoopNoId, 1},
-    {175013, 175013, Via::LoopNoId, 1},
-    {175015, 175017, Via::LoopNoId, 1},
-    {175032, 175032, Via::LoopNoId, 1},
-    {175033, 175033, Via::Layout, 0, nullptr, nullptr, "ReadInitialVolumeFractionGeometry"},
-    {186002, 186002, Via::Layout, 0, nullptr, nullptr, "ReadInitialVolumeFractionNalegp"},
-    {176001, 176001, Via::Special, 0, nullptr, &KwdSubsys::ReadInitialElements},
-    {176002, 176002, Via::Layout, 0, nullptr, nullptr, "ReadInitialStrainShellElement"},
-    {176005, 176007, Via::Layout, 0, nullptr, nullptr, "ReadInitialStrainShellElement"},
-    {180001, 180001, Via::Layout, 0, nullptr, nullptr, "ReadInitialStrainShellElement"},
-    {176003, 176004, Via::Layout, 0, nullptr, nullptr, "ReadInitialStrainShellElementNurbs"},
-    {177001, 179001, Via::Special, 0, nullptr, &KwdSubsys::ReadInitialElements},
-    {188001, 189001, Via::Special, 0, nullptr, &KwdSubsys::ReadInitialElements},
-    {192001, 192001, Via::Special, 0, nullptr, &KwdSubsys::ReadInitialElements},
-    {181001, 181001, Via::Layout, 0, nullptr, nullptr, "ReadInitialStressBeamElement"},
-    {190001, 191001, Via::Layout, 0, nullptr, nullptr, "ReadInitialStressShellElementNurbs"},
-    {193001, 193001, Via::Layout, 0, nullptr, nullptr, "ReadInitialStressSolidElementNurbs"},
+    {kwcode::InitialInternalDofSolidType3, kwcode::InitialInternalDofSolidType4, Via::LoopNoId, 1},
+    {kwcode::InitialFoamReferenceGeometryRamp, kwcode::InitialFoamReferenceGeometryRamp, Via::LoopNoId, 1},
+    {kwcode::InitialHistoryNode, kwcode::InitialHydrostaticAle, Via::LoopNoId, 1},
+    {kwcode::InitialPwpNodalData, kwcode::InitialPwpNodalData, Via::LoopNoId, 1},
+    {kwcode::InitialVolumeFractionGeometry, kwcode::InitialVolumeFractionGeometry, Via::Layout, 0, nullptr, nullptr, "ReadInitialVolumeFractionGeometry"},
+    {kwcode::InitialVolumeFractionNalegp, kwcode::InitialVolumeFractionNalegp, Via::Layout, 0, nullptr, nullptr, "ReadInitialVolumeFractionNalegp"},
+    {kwcode::InitialStrainShell, kwcode::InitialStrainShell, Via::Special, 0, nullptr, &KwdSubsys::ReadInitialElements},
+    {kwcode::InitialStrainShellSet, kwcode::InitialStrainShellSet, Via::Layout, 0, nullptr, nullptr, "ReadInitialStrainShellElement"},
+    {kwcode::InitialStrainSolid, kwcode::InitialStrainTshell, Via::Layout, 0, nullptr, nullptr, "ReadInitialStrainShellElement"},
+    {kwcode::InitialStressSection, kwcode::InitialStressSection, Via::Layout, 0, nullptr, nullptr, "ReadInitialStrainShellElement"},
+    {kwcode::InitialStrainShellNurbsPatch, kwcode::InitialStrainShellIga, Via::Layout, 0, nullptr, nullptr, "ReadInitialStrainShellElementNurbs"},
+    {kwcode::InitialStressShell, kwcode::InitialStressTshell, Via::Special, 0, nullptr, &KwdSubsys::ReadInitialElements},
+    {kwcode::InitialStressTshellSet, kwcode::InitialStressShellSet, Via::Special, 0, nullptr, &KwdSubsys::ReadInitialElements},
+    {kwcode::InitialStressSolidSet, kwcode::InitialStressSolidSet, Via::Special, 0, nullptr, &KwdSubsys::ReadInitialElements},
+    {kwcode::InitialStressBeam, kwcode::InitialStressBeam, Via::Layout, 0, nullptr, nullptr, "ReadInitialStressBeamElement"},
+    {kwcode::InitialStressIgaShell, kwcode::InitialStressShellNurbsPatch, Via::Layout, 0, nullptr, nullptr, "ReadInitialStressShellElementNurbs"},
+    {kwcode::InitialStressSolidNurbsPatch, kwcode::InitialStressSolidNurbsPatch, Via::Layout, 0, nullptr, nullptr, "ReadInitialStressSolidElementNurbs"},
 };
 }  // namespace
 // The options read once per card set; the ones with no reader of their own (AIRBAG_PARTICLE_
@@ -83,12 +84,12 @@ struct CardWhen {
     int value;
 };
 const CardWhen kCardsWhen[] = {
-    {175006, 1, 0, "PID", false, -1},    // *INITIAL_DETONATION: the shadow card of PID -1
-    {185001, 2, 0, "NSIDEX", true, 1},   // *INITIAL_VELOCITY: the exempted nodes' velocities
-    {1370001, 3, 2, "RESTRT", false, 1}, // *FATIGUE: the damage file of a restart
-    {1370002, 1, 0, "RESTRT", false, 1},
-    {1370003, 1, 0, "RESTRT", false, 1},
-    {1265001, 1, 0, "CONTYPE", false, 6},  // *EM_ISOPOTENTIAL_CONNECT: L, C, V0 of a circuit
+    {kwcode::InitialDetonation, 1, 0, "PID", false, -1},    // *INITIAL_DETONATION: the shadow card of PID -1
+    {kwcode::InitialVelocity, 2, 0, "NSIDEX", true, 1},   // *INITIAL_VELOCITY: the exempted nodes' velocities
+    {kwcode::Fatigue, 3, 2, "RESTRT", false, 1}, // *FATIGUE: the damage file of a restart
+    {kwcode::FatigueD3plot, 1, 0, "RESTRT", false, 1},
+    {kwcode::FatigueElout, 1, 0, "RESTRT", false, 1},
+    {kwcode::EmIsopotentialConnect, 1, 0, "CONTYPE", false, 6},  // *EM_ISOPOTENTIAL_CONNECT: L, C, V0 of a circuit
 };
 
 // Opens the record of one entity: its subkind, no title block yet; false without room.
@@ -168,13 +169,13 @@ enum class ElementForm { Solid, Shell, ThickShell, StrainShell };
 
 bool FormOf(int opcode, ElementForm* form) {
     switch (opcode) {
-    case 178001:
-    case 192001: *form = ElementForm::Solid; return true;
-    case 177001:
-    case 189001: *form = ElementForm::Shell; return true;
-    case 179001:
-    case 188001: *form = ElementForm::ThickShell; return true;
-    case 176001: *form = ElementForm::StrainShell; return true;
+    case kwcode::InitialStressSolid:
+    case kwcode::InitialStressSolidSet: *form = ElementForm::Solid; return true;
+    case kwcode::InitialStressShell:
+    case kwcode::InitialStressShellSet: *form = ElementForm::Shell; return true;
+    case kwcode::InitialStressTshell:
+    case kwcode::InitialStressTshellSet: *form = ElementForm::ThickShell; return true;
+    case kwcode::InitialStrainShell: *form = ElementForm::StrainShell; return true;
     default: return false;
     }
 }
@@ -235,7 +236,7 @@ bool PlanInitialElement(const SUBKEYWORD* row, const long long* card1, InitialEl
                 if (tensor) add(6, 1);
             }
         }
-        if (row->opcode == 177001 && large && v("NTHINT") >= 1 && v("NTHHSV") >= 1)
+        if (row->opcode == kwcode::InitialStressShell && large && v("NTHINT") >= 1 && v("NTHHSV") >= 1)
             add(9, std::min(v("NTHINT"), kMaxLines) * LinesFor(v("NTHHSV"), 5));
         break;
     }
@@ -263,7 +264,7 @@ int KwdSubsys::ReadInitialElements(const GroupArgs& a) {
     const SUBKEYWORD* row = a.row;
     const std::string opt = a.options ? a.options : "";
     m_model->SetIdUpdateFlag(0);
-    const bool solid = row->opcode == 178001 || row->opcode == 192001;
+    const bool solid = row->opcode == kwcode::InitialStressSolid || row->opcode == kwcode::InitialStressSolidSet;
     InitialElementPlan plan;
     KeptLines keep(this);  // an element cut short keeps its lines as they stood
     int status = 0;

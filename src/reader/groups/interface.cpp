@@ -3,6 +3,7 @@
 #include "reader/core/subsys.h"
 #include "reader/core/internal.h"
 #include "reader/core/routes.h"
+#include "schema/kinds.h"
 #include "schema/kwdtables.h"
 
 using namespace kwdreader;
@@ -15,19 +16,19 @@ constexpr const char* kIdAndSsi = "ReadHarbexInterfaceIDandSSIData";
 // The options whose first card is the ID card take it from a line only under "_ID" or
 // "_TITLE"; the others (`otherwise`) open with an ordinary card.
 const Route kRows[] = {
-    {1033004, 1033004, Via::LoopWithId, 1},
-    {1032035, 1032042, Via::Layout, 0, nullptr, nullptr, "ReadHarbexInterfaceSpringBackHarbex"},
-    {1032021, 1032021, Via::Layout, 0, nullptr, nullptr, "ReadHarbexInterfaceLumivex"},
-    {1032033, 1032034, Via::Layout, 0, nullptr, nullptr, "ReadHarbexInterfaceSPG12"},
-    {1032001, 1032004, Via::IdCard, 0, &Args::id, nullptr, kIdAndSsi},
-    {1032006, 1032015, Via::IdCard, 0, &Args::id, nullptr, kIdAndSsi},
-    {1032017, 1032020, Via::IdCard, 0, &Args::id, nullptr, kIdAndSsi},
-    {1032022, 1032025, Via::IdCard, 0, &Args::id, nullptr, kIdAndSsi},
-    {1032027, 1032032, Via::IdCard, 0, &Args::id, nullptr, kIdAndSsi},
-    {1032043, 1032044, Via::IdCard, 0, &Args::id, nullptr, kIdAndSsi},
-    {1033001, 1033003, Via::IdCard, 0, &Args::id, nullptr, kIdAndSsi},
-    {1033005, 1033010, Via::IdCard, 0, &Args::id, nullptr, kIdAndSsi},
-    {1034002, 1034004, Via::IdCard, 0, &Args::id, nullptr, kIdAndSsi},
+    {kwcode::InterfaceDeHbond, kwcode::InterfaceDeHbond, Via::LoopWithId, 1},
+    {kwcode::InterfaceSpringbackExclude, kwcode::InterfaceSpringbackSeamlessNothickness, Via::Layout, 0, nullptr, nullptr, "ReadHarbexInterfaceSpringBackHarbex"},
+    {kwcode::InterfaceLumivex, kwcode::InterfaceLumivex, Via::Layout, 0, nullptr, nullptr, "ReadHarbexInterfaceLumivex"},
+    {kwcode::InterfaceSpg1, kwcode::InterfaceSpg2, Via::Layout, 0, nullptr, nullptr, "ReadHarbexInterfaceSPG12"},
+    {kwcode::InterfaceAcoustic, kwcode::InterfaceBlanksizeInitialTrim, Via::IdCard, 0, &Args::id, nullptr, kIdAndSsi},
+    {kwcode::InterfaceBlanksizeSymmetricPlane, kwcode::InterfaceCompensation3dAccelerator, Via::IdCard, 0, &Args::id, nullptr, kIdAndSsi},
+    {kwcode::InterfaceCompensation3dMultiSteps, kwcode::InterfaceCompensation3dRefineRigid, Via::IdCard, 0, &Args::id, nullptr, kIdAndSsi},
+    {kwcode::InterfaceLinkingDiscreteNodeNode, kwcode::InterfaceLinkingFile, Via::IdCard, 0, &Args::id, nullptr, kIdAndSsi},
+    {kwcode::InterfaceLinkingNodeNode, kwcode::InterfaceJoy, Via::IdCard, 0, &Args::id, nullptr, kIdAndSsi},
+    {kwcode::InterfaceWeldlineDevelopment, kwcode::InterfaceThicknessChangeCompensation, Via::IdCard, 0, &Args::id, nullptr, kIdAndSsi},
+    {kwcode::InterfaceComponentNode, kwcode::InterfaceComponentSph, Via::IdCard, 0, &Args::id, nullptr, kIdAndSsi},
+    {kwcode::InterfaceSsi, kwcode::InterfaceSsiStaticOffset, Via::IdCard, 0, &Args::id, nullptr, kIdAndSsi},
+    {kwcode::InterfaceSsiAuxEmbedded, kwcode::InterfaceSsiAuxEmbeddedConstrainedOffset, Via::IdCard, 0, &Args::id, nullptr, kIdAndSsi},
 };
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "reader/core/subsys.h"
 #include "reader/core/internal.h"
 #include "reader/core/routes.h"
+#include "schema/kinds.h"
 #include "schema/kwdtables.h"
 
 using namespace kwdreader;
@@ -16,46 +17,46 @@ using namespace kwdreader;
 namespace kwdreader {
 namespace {
 
-constexpr int kSeismicKind = 1163;
-constexpr int kLoadSegment = 1152001;
+constexpr int kSeismicKind = kind::LoadSeismicSsi;
+constexpr int kLoadSegment = kwcode::LoadSegment;
 
 const Route kRows[] = {
-    {KindFirst(1136), KindLast(1136), Via::LoopNoId2IdCard, 1, &Args::id},
-    {KindFirst(1139), KindLast(1139), Via::Layout, 0, nullptr, nullptr, "ReadLoadBlast"},
-    {KindFirst(1144), KindLast(1144), Via::GeneralWithId},
-    {KindFirst(1155), KindLast(1155), Via::GeneralWithId},
-    {KindFirst(1170), KindLast(1170), Via::GeneralWithId},
-    {KindFirst(1145), KindLast(1145), Via::Title2, 0, &Args::id},
-    {KindFirst(1146), KindLast(1147), Via::LoopNoId2},
-    {KindFirst(1150), KindLast(1150), Via::LoopNoId2},
-    {KindFirst(1169), KindLast(1169), Via::LoopNoId2},
-    {1148002, 1148002, Via::Layout, 0, nullptr, nullptr, "ReadLoadHeatExothermicReaction"},
-    {1148003, 1148006, Via::GeneralWithId},
+    {KindFirst(kind::LoadAle), KindLast(kind::LoadAle), Via::LoopNoId2IdCard, 1, &Args::id},
+    {KindFirst(kind::LoadBlastEnhanced), KindLast(kind::LoadBlastEnhanced), Via::Layout, 0, nullptr, nullptr, "ReadLoadBlast"},
+    {KindFirst(kind::LoadEroding), KindLast(kind::LoadEroding), Via::GeneralWithId},
+    {KindFirst(kind::LoadSteadyStateRolling), KindLast(kind::LoadSteadyStateRolling), Via::GeneralWithId},
+    {KindFirst(kind::LoadPyro), KindLast(kind::LoadPyro), Via::GeneralWithId},
+    {KindFirst(kind::LoadExpansion), KindLast(kind::LoadExpansion), Via::Title2, 0, &Args::id},
+    {KindFirst(kind::LoadFaceXyz), KindLast(kind::LoadFaceUvw), Via::LoopNoId2},
+    {KindFirst(kind::LoadNode), KindLast(kind::LoadNode), Via::LoopNoId2},
+    {KindFirst(kind::LoadPointUvw), KindLast(kind::LoadPointUvw), Via::LoopNoId2},
+    {kwcode::LoadHeatExothermicReaction, kwcode::LoadHeatExothermicReaction, Via::Layout, 0, nullptr, nullptr, "ReadLoadHeatExothermicReaction"},
+    {kwcode::LoadHeatGenerationSetShell, kwcode::LoadHeatGenerationSolid, Via::GeneralWithId},
     // Segment loads: the ID card of these is in the deck only under "_ID" or "_TITLE".
     {kLoadSegment, kLoadSegment, Via::Special, 0, &Args::id, &KwdSubsys::ReadLoadSegmentData},
-    {1152005, 1152005, Via::Special, 0, &Args::id, &KwdSubsys::ReadLoadSegmentData},
-    {1152007, 1152008, Via::Special, 0, &Args::id, &KwdSubsys::ReadLoadSegmentData},
-    {1152002, 1152002, Via::Layout, 0, nullptr, nullptr, "ReadLoadSegmentData"},
-    {1152004, 1152004, Via::Layout, 0, nullptr, nullptr, "ReadLoadSegmentData"},
-    {1152003, 1152003, Via::GeneralNoId, 0, nullptr, nullptr, "ReadLoadSegmentData"},
-    {1152006, 1152006, Via::GeneralNoId, 0, nullptr, nullptr, "ReadLoadSegmentData"},
-    {KindFirst(1153), KindLast(1153), Via::IdCard, 0, &Args::id},
-    {KindFirst(1162), KindLast(1162), Via::IdCard, 0, &Args::id},
-    {1154001, 1154001, Via::LoopNoId2, 1},
-    {1154002, 1154003, Via::LoopNoId2},
-    {1158001, 1158001, Via::LoopNoId2, 1},
-    {1158002, 1158002, Via::LoopNoId2},
-    {1158012, 1158012, Via::LoopNoId2},
-    {1158003, 1158007, Via::LoopNoId},
-    {1158009, 1158009, Via::LoopNoId},
-    {1158010, 1158010, Via::Layout, 0, nullptr, nullptr, "ReadLoadThermalRSWData"},
-    {KindFirst(1159), KindLast(1159), Via::LoopNoId, 1, nullptr, nullptr, "ReadLoadThermalShell"},
-    {KindFirst(1161), KindLast(1161), Via::Special, 1, nullptr, &KwdSubsys::ReadLoadMovingPressureData},
+    {kwcode::LoadSegmentSet, kwcode::LoadSegmentSet, Via::Special, 0, &Args::id, &KwdSubsys::ReadLoadSegmentData},
+    {kwcode::LoadSegmentNonuniform, kwcode::LoadSegmentSetNonuniform, Via::Special, 0, &Args::id, &KwdSubsys::ReadLoadSegmentData},
+    {kwcode::LoadSegmentContactMask, kwcode::LoadSegmentContactMask, Via::Layout, 0, nullptr, nullptr, "ReadLoadSegmentData"},
+    {kwcode::LoadSegmentFsilnk, kwcode::LoadSegmentFsilnk, Via::Layout, 0, nullptr, nullptr, "ReadLoadSegmentData"},
+    {kwcode::LoadSegmentFile, kwcode::LoadSegmentFile, Via::GeneralNoId, 0, nullptr, nullptr, "ReadLoadSegmentData"},
+    {kwcode::LoadSegmentSetAngle, kwcode::LoadSegmentSetAngle, Via::GeneralNoId, 0, nullptr, nullptr, "ReadLoadSegmentData"},
+    {KindFirst(kind::LoadShell), KindLast(kind::LoadShell), Via::IdCard, 0, &Args::id},
+    {KindFirst(kind::LoadVibroAcoustic), KindLast(kind::LoadVibroAcoustic), Via::IdCard, 0, &Args::id},
+    {kwcode::LoadSsa, kwcode::LoadSsa, Via::LoopNoId2, 1},
+    {kwcode::LoadVolumeLoss, kwcode::LoadPze, Via::LoopNoId2},
+    {kwcode::LoadThermalBinout, kwcode::LoadThermalBinout, Via::LoopNoId2, 1},
+    {kwcode::LoadThermalConstant, kwcode::LoadThermalConstant, Via::LoopNoId2},
+    {kwcode::LoadThermalVariable, kwcode::LoadThermalVariable, Via::LoopNoId2},
+    {kwcode::LoadThermalConstantElementBeam, kwcode::LoadThermalConstantNode, Via::LoopNoId},
+    {kwcode::LoadThermalLoadCurve, kwcode::LoadThermalLoadCurve, Via::LoopNoId},
+    {kwcode::LoadThermalRsw, kwcode::LoadThermalRsw, Via::Layout, 0, nullptr, nullptr, "ReadLoadThermalRSWData"},
+    {KindFirst(kind::LoadThermalShell), KindLast(kind::LoadThermalShell), Via::LoopNoId, 1, nullptr, nullptr, "ReadLoadThermalShell"},
+    {KindFirst(kind::LoadMoving), KindLast(kind::LoadMoving), Via::Special, 1, nullptr, &KwdSubsys::ReadLoadMovingPressureData},
     {KindFirst(kSeismicKind), KindLast(kSeismicKind), Via::TwoLoop},
-    {KindFirst(1165), KindLast(1165), Via::LoopNoId},
-    {KindFirst(1167), KindLast(1167), Via::LoopNoId},
-    {KindFirst(1166), KindLast(1166), Via::LoopNoId, 1},
-    {KindFirst(1168), KindLast(1168), Via::IdCard, 0, &Args::id, nullptr, "ReadLoadNurbsShellData"},
+    {KindFirst(kind::LoadThermalElement), KindLast(kind::LoadThermalElement), Via::LoopNoId},
+    {KindFirst(kind::ThermalNode), KindLast(kind::ThermalNode), Via::LoopNoId},
+    {KindFirst(kind::LoadThermalBeam), KindLast(kind::LoadThermalBeam), Via::LoopNoId, 1},
+    {KindFirst(kind::LoadNurbsShell), KindLast(kind::LoadNurbsShell), Via::IdCard, 0, &Args::id, nullptr, "ReadLoadNurbsShellData"},
 };
 
 }  // namespace

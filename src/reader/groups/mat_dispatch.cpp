@@ -5,6 +5,7 @@
 #include "model/model.h"
 #include "reader/core/internal.h"
 #include "reader/groups/mat.h"
+#include "schema/kinds.h"
 #include "schema/kwdtables.h"
 
 namespace {
@@ -36,60 +37,60 @@ struct MatRouteRow {
 
 // Options not read by the default reader nor by a plan of reader/groups/mat_plans.cpp.
 const MatRouteRow kRoutes[] = {
-    {1129004, kRouteTypeGeneral, 1},  // ADD_FATIGUE
-    {1126025, kRouteTypeGeneral, 2},  // ARRUDA_BOYCE_RUBBER
-    {1126047, kRouteTypeGeneral, 2},  // CHRONOLOGICAL_VISCOELASTIC
-    {1126130, kRouteTypeGeneral, 2},  // GENERAL_VISCOELASTIC
-    {1126182, kRouteTypeGeneral, 2},  // LAMINATED_GLASS
-    {1126190, kRouteTypeGeneral, 2},  // LUNG_TISSUE
-    {1126320, kRouteTypeGeneral, 2},  // SID_DAMPER_DISCRETE_BEAM
-    {1126393, kRouteTypeGeneral, 2},  // VISCOELASTIC_THERMAL
-    {1126131, kRouteTypeGeneral, 3},  // GENERAL_VISCOELASTIC_MOISTURE
-    {1126324, kRouteTypeGeneral, 3},  // SIMPLIFIED_RUBBER/FOAM
-    {1126325, kRouteTypeGeneral, 3},  // SIMPLIFIED_RUBBER/FOAM_LOG_LOG_INTERPOLATION
-    {1126108, kRouteTypeGeneral, 4},  // ELASTIC_VISCOPLASTIC_THERMAL
-    {1126328, kRouteTypeGeneral, 4},  // SIMPLIFIED_RUBBER/FOAM_WITH_FAILURE
-    {1126329, kRouteTypeGeneral, 4},  // SIMPLIFIED_RUBBER/FOAM_WITH_FAILURE_LOG_LOG_INTERPOLATION
-    {1126081, kRouteTypeGeneral, 5},  // VEGTER
-    {1126387, kRouteTypeGeneral, 5},  // VEGTER_STANDARD
-    {1126046, kRouteTypeGeneral, 9},  // CF_MICROMECHANICS
+    {kwcode::MatAddFatigue, kRouteTypeGeneral, 1},  // ADD_FATIGUE
+    {kwcode::MatArrudaBoyceRubber, kRouteTypeGeneral, 2},  // ARRUDA_BOYCE_RUBBER
+    {kwcode::MatChronologicalViscoelastic, kRouteTypeGeneral, 2},  // CHRONOLOGICAL_VISCOELASTIC
+    {kwcode::MatGeneralViscoelastic, kRouteTypeGeneral, 2},  // GENERAL_VISCOELASTIC
+    {kwcode::MatLaminatedGlass, kRouteTypeGeneral, 2},  // LAMINATED_GLASS
+    {kwcode::MatLungTissue, kRouteTypeGeneral, 2},  // LUNG_TISSUE
+    {kwcode::MatSidDamperDiscreteBeam, kRouteTypeGeneral, 2},  // SID_DAMPER_DISCRETE_BEAM
+    {kwcode::MatViscoelasticThermal, kRouteTypeGeneral, 2},  // VISCOELASTIC_THERMAL
+    {kwcode::MatGeneralViscoelasticMoisture, kRouteTypeGeneral, 3},  // GENERAL_VISCOELASTIC_MOISTURE
+    {kwcode::MatSimplifiedRubberFoam, kRouteTypeGeneral, 3},  // SIMPLIFIED_RUBBER/FOAM
+    {kwcode::MatSimplifiedRubberFoamLogLogInterpolation, kRouteTypeGeneral, 3},  // SIMPLIFIED_RUBBER/FOAM_LOG_LOG_INTERPOLATION
+    {kwcode::MatElasticViscoplasticThermal, kRouteTypeGeneral, 4},  // ELASTIC_VISCOPLASTIC_THERMAL
+    {kwcode::MatSimplifiedRubberFoamWithFailure, kRouteTypeGeneral, 4},  // SIMPLIFIED_RUBBER/FOAM_WITH_FAILURE
+    {kwcode::MatSimplifiedRubberFoamWithFailureLogLogInterpolation, kRouteTypeGeneral, 4},  // SIMPLIFIED_RUBBER/FOAM_WITH_FAILURE_LOG_LOG_INTERPOLATION
+    {kwcode::MatVegter, kRouteTypeGeneral, 5},  // VEGTER
+    {kwcode::MatVegterStandard, kRouteTypeGeneral, 5},  // VEGTER_STANDARD
+    {kwcode::MatCfMicromechanics, kRouteTypeGeneral, 9},  // CF_MICROMECHANICS
 
-    {1126009, kRouteLoopWithId, 3},  // ADHESIVE_CURING_VISCOELASTIC
-    {1126273, kRouteLoopWithId, 4},  // PLASTICITY_COMPRESSION_TENSION
-    {1126274, kRouteLoopWithId, 4},  // PLASTICITY_COMPRESSION_TENSION_EOS
-    {1126391, kRouteLoopWithId, 4},  // VISCOELASTIC_HILL_FOAM
-    {1126297, kRouteLoopWithId, 8},  // RATE_SENSITIVE_COMPOSITE_FABRIC
-    {1126390, kRouteLoopWithId, 2},  // VISCOELASTIC_FABRIC
-    {1124003, kRouteTwoLoop, 0},     // ADD_DAMAGE_DIEM
-    {1129002, kRouteTwoLoop, 0},     // ADD_GENERALIZED_DAMAGE
+    {kwcode::MatAdhesiveCuringViscoelastic, kRouteLoopWithId, 3},  // ADHESIVE_CURING_VISCOELASTIC
+    {kwcode::MatPlasticityCompressionTension, kRouteLoopWithId, 4},  // PLASTICITY_COMPRESSION_TENSION
+    {kwcode::MatPlasticityCompressionTensionEos, kRouteLoopWithId, 4},  // PLASTICITY_COMPRESSION_TENSION_EOS
+    {kwcode::MatViscoelasticHillFoam, kRouteLoopWithId, 4},  // VISCOELASTIC_HILL_FOAM
+    {kwcode::MatRateSensitiveCompositeFabric, kRouteLoopWithId, 8},  // RATE_SENSITIVE_COMPOSITE_FABRIC
+    {kwcode::MatViscoelasticFabric, kRouteLoopWithId, 2},  // VISCOELASTIC_FABRIC
+    {kwcode::MatAddDamageDiem, kRouteTwoLoop, 0},     // ADD_DAMAGE_DIEM
+    {kwcode::MatAddGeneralizedDamage, kRouteTwoLoop, 0},     // ADD_GENERALIZED_DAMAGE
 
-    {1124006, kRouteOptionalNoId, 0},  // ADD_EROSION
-    {1126054, kRouteOptionalWithId, 0},  // COHESIVE_MIXED_MODE_ELASTOPLASTIC_RATE and its forms
-    {1126055, kRouteOptionalWithId, 0},
-    {1126056, kRouteOptionalWithId, 0},
-    {1126057, kRouteOptionalWithId, 0},
-    {1126058, kRouteOptionalWithId, 0},
-    {1126059, kRouteOptionalWithId, 0},
-    {1126136, kRouteOptionalWithId, 0},  // GLASS
-    {1126137, kRouteOptionalWithId, 0},  // GLASS_STOCHASTIC
-    {1126179, kRouteOptionalWithId, 0},  // LAMINATED_COMPOSITE_FABRIC_SOLID
-    {1126180, kRouteOptionalWithId, 0},  // LAMINATED_FRACTURE_DAIMLER_CAMANHO
-    {1126214, kRouteOptionalWithId, 0},  // NONLINEAR_ORTHOTROPIC
-    {1126302, kRouteOptionalWithId, 0},  // REINFORCED_THERMOPLASTIC
-    {1126340, kRouteOptionalWithId, 0},  // SPH_INCOMPRESSIBLE_FLUID
-    {1126365, kRouteOptionalWithId, 0},  // TABULATED_JOHNSON_COOK
-    {1126366, kRouteOptionalWithId, 0},  // TABULATED_JOHNSON_COOK_LOG_INTERPOLATION
-    {1126372, kRouteOptionalWithId, 0},  // THERMO_ELASTO_VISCOPLASTIC_CREEP
+    {kwcode::MatAddErosion, kRouteOptionalNoId, 0},  // ADD_EROSION
+    {kwcode::MatCohesiveMixedModeElastoplasticRate, kRouteOptionalWithId, 0},  // COHESIVE_MIXED_MODE_ELASTOPLASTIC_RATE and its forms
+    {kwcode::MatCohesiveMixedModeElastoplasticRate3modes, kRouteOptionalWithId, 0},
+    {kwcode::MatCohesiveMixedModeElastoplasticRateFunctions, kRouteOptionalWithId, 0},
+    {kwcode::MatCohesiveMixedModeElastoplasticRateFunctions3modes, kRouteOptionalWithId, 0},
+    {kwcode::MatCohesiveMixedModeElastoplasticRateThermal, kRouteOptionalWithId, 0},
+    {kwcode::MatCohesiveMixedModeElastoplasticRateThermal3modes, kRouteOptionalWithId, 0},
+    {kwcode::MatGlass, kRouteOptionalWithId, 0},  // GLASS
+    {kwcode::MatGlassStochastic, kRouteOptionalWithId, 0},  // GLASS_STOCHASTIC
+    {kwcode::MatLaminatedCompositeFabricSolid, kRouteOptionalWithId, 0},  // LAMINATED_COMPOSITE_FABRIC_SOLID
+    {kwcode::MatLaminatedFractureDaimlerCamanho, kRouteOptionalWithId, 0},  // LAMINATED_FRACTURE_DAIMLER_CAMANHO
+    {kwcode::MatNonlinearOrthotropic, kRouteOptionalWithId, 0},  // NONLINEAR_ORTHOTROPIC
+    {kwcode::MatReinforcedThermoplastic, kRouteOptionalWithId, 0},  // REINFORCED_THERMOPLASTIC
+    {kwcode::MatSphIncompressibleFluid, kRouteOptionalWithId, 0},  // SPH_INCOMPRESSIBLE_FLUID
+    {kwcode::MatTabulatedJohnsonCook, kRouteOptionalWithId, 0},  // TABULATED_JOHNSON_COOK
+    {kwcode::MatTabulatedJohnsonCookLogInterpolation, kRouteOptionalWithId, 0},  // TABULATED_JOHNSON_COOK_LOG_INTERPOLATION
+    {kwcode::MatThermoElastoViscoplasticCreep, kRouteOptionalWithId, 0},  // THERMO_ELASTO_VISCOPLASTIC_CREEP
 
-    {1126293, kRoutePowerLaw, 1},        // POWER_LAW_PLASTICITY
-    {1125001, kRouteNonLocal, 2},        // NONLOCAL
-    {1126385, kRouteUserDefined, 0},     // USER_DEFINED_MATERIAL_MODELS
-    {1124007, kRouteAddInelasticity, 0},
-    {1130001, kRouteType84, 0},          // WINFRITH_CONCRETE_REINFORCEMENT
-    {1126344, kRouteType100, 0},         // SPOTWELD_DAMAGE-FAILURE
-    {1126345, kRouteType100, 0},         // SPOTWELD_DAMAGE-FAILURE_UNIAXIAL
-    {1126072, kRouteType213, 0},         // COMPOSITE_TABULATED_PLASTICITY_DAMAGE
-    {1126021, kRouteType295, 0},         // ANISOTROPIC_HYPERELASTIC
+    {kwcode::MatPowerLawPlasticity, kRoutePowerLaw, 1},        // POWER_LAW_PLASTICITY
+    {kwcode::MatNonlocal, kRouteNonLocal, 2},        // NONLOCAL
+    {kwcode::MatUserDefinedMaterialModels, kRouteUserDefined, 0},     // USER_DEFINED_MATERIAL_MODELS
+    {kwcode::MatAddInelasticity, kRouteAddInelasticity, 0},
+    {kwcode::MatWinfrithConcreteReinforcement, kRouteType84, 0},          // WINFRITH_CONCRETE_REINFORCEMENT
+    {kwcode::MatSpotweldDamageFailure, kRouteType100, 0},         // SPOTWELD_DAMAGE-FAILURE
+    {kwcode::MatSpotweldDamageFailureUniaxial, kRouteType100, 0},         // SPOTWELD_DAMAGE-FAILURE_UNIAXIAL
+    {kwcode::MatCompositeTabulatedPlasticityDamage, kRouteType213, 0},         // COMPOSITE_TABULATED_PLASTICITY_DAMAGE
+    {kwcode::MatAnisotropicHyperelastic, kRouteType295, 0},         // ANISOTROPIC_HYPERELASTIC
 };
 
 const MatRouteRow* FindRoute(int opcode) {

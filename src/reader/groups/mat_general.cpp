@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "model/model.h"
+#include "schema/kinds.h"
 #include "util/number_text.h"
 #include "reader/core/internal.h"
 #include "reader/groups/mat.h"
@@ -16,18 +17,18 @@
 
 namespace {
 
-constexpr int kShapeMemoryAlloy = 1126319;
-constexpr int kRigid = 1126308;
-constexpr int kCrushableFoam = 1126082;
-constexpr int kAddFatigue = 1129004;
-constexpr int kSimplifiedRubber = 1126324;
-constexpr int kSimplifiedRubberLogLog = 1126325;
-constexpr int kUdefTypeKind = 870;
+constexpr int kShapeMemoryAlloy = kwcode::MatShapeMemoryAlloy;
+constexpr int kRigid = kwcode::MatRigid;
+constexpr int kCrushableFoam = kwcode::MatCrushableFoam;
+constexpr int kAddFatigue = kwcode::MatAddFatigue;
+constexpr int kSimplifiedRubber = kwcode::MatSimplifiedRubberFoam;
+constexpr int kSimplifiedRubberLogLog = kwcode::MatSimplifiedRubberFoamLogLogInterpolation;
+constexpr int kUdefTypeKind = kind::MatUdefDatatype;
 constexpr int kPlainParameter = 3001;  // option code of *PARAMETER
 
 // Options of kinds without an id field, numbered by the reader.
 bool IsNumberedOption(int opcode) {
-    return opcode == 1129001 || opcode == 1129006 || opcode == 1129003 || opcode == 1128001;
+    return opcode == kwcode::MatAddPermeability || opcode == kwcode::MatAddPoreAir || opcode == kwcode::MatAddThermalExpansion || opcode == kwcode::MatAddCohesive;
 }
 
 // Cards whose absence is never reported.

@@ -1,6 +1,7 @@
 // KwdSubsys: the *ZORVANE, *MESH group readers.
 #include "reader/core/subsys.h"
 #include "reader/core/routes.h"
+#include "schema/kinds.h"
 #include "schema/kwdtables.h"
 
 using namespace kwdreader;
@@ -9,21 +10,21 @@ namespace kwdreader {
 namespace {
 
 const Route kZorvaneRows[] = {
-    {1435006, 1435006, Via::Layout, 0, &Args::title, nullptr, "ReadZorvaneDetonation"},
-    {1438006, 1438006, Via::Layout, 0, &Args::title, nullptr, "ReadZorvaneEosPowderBurn"},
-    {1435010, 1435014, Via::LoopNoId, 1},
-    {1436001, 1436002, Via::GeneralWithId},
-    {1437001, 1437001, Via::OptionalNoId},
+    {kwcode::ZorvaneDetonation, kwcode::ZorvaneDetonation, Via::Layout, 0, &Args::title, nullptr, "ReadZorvaneDetonation"},
+    {kwcode::ZorvaneEosPowderBurn, kwcode::ZorvaneEosPowderBurn, Via::Layout, 0, &Args::title, nullptr, "ReadZorvaneEosPowderBurn"},
+    {kwcode::ZorvaneMaterialEos, kwcode::ZorvaneMaterialCutoff, Via::LoopNoId, 1},
+    {kwcode::ZorvaneBoxMesh, kwcode::ZorvaneCylindricalMesh, Via::GeneralWithId},
+    {kwcode::ZorvaneInitial, kwcode::ZorvaneInitial, Via::OptionalNoId},
 };
 
 const Route kMeshRows[] = {
-    {1302001, 1302002, Via::LoopNoId, 0},
-    {1302003, 1302005, Via::LoopNoId, 1},
-    {1305001, 1305001, Via::LoopWithId, 1, &Args::title},
+    {kwcode::MeshBl, kwcode::MeshBlSym, Via::LoopNoId, 0},
+    {kwcode::MeshEmbedshell, kwcode::MeshSize, Via::LoopNoId, 1},
+    {kwcode::MeshVolume, kwcode::MeshVolume, Via::LoopWithId, 1, &Args::title},
     // Nodes, elements, volume parts and size shapes: one entity per line (two for a shape).
-    {1302006, 1302007, Via::Layout, 0, &Args::title, nullptr, "ReadMeshData"},
-    {1304001, 1304001, Via::Layout, 0, &Args::title, nullptr, "ReadMeshData"},
-    {1307001, 1308003, Via::Layout, 0, &Args::title, nullptr, "ReadMeshData"},
+    {kwcode::MeshSizeShape, kwcode::MeshVolumePart, Via::Layout, 0, &Args::title, nullptr, "ReadMeshData"},
+    {kwcode::MeshSurfaceElement, kwcode::MeshSurfaceElement, Via::Layout, 0, &Args::title, nullptr, "ReadMeshData"},
+    {kwcode::MeshVolumeElement, kwcode::MeshSurfaceNode, Via::Layout, 0, &Args::title, nullptr, "ReadMeshData"},
 };
 
 }  // namespace

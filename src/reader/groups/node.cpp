@@ -8,14 +8,15 @@
 #include "model/model.h"
 #include "reader/core/subsys.h"
 #include "reader/core/internal.h"
+#include "schema/kinds.h"
 #include "schema/kwdtables.h"
 
 using namespace kwdreader;
 
 namespace {
 
-constexpr int kNodeKind = 170;
-constexpr int kBoundaryCodeKind = 1242;
+constexpr int kNodeKind = kind::Node;
+constexpr int kBoundaryCodeKind = kind::Bcode;
 
 // How the lines of a node variant become entities.
 enum class NodeLines {
@@ -32,9 +33,9 @@ struct NodeVariant {
 };
 
 const NodeVariant kNodeVariants[] = {
-    {170001, NodeLines::kNodesWithCodes}, {170002, NodeLines::kNodes},
-    {171001, NodeLines::kIdField},        {171002, NodeLines::kIdField},
-    {169001, NodeLines::kLoop},
+    {kwcode::Node, NodeLines::kNodesWithCodes}, {kwcode::NodeRigidSurface, NodeLines::kNodes},
+    {kwcode::NodeScalar, NodeLines::kIdField},        {kwcode::NodeScalarValue, NodeLines::kIdField},
+    {kwcode::NodeToTargetVector, NodeLines::kLoop},
 };
 
 NodeLines LinesOf(int opcode) {

@@ -12,17 +12,18 @@
 #include "model/model.h"
 #include "reader/core/subsys.h"
 #include "reader/core/internal.h"
+#include "schema/kinds.h"
 #include "schema/kwdtables.h"
 
 using namespace kwdreader;
 
 namespace {
 
-constexpr int kPartKind = 1111;
-constexpr int kPartModesKind = 1112;
-constexpr int kPartMoveKind = 1113;
-constexpr int kPartDuplicateKind = 1117;
-constexpr int kStackedElementsKind = 1118;
+constexpr int kPartKind = kind::Part;
+constexpr int kPartModesKind = kind::PartMode;
+constexpr int kPartMoveKind = kind::PartMove;
+constexpr int kPartDuplicateKind = kind::PartDuplicate;
+constexpr int kStackedElementsKind = kind::PartStackedElements;
 
 // The words of a part option, in the order the option table joins them.
 const char* const kPartWords[] = {"INERTIA", "REPOSITION", "CONTACT", "PRINT", "ATTACHMENT_NODES", "AVERAGED",
@@ -74,7 +75,7 @@ int KwdSubsys::ReadHarbexPartData(char* options) {
 
     switch (v.kind) {
     case kPartKind:
-        if (v.opcode == 1111001) return ReadPartData(v.row, options, v.kind, v.subkind);
+        if (v.opcode == kwcode::Part) return ReadPartData(v.row, options, v.kind, v.subkind);
         if (HasWord(v.row, "COMPOSITE")) return ReadPartComposite(v.row, "PART", options, v.kind, v.subkind);
         if (HasWord(v.row, "INERTIA")) return ReadPartInertiaData(v.row, options, v.kind, v.subkind);
         // PRINT, ATTACHMENT_NODES, CONTACT, REPOSITION, AVERAGED, FIELD and their _FIELD forms.

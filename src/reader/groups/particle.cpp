@@ -2,6 +2,7 @@
 // word out.
 #include "reader/core/subsys.h"
 #include "reader/core/routes.h"
+#include "schema/kinds.h"
 #include "schema/kwdtables.h"
 
 using namespace kwdreader;
@@ -9,10 +10,10 @@ using namespace kwdreader;
 namespace kwdreader {
 namespace {
 const Route kUserRows[] = {
-    {KindFirst(1212), KindLast(1212), Via::Layout, 0, nullptr, nullptr, "ReadHarbex_UserInterfaceData"},
-    {KindFirst(1214), KindLast(1214), Via::Layout, 0, nullptr, nullptr, "ReadHarbex_UserInterfaceData"},
-    {1213003, 1213003, Via::Layout, 0, nullptr, nullptr, "ReadHarbex_UserNonlocalSearchData"},
-    {1213001, 1213002, Via::LoopNoId, 0},
+    {KindFirst(kind::UserInterface), KindLast(kind::UserInterface), Via::Layout, 0, nullptr, nullptr, "ReadHarbex_UserInterfaceData"},
+    {KindFirst(kind::UserInterfaceForce), KindLast(kind::UserInterfaceForce), Via::Layout, 0, nullptr, nullptr, "ReadHarbex_UserInterfaceData"},
+    {kwcode::UserNonlocalSearch, kwcode::UserNonlocalSearch, Via::Layout, 0, nullptr, nullptr, "ReadHarbex_UserNonlocalSearchData"},
+    {kwcode::UserLoading, kwcode::UserLoadingSet, Via::LoopNoId, 0},
 };
 }  // namespace
 const Routes kParticleRoutes = {"PARTICLE", nullptr, 0, {0, 0, Via::GeneralNoId, 0, nullptr, nullptr, "ReadParticleData"}};

@@ -4,13 +4,14 @@
 #include "model/model.h"
 #include "reader/core/subsys.h"
 #include "reader/core/internal.h"
+#include "schema/kinds.h"
 #include "schema/kwdtables.h"
 
 using namespace kwdreader;
 
 namespace {
 
-constexpr int kPerturbationKind = 1245;
+constexpr int kPerturbationKind = kind::Perturbation;
 constexpr int kCorrelatedType = 4;
 constexpr int kCorrelationCard = 5;  // CFTYPE CFC1 CFC2 CFC3, repeated after type 4
 

@@ -3,6 +3,7 @@
 #include "reader/core/subsys.h"
 #include "reader/core/internal.h"
 #include "reader/core/routes.h"
+#include "schema/kinds.h"
 #include "schema/kwdtables.h"
 
 using namespace kwdreader;
@@ -11,29 +12,29 @@ namespace kwdreader {
 namespace {
 
 const Route kDampingRows[] = {
-    {1348002, 1348002, Via::Layout, 0, nullptr, nullptr, "ReadDampingFreRangeDeform"},
-    {1348004, 1348004, Via::Layout, 0, nullptr, nullptr, "ReadDampingPartMass"},
-    {1349001, 1349002, Via::Layout, 0, nullptr, nullptr, "ReadDampingPartMass"},
+    {kwcode::DampingFrequencyRangeDeform, kwcode::DampingFrequencyRangeDeform, Via::Layout, 0, nullptr, nullptr, "ReadDampingFreRangeDeform"},
+    {kwcode::DampingPorosity, kwcode::DampingPorosity, Via::Layout, 0, nullptr, nullptr, "ReadDampingPartMass"},
+    {kwcode::DampingPartMass, kwcode::DampingPartMassSet, Via::Layout, 0, nullptr, nullptr, "ReadDampingPartMass"},
 };
 
 // Every rigid wall opens with its ID card, which stands in the deck only under "_ID".
 const Route kRigidwallRows[] = {
-    {1172001, 1172016, Via::IdCard, 0, &Args::id, nullptr, "ReadRigidGeometricCylinderData"},
-    {1172018, 1172018, Via::IdCard, 0, &Args::id, nullptr, "ReadRigidGeometricDisplayData"},
-    {1172020, 1172020, Via::IdCard, 0, &Args::id, nullptr, "ReadRigidGeometricDisplayData"},
-    {1172022, 1172022, Via::IdCard, 0, &Args::id, nullptr, "ReadRigidGeometricDisplayData"},
-    {1172024, 1172024, Via::IdCard, 0, &Args::id, nullptr, "ReadRigidGeometricDisplayData"},
-    {1172026, 1172026, Via::IdCard, 0, &Args::id, nullptr, "ReadRigidGeometricDisplayData"},
-    {1172028, 1172028, Via::IdCard, 0, &Args::id, nullptr, "ReadRigidGeometricDisplayData"},
-    {1173001, 1173001, Via::LoopWithId, 2},
+    {kwcode::RigidwallGeometricCylinder, kwcode::RigidwallGeometricCylinderMotionDisplay, Via::IdCard, 0, &Args::id, nullptr, "ReadRigidGeometricCylinderData"},
+    {kwcode::RigidwallGeometricFlatDisplay, kwcode::RigidwallGeometricFlatDisplay, Via::IdCard, 0, &Args::id, nullptr, "ReadRigidGeometricDisplayData"},
+    {kwcode::RigidwallGeometricFlatMotionDisplay, kwcode::RigidwallGeometricFlatMotionDisplay, Via::IdCard, 0, &Args::id, nullptr, "ReadRigidGeometricDisplayData"},
+    {kwcode::RigidwallGeometricPrismDisplay, kwcode::RigidwallGeometricPrismDisplay, Via::IdCard, 0, &Args::id, nullptr, "ReadRigidGeometricDisplayData"},
+    {kwcode::RigidwallGeometricPrismMotionDisplay, kwcode::RigidwallGeometricPrismMotionDisplay, Via::IdCard, 0, &Args::id, nullptr, "ReadRigidGeometricDisplayData"},
+    {kwcode::RigidwallGeometricSphereDisplay, kwcode::RigidwallGeometricSphereDisplay, Via::IdCard, 0, &Args::id, nullptr, "ReadRigidGeometricDisplayData"},
+    {kwcode::RigidwallGeometricSphereMotionDisplay, kwcode::RigidwallGeometricSphereMotionDisplay, Via::IdCard, 0, &Args::id, nullptr, "ReadRigidGeometricDisplayData"},
+    {kwcode::RigidwallForceTransducer, kwcode::RigidwallForceTransducer, Via::LoopWithId, 2},
 };
 
 const Route kTranslateRows[] = {
-    {KindFirst(1230), KindLast(1230), Via::GeneralNoId, 0, nullptr, nullptr, "ReadHarbexTranslate"},
+    {KindFirst(kind::Translate), KindLast(kind::Translate), Via::GeneralNoId, 0, nullptr, nullptr, "ReadHarbexTranslate"},
 };
 
 const Route kDeformableRows[] = {
-    {1074001, 1074001, Via::Layout, 0, nullptr, nullptr, "ReadDeformable2RigidAuto"},
+    {kwcode::DeformableToRigidAutomatic, kwcode::DeformableToRigidAutomatic, Via::Layout, 0, nullptr, nullptr, "ReadDeformable2RigidAuto"},
 };
 
 }  // namespace

@@ -12,13 +12,14 @@
 #include "model/model.h"
 #include "reader/core/subsys.h"
 #include "reader/core/internal.h"
+#include "schema/kinds.h"
 #include "schema/kwdtables.h"
 
 using namespace kwdreader;
 
 namespace {
 
-constexpr int kSectionKind = 1132;
+constexpr int kSectionKind = kind::Section;
 constexpr long long kCountBound = 1000000;  // lines a count from the deck may ask for
 // Slots of card 1 from slot 2: SECID, ELFORM, and for shells NIP and ICOMP.
 constexpr int kSecId = 2, kElform = 3, kNip = 5, kIcomp = 8;
@@ -68,7 +69,7 @@ int KwdSubsys::ReadHarbexSection(char* options) {
     const int row = MatchSubKeyword(rest, section_group, section_extra);
     if (row < 0) {
         if (rest && std::strcmp(rest, "SOLID_ALE") == 0) {
-            const int solid = KwdUtility::GetEntitySubkind(section_group, 1132021);
+            const int solid = KwdUtility::GetEntitySubkind(section_group, kwcode::SectionSolid);
             SetKindRead(kSectionKind);
             m_optionText = "SOLID";
             return ReadSectionSolidAleData(&section_group[solid - 1], "SECTION", &m_optionText[0], kSectionKind,
@@ -81,17 +82,17 @@ int KwdSubsys::ReadHarbexSection(char* options) {
     SetKindRead(kSectionKind);
     const char* group = "SECTION";
     switch (r->opcode) {
-    case 1132004: return ReadBeamSectionData(r, group, rest, kSectionKind, subkind, title);
-    case 1132005: return ReadBeamAiscSectionData(r, group, rest, kSectionKind, subkind, title);
-    case 1132008: return ReadLoopDataWithId(r, group, rest ? rest : "", kSectionKind, subkind, 2, title);
-    case 1132012: return ReadPointSourceSectionData(r, rest, kSectionKind, subkind, 1, title);
-    case 1132013: return ReadPointSourceSectionData(r, rest, kSectionKind, subkind, 2, title);
-    case 1132016: case 1132017: case 1132018: case 1132019: case 1132020:
+    case kwcode::SectionBeam: return ReadBeamSectionData(r, group, rest, kSectionKind, subkind, title);
+    case kwcode::SectionBeamAisc: return ReadBeamAiscSectionData(r, group, rest, kSectionKind, subkind, title);
+    case kwcode::SectionIgaShell: return ReadLoopDataWithId(r, group, rest ? rest : "", kSectionKind, subkind, 2, title);
+    case kwcode::SectionPointSource: return ReadPointSourceSectionData(r, rest, kSectionKind, subkind, 1, title);
+    case kwcode::SectionPointSourceMixture: return ReadPointSourceSectionData(r, rest, kSectionKind, subkind, 2, title);
+    case kwcode::SectionShell: case kwcode::SectionShellEfg: case kwcode::SectionShellMisc: case kwcode::SectionShellThermal: case kwcode::SectionShellXfem:
         return ReadShellSectionData(r, group, rest, kSectionKind, subkind, title);
-    case 1132021: case 1132022: case 1132023: case 1132024:
+    case kwcode::SectionSolid: case kwcode::SectionSolidEfg: case kwcode::SectionSolidMisc: case kwcode::SectionSolidSpg:
         return ReadSolidSectionData(r, group, rest, kSectionKind, subkind, title);
-    case 1132029: return ReadTShellSectionData(r, group, rest, kSectionKind, subkind, title);
-    case 1132003: case 1132028: {
+    case kwcode::SectionTshell: return ReadTShellSectionData(r, group, rest, kSectionKind, subkind, title);
+    case kwcode::SectionZorvane: case kwcode::SectionSphUser: {
         // Not read: the keyword and its lines are kept as written.
         char* line = m_line.data();
         if (line[0] == '*') SaveUndefinedKeywordData(line, 0);
@@ -194,7 +195,7 @@ int KwdSubsys::ReadShellSectionData(const SUBKEYWORD* row, const char* group, ch
     m_titleKind = kind;
     const long long offset = GetIdOffset(kind);
     // SHELL has two fixed cards; the other forms insert a card of their own as the third.
-    const int fixed = row->opcode == 1132016 ? 2 : 3;
+    const int fixed = row->opcode == kwcode::SectionShell ? 2 : 3;
     const int angleCard = fixed + 2, pointCard = fixed + 3;
     char* line = m_line.data();
     int status = 0;
@@ -243,7 +244,7 @@ int KwdSubsys::ReadSolidSectionData(const SUBKEYWORD* row, const char* group, ch
     m_titleKind = kind;
     const long long offset = GetIdOffset(kind);
     // SOLID has one fixed card, SOLID_MISC two, SOLID_EFG and SOLID_SPG three.
-    const int fixed = row->opcode == 1132021 ? 1 : row->opcode == 1132023 ? 2 : 3;
+    const int fixed = row->opcode == kwcode::SectionSolid ? 1 : row->opcode == kwcode::SectionSolidMisc ? 2 : 3;
     const int ruleCard = fixed, pointCard = fixed + 1, weightCard = fixed + 2;
     int stored = 0;
     int status = 0;

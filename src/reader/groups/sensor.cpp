@@ -3,6 +3,7 @@
 #include "reader/core/subsys.h"
 #include "reader/core/internal.h"
 #include "reader/core/routes.h"
+#include "schema/kinds.h"
 #include "schema/kwdtables.h"
 
 using namespace kwdreader;
@@ -12,13 +13,13 @@ namespace {
 
 // With "TITLE" a title line stands before each entity's cards.
 const Route kRows[] = {
-    {KindFirst(1218), KindLast(1218), Via::GeneralWithId, 0, &Args::title, nullptr, "ReadSensor"},
-    {KindFirst(1220), KindLast(1220), Via::GeneralWithId, 0, nullptr, nullptr, "ReadSensor"},
-    {1219004, 1219004, Via::OptionalWithId, 0, &Args::title},
-    {1219009, 1219010, Via::Layout, 0, &Args::title, nullptr, "ReadSensor"},
-    {KindFirst(1219), KindLast(1219), Via::GeneralWithId, 0, &Args::title},
-    {1221001, 1221001, Via::GeneralNoId},
-    {1221002, 1221002, Via::Layout, 0, &Args::title, nullptr, "ReadSensorShell2Vent"},
+    {KindFirst(kind::SensorControl), KindLast(kind::SensorControl), Via::GeneralWithId, 0, &Args::title, nullptr, "ReadSensor"},
+    {KindFirst(kind::SensorSwitch), KindLast(kind::SensorSwitch), Via::GeneralWithId, 0, nullptr, nullptr, "ReadSensor"},
+    {kwcode::SensorDefineElementSet, kwcode::SensorDefineElementSet, Via::OptionalWithId, 0, &Args::title},
+    {kwcode::SensorDefineFunction, kwcode::SensorDefineFunctionUpdate, Via::Layout, 0, &Args::title, nullptr, "ReadSensor"},
+    {KindFirst(kind::SensorDefine), KindLast(kind::SensorDefine), Via::GeneralWithId, 0, &Args::title},
+    {kwcode::SensorCpmAirbag, kwcode::SensorCpmAirbag, Via::GeneralNoId},
+    {kwcode::SensorSwitchShellToVent, kwcode::SensorSwitchShellToVent, Via::Layout, 0, &Args::title, nullptr, "ReadSensorShell2Vent"},
 };
 
 }  // namespace

@@ -11,28 +11,22 @@
 #include "model/model.h"
 #include "reader/core/subsys.h"
 #include "reader/core/internal.h"
+#include "schema/kinds.h"
 #include "schema/kwdtables.h"
 
 using namespace kwdreader;
 
 namespace {
 
-constexpr int kPartList = 1185001;
-constexpr int kSegment = 1186001, kSegmentCollect = 1204001;
-constexpr int kPartTree = 1179001;
-constexpr int kPorousAle = 1195001, kPorousLagrangian = 1195002;
+constexpr int kPartList = kwcode::SetPartList;
+constexpr int kSegment = kwcode::SetSegment, kSegmentCollect = kwcode::SetSegmentCollect;
+constexpr int kPartTree = kwcode::SetPartTree;
+constexpr int kPorousAle = kwcode::SetPorousAle, kPorousLagrangian = kwcode::SetPorousLagrangian;
 constexpr int kSetHeader = 3;  // subkind, title offset, slot count
 constexpr int kTitleSlots = 20;
 
-inline bool IsIgaCollect(int kind) { return kind >= 1197 && kind <= 1199; }
-inline bool IsCollect(int kind) { return kind >= 1200 && kind <= 1207; }
-
-// Plain set kind whose id offsets a _COLLECT kind takes (beam, discrete, node,
-// part, segment, shell, solid, thick shell).
-int PlainSetKind(int collectKind) {
-    static const int kPlain[] = {1181, 1183, 1184, 1185, 1186, 1187, 1188, 1189};
-    return kPlain[collectKind - 1200];
-}
+inline bool IsIgaCollect(int kind) { return kind >= kind::SetIgaEdgeCollect && kind <= kind::SetIgaPointCollect; }
+inline bool IsCollect(int kind) { return kind >= kind::SetBeamCollect && kind <= kind::SetTshellCollect; }
 
 inline int FieldSlots(const KEYWORD_CARD& f) {
     if (f.type == FT_TEXT || f.type == FT_KEPT_TEXT) {
@@ -117,7 +111,7 @@ int KwdSubsys::ReadSetData(const SUBKEYWORD* row, char* options, int kind, int s
     if (IsIgaCollect(kind)) {
         id = largest + 1;
     } else if (IsCollect(kind)) {
-        m_kwdDecodeMem[kSetHeader] = OffsetIdOf(m_kwdDecodeMem[kSetHeader], PlainSetKind(kind));
+        m_kwdDecodeMem[kSetHeader] = OffsetIdOf(m_kwdDecodeMem[kSetHeader], KwdUtility::GetCollectRefSetKind(kind));
         id = largest + 1;
     } else {
         const long long sid = m_kwdDecodeMem[kSetHeader];

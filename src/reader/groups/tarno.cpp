@@ -2,6 +2,7 @@
 #include "reader/core/subsys.h"
 #include "reader/core/internal.h"
 #include "reader/core/routes.h"
+#include "schema/kinds.h"
 #include "schema/kwdtables.h"
 
 using namespace kwdreader;
@@ -9,15 +10,15 @@ using namespace kwdreader;
 namespace kwdreader {
 namespace {
 const Route kTarnoRows[] = {
-    {KindFirst(1355), KindLast(1355), Via::Layout, 0, &Args::title, nullptr, "ReadTarnoDomain"},
-    {KindFirst(1357), KindLast(1358), Via::LoopWithId, 1, &Args::title},
-    {KindFirst(1359), KindLast(1359), Via::LoopNoId, 3},
-    {KindFirst(1360), KindLast(1360), Via::LoopWithId, 3, &Args::title},
+    {KindFirst(kind::TarnoDomain), KindLast(kind::TarnoDomain), Via::Layout, 0, &Args::title, nullptr, "ReadTarnoDomain"},
+    {KindFirst(kind::TarnoIdSet), KindLast(kind::TarnoPointSet), Via::LoopWithId, 1, &Args::title},
+    {KindFirst(kind::TarnoTimeSequence), KindLast(kind::TarnoTimeSequence), Via::LoopNoId, 3},
+    {KindFirst(kind::TarnoVariableGroup), KindLast(kind::TarnoVariableGroup), Via::LoopWithId, 3, &Args::title},
 };
 const Route kFatigueRows[] = {
     // The file-name card stands in the deck only for a restart (RESTRT 1).
-    {1370001, 1370003, Via::Special, 0, nullptr, &KwdSubsys::ReadCardsWhen},
-    {1370005, 1370005, Via::LoopNoId, 0},
+    {kwcode::Fatigue, kwcode::FatigueElout, Via::Special, 0, nullptr, &KwdSubsys::ReadCardsWhen},
+    {kwcode::FatigueLoadstep, kwcode::FatigueLoadstep, Via::LoopNoId, 0},
 };
 }  // namespace
 const Routes kTarnoRoutes = {"TARNO", kTarnoRows, static_cast<int>(std::size(kTarnoRows)), {0, 0, Via::GeneralNoId}};

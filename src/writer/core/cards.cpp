@@ -11,6 +11,7 @@
 
 #include "reader/groups/initial_plan.h"
 #include "schema/config.h"
+#include "schema/kinds.h"
 #include "schema/kwdtables.h"
 #include "writer/core/output.h"
 
@@ -81,16 +82,18 @@ long long KwdOutput::OutputHarbexKeywordGroup(const SUBKEYWORD* row, long long s
     if (!row || !row->cards) return 0;
     int n = row->ncard;
     const int c = row->opcode;
-    if ((c == 134002 || c == 134014 || c == 134016) && slotCount > 6 && slots[6] == 0) --n;
-    if (c == 1279017 && slotCount > 1) {
+    if ((c == kwcode::ElementShellBeta || c == kwcode::ElementShellMcid || c == kwcode::ElementShellThickness) &&
+        slotCount > 6 && slots[6] == 0)
+        --n;
+    if (c == kwcode::IcfdBoundaryWindkessel && slotCount > 1) {
         long long v = slots[1] & 0xFFFFFFFFLL;
         if (v == 3 || v == 4) ++n;
     }
     // Cards their reader fills from defaults, reading no line: *DEFINE_DE_HBOND's parameter card
     // unless HBDFM is 2; the wear card of *DEFINE_DE_TO_SURFACE_COUPLING(_TRANSDUCER) unless WEARC < 0.
     int defaultsCard = -1;
-    if (c == 996009 && !(slotCount > 2 && slots[2] == 2)) defaultsCard = 1;
-    if ((c == 996022 || c == 996023) && n > 2) {
+    if (c == kwcode::DefineDeHbond && !(slotCount > 2 && slots[2] == 2)) defaultsCard = 1;
+    if ((c == kwcode::DefineDeToSurfaceCoupling || c == kwcode::DefineDeToSurfaceCouplingTransducer) && n > 2) {
         const long long wearc = CardSlots(row->cards[0]) + 1 + KwdUtility::GetKeywordCardSizeIP(row->cards[1].fields, 7);
         double v = 0;
         if (wearc < slotCount) std::memcpy(&v, slots + wearc, sizeof v);
@@ -101,8 +104,10 @@ long long KwdOutput::OutputHarbexKeywordGroup(const SUBKEYWORD* row, long long s
         OutputLineBuffer();
         return 0;
     }
-    const bool formingOneStep = c >= 920177 && c <= 920180;
-    const bool stopWhenShort = c == 920141 || (c >= 920040 && c <= 920042) || c == 1281011 || c == 1285001;
+    const bool formingOneStep = c >= kwcode::ControlFormingOnestep && c <= kwcode::ControlFormingOnestepFriction;
+    const bool stopWhenShort = c == kwcode::ControlSegmentsInAleCoupling ||
+                               (c >= kwcode::ControlImplicitAuto && c <= kwcode::ControlImplicitAutoSpr) ||
+                               c == kwcode::IcfdControlImposedMove || c == kwcode::IcfdDefinePoint;
     bool outerNodes = false;  // the element card before the mid-side thickness card had nodes 5 to 8
     long long pos = 0;
     for (int e = 0; e < n; ++e) {
@@ -111,8 +116,8 @@ long long KwdOutput::OutputHarbexKeywordGroup(const SUBKEYWORD* row, long long s
             pos += CardSlots(row->cards[e]) + 1;
             continue;
         }
-        if (c == 976002 && e == 0 && slotCount > 4 && slots[3] > 0 && slots[4] > 0) --n;
-        if ((c == 185002 || c == 1228013) && e == 1 && pos + 3 < slotCount &&
+        if (c == kwcode::DefineFibers && e == 0 && slotCount > 4 && slots[3] > 0 && slots[4] > 0) --n;
+        if ((c == kwcode::InitialVelocityGeneration || c == kwcode::ChangeVelocityGeneration) && e == 1 && pos + 3 < slotCount &&
             std::trunc(reinterpret_cast<double*>(slots)[pos + 3]) == -999.0)
             card = 2;
         const KEYWORD_DATA& k = row->cards[card];
@@ -140,7 +145,8 @@ long long KwdOutput::OutputHarbexKeywordGroup(const SUBKEYWORD* row, long long s
             pos += CardSlots(k) + 1;
             continue;
         }
-        if (c >= 136012 && c <= 136016 && e == 1 && pos < slotCount) nfield -= BeamSectionFieldsLess(slots + pos);
+        if (c >= kwcode::ElementBeamSection && c <= kwcode::ElementBeamSectionOrientation && e == 1 && pos < slotCount)
+            nfield -= BeamSectionFieldsLess(slots + pos);
         if (k.fields == el_shell1) {
             outerNodes = false;
             for (int s = 6; s <= 9; ++s)
@@ -157,7 +163,7 @@ long long KwdOutput::OutputHarbexKeywordGroup(const SUBKEYWORD* row, long long s
         pos += used + 1;
         if (pos > slotCount) break;
     }
-    if ((c == 148001 || c == 148002) && slotCount > 6 && pos < slotCount) {
+    if ((c == kwcode::ElementDiscreteSphere || c == kwcode::ElementDiscreteSphereVolume) && slotCount > 6 && pos < slotCount) {
         // A discrete sphere's distribution card lies beyond the card count: the means
         // (MM MI MR) for IDIST +-2, the deviations (MSD ISD RSD) for any other non-zero IDIST.
         const int idist = static_cast<int>(slots[6] & 0xFFFFFFFFLL);
@@ -188,7 +194,7 @@ long long KwdOutput::OutputHarbexKeywordLink(const SUBKEYWORD* row, long long sl
     if (!row || !row->cards) return 0;
     const int c = row->opcode;
     int count = cardCount;
-    if (c == 1126319) count = KwdConfig::m_pInstance->GetFlagHalvorix() ? 12 : cardCount;
+    if (c == kwcode::MatShapeMemoryAlloy) count = KwdConfig::m_pInstance->GetFlagHalvorix() ? 12 : cardCount;
     if (count > row->ncard + 1) count = row->ncard + 1;
     if (firstCard >= count || firstCard < 0 || row->cards[firstCard].version > m_outVersion) return 0;
     long long pos = 0;
@@ -199,16 +205,16 @@ long long KwdOutput::OutputHarbexKeywordLink(const SUBKEYWORD* row, long long sl
         const KEYWORD_DATA* k = &row->cards[e];
         if (k->version > m_outVersion) break;
         if (e == 0) {
-            if (c == 1126319 && slotCount > 7) memory = slots[7] & 0xFFFFFFFFLL;
-            if (c == 1126082 && slotCount > 7 && slots[7] == 1) count = 2;
-            if (c == 1095001) count = (slotCount > 2 && slots[2] == 4) ? 2 : 1;
+            if (c == kwcode::MatShapeMemoryAlloy && slotCount > 7) memory = slots[7] & 0xFFFFFFFFLL;
+            if (c == kwcode::MatCrushableFoam && slotCount > 7 && slots[7] == 1) count = 2;
+            if (c == kwcode::BoundaryAmbient) count = (slotCount > 2 && slots[2] == 4) ? 2 : 1;
         }
-        if (c == 1126319 && e >= 7 && e <= 9 && memory != 1) continue;
+        if (c == kwcode::MatShapeMemoryAlloy && e >= 7 && e <= 9 && memory != 1) continue;
         if (k->fields == ma_rigid2 && pos < slotCount && reinterpret_cast<double*>(slots)[pos] == -1.0 &&
             cardCount < row->ncard + 1 && row->cards[cardCount].fields)
             k = &row->cards[cardCount];
         if (!HasFields(*k)) {
-            if ((c == 1126039 && e == 2) || (c == 1126175 && (e == 2 || e == 3))) {
+            if ((c == kwcode::MatBoltBeam && e == 2) || (c == kwcode::MatKinematicHardeningBarlat2000 && (e == 2 || e == 3))) {
                 OutputLine(" ", 1);
                 pos += 1;
             }
@@ -252,7 +258,7 @@ long long KwdOutput::OutputHarbexKeywordGroup2(const SUBKEYWORD* row, long long 
     const int c = row->opcode;
     int lead = leading;
     if (c >= 1020000 && c <= 1020999) lead = row->ncard - 1;
-    if (c == 1021003) lead = row->ncard;
+    if (c == kwcode::DefineSpotweldRuptureParameter) lead = row->ncard;
     if (lead < 0) lead = 0;
     if (lead > row->ncard) lead = row->ncard;
     long long pos = 0;
@@ -276,7 +282,7 @@ long long KwdOutput::OutputHarbexKeywordGroup2(const SUBKEYWORD* row, long long 
         return pos;
     }
     const int repSlots = CardSlots(rep) + 1;
-    if (c == 1010001) {
+    if (c == kwcode::DefineTransformation) {
         // *DEFINE_TRANSFORMATION: each row holds the slots of three cards; its option word
         // says how many of them, and how many fields, are written.
         long long rowSlots = repSlots;
@@ -328,7 +334,7 @@ long long KwdOutput::OutputHarbexKeywordGroup2_1(const SUBKEYWORD* row, long lon
     const int c = row->opcode;
     int lead = leading;
     int listEnd = row->ncard;
-    if (c == 920197) {
+    if (c == kwcode::ControlFormingTipping) {
         lead = 1;
         listEnd = 2;
     }
@@ -345,7 +351,7 @@ long long KwdOutput::OutputHarbexKeywordGroup2_1(const SUBKEYWORD* row, long lon
         if (pos >= slotCount) break;
         pos += WriteOneCard(k.nfield, k.fields, slots, pos, base, slotCount);
     }
-    if (lead >= listEnd || (c == 1129002 && slotCount > 1 && slots[1] == 0)) {
+    if (lead >= listEnd || (c == kwcode::MatAddGeneralizedDamage && slotCount > 1 && slots[1] == 0)) {
         m_nameLine = 1;
         return pos;
     }
@@ -354,7 +360,7 @@ long long KwdOutput::OutputHarbexKeywordGroup2_1(const SUBKEYWORD* row, long lon
         bool wrote = false;
         for (int e = lead; e < listEnd; ++e) {
             int card = e;
-            if (c == 920197 && e == 1 && row->ncard > 2 && slotCount > 0 && slots[0] == 2) card = 2;
+            if (c == kwcode::ControlFormingTipping && e == 1 && row->ncard > 2 && slotCount > 0 && slots[0] == 2) card = 2;
             const KEYWORD_DATA& k = row->cards[card];
             if (k.version > m_outVersion || !HasFields(k)) continue;
             if (pos + CardSlots(k) + 1 > slotCount) {
@@ -455,7 +461,7 @@ long long KwdOutput::OutputHarbexKeywordGroup3(int code, long long slotCount, lo
 
 long long KwdOutput::OutputHarbexKeywordGroup3_1(int code, long long slotCount, long long* record) {
     long long n1, n2;
-    if (code == 974001) {
+    if (code == kwcode::DefineNurbsCurve) {
         long long a = slotCount > 3 ? record[3] : 0;
         long long b = slotCount > 4 ? record[4] : 0;
         n1 = (a + b) / 8 + 1;
@@ -502,20 +508,20 @@ struct CountedLayout {
 // The readers of these variants take a card as many times as a value read before it asks.
 const CountedLayout kCounted[] = {
     // *PART_MODES: MODE rows for NMFB modes when KMFLAG is set, then damping rows.
-    {1112001,
+    {kwcode::PartModes,
      {{CountStep::Once, 0, 1, 0, 0, 0, false, 0}, {CountStep::Rows, 2, 2, 3, 8, 7, true, 0}, {CountStep::ToEnd, 3, 3, 0, 0, 0, false, 0}},
      3},
     // *MAT_NONLOCAL: NL rows for NHV variables, then the point rows.
-    {1125001,
+    {kwcode::MatNonlocal,
      {{CountStep::Once, 0, 0, 0, 0, 0, false, 0}, {CountStep::Rows, 1, 1, 8, 8, 0, true, 0}, {CountStep::ToEnd, 2, 2, 0, 0, 0, false, 0}},
      3},
     // *MAT_THERMAL_USER_DEFINED: the axis cards only with IORTHO 1, then LMC constants eight a row.
-    {1127012,
+    {kwcode::MatThermalUserDefined,
      {{CountStep::Once, 0, 0, 0, 0, 0, false, 0}, {CountStep::OnceIf, 1, 2, 8, 1, 0, false, 0}, {CountStep::Rows, 3, 3, 5, 8, 0, false, 0}},
      3},
     // *DEFINE_TABLE_COMPACT: a card (two for more than seven variables) for each of MATHIS,
     // INEXECT and ISCALE set to 1, then the point cards to the end.
-    {1007010,
+    {kwcode::DefineTableCompact,
      {{CountStep::Once, 0, 0, 0, 0, 0, false, 0},
       {CountStep::OnceIf, 1, 1, 5, 1, 0, false, 3},
       {CountStep::OnceIf, 3, 3, 6, 1, 0, false, 3},

@@ -7,6 +7,7 @@
 #include "model/model.h"
 #include "reader/core/subsys.h"
 #include "schema/config.h"
+#include "schema/kinds.h"
 #include "schema/kwdtables.h"
 #include "writer/core/output.h"
 
@@ -36,10 +37,10 @@ bool KwdOutput::KindHasPreComments(int kind) {
 }
 
 void KwdOutput::MarkPreCommentWritten(long long index) {
-    if (IsKwdWrote(902, index)) return;
-    AddWroteKwdID(902, index);
+    if (IsKwdWrote(kind::PreComment, index)) return;
+    AddWroteKwdID(kind::PreComment, index);
     ++m_preCommentsWritten;
-    m_allPreCommentsWritten = m_preCommentsWritten >= m_model->LastCount(902, nullptr) ? 1 : 0;
+    m_allPreCommentsWritten = m_preCommentsWritten >= m_model->LastCount(kind::PreComment, nullptr) ? 1 : 0;
 }
 
 void KwdOutput::OutHarbex_OutPreCommentBeforeKwd(int kind, long long id) {
@@ -48,16 +49,16 @@ void KwdOutput::OutHarbex_OutPreCommentBeforeKwd(int kind, long long id) {
         int pos = 0;
         if (!m_model->SubsystemExist(static_cast<int>(id), &pos)) return;
     }
-    if (m_model->LastCount(902, nullptr) <= 0) return;
+    if (m_model->LastCount(kind::PreComment, nullptr) <= 0) return;
     const long long pc = m_model->GetPreCmtID(kind, id);
     if (pc <= 0) return;
-    const long long index = m_model->ExternToIntern(pc, 902);
-    if (index <= 0 || IsKwdWrote(902, index)) return;
+    const long long index = m_model->ExternToIntern(pc, kind::PreComment);
+    if (index <= 0 || IsKwdWrote(kind::PreComment, index)) return;
     KwdDataGetTool tool(false);
     long long bytes = 0;
-    if (m_model->EntityPtSearchIntern(index, 902, &bytes, tool) <= 0) return;
+    if (m_model->EntityPtSearchIntern(index, kind::PreComment, &bytes, tool) <= 0) return;
     const long long* record = static_cast<const long long*>(tool.GetDataPtr());
-    const int h = KwdUtility::GetKindIdlocValue(902, 2);
+    const int h = KwdUtility::GetKindIdlocValue(kind::PreComment, 2);
     if (!record || bytes < (h + 2) * 8 || record[h] != kind) return;
     const int subsys = kwdrec::SubsystemOf(record[0]);
     if (kind > 0) {
@@ -79,13 +80,13 @@ void KwdOutput::OutHarbex_OutPreCommentBeforeKwd(int kind, long long id) {
 void KwdOutput::OutputTrailingComments(KwdOutputFile* file) {
     // Comments after the last keyword of an input file stand before that file's *END.
     if (!m_writeComments || !m_model || !file) return;
-    const long long n = m_model->LastCount(902, nullptr);
-    const int h = KwdUtility::GetKindIdlocValue(902, 2);
+    const long long n = m_model->LastCount(kind::PreComment, nullptr);
+    const int h = KwdUtility::GetKindIdlocValue(kind::PreComment, 2);
     for (long long i = 1; i <= n; ++i) {
-        if (IsKwdWrote(902, i)) continue;
+        if (IsKwdWrote(kind::PreComment, i)) continue;
         KwdDataGetTool tool(false);
         long long bytes = 0;
-        if (m_model->EntityPtSearchIntern(i, 902, &bytes, tool) <= 0) continue;
+        if (m_model->EntityPtSearchIntern(i, kind::PreComment, &bytes, tool) <= 0) continue;
         const long long* record = static_cast<const long long*>(tool.GetDataPtr());
         if (!record || bytes < (h + 2) * 8 || record[h] != 0) continue;
         if (GetSubsysOutFile(kwdrec::SubsystemOf(record[0])) != file) continue;
@@ -101,11 +102,11 @@ void KwdOutput::OutputTrailingComments(KwdOutputFile* file) {
 
 long KwdOutput::OutputCommentCards(long long commentNumber) {
     if (!m_model) return 0;
-    const long long index = m_model->ExternToIntern(commentNumber, 1);
+    const long long index = m_model->ExternToIntern(commentNumber, kind::Comment);
     if (index <= 0) return 0;
     KwdDataGetTool tool(false);
     long long bytes = 0;
-    if (Read_DBEntityPtSearch(index, 1, &bytes, tool) <= 0) return 0;
+    if (Read_DBEntityPtSearch(index, kind::Comment, &bytes, tool) <= 0) return 0;
     const long long* record = static_cast<const long long*>(tool.GetDataPtr());
     const char* text = nullptr;
     size_t len = RecordText(record, bytes, 8, &text);
@@ -115,12 +116,12 @@ long KwdOutput::OutputCommentCards(long long commentNumber) {
 }
 
 void KwdOutput::OuputHarbexKeywordFixComment(long long groupId) {
-    if (!m_model || m_model->LastCount(4, nullptr) <= 0) return;
-    const long long index = m_model->ExternToIntern(groupId * 256 + 1, 4);
+    if (!m_model || m_model->LastCount(kind::KeywordComment, nullptr) <= 0) return;
+    const long long index = m_model->ExternToIntern(groupId * 256 + 1, kind::KeywordComment);
     if (index <= 0) return;
     KwdDataGetTool tool(false);
     long long bytes = 0;
-    if (m_model->EntityPtSearchIntern(index, 4, &bytes, tool) <= 0) return;
+    if (m_model->EntityPtSearchIntern(index, kind::KeywordComment, &bytes, tool) <= 0) return;
     const char* text = nullptr;
     size_t len = RecordText(static_cast<const long long*>(tool.GetDataPtr()), bytes, 8, &text);
     if (len > 0) OutputTextLines(text, len);

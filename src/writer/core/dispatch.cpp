@@ -13,6 +13,7 @@
 #include "model/model.h"
 #include "reader/core/subsys.h"
 #include "schema/config.h"
+#include "schema/kinds.h"
 #include "schema/kwdtables.h"
 #include "writer/core/output.h"
 
@@ -95,270 +96,270 @@ struct KindRow {
 // The dispatcher's table, kinds 0..1442. Rows of Route::Family name the family
 // writer in a comment.
 const KindRow kRows[] = {
-    {2, 2, Route::Title, title_group, "TITLE", 0, 0},
-    {3, 3, Route::Parameter, parameter_group, "PARAMETER", 1, 0},
-    {6, 6, Route::KwdComment, comment_group, "COMMENT", 0, 0},
-    {8, 8, Route::Family, ale_group, "ALE", 0, 0},  // OutputHarbexAle, variant 0
-    {10, 10, Route::Family, ale_group, "ALE", 0, 0},
-    {16, 16, Route::GLink1, ale_group, "ALE", 1, 0},  // the ID card under "_ID" only
-    {18, 19, Route::Family, ale_group, "ALE", 0, 0},
-    {9, 9, Route::Family, ale_group, "ALE", 1, 0},  // OutputHarbexAle, variant 1
-    {12, 15, Route::Family, ale_group, "ALE", 1, 0},
-    {17, 17, Route::Family, ale_group, "ALE", 1, 0},
-    {20, 20, Route::Family, ale_group, "ALE", 1, 0},  // OutputHarbexIdFormRuns: STRUCTURED_FSI's id card
-    {11, 11, Route::GLink1, ale_group, "ALE", 1, 0},  // until OutputHarbexALECoupleNodalData: ID card under "_ID"
-    {133, 135, Route::Family, element_group, "ELEMENT", 0, 0},  // OutputHarbexElement
-    {138, 138, Route::Family, element_group, "ELEMENT", 0, 0},
-    {140, 149, Route::Family, element_group, "ELEMENT", 0, 0},
-    {152, 154, Route::Family, element_group, "ELEMENT", 0, 0},
-    {162, 164, Route::Family, element_group, "ELEMENT", 0, 0},
-    {136, 136, Route::Family, element_group, "ELEMENT", 0, 0},  // OutputHarbexElementBeam
-    {151, 151, Route::GLink, element_group, "ELEMENT", 0, 0},
-    {156, 158, Route::GLink, element_group, "ELEMENT", 0, 0},
-    {159, 159, Route::Family, element_group, "ELEMENT", 0, 0},  // OutputHarbexSeatbeltSensor
-    {160, 160, Route::Family, element_group, "ELEMENT", 0, 0},  // OutputHarbexSeatbeltSlipring
-    {165, 166, Route::GKind2, element_group, "ELEMENT", 0, 1},
-    {169, 169, Route::GKind2, node_group, "NODE", 1, 0},
-    {170, 170, Route::Family, node_group, "NODE", 0, 0},  // OutputHarbexNodes
-    {171, 174, Route::GLink, node_group, "NODE", 0, 0},
-    {175, 186, Route::Family, initial_group, "INITIAL", 0, 0},  // OutputHarbexInitialData
-    {188, 193, Route::Family, initial_group, "INITIAL", 0, 0},
-    {187, 187, Route::GKind2, initial_group, "INITIAL", 1, 0},
-    {651, 651, Route::Family, mat_group, "MAT", 0, 0},  // OutputHarbexMaterial
-    {653, 653, Route::Family, mat_group, "MAT", 0, 0},
-    {655, 655, Route::Family, mat_group, "MAT", 0, 0},
-    {657, 657, Route::Family, mat_group, "MAT", 0, 0},
-    {1124, 1130, Route::Family, mat_group, "MAT", 0, 0},
-    {652, 652, Route::Family, define_group, "DEFINE", 0, 0},  // OutputHarbexDefineCurve
-    {654, 654, Route::Family, define_group, "DEFINE", 0, 0},
-    {656, 656, Route::Family, define_group, "DEFINE", 0, 0},
-    {658, 658, Route::Family, define_group, "DEFINE", 0, 0},
-    {1005, 1005, Route::Family, define_group, "DEFINE", 0, 0},
-    {1007, 1008, Route::Family, define_group, "DEFINE", 0, 0},
-    {906, 906, Route::Pgp, nullptr, "", 0, 0},
-    {912, 913, Route::Family, airbag_group, "AIRBAG", 0, 0},  // OutputHarbexAirbag
-    {914, 917, Route::Family, airbag_group, "AIRBAG", 0, 0},  // OutputHarbexAirbagReference
-    {920, 920, Route::Control, control_group, "CONTROL", 0, 0},  // OutputHarbexControl
-    {921, 921, Route::Family, control_group, "CONTROL", 0, 0},  // OutputHarbexMetalformApplicationControl
-    {922, 923, Route::GKind, control_group, "CONTROL", 1, 0},
-    {926, 927, Route::Family, database_group, "DATABASE", 0, 0},  // OutputHarbexDatabaseData
-    {929, 932, Route::Family, database_group, "DATABASE", 0, 0},
+    {kind::Title, kind::Title, Route::Title, title_group, "TITLE", 0, 0},
+    {kind::Parameter, kind::Parameter, Route::Parameter, parameter_group, "PARAMETER", 1, 0},
+    {kind::KwdComment, kind::KwdComment, Route::KwdComment, comment_group, "COMMENT", 0, 0},
+    {kind::AleStructuredMesh, kind::AleStructuredMesh, Route::Family, ale_group, "ALE", 0, 0},  // OutputHarbexAle, variant 0
+    {kind::Ale, kind::Ale, Route::Family, ale_group, "ALE", 0, 0},
+    {kind::AleSfiSwitchMmg, kind::AleSfiSwitchMmg, Route::GLink1, ale_group, "ALE", 1, 0},  // the ID card under "_ID" only
+    {kind::AleMulmatGroup, kind::AleStructuredMulmatGroup, Route::Family, ale_group, "ALE", 0, 0},
+    {kind::AleStructuredMeshcp, kind::AleStructuredMeshcp, Route::Family, ale_group, "ALE", 1, 0},  // OutputHarbexAle, variant 1
+    {kind::AleRefsysCurve, kind::AleRefsysSwitch, Route::Family, ale_group, "ALE", 1, 0},
+    {kind::AleSfiMmg, kind::AleSfiMmg, Route::Family, ale_group, "ALE", 1, 0},
+    {kind::AleGeneral, kind::AleGeneral, Route::Family, ale_group, "ALE", 1, 0},  // OutputHarbexIdFormRuns: STRUCTURED_FSI's id card
+    {kind::AleCouplingNodal, kind::AleCouplingNodal, Route::GLink1, ale_group, "ALE", 1, 0},  // until OutputHarbexALECoupleNodalData: ID card under "_ID"
+    {kind::SolidElem, kind::TshellElem, Route::Family, element_group, "ELEMENT", 0, 0},  // OutputHarbexElement
+    {kind::Sphnode, kind::Sphnode, Route::Family, element_group, "ELEMENT", 0, 0},
+    {kind::DiscreteElem, kind::ShellBextPatch, Route::Family, element_group, "ELEMENT", 0, 0},
+    {kind::MassMatrix, kind::BeamPulley, Route::Family, element_group, "ELEMENT", 0, 0},
+    {kind::PlotelElem, kind::BearingElem, Route::Family, element_group, "ELEMENT", 0, 0},
+    {kind::BeamElem, kind::BeamElem, Route::Family, element_group, "ELEMENT", 0, 0},  // OutputHarbexElementBeam
+    {kind::MassPart, kind::MassPart, Route::GLink, element_group, "ELEMENT", 0, 0},
+    {kind::SeatbeltAccelerometer, kind::SeatbeltRetractor, Route::GLink, element_group, "ELEMENT", 0, 0},
+    {kind::SeatbeltSensor, kind::SeatbeltSensor, Route::Family, element_group, "ELEMENT", 0, 0},  // OutputHarbexSeatbeltSensor
+    {kind::SeatbeltSlipring, kind::SeatbeltSlipring, Route::Family, element_group, "ELEMENT", 0, 0},  // OutputHarbexSeatbeltSlipring
+    {kind::GeneralizedElem, kind::InterpolationElem, Route::GKind2, element_group, "ELEMENT", 0, 1},
+    {kind::ToTarget, kind::ToTarget, Route::GKind2, node_group, "NODE", 1, 0},
+    {kind::Node, kind::Node, Route::Family, node_group, "NODE", 0, 0},  // OutputHarbexNodes
+    {kind::NodeScalar, kind::NodeThickness, Route::GLink, node_group, "NODE", 0, 0},
+    {kind::Initial, kind::InitialVolumeFraction, Route::Family, initial_group, "INITIAL", 0, 0},  // OutputHarbexInitialData
+    {kind::InitialStressTshellSet, kind::InitialStressSolidNurbsPatch, Route::Family, initial_group, "INITIAL", 0, 0},
+    {kind::InitialStessSphDes, kind::InitialStessSphDes, Route::GKind2, initial_group, "INITIAL", 1, 0},
+    {kind::MatDatabase, kind::MatDatabase, Route::Family, mat_group, "MAT", 0, 0},  // OutputHarbexMaterial
+    {kind::MatDatabase1, kind::MatDatabase1, Route::Family, mat_group, "MAT", 0, 0},
+    {kind::MatDatabase2, kind::MatDatabase2, Route::Family, mat_group, "MAT", 0, 0},
+    {kind::MatDatabase3, kind::MatDatabase3, Route::Family, mat_group, "MAT", 0, 0},
+    {kind::MatAdderosion, kind::WinfrithConcrete, Route::Family, mat_group, "MAT", 0, 0},
+    {kind::MatDatabaseDefine, kind::MatDatabaseDefine, Route::Family, define_group, "DEFINE", 0, 0},  // OutputHarbexDefineCurve
+    {kind::MatDatabase1Define, kind::MatDatabase1Define, Route::Family, define_group, "DEFINE", 0, 0},
+    {kind::MatDatabase2Define, kind::MatDatabase2Define, Route::Family, define_group, "DEFINE", 0, 0},
+    {kind::MatDatabase3Define, kind::MatDatabase3Define, Route::Family, define_group, "DEFINE", 0, 0},
+    {kind::DefineTable, kind::DefineTable, Route::Family, define_group, "DEFINE", 0, 0},
+    {kind::DefineCurve, kind::DefineCurvemisc, Route::Family, define_group, "DEFINE", 0, 0},
+    {kind::PgpData, kind::PgpData, Route::Pgp, nullptr, "", 0, 0},
+    {kind::Airbag, kind::AirbagId, Route::Family, airbag_group, "AIRBAG", 0, 0},  // OutputHarbexAirbag
+    {kind::AirbagInteraction, kind::AirbagShellReference, Route::Family, airbag_group, "AIRBAG", 0, 0},  // OutputHarbexAirbagReference
+    {kind::Control, kind::Control, Route::Control, control_group, "CONTROL", 0, 0},  // OutputHarbexControl
+    {kind::ControlForming, kind::ControlForming, Route::Family, control_group, "CONTROL", 0, 0},  // OutputHarbexMetalformApplicationControl
+    {kind::ControlExplicitThermal, kind::ControlFormingCommon, Route::GKind, control_group, "CONTROL", 1, 0},
+    {kind::Database, kind::DatabaseExtent, Route::Family, database_group, "DATABASE", 0, 0},  // OutputHarbexDatabaseData
+    {kind::DatabasePwp, kind::DatabaseRecoverNode, Route::Family, database_group, "DATABASE", 0, 0},
     // The CSID and TITLE card of a cross section stands only under "_ID".
-    {928, 928, Route::GLink1, database_group, "DATABASE", 1, 0},
-    {934, 942, Route::Family, database_group, "DATABASE", 0, 0},
-    {944, 944, Route::Family, database_group, "DATABASE", 0, 0},
-    {946, 948, Route::Family, database_group, "DATABASE", 0, 0},
-    {952, 952, Route::GKind, contact_group, "CONTACT", 1, 0},
-    {955, 956, Route::GKind, contact_group, "CONTACT", 1, 0},
-    {958, 960, Route::GKind, contact_group, "CONTACT", 1, 0},
-    {953, 953, Route::Family, contact_group, "CONTACT", 0, 0},  // OutputHarbexContactData
-    {961, 961, Route::Family, contact_group, "CONTACT", 0, 0},
-    {954, 954, Route::Family, contact_group, "CONTACT", 0, 0},  // OutputHarbexContactAddWear
-    {957, 957, Route::GKind2, contact_group, "CONTACT", 1, 1},
-    {962, 962, Route::GKind2, contact_group, "CONTACT", 1, 1},
-    {963, 963, Route::Family, contact_group, "CONTACT", 0, 0},  // OutputHarbexContactGuidedData
-    {964, 964, Route::Family, contact_group, "CONTACT", 0, 0},  // OutputHarbexContactNurbsData
-    {966, 966, Route::GKind, delete_group, "DELETE", 1, 0},
-    {969, 969, Route::GKind, define_group, "DEFINE", 1, 0},
-    {971, 971, Route::GKind, define_group, "DEFINE", 1, 0},
-    {975, 976, Route::GKind, define_group, "DEFINE", 1, 0},
-    {978, 978, Route::GKind, define_group, "DEFINE", 1, 0},
-    {981, 982, Route::GKind, define_group, "DEFINE", 1, 0},
-    {988, 990, Route::GKind, define_group, "DEFINE", 1, 0},
-    {999, 999, Route::GKind, define_group, "DEFINE", 1, 0},
-    {1019, 1019, Route::GKind, define_group, "DEFINE", 1, 0},
-    {970, 970, Route::GTitle, define_group, "DEFINE", 1, 0},
-    {987, 987, Route::GTitle, define_group, "DEFINE", 1, 0},
-    {994, 994, Route::GTitle, define_group, "DEFINE", 1, 0},
-    {1011, 1011, Route::GTitle, define_group, "DEFINE", 1, 0},
-    {972, 972, Route::Family, define_group, "DEFINE", 0, 0},  // OutputHarbexDefineRegionData
-    {973, 973, Route::Family, define_group, "DEFINE", 0, 0},  // OutputHarbexDefineContactVolumeData
-    {1018, 1018, Route::Family, define_group, "DEFINE", 0, 0},
-    {974, 974, Route::Family, define_group, "DEFINE", 0, 0},  // OutputHarbexDefineNurbsCurveData
-    {977, 977, Route::GKind2_1, define_group, "DEFINE", 1, 0},
-    {979, 979, Route::GKind2, define_group, "DEFINE", 1, 0},
-    {997, 997, Route::GKind2, define_group, "DEFINE", 1, 0},
-    {1001, 1001, Route::GKind2, define_group, "DEFINE", 1, 0},
-    {1021, 1021, Route::GKind2, define_group, "DEFINE", 1, 0},
-    {1024, 1024, Route::GKind2, define_group, "DEFINE", 1, 0},
-    {980, 980, Route::Family, define_group, "DEFINE", 0, 0},  // OutputHarbexDefineStochasticVariation
-    {983, 983, Route::Family, define_group, "DEFINE", 0, 0},  // OutputHarbexDefineAdaptiveData
-    {984, 985, Route::GLinkTitle, define_group, "DEFINE", 1, 0},
-    {993, 993, Route::GLinkTitle, define_group, "DEFINE", 1, 0},
-    {995, 995, Route::GLinkTitle, define_group, "DEFINE", 1, 0},
-    {998, 998, Route::GLinkTitle, define_group, "DEFINE", 1, 0},
-    {1006, 1006, Route::GLinkTitle, define_group, "DEFINE", 1, 0},
-    {1009, 1009, Route::GLinkTitle, define_group, "DEFINE", 1, 0},
-    {1022, 1022, Route::GLinkTitle, define_group, "DEFINE", 1, 0},
-    {986, 986, Route::Family, define_group, "DEFINE", 0, 0},  // OutputHarbexDefineAlebagInflatorData
-    {992, 992, Route::Family, define_group, "DEFINE", 0, 0},  // OutputHarbexDefineChamber
-    {996, 996, Route::Family, define_group, "DEFINE", 0, 0},  // OutputHarbexDefineDEData
-    {1000, 1000, Route::Family, define_group, "DEFINE", 0, 0},  // OutputHarbexDefineDEInjectShapeData
-    {1002, 1002, Route::GKind2, define_group, "DEFINE", 1, 2},
-    {1015, 1015, Route::GKind2, define_group, "DEFINE", 1, 2},
-    {1003, 1003, Route::Family, define_group, "DEFINE", 0, 0},  // OutputHarbexDefineFunctionData
-    {1004, 1004, Route::Family, define_group, "DEFINE", 0, 0},  // OutputHarbexDefineSphData
-    {1010, 1010, Route::GTitle2, define_group, "DEFINE", 1, 1},
-    {1012, 1013, Route::GTitle2, define_group, "DEFINE", 1, 1},
-    {1014, 1014, Route::Family, define_group, "DEFINE", 0, 0},  // OutputHarbexDefineFrictionData
-    {1020, 1020, Route::Family, define_group, "DEFINE", 0, 0},
-    {1016, 1017, Route::Family, define_group, "DEFINE", 0, 0},  // OutputHarbexDefineConnectionData
-    {1023, 1023, Route::Family, define_group, "DEFINE", 0, 0},  // OutputHarbexDefineElementData
-    {1028, 1029, Route::Family, integration_group, "INTEGRATION", 0, 0},  // OutputHarbexIntegrationData
-    {1032, 1032, Route::Family, interface_group, "INTERFACE", 0, 0},  // OutputHarbexInterfaceData
-    {1033, 1034, Route::Family, interface_group, "INTERFACE", 0, 0},  // OutputHarbexInterfaceSSIData
-    {1035, 1035, Route::GKind2, interface_group, "INTERFACE", 1, 1},
-    {1039, 1039, Route::Family, constrained_group, "CONSTRAINED", 0, 0},  // OutputHarbexConstrainedData
-    {1041, 1067, Route::Family, constrained_group, "CONSTRAINED", 0, 0},
+    {kind::DatabaseSectionPlane, kind::DatabaseSectionPlane, Route::GLink1, database_group, "DATABASE", 1, 0},
+    {kind::DatabaseHistoryBeam, kind::DatabaseHistorySeatbelt, Route::Family, database_group, "DATABASE", 0, 0},
+    {kind::DatabaseFsi, kind::DatabaseFsi, Route::Family, database_group, "DATABASE", 0, 0},
+    {kind::DatabasePowerSpectralDensity, kind::DatabaseCpmSensor, Route::Family, database_group, "DATABASE", 0, 0},
+    {kind::Contact1d, kind::Contact1d, Route::GKind, contact_group, "CONTACT", 1, 0},
+    {kind::ContactAutoMove, kind::ContactEntity, Route::GKind, contact_group, "CONTACT", 1, 0},
+    {kind::ContactGebod, kind::ContactRigidsurface, Route::GKind, contact_group, "CONTACT", 1, 0},
+    {kind::Contact2d, kind::Contact2d, Route::Family, contact_group, "CONTACT", 0, 0},  // OutputHarbexContactData
+    {kind::Contact, kind::Contact, Route::Family, contact_group, "CONTACT", 0, 0},
+    {kind::ContactAddWear, kind::ContactAddWear, Route::Family, contact_group, "CONTACT", 0, 0},  // OutputHarbexContactAddWear
+    {kind::ContactExclude, kind::ContactExclude, Route::GKind2, contact_group, "CONTACT", 1, 1},
+    {kind::ContactCoupling, kind::ContactCoupling, Route::GKind2, contact_group, "CONTACT", 1, 1},
+    {kind::ContactGuidedCable, kind::ContactGuidedCable, Route::Family, contact_group, "CONTACT", 0, 0},  // OutputHarbexContactGuidedData
+    {kind::ContactNurbs, kind::ContactNurbs, Route::Family, contact_group, "CONTACT", 0, 0},  // OutputHarbexContactNurbsData
+    {kind::Delete, kind::Delete, Route::GKind, delete_group, "DELETE", 1, 0},
+    {kind::DefineCommon, kind::DefineCommon, Route::GKind, define_group, "DEFINE", 1, 0},
+    {kind::DefineFormingSolidSurface, kind::DefineFormingSolidSurface, Route::GKind, define_group, "DEFINE", 1, 0},
+    {kind::DefineStochasticElement, kind::DefineFilter, Route::GKind, define_group, "DEFINE", 1, 0},
+    {kind::DefinePblast, kind::DefinePblast, Route::GKind, define_group, "DEFINE", 1, 0},
+    {kind::DefineHaz, kind::DefineConstruction, Route::GKind, define_group, "DEFINE", 1, 0},
+    {kind::DefineControlVolume, kind::DefineControlVolumeInteraction, Route::GKind, define_group, "DEFINE", 1, 0},
+    {kind::DefinePlane, kind::DefinePlane, Route::GKind, define_group, "DEFINE", 1, 0},
+    {kind::DefineHexSpotweld, kind::DefineHexSpotweld, Route::GKind, define_group, "DEFINE", 1, 0},
+    {kind::DefineCpmNpdata, kind::DefineCpmNpdata, Route::GTitle, define_group, "DEFINE", 1, 0},
+    {kind::DefineBox, kind::DefineBox, Route::GTitle, define_group, "DEFINE", 1, 0},
+    {kind::DefineCpmVent, kind::DefineCpmVent, Route::GTitle, define_group, "DEFINE", 1, 0},
+    {kind::DefineVector, kind::DefineVector, Route::GTitle, define_group, "DEFINE", 1, 0},
+    {kind::DefineRegion, kind::DefineRegion, Route::Family, define_group, "DEFINE", 0, 0},  // OutputHarbexDefineRegionData
+    {kind::DefineContactExclusion, kind::DefineContactExclusion, Route::Family, define_group, "DEFINE", 0, 0},  // OutputHarbexDefineContactVolumeData
+    {kind::DefineContact, kind::DefineContact, Route::Family, define_group, "DEFINE", 0, 0},
+    {kind::DefineNurbsCurve, kind::DefineNurbsCurve, Route::Family, define_group, "DEFINE", 0, 0},  // OutputHarbexDefineNurbsCurveData
+    {kind::DefineFabric, kind::DefineFabric, Route::GKind2_1, define_group, "DEFINE", 1, 0},
+    {kind::DefineForming, kind::DefineForming, Route::GKind2, define_group, "DEFINE", 1, 0},
+    {kind::DefineMultiscale, kind::DefineMultiscale, Route::GKind2, define_group, "DEFINE", 1, 0},
+    {kind::DefineTarget, kind::DefineTarget, Route::GKind2, define_group, "DEFINE", 1, 0},
+    {kind::DefineSpotweldRupture, kind::DefineSpotweldRupture, Route::GKind2, define_group, "DEFINE", 1, 0},
+    {kind::DefineTrimSeed, kind::DefineTrimSeed, Route::GKind2, define_group, "DEFINE", 1, 0},
+    {kind::DefineStochasticVariation, kind::DefineStochasticVariation, Route::Family, define_group, "DEFINE", 0, 0},  // OutputHarbexDefineStochasticVariation
+    {kind::DefineAdaptive, kind::DefineAdaptive, Route::Family, define_group, "DEFINE", 0, 0},  // OutputHarbexDefineAdaptiveData
+    {kind::DefineAlebagBag, kind::DefineAlebagHole, Route::GLinkTitle, define_group, "DEFINE", 1, 0},
+    {kind::DefineCpmGas, kind::DefineCpmGas, Route::GLinkTitle, define_group, "DEFINE", 1, 0},
+    {kind::DefineCpmSensor, kind::DefineCpmSensor, Route::GLinkTitle, define_group, "DEFINE", 1, 0},
+    {kind::DefineMultiSheetConnectors, kind::DefineMultiSheetConnectors, Route::GLinkTitle, define_group, "DEFINE", 1, 0},
+    {kind::DefineCoord, kind::DefineCoord, Route::GLinkTitle, define_group, "DEFINE", 1, 0},
+    {kind::DefineSd, kind::DefineSd, Route::GLinkTitle, define_group, "DEFINE", 1, 0},
+    {kind::DefineGroundMotion, kind::DefineGroundMotion, Route::GLinkTitle, define_group, "DEFINE", 1, 0},
+    {kind::DefineAlebagInflator, kind::DefineAlebagInflator, Route::Family, define_group, "DEFINE", 0, 0},  // OutputHarbexDefineAlebagInflatorData
+    {kind::DefineCpmChamberGroup, kind::DefineCpmChamberGroup, Route::Family, define_group, "DEFINE", 0, 0},  // OutputHarbexDefineChamber
+    {kind::DefineDe, kind::DefineDe, Route::Family, define_group, "DEFINE", 0, 0},  // OutputHarbexDefineDEData
+    {kind::DefineDeInjectShape, kind::DefineDeInjectShape, Route::Family, define_group, "DEFINE", 0, 0},  // OutputHarbexDefineDEInjectShapeData
+    {kind::DefineDrawbeads, kind::DefineDrawbeads, Route::GKind2, define_group, "DEFINE", 1, 2},
+    {kind::DefineDeathTimes, kind::DefineDeathTimes, Route::GKind2, define_group, "DEFINE", 1, 2},
+    {kind::DefineFunction, kind::DefineFunction, Route::Family, define_group, "DEFINE", 0, 0},  // OutputHarbexDefineFunctionData
+    {kind::DefineSph, kind::DefineSph, Route::Family, define_group, "DEFINE", 0, 0},  // OutputHarbexDefineSphData
+    {kind::DefineTransformation, kind::DefineTransformation, Route::GTitle2, define_group, "DEFINE", 1, 1},
+    {kind::DefineField, kind::DefinePointCloud, Route::GTitle2, define_group, "DEFINE", 1, 1},
+    {kind::DefineFriction, kind::DefineFriction, Route::Family, define_group, "DEFINE", 0, 0},  // OutputHarbexDefineFrictionData
+    {kind::DefineSpotweldFailure, kind::DefineSpotweldFailure, Route::Family, define_group, "DEFINE", 0, 0},
+    {kind::DefineConnection, kind::DefineConnectionAdd, Route::Family, define_group, "DEFINE", 0, 0},  // OutputHarbexDefineConnectionData
+    {kind::DefineElementDeathTime, kind::DefineElementDeathTime, Route::Family, define_group, "DEFINE", 0, 0},  // OutputHarbexDefineElementData
+    {kind::IntegrationBeam, kind::IntegrationShell, Route::Family, integration_group, "INTEGRATION", 0, 0},  // OutputHarbexIntegrationData
+    {kind::Interface_1032, kind::Interface_1032, Route::Family, interface_group, "INTERFACE", 0, 0},  // OutputHarbexInterfaceData
+    {kind::Interface_1033, kind::InterfaceSsi, Route::Family, interface_group, "INTERFACE", 0, 0},  // OutputHarbexInterfaceSSIData
+    {kind::InterfaceDebond, kind::InterfaceDebond, Route::GKind2, interface_group, "INTERFACE", 1, 1},
+    {kind::CnstAdaptivity, kind::CnstAdaptivity, Route::Family, constrained_group, "CONSTRAINED", 0, 0},  // OutputHarbexConstrainedData
+    {kind::CnstExtraNode, kind::CnstBeaminsolid, Route::Family, constrained_group, "CONSTRAINED", 0, 0},
     // The id card of these stands in the deck only with "_ID" (the readers take it so).
-    {1042, 1042, Route::GLink1, constrained_group, "CONSTRAINED", 0, 0},
-    {1049, 1049, Route::GLink1, constrained_group, "CONSTRAINED", 0, 0},
-    {1052, 1052, Route::GLink1, constrained_group, "CONSTRAINED", 0, 0},
-    {1054, 1054, Route::GLink1, constrained_group, "CONSTRAINED", 0, 0},
-    {1056, 1056, Route::GLink1, constrained_group, "CONSTRAINED", 0, 0},
-    {1060, 1060, Route::GLink1, constrained_group, "CONSTRAINED", 0, 0},
-    {1067, 1067, Route::GLink1, constrained_group, "CONSTRAINED", 0, 0},
-    {1068, 1068, Route::GKind, constrained_group, "CONSTRAINED", 1, 0},
-    {1073, 1074, Route::Family, deformable_group, "DEFORMABLE", 0, 0},  // OutputHarbexDeformable
-    {1078, 1078, Route::GLink, boundary_group, "BOUNDARY", 0, 0},
-    {1084, 1084, Route::GLink, boundary_group, "BOUNDARY", 0, 0},
-    {1086, 1086, Route::GLink, boundary_group, "BOUNDARY", 0, 0},
-    {1089, 1089, Route::GLink, boundary_group, "BOUNDARY", 0, 0},
-    {1091, 1094, Route::GLink, boundary_group, "BOUNDARY", 0, 0},
-    {1100, 1100, Route::GLink, boundary_group, "BOUNDARY", 0, 0},
-    {1079, 1083, Route::Family, boundary_group, "BOUNDARY", 0, 0},  // OutputHarbexBoundaryData
-    {1085, 1085, Route::Family, boundary_group, "BOUNDARY", 0, 0},
-    {1087, 1088, Route::Family, boundary_group, "BOUNDARY", 0, 0},
-    {1090, 1090, Route::Family, boundary_group, "BOUNDARY", 0, 0},
-    {1096, 1099, Route::Family, boundary_group, "BOUNDARY", 0, 0},
-    {1101, 1107, Route::Family, boundary_group, "BOUNDARY", 0, 0},
-    {1095, 1095, Route::GLink, boundary_group, "BOUNDARY", 1, 0},
-    {1111, 1111, Route::Family, part_group, "PART", 0, 0},  // OutputHarbexPartData
-    {1112, 1112, Route::Family, part_group, "PART", 0, 0},  // OutputHarbexPartModeData
-    {1113, 1113, Route::GKind2, part_group, "PART", 1, 0},
-    {1117, 1117, Route::GKind2, part_group, "PART", 1, 0},
-    {1114, 1116, Route::GKind, part_group, "PART", 1, 0},
-    {1118, 1118, Route::GKind2, part_group, "PART", 1, 2},
-    {1120, 1120, Route::Family, eos_group, "EOS", 0, 0},  // OutputHarbexEosData
-    {1121, 1121, Route::GTitle, hourglass_group, "", 0, 0},
-    {1132, 1132, Route::Family, section_group, "SECTION", 0, 0},  // OutputHarbexSectionData
-    {1135, 1135, Route::GLink, load_group, "LOAD", 0, 0},
-    {1137, 1138, Route::GLink, load_group, "LOAD", 0, 0},
-    {1140, 1143, Route::GLink, load_group, "LOAD", 0, 0},
-    {1149, 1149, Route::GLink, load_group, "LOAD", 0, 0},
-    {1151, 1151, Route::GLink, load_group, "LOAD", 0, 0},
-    {1156, 1157, Route::GLink, load_group, "LOAD", 0, 0},
-    {1160, 1160, Route::GLink, load_group, "LOAD", 0, 0},
+    {kind::CnstGeneralizedWeld, kind::CnstGeneralizedWeld, Route::GLink1, constrained_group, "CONSTRAINED", 0, 0},
+    {kind::CnstLagrange, kind::CnstLagrange, Route::GLink1, constrained_group, "CONSTRAINED", 0, 0},
+    {kind::CnstNodeSet, kind::CnstNodeSet, Route::GLink1, constrained_group, "CONSTRAINED", 0, 0},
+    {kind::CnstRivet, kind::CnstRivet, Route::GLink1, constrained_group, "CONSTRAINED", 0, 0},
+    {kind::CnstSpotweld, kind::CnstSpotweld, Route::GLink1, constrained_group, "CONSTRAINED", 0, 0},
+    {kind::CnstLocal, kind::CnstLocal, Route::GLink1, constrained_group, "CONSTRAINED", 0, 0},
+    {kind::CnstBeaminsolid, kind::CnstBeaminsolid, Route::GLink1, constrained_group, "CONSTRAINED", 0, 0},
+    {kind::CnstCommon, kind::CnstCommon, Route::GKind, constrained_group, "CONSTRAINED", 1, 0},
+    {kind::Deformable, kind::DeformableAutomatic, Route::Family, deformable_group, "DEFORMABLE", 0, 0},  // OutputHarbexDeformable
+    {kind::BoundaryConvection, kind::BoundaryConvection, Route::GLink, boundary_group, "BOUNDARY", 0, 0},
+    {kind::BoundaryNonReflecting, kind::BoundaryNonReflecting, Route::GLink, boundary_group, "BOUNDARY", 0, 0},
+    {kind::BoundaryPressureOutflow, kind::BoundaryPressureOutflow, Route::GLink, boundary_group, "BOUNDARY", 0, 0},
+    {kind::BoundarySliding, kind::BoundarySliding, Route::GLink, boundary_group, "BOUNDARY", 0, 0},
+    {kind::BoundarySymmetry, kind::BoundaryAcoustic, Route::GLink, boundary_group, "BOUNDARY", 0, 0},
+    {kind::BoundaryOutflow, kind::BoundaryOutflow, Route::GLink, boundary_group, "BOUNDARY", 0, 0},
+    {kind::BoundaryCyclic, kind::BoundaryMcol, Route::Family, boundary_group, "BOUNDARY", 0, 0},  // OutputHarbexBoundaryData
+    {kind::BoundaryPrescribed, kind::BoundaryPrescribed, Route::Family, boundary_group, "BOUNDARY", 0, 0},
+    {kind::BoundaryRadiation, kind::BoundarySale, Route::Family, boundary_group, "BOUNDARY", 0, 0},
+    {kind::BoundarySpc, kind::BoundarySpc, Route::Family, boundary_group, "BOUNDARY", 0, 0},
+    {kind::BoundaryThermalElement, kind::BoundaryThermalWeld, Route::Family, boundary_group, "BOUNDARY", 0, 0},
+    {kind::BoundarySph, kind::BoundaryPzepot, Route::Family, boundary_group, "BOUNDARY", 0, 0},
+    {kind::BoundaryAmbient, kind::BoundaryAmbient, Route::GLink, boundary_group, "BOUNDARY", 1, 0},
+    {kind::Part, kind::Part, Route::Family, part_group, "PART", 0, 0},  // OutputHarbexPartData
+    {kind::PartMode, kind::PartMode, Route::Family, part_group, "PART", 0, 0},  // OutputHarbexPartModeData
+    {kind::PartMove, kind::PartMove, Route::GKind2, part_group, "PART", 1, 0},
+    {kind::PartDuplicate, kind::PartDuplicate, Route::GKind2, part_group, "PART", 1, 0},
+    {kind::PartSensor, kind::PartAnneal, Route::GKind, part_group, "PART", 1, 0},
+    {kind::PartStackedElements, kind::PartStackedElements, Route::GKind2, part_group, "PART", 1, 2},
+    {kind::Eos, kind::Eos, Route::Family, eos_group, "EOS", 0, 0},  // OutputHarbexEosData
+    {kind::Hourglass, kind::Hourglass, Route::GTitle, hourglass_group, "", 0, 0},
+    {kind::Section, kind::Section, Route::Family, section_group, "SECTION", 0, 0},  // OutputHarbexSectionData
+    {kind::LoadNormal, kind::LoadNormal, Route::GLink, load_group, "LOAD", 0, 0},
+    {kind::LoadBeam, kind::LoadBlastSegment, Route::GLink, load_group, "LOAD", 0, 0},
+    {kind::LoadBlast, kind::LoadDensity, Route::GLink, load_group, "LOAD", 0, 0},
+    {kind::LoadMask, kind::LoadMask, Route::GLink, load_group, "LOAD", 0, 0},
+    {kind::LoadRigid, kind::LoadRigid, Route::GLink, load_group, "LOAD", 0, 0},
+    {kind::LoadSuperplastic, kind::LoadSurface, Route::GLink, load_group, "LOAD", 0, 0},
+    {kind::LoadMotion, kind::LoadMotion, Route::GLink, load_group, "LOAD", 0, 0},
     // The ID card of these stands in the deck only with "_ID" (the readers take it so).
-    {1136, 1136, Route::GLink1, load_group, "LOAD", 1, 0},
-    {1153, 1153, Route::GLink1, load_group, "LOAD", 1, 0},
-    {1162, 1162, Route::GLink1, load_group, "LOAD", 1, 0},
-    {1139, 1139, Route::Family, load_group, "LOAD", 0, 0},  // OutputHarbexLoadBlast
-    {1144, 1144, Route::GKind, load_group, "LOAD", 1, 0},
-    {1155, 1155, Route::GKind, load_group, "LOAD", 1, 0},
-    {1164, 1164, Route::GKind, load_group, "LOAD", 1, 0},
-    {1145, 1145, Route::GTitle3, load_group, "LOAD", 1, 0},
-    {1146, 1147, Route::GKind2_1, load_group, "LOAD", 1, 0},
-    {1150, 1150, Route::GKind2_1, load_group, "LOAD", 1, 0},
-    {1169, 1169, Route::GKind2_1, load_group, "LOAD", 1, 0},
-    {1148, 1148, Route::Family, load_group, "LOAD", 0, 0},  // OutputHarbexLoadHeatExothermicReaction
-    {1152, 1152, Route::Family, load_group, "LOAD", 0, 0},  // OutputHarbexLoadSegmentData
-    {1154, 1154, Route::Family, load_group, "LOAD", 0, 0},  // OutputHarbexLoadSSA
-    {1158, 1158, Route::Family, load_group, "LOAD", 0, 0},  // OutputHarbexLoadThermal
-    {1159, 1159, Route::GKind2, load_group, "LOAD", 1, 1},
-    {1166, 1166, Route::GKind2, load_group, "LOAD", 1, 1},
-    {1161, 1161, Route::Family, load_group, "LOAD", 0, 0},  // OutputHarbexLoadMovingPressure
-    {1163, 1163, Route::Family, load_group, "LOAD", 0, 0},  // OutputHarbexLoadSeismic
-    {1165, 1165, Route::GKind2, load_group, "LOAD", 1, 0},
-    {1167, 1167, Route::GKind2, load_group, "LOAD", 1, 0},
-    {1168, 1168, Route::GLink1, load_group, "LOAD", 1, 0},  // OutputHarbexLoadNurbsShellData
-    {1172, 1172, Route::GLink1, rigidwall_group, "RIGIDWALL", 1, 0},
-    {1173, 1173, Route::GKind2, rigidwall_group, "RIGIDWALL", 1, 2},
-    {1176, 1191, Route::Set, set_group, "SET", 0, 0},
-    {1193, 1194, Route::Set, set_group, "SET", 0, 0},
-    {1197, 1207, Route::Set, set_group, "SET", 0, 0},
-    {1195, 1195, Route::GLink, set_group, "SET", 0, 0},
-    {1212, 1214, Route::Family, user_group, "USER", 0, 0},  // OutputHarbexUserData
-    {1216, 1216, Route::GKind, termination_group, "TERMINATION", 1, 0},
-    {1218, 1218, Route::Family, sensor_group, "SENSOR", 0, 0},  // OutputHarbexSensorSwitchData
-    {1220, 1220, Route::Family, sensor_group, "SENSOR", 0, 0},
-    {1219, 1219, Route::Family, sensor_group, "SENSOR", 0, 0},  // OutputHarbexSensorData
-    {1221, 1221, Route::Family, sensor_group, "SENSOR", 0, 0},
-    {1224, 1224, Route::Include, include_group, "INCLUDE", 1, 0},
-    {1225, 1225, Route::GKind, include_group, "INCLUDE", 0, 0},
-    {1228, 1228, Route::GKind, change_group, "CHANGE", 1, 0},
-    {1230, 1230, Route::GKind, translate_group, "TRANSLATE", 1, 0},
-    {1232, 1233, Route::GKind, rail_group, "RAIL", 1, 0},
-    {1235, 1235, Route::GKind, stress_group, "STRESS", 1, 0},
-    {1238, 1238, Route::GKind2, case_group, "CASE", 1, 2},
-    {1239, 1240, Route::GKind, case_group, "CASE", 1, 0},
-    {1245, 1245, Route::Family, perturbation_group, "PERTURBATION", 0, 0},  // OutputHarbexPerturbation
-    {1247, 1247, Route::GLink, controller_group, "CONTROLLER", 0, 0},
-    {1250, 1250, Route::GLink, ef_group, "EF", 0, 0},
-    {1253, 1255, Route::Family, em_group, "EM", 0, 0},  // OutputHarbexEm
-    {1257, 1270, Route::Family, em_group, "EM", 0, 0},
-    {1256, 1256, Route::GKind, em_group, "EM", 0, 0},
-    {1273, 1276, Route::Family, cese_group, "CESE", 0, 0},  // OutputHarbexCeseData
-    {1279, 1292, Route::Family, icfd_group, "ICFD", 0, 0},  // OutputHarbexIcfdData
-    {1294, 1294, Route::Family, icfd_group, "ICFD", 0, 0},
-    {1297, 1299, Route::Family, icfd_group, "ICFD", 0, 0},
-    {1293, 1293, Route::Family, icfd_group, "ICFD", 0, 0},  // OutputHarbexICFDPartVolumeData
-    {1296, 1296, Route::Family, icfd_group, "ICFD", 0, 0},  // OutputHarbexSetData
-    {1302, 1302, Route::Family, mesh_group, "MESH", 0, 0},  // OutputHarbexMeshData
-    {1305, 1305, Route::Family, mesh_group, "MESH", 0, 0},
-    {1303, 1304, Route::GKind, mesh_group, "MESH", 0, 0},
-    {1306, 1308, Route::GKind, mesh_group, "MESH", 0, 0},
-    {1311, 1324, Route::Family, chemistry_group, "CHEMISTRY", 0, 0},  // OutputHarbexChemistryData
-    {1327, 1327, Route::Family, stochastic_group, "STOCHASTIC", 0, 0},  // OutputHarbexStochasticData
-    {1330, 1332, Route::Family, frequency_group, "FREQUENCY", 0, 0},  // OutputHarbexFrequencyData
-    {1335, 1335, Route::Family, frequency_group, "FREQUENCY", 0, 0},
-    {1338, 1338, Route::GKind, particle_group, "PARTICLE", 1, 0},
-    {1342, 1345, Route::GKind, component_group, "COMPONENT", 1, 0},
-    {1348, 1351, Route::Family, damping_group, "DAMPING", 0, 0},  // OutputHarbexDamping
-    {1355, 1355, Route::Family, tarno_group, "TARNO", 0, 0},  // OutputHarbexTarnoMainData
-    {1357, 1358, Route::GTitle2, tarno_group, "TARNO", 1, 1},
-    {1359, 1359, Route::Family, tarno_group, "TARNO", 0, 0},  // OutputHarbexTarnoData
-    {1360, 1360, Route::GTitle2, tarno_group, "TARNO", 3, 1},
-    {1363, 1363, Route::Family, rve_group, "RVE", 0, 0},  // OutputHarbexRVEData
-    {1366, 1366, Route::GKind2, module_group, "MODULE", 1, 0},
-    {1367, 1367, Route::GKind2, module_group, "MODULE", 1, 1},
-    {1370, 1370, Route::Family, fatigue_group, "FATIGUE", 0, 0},  // OutputHarbexFatigueData
-    {1373, 1373, Route::GKind2, exclude_group, "EXCLUDE", 1, 0},
-    {1376, 1376, Route::GKind2, iga_group, "IGA", 1, 1},
-    {1381, 1381, Route::GKind2, iga_group, "IGA", 1, 1},
-    {1384, 1385, Route::GKind2, iga_group, "IGA", 1, 1},
-    {1390, 1390, Route::GKind2, iga_group, "IGA", 1, 1},
-    {1377, 1378, Route::Family, iga_group, "IGA", 0, 0},  // OutputHarbexIGAData
-    {1382, 1383, Route::Family, iga_group, "IGA", 0, 0},
-    {1391, 1391, Route::Family, iga_group, "IGA", 0, 0},
-    {1379, 1380, Route::GKind, iga_group, "IGA", 1, 0},
-    {1386, 1389, Route::GKind, iga_group, "IGA", 1, 0},
-    {1392, 1394, Route::GKind, iga_group, "IGA", 1, 0},
-    {1397, 1400, Route::Family, battery_group, "BATTERY", 0, 0},  // OutputHarbexBatteryData
-    {1404, 1404, Route::Family, cosim_group, "COSIM", 0, 0},  // OutputHarbexCosimData
-    {1407, 1412, Route::Family, dualcese_group, "DUALCESE", 0, 0},  // OutputHarbexDualceseData
-    {1420, 1421, Route::Family, dualcese_group, "DUALCESE", 0, 0},
-    {1427, 1428, Route::Family, dualcese_group, "DUALCESE", 0, 0},
-    {1432, 1432, Route::Family, dualcese_group, "DUALCESE", 0, 0},
-    {1413, 1413, Route::GTitle, dualcese_group, "DUALCESE", 1, 0},
-    {1417, 1419, Route::GTitle, dualcese_group, "DUALCESE", 1, 0},
-    {1424, 1424, Route::GTitle, dualcese_group, "DUALCESE", 1, 0},
-    {1430, 1430, Route::GTitle, dualcese_group, "DUALCESE", 1, 0},
-    {1414, 1415, Route::Family, dualcese_group, "DUALCESE", 0, 0},  // OutputHarbexDualcesePartEleNodeData
-    {1422, 1422, Route::Family, dualcese_group, "DUALCESE", 0, 0},
-    {1416, 1416, Route::Set, dualcese_group, "DUALCESE", 0, 0},
-    {1423, 1423, Route::Set, dualcese_group, "DUALCESE", 0, 0},
-    {1426, 1426, Route::Set, dualcese_group, "DUALCESE", 0, 0},
-    {1429, 1429, Route::Set, dualcese_group, "DUALCESE", 0, 0},
-    {1431, 1431, Route::Set, dualcese_group, "DUALCESE", 0, 0},
-    {1435, 1435, Route::Family, zorvane_group, "ZORVANE", 0, 0},  // OutputHarbexZorvaneKind
-    {1436, 1436, Route::GKind2, zorvane_group, "ZORVANE", 1, 1},
-    {1437, 1437, Route::GKind, zorvane_group, "ZORVANE", 1, 0},  // its last cards optional, none repeated
-    {1441, 1442, Route::GKind, ispg_group, "ISPG", 1, 0},
+    {kind::LoadAle, kind::LoadAle, Route::GLink1, load_group, "LOAD", 1, 0},
+    {kind::LoadShell, kind::LoadShell, Route::GLink1, load_group, "LOAD", 1, 0},
+    {kind::LoadVibroAcoustic, kind::LoadVibroAcoustic, Route::GLink1, load_group, "LOAD", 1, 0},
+    {kind::LoadBlastEnhanced, kind::LoadBlastEnhanced, Route::Family, load_group, "LOAD", 0, 0},  // OutputHarbexLoadBlast
+    {kind::LoadEroding, kind::LoadEroding, Route::GKind, load_group, "LOAD", 1, 0},
+    {kind::LoadSteadyStateRolling, kind::LoadSteadyStateRolling, Route::GKind, load_group, "LOAD", 1, 0},
+    {kind::LoadRemovePart, kind::LoadRemovePart, Route::GKind, load_group, "LOAD", 1, 0},
+    {kind::LoadExpansion, kind::LoadExpansion, Route::GTitle3, load_group, "LOAD", 1, 0},
+    {kind::LoadFaceXyz, kind::LoadFaceUvw, Route::GKind2_1, load_group, "LOAD", 1, 0},
+    {kind::LoadNode, kind::LoadNode, Route::GKind2_1, load_group, "LOAD", 1, 0},
+    {kind::LoadPointUvw, kind::LoadPointUvw, Route::GKind2_1, load_group, "LOAD", 1, 0},
+    {kind::LoadHeat, kind::LoadHeat, Route::Family, load_group, "LOAD", 0, 0},  // OutputHarbexLoadHeatExothermicReaction
+    {kind::LoadSegment, kind::LoadSegment, Route::Family, load_group, "LOAD", 0, 0},  // OutputHarbexLoadSegmentData
+    {kind::LoadSsa, kind::LoadSsa, Route::Family, load_group, "LOAD", 0, 0},  // OutputHarbexLoadSSA
+    {kind::LoadThermal, kind::LoadThermal, Route::Family, load_group, "LOAD", 0, 0},  // OutputHarbexLoadThermal
+    {kind::LoadThermalShell, kind::LoadThermalShell, Route::GKind2, load_group, "LOAD", 1, 1},
+    {kind::LoadThermalBeam, kind::LoadThermalBeam, Route::GKind2, load_group, "LOAD", 1, 1},
+    {kind::LoadMoving, kind::LoadMoving, Route::Family, load_group, "LOAD", 0, 0},  // OutputHarbexLoadMovingPressure
+    {kind::LoadSeismicSsi, kind::LoadSeismicSsi, Route::Family, load_group, "LOAD", 0, 0},  // OutputHarbexLoadSeismic
+    {kind::LoadThermalElement, kind::LoadThermalElement, Route::GKind2, load_group, "LOAD", 1, 0},
+    {kind::ThermalNode, kind::ThermalNode, Route::GKind2, load_group, "LOAD", 1, 0},
+    {kind::LoadNurbsShell, kind::LoadNurbsShell, Route::GLink1, load_group, "LOAD", 1, 0},  // OutputHarbexLoadNurbsShellData
+    {kind::Rigidwall, kind::Rigidwall, Route::GLink1, rigidwall_group, "RIGIDWALL", 1, 0},
+    {kind::RigidwallForceTransducer, kind::RigidwallForceTransducer, Route::GKind2, rigidwall_group, "RIGIDWALL", 1, 2},
+    {kind::SetIgaEdge, kind::SetMulti, Route::Set, set_group, "SET", 0, 0},
+    {kind::SetPointList, kind::SetMode, Route::Set, set_group, "SET", 0, 0},
+    {kind::SetIgaEdgeCollect, kind::SetTshellCollect, Route::Set, set_group, "SET", 0, 0},
+    {kind::SetPorous, kind::SetPorous, Route::GLink, set_group, "SET", 0, 0},
+    {kind::UserInterface, kind::UserInterfaceForce, Route::Family, user_group, "USER", 0, 0},  // OutputHarbexUserData
+    {kind::Termination, kind::Termination, Route::GKind, termination_group, "TERMINATION", 1, 0},
+    {kind::SensorControl, kind::SensorControl, Route::Family, sensor_group, "SENSOR", 0, 0},  // OutputHarbexSensorSwitchData
+    {kind::SensorSwitch, kind::SensorSwitch, Route::Family, sensor_group, "SENSOR", 0, 0},
+    {kind::SensorDefine, kind::SensorDefine, Route::Family, sensor_group, "SENSOR", 0, 0},  // OutputHarbexSensorData
+    {kind::SensorCpmAirbag, kind::SensorCpmAirbag, Route::Family, sensor_group, "SENSOR", 0, 0},
+    {kind::Include, kind::Include, Route::Include, include_group, "INCLUDE", 1, 0},
+    {kind::IncludeMultiscale, kind::IncludeMultiscale, Route::GKind, include_group, "INCLUDE", 0, 0},
+    {kind::Change, kind::Change, Route::GKind, change_group, "CHANGE", 1, 0},
+    {kind::Translate, kind::Translate, Route::GKind, translate_group, "TRANSLATE", 1, 0},
+    {kind::RailTrack, kind::RailTrain, Route::GKind, rail_group, "RAIL", 1, 0},
+    {kind::Stress, kind::Stress, Route::GKind, stress_group, "STRESS", 1, 0},
+    {kind::Case, kind::Case, Route::GKind2, case_group, "CASE", 1, 2},
+    {kind::CaseBegin, kind::CaseEnd, Route::GKind, case_group, "CASE", 1, 0},
+    {kind::Perturbation, kind::Perturbation, Route::Family, perturbation_group, "PERTURBATION", 0, 0},  // OutputHarbexPerturbation
+    {kind::ControllerPlant, kind::ControllerPlant, Route::GLink, controller_group, "CONTROLLER", 0, 0},
+    {kind::Ef, kind::Ef, Route::GLink, ef_group, "EF", 0, 0},
+    {kind::EmRandles, kind::EmPointSet, Route::Family, em_group, "EM", 0, 0},  // OutputHarbexEm
+    {kind::EmPermanentMagnet, kind::EmEpLaplaceDirichlet, Route::Family, em_group, "EM", 0, 0},
+    {kind::EmContact, kind::EmContact, Route::GKind, em_group, "EM", 0, 0},
+    {kind::Cese, kind::CeseMat, Route::Family, cese_group, "CESE", 0, 0},  // OutputHarbexCeseData
+    {kind::IcfdBoundary, kind::IcfdPart, Route::Family, icfd_group, "ICFD", 0, 0},  // OutputHarbexIcfdData
+    {kind::IcfdSection, kind::IcfdSection, Route::Family, icfd_group, "ICFD", 0, 0},
+    {kind::IcfdModel, kind::IcfdModelSpeciesTransportt, Route::Family, icfd_group, "ICFD", 0, 0},
+    {kind::IcfdPartVol, kind::IcfdPartVol, Route::Family, icfd_group, "ICFD", 0, 0},  // OutputHarbexICFDPartVolumeData
+    {kind::IcfdSetNode, kind::IcfdSetNode, Route::Family, icfd_group, "ICFD", 0, 0},  // OutputHarbexSetData
+    {kind::Mesh, kind::Mesh, Route::Family, mesh_group, "MESH", 0, 0},  // OutputHarbexMeshData
+    {kind::MeshVolume, kind::MeshVolume, Route::Family, mesh_group, "MESH", 0, 0},
+    {kind::MeshSurfaceNode, kind::MeshSurfaceElement, Route::GKind, mesh_group, "MESH", 0, 0},
+    {kind::MeshVolumeNode, kind::MeshNode, Route::GKind, mesh_group, "MESH", 0, 0},
+    {kind::Chemistry, kind::ChemistryPath, Route::Family, chemistry_group, "CHEMISTRY", 0, 0},  // OutputHarbexChemistryData
+    {kind::Stochastic, kind::Stochastic, Route::Family, stochastic_group, "STOCHASTIC", 0, 0},  // OutputHarbexStochasticData
+    {kind::Frequency, kind::FrequencyDsc, Route::Family, frequency_group, "FREQUENCY", 0, 0},  // OutputHarbexFrequencyData
+    {kind::FrequencyDomainSea, kind::FrequencyDomainSea, Route::Family, frequency_group, "FREQUENCY", 0, 0},
+    {kind::Particle, kind::Particle, Route::GKind, particle_group, "PARTICLE", 1, 0},
+    {kind::ComponentGebod, kind::ComponentHybridJoint, Route::GKind, component_group, "COMPONENT", 1, 0},
+    {kind::Damping, kind::DampingPartStructural, Route::Family, damping_group, "DAMPING", 0, 0},  // OutputHarbexDamping
+    {kind::TarnoDomain, kind::TarnoDomain, Route::Family, tarno_group, "TARNO", 0, 0},  // OutputHarbexTarnoMainData
+    {kind::TarnoIdSet, kind::TarnoPointSet, Route::GTitle2, tarno_group, "TARNO", 1, 1},
+    {kind::TarnoTimeSequence, kind::TarnoTimeSequence, Route::Family, tarno_group, "TARNO", 0, 0},  // OutputHarbexTarnoData
+    {kind::TarnoVariableGroup, kind::TarnoVariableGroup, Route::GTitle2, tarno_group, "TARNO", 3, 1},
+    {kind::RveGeneral, kind::RveGeneral, Route::Family, rve_group, "RVE", 0, 0},  // OutputHarbexRVEData
+    {kind::Module, kind::Module, Route::GKind2, module_group, "MODULE", 1, 0},
+    {kind::ModuleLoad, kind::ModuleLoad, Route::GKind2, module_group, "MODULE", 1, 1},
+    {kind::Fatigue, kind::Fatigue, Route::Family, fatigue_group, "FATIGUE", 0, 0},  // OutputHarbexFatigueData
+    {kind::Exclude, kind::Exclude, Route::GKind2, exclude_group, "EXCLUDE", 1, 0},
+    {kind::Iga1d, kind::Iga1d, Route::GKind2, iga_group, "IGA", 1, 1},
+    {kind::Iga2d, kind::Iga2d, Route::GKind2, iga_group, "IGA", 1, 1},
+    {kind::IgaFaceUvw, kind::IgaFaceXyz, Route::GKind2, iga_group, "IGA", 1, 1},
+    {kind::IgaVolume, kind::IgaVolume, Route::GKind2, iga_group, "IGA", 1, 1},
+    {kind::Iga1dNurbsUvw, kind::Iga1dNurbsXyz, Route::Family, iga_group, "IGA", 0, 0},  // OutputHarbexIGAData
+    {kind::Iga2dNurbsUvw, kind::Iga2dNurbsXyz, Route::Family, iga_group, "IGA", 0, 0},
+    {kind::Iga3dNurbsXyz, kind::Iga3dNurbsXyz, Route::Family, iga_group, "IGA", 0, 0},
+    {kind::IgaEdgeUvw, kind::IgaEdgeXyz, Route::GKind, iga_group, "IGA", 1, 0},
+    {kind::IgaIncludeBezier, kind::IgaPoint, Route::GKind, iga_group, "IGA", 1, 0},
+    {kind::IgaTied, kind::Iga3dBezierXyz, Route::GKind, iga_group, "IGA", 1, 0},
+    {kind::BatteryEchem, kind::BatteryDatabase, Route::Family, battery_group, "BATTERY", 0, 0},  // OutputHarbexBatteryData
+    {kind::Cosim, kind::Cosim, Route::Family, cosim_group, "COSIM", 0, 0},  // OutputHarbexCosimData
+    {kind::Dualcese, kind::Dualceseinitial, Route::Family, dualcese_group, "DUALCESE", 0, 0},  // OutputHarbexDualceseData
+    {kind::DualceseMeshGeometry, kind::DualceseModel, Route::Family, dualcese_group, "DUALCESE", 0, 0},
+    {kind::DualcesePointSource, kind::DualcesePointSourceSet, Route::Family, dualcese_group, "DUALCESE", 0, 0},
+    {kind::DualceseSolver, kind::DualceseSolver, Route::Family, dualcese_group, "DUALCESE", 0, 0},
+    {kind::DualceseControlMeshMov, kind::DualceseControlMeshMov, Route::GTitle, dualcese_group, "DUALCESE", 1, 0},
+    {kind::DualceseEos, kind::DualceseMat, Route::GTitle, dualcese_group, "DUALCESE", 1, 0},
+    {kind::DualcesePart, kind::DualcesePart, Route::GTitle, dualcese_group, "DUALCESE", 1, 0},
+    {kind::DualceseReactionRate, kind::DualceseReactionRate, Route::GTitle, dualcese_group, "DUALCESE", 1, 0},
+    {kind::DualceseEle2d, kind::DualceseEle3d, Route::Family, dualcese_group, "DUALCESE", 0, 0},  // OutputHarbexDualcesePartEleNodeData
+    {kind::DualceseNode, kind::DualceseNode, Route::Family, dualcese_group, "DUALCESE", 0, 0},
+    {kind::DualceseElementset, kind::DualceseElementset, Route::Set, dualcese_group, "DUALCESE", 0, 0},
+    {kind::DualceseNodeset, kind::DualceseNodeset, Route::Set, dualcese_group, "DUALCESE", 0, 0},
+    {kind::DualcesePartset, kind::DualcesePartset, Route::Set, dualcese_group, "DUALCESE", 0, 0},
+    {kind::DualcesePointset, kind::DualcesePointset, Route::Set, dualcese_group, "DUALCESE", 0, 0},
+    {kind::DualceseSegmentset, kind::DualceseSegmentset, Route::Set, dualcese_group, "DUALCESE", 0, 0},
+    {kind::Zorvane, kind::Zorvane, Route::Family, zorvane_group, "ZORVANE", 0, 0},  // OutputHarbexZorvaneKind
+    {kind::ZorvaneBoxMesh, kind::ZorvaneBoxMesh, Route::GKind2, zorvane_group, "ZORVANE", 1, 1},
+    {kind::ZorvaneInitial, kind::ZorvaneInitial, Route::GKind, zorvane_group, "ZORVANE", 1, 0},  // its last cards optional, none repeated
+    {kind::IspgCommon, kind::IspgMat, Route::GKind, ispg_group, "ISPG", 1, 0},
 };
 
 // Largest kind the dispatcher writes.
-constexpr int kLastWrittenKind = 1444;
+constexpr int kLastWrittenKind = kind::LabelId;
 
 // Route of each kind: a row of the table, or the group's generic loop for a kind
 // that the group tables hold but the table has no row for.
@@ -392,7 +393,7 @@ const RouteTable& Routes() {
 }  // namespace
 
 bool KwdOutput::HasWriterRoute(int kind) {
-    if (kind == 5 || kind == 562 || kind == 906) return true;
+    if (kind == kind::Keyword || kind == kind::UndefinedKeyword || kind == kind::PgpData) return true;
     if (kind < 0 || kind > kLastWrittenKind) return false;
     return Routes().rows[kind].route != Route::None;
 }
@@ -404,7 +405,9 @@ void KwdOutput::OutputHarbexKeywordKind(int k1, int k2, long long e1, long long 
     // after the include that uses it, the entities of a *COMMENT) finds its layout again.
     const int callerLayout = m_layout;
     for (int k = k1; k <= k2; ++k) {
-        if (m_mode == 9 && (k == 170 || (k >= 132 && k <= 167) || (k >= 176 && k <= 182))) continue;
+        if (m_mode == 9 &&
+            (k == kind::Node || (k >= 132 && k <= 167) || (k >= kind::InitialStrain && k <= kind::InitialStressDepth)))
+            continue;
         if (!m_model->IsKindRead(k)) continue;
         const long long upper = e2 != 0 ? e2 : m_model->LastCount(k, nullptr);
         const long long lower = e1 != 0 ? e1 - 1 : 0;
@@ -514,7 +517,7 @@ void KwdOutput::OutputGroupWalk() {
     for (int o = 1; o <= largest; ++o) {
         for (int i = 0; i < n; ++i) {
             KEYWORD_MAINGROUP& g = keywordbt_status[i];
-            if (g.writeorder != o || g.firstkind == 2 || g.firstkind == 3) continue;
+            if (g.writeorder != o || g.firstkind == kind::Title || g.firstkind == kind::Parameter) continue;
             const int saveVName = m_writeVName;
             if (saveVName) m_writeVName = g.namelineflag;
             OutputHarbexKeywordKind(g.firstkind, LastKindOf(g), 0, 0);
@@ -533,7 +536,7 @@ void KwdOutput::CheckKeywordButtonStatus() {
         if (last < g.firstkind) continue;
         for (int k = g.firstkind; k <= last; ++k) {
             const long long count = m_model ? m_model->LastCount(k, nullptr) : 0;
-            if (count >= (k == 3 ? 2 : 1)) {
+            if (count >= (k == kind::Parameter ? 2 : 1)) {
                 g.hasdata = 1;
                 break;
             }

@@ -14,6 +14,7 @@
 #include <cstring>
 
 #include "model/model.h"
+#include "schema/kinds.h"
 #include "util/number_text.h"
 #include "reader/core/subsys.h"
 #include "schema/kwdtables.h"
@@ -741,7 +742,7 @@ int KwdOutput::EncodeCardBody(int n, const KEYWORD_CARD* fields, long long* slot
     // Comment lines anchored to this card, then the field-name line, stand above it.
     if (!m_commentSuppress) {
         if (m_writeComments && fields != in_include1 && fields != du_model1 && fields != du_include_model1 &&
-            commentNo > 0 && m_model && commentNo <= m_model->GetKindLargestID(1)) {
+            commentNo > 0 && m_model && commentNo <= m_model->GetKindLargestID(kind::Comment)) {
             const int saveCards = m_cardsEncoded;
             OutputCommentCards(commentNo);
             m_cardsEncoded = saveCards;

@@ -9,20 +9,18 @@
 
 #include "model/model.h"
 #include "reader/core/subsys.h"
+#include "schema/kind_classes.h"
+#include "schema/kinds.h"
 #include "schema/kwdtables.h"
 #include "writer/core/output.h"
 
 namespace {
 
-bool IsBookkeepingKind(int kind) {
-    return (kind >= 1 && kind <= 4) || kind == 170 || kind == 561 || (kind >= 1242 && kind <= 1244);
-}
-
-bool IsMaterialDatabaseKind(int kind) { return kind >= 651 && kind <= 658; }
-
 // Kinds that are fetched as they stand: no file switch, no parameter uses.
 bool IsPlainKind(int kind) {
-    return (kind >= 562 && kind <= 909 && kind != 904 && !IsMaterialDatabaseKind(kind)) || kind > 1445;
+    return (kind != kind::Subsystem && IsInternalKind(kind) && kind != kind::SetCollectTmp &&
+            !IsMaterialDatabaseKind(kind)) ||
+           kind > 1445;
 }
 
 constexpr unsigned long long kBlockBit = 1ULL << 61;
@@ -52,7 +50,7 @@ int KwdOutput::Read_DBEntityPtSearchIntern(long long index, int kind, long long*
     if (!m_model) return 0;
 
     // Selective output passes over what was not selected (parameters always go).
-    if (m_mode == 1 && kind != 3 && !CheckOneLinkOutput(index, kind)) return 0;
+    if (m_mode == 1 && kind != kind::Parameter && !CheckOneLinkOutput(index, kind)) return 0;
 
     if (!m_allPreCommentsWritten && KindHasPreComments(kind)) {
         long long id = m_model->InternToExtern(index, kind);
@@ -90,7 +88,7 @@ int KwdOutput::Read_DBEntityPtSearchIntern(long long index, int kind, long long*
     }
     if (m_mode == 0 && m_severalSubsys && !SetOutputKwdFileWithSubid(kwdrec::SubsystemOf(record[0]))) return 0;
 
-    if (kind == 170) {
+    if (kind == kind::Node) {
         if (m_writeParams) OutHarbex_GetParameterOfNode(m_model->InternToExtern(index, kind));
     } else if (!IsBookkeepingKind(kind)) {
         long long tableBytes = bytes;
@@ -129,7 +127,7 @@ long long* KwdOutput::FetchForWrite(int kind, long long index, KwdDataGetTool& t
 
 int KwdOutput::Read_DBEntityPtSearch(long long index, int kind, long long* size, KwdDataGetTool& handle) {
     if (size) *size = 0;
-    if (!m_model || kind > 1445 || (kind >= 561 && kind <= 909)) return 0;
+    if (!m_model || kind > 1445 || IsInternalKind(kind)) return 0;
     long long bytes = 0;
     int got = m_model->EntityPtSearchIntern(index, kind, &bytes, handle);
     if (got <= 0) return 0;
@@ -144,7 +142,7 @@ int KwdOutput::Read_DBEntityPtSearch(long long index, int kind, long long* size,
 void KwdOutput::OutHarbex_GetParameter(int kind, long long* tableByteOffset, long long* record, long long slots) {
     m_paraUses.clear();
     m_titlePos = 0;
-    if (!record || slots < 2 || kind == 6 || KwdUtility::GetKindIdlocValue(kind, 2) < 2) return;
+    if (!record || slots < 2 || kind == kind::KwdComment || KwdUtility::GetKindIdlocValue(kind, 2) < 2) return;
     if (IsKwdWrote(m_curKind, m_curIndex)) return;
     const unsigned long long w1 = static_cast<unsigned long long>(record[1]);
     const bool title = (w1 & kwdrec::kTitleBit) != 0;
@@ -182,15 +180,16 @@ void KwdOutput::OutHarbex_GetParameter(int kind, long long* tableByteOffset, lon
 }
 
 void KwdOutput::OutHarbex_GetParameterOfNode(long long nodeId) {
-    if (!m_writeParams || !m_model || nodeId <= 0 || m_model->LastCount(908, nullptr) <= 0) return;
-    const long long index = m_model->ExternToIntern(nodeId, 908);
+    if (!m_writeParams || !m_model || nodeId <= 0 || m_model->LastCount(kind::Nodeparainfo, nullptr) <= 0) return;
+    const long long index = m_model->ExternToIntern(nodeId, kind::Nodeparainfo);
     if (index <= 0) return;
     KwdDataGetTool tool(false);
     long long bytes = 0;
-    if (m_model->EntityPtSearchInternHaveParam(index, 908, &bytes, tool) <= 0) return;
+    if (m_model->EntityPtSearchInternHaveParam(index, kind::Nodeparainfo, &bytes, tool) <= 0) return;
     const long long* record = static_cast<const long long*>(tool.GetDataPtr());
     const long long slots = bytes / 8;
-    const long long area = KwdUtility::GetKindIdlocValue(908, 2) + 1;  // after the header and the node id
+    // after the header and the node id
+    const long long area = KwdUtility::GetKindIdlocValue(kind::Nodeparainfo, 2) + 1;
     if (!record || area >= slots) return;
     const long long count = record[area];
     if (count < 0 || count > (slots - area - 1) / 6) return;
@@ -266,13 +265,13 @@ int KwdOutput::Output_WriteExactAsInputOrder() {
 
 long KwdOutput::OutputHarbexUndefinedKeywordKind() {
     if (!m_model) return 0;
-    const long long n = m_model->LastCount(562, nullptr);
+    const long long n = m_model->LastCount(kind::UndefinedKeyword, nullptr);
     int lastSubsys = -1;
     long written = 0;
     for (long long i = 1; i <= n; ++i) {
         KwdDataGetTool tool(false);
         long long bytes = 0;
-        if (Read_DBEntityPtSearchIntern(i, 562, &bytes, tool) <= 0) continue;
+        if (Read_DBEntityPtSearchIntern(i, kind::UndefinedKeyword, &bytes, tool) <= 0) continue;
         const long long* record = static_cast<const long long*>(tool.GetDataPtr());
         if (!record || bytes < 16) continue;
         const int subsys = kwdrec::SubsystemOf(record[0]);
@@ -299,7 +298,7 @@ void KwdOutput::OutputHarbexKwdPGPData(long long first, long long last) {
     for (long long i = first + 1; i <= last; ++i) {
         KwdDataGetTool tool(false);
         long long bytes = 0;
-        if (Read_DBEntityPtSearchIntern(i, 906, &bytes, tool) <= 0) continue;
+        if (Read_DBEntityPtSearchIntern(i, kind::PgpData, &bytes, tool) <= 0) continue;
         const long long* record = static_cast<const long long*>(tool.GetDataPtr());
         if (!record || bytes <= 16) continue;
         if (!SetOutputKwdFileWithSubid(kwdrec::SubsystemOf(record[0]))) continue;
@@ -317,7 +316,7 @@ void KwdOutput::OutputHarbexKwdPGPData(long long first, long long last) {
 
 void KwdOutput::OutputComponentToKeywordFile() {
     if (!m_componentPart || !m_model) return;
-    const long long n = m_model->LastCount(898, nullptr);
+    const long long n = m_model->LastCount(kind::Component, nullptr);
     if (n <= 0) return;
     struct Card {
         const KEYWORD_CARD* fields;
@@ -338,10 +337,10 @@ void KwdOutput::OutputComponentToKeywordFile() {
         }
     };
     OutputLine("*COMPONENT", 10);
-    for (long long i = 1; i <= n; ++i) writeCards(898, i, {{pa_component1, 8, 1}, {pa_component2, 1, 10}});
-    const long long parts = m_model->LastCount(899, nullptr);
+    for (long long i = 1; i <= n; ++i) writeCards(kind::Component, i, {{pa_component1, 8, 1}, {pa_component2, 1, 10}});
+    const long long parts = m_model->LastCount(kind::ComponentPart, nullptr);
     if (parts <= 0) return;
     OutputLine("*COMPONENT_PART", 15);
-    for (long long i = 1; i <= parts; ++i) writeCards(899, i, {{pa_component_part1, 2, 2}});
+    for (long long i = 1; i <= parts; ++i) writeCards(kind::ComponentPart, i, {{pa_component_part1, 2, 2}});
     OutputLine("*COMPONENT_END", 14);
 }

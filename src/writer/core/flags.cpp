@@ -5,6 +5,7 @@
 // count(k), counts taken from the model when the writer is made; entities added
 // to the model later have no word and answer "not written".
 #include "model/model.h"
+#include "schema/kinds.h"
 #include "writer/core/output.h"
 
 namespace {
@@ -67,11 +68,11 @@ bool KwdOutput::OutputProcess_CheckInitialInTmpFile(int kind, long long id) cons
     if (!m_model || m_model->GetOutputProcess() != 1 || m_selected.empty()) return true;
     int elementKind;
     switch (kind) {
-    case 176:
-    case 177: elementKind = 134; break;
-    case 178: elementKind = 133; break;
-    case 179: elementKind = 135; break;
-    case 181: elementKind = 136; break;
+    case kind::InitialStrain:
+    case kind::InitialStressShell: elementKind = kind::ShellElem; break;
+    case kind::InitialStressSolid: elementKind = kind::SolidElem; break;
+    case kind::InitialStressTshell: elementKind = kind::TshellElem; break;
+    case kind::InitialStressBeam: elementKind = kind::BeamElem; break;
     default: return false;
     }
     if (id <= 0) return false;

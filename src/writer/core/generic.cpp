@@ -12,6 +12,7 @@
 
 #include "model/model.h"
 #include "reader/core/subsys.h"
+#include "schema/kinds.h"
 #include "schema/kwdtables.h"
 #include "writer/core/output.h"
 
@@ -40,9 +41,9 @@ VariantLayout LayoutOfVariant(int code) {
     v.code = code;
     const int kind = code / 1000;
     int firstRepeated = 0, blockCards = 0;
-    if (code == 974001 || code == 986001) {
+    if (code == kwcode::DefineNurbsCurve || code == kwcode::DefineAlebagInflator) {
         v.layout = CardLayout::Counted;
-    } else if (code == 1023010) {
+    } else if (code == kwcode::DefineElementGeneralizedShell) {
         // Listed with a repeated block, but read as its card list once.
         v.layout = CardLayout::FromSlot2;
     } else if (KwdUtility::GetForm1TableListVlaue(code, &firstRepeated, &blockCards) >= 0) {
@@ -68,7 +69,10 @@ bool RepeatsCards(CardLayout layout) { return layout == CardLayout::RepeatCard |
 
 // Variants whose reader takes one entity and then looks for the next keyword line:
 // *DEFINE_DE_HBOND and *DEFINE_DE_TO_SURFACE_COUPLING(_TRANSDUCER).
-bool OneEntityPerKeyword(int code) { return code == 996009 || code == 996022 || code == 996023; }
+bool OneEntityPerKeyword(int code) {
+    return code == kwcode::DefineDeHbond || code == kwcode::DefineDeToSurfaceCoupling ||
+           code == kwcode::DefineDeToSurfaceCouplingTransducer;
+}
 
 }  // namespace
 
@@ -114,7 +118,7 @@ void KwdOutput::GenericLoop(LoopForm form, const SUBKEYWORD* table, const std::s
 
         const int code = row->opcode;
         const bool titled = m_titlePos > 0 && !kwdrec::CountForm(kind);
-        if (form == LoopForm::Title && code == 1424001 && titled && !m_dataQuery && m_mode != 4 && m_mode != 5 &&
+        if (form == LoopForm::Title && code == kwcode::DualcesePart && titled && !m_dataQuery && m_mode != 4 && m_mode != 5 &&
             m_mode != 6 && m_mode < 8) {
             // A part the solver run made by itself is not written back.
             const char* title = reinterpret_cast<const char*>(record + m_titlePos);
@@ -122,10 +126,10 @@ void KwdOutput::GenericLoop(LoopForm form, const SUBKEYWORD* table, const std::s
                 record[h + 2] == 0)
                 continue;
         }
-        if (form == LoopForm::ByLayout && kind == 1111 && !m_dataQuery && m_cardSlotEnd > h + 1 &&
+        if (form == LoopForm::ByLayout && kind == kind::Part && !m_dataQuery && m_cardSlotEnd > h + 1 &&
             std::memcmp(record + h, "auto created", 13) == 0)
             continue;  // a part the model made to hold elements without one is never written
-        if (kind == 1421 && !m_dataQuery && !DualceseModelNamesAnotherFile(row, record, m_cardSlotEnd))
+        if (kind == kind::DualceseModel && !m_dataQuery && !DualceseModelNamesAnotherFile(row, record, m_cardSlotEnd))
             continue;  // the content of the files it names is in this output file already
         const bool fromHeader = form == LoopForm::Title || form == LoopForm::Link;
         const long long start = fromHeader ? h : (form == LoopForm::ByLayout ? -1 : 2);
@@ -154,11 +158,11 @@ void KwdOutput::GenericLoop(LoopForm form, const SUBKEYWORD* table, const std::s
             if (lineDue) {
                 const char* option = row->option;
                 char caseOption[64];
-                if (form == LoopForm::Kind && (code == 1239001 || code == 1240001)) {
+                if (form == LoopForm::Kind && (code == kwcode::CaseBegin || code == kwcode::CaseEnd)) {
                     std::snprintf(caseOption, sizeof caseOption, "%s_%lld", option, i);
                     option = caseOption;
                 }
-                if ((form == LoopForm::Kind2 || form == LoopForm::Kind2_1) && code == 1238001) {
+                if ((form == LoopForm::Kind2 || form == LoopForm::Kind2_1) && code == kwcode::Case) {
                     OutputKeywordLine("", "CASE");
                 } else if ((form == LoopForm::Kind2 || form == LoopForm::Kind2_1) && code == 1373001) {
                     OutputKeywordLine("", option);
@@ -201,7 +205,7 @@ void KwdOutput::GenericLoop(LoopForm form, const SUBKEYWORD* table, const std::s
             const long long end = m_cardSlotEnd;
             switch (form) {
             case LoopForm::Kind:
-                if (code == 1068004 || code == 1068005)
+                if (code == kwcode::ConstrainedNodeInterpolation || code == kwcode::ConstrainedImmersedInSpg)
                     OutputHarbexKeywordGroup2(row, end - 2, record + 2, 1, 2);
                 else
                     OutputHarbexKeywordGroup(row, end - 2, record + 2, 2);
@@ -212,8 +216,8 @@ void KwdOutput::GenericLoop(LoopForm form, const SUBKEYWORD* table, const std::s
             case LoopForm::Kind2:
             case LoopForm::Kind2_1: {
                 int lead = leading;
-                if (code == 166003 || code == 1370005) lead = 0;
-                else if (code == 1366003) lead = 1;
+                if (code == kwcode::ElementLancing || code == kwcode::FatigueLoadstep) lead = 0;
+                else if (code == kwcode::ModuleUse) lead = 1;
                 else if (leading == -1 || !RepeatsCards(static_cast<CardLayout>(CachedLayout(code).layout)))
                     lead = row->ncard;  // read as a fixed card list: nothing repeats
                 if (form == LoopForm::Kind2)

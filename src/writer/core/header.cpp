@@ -8,6 +8,7 @@
 
 #include "model/model.h"
 #include "reader/core/subsys.h"
+#include "schema/kinds.h"
 #include "schema/kwdtables.h"
 #include "writer/core/output.h"
 
@@ -40,7 +41,7 @@ struct KeywordOptions {
 
 KeywordOptions OptionsOf(const SUBKEYWORD* row, const long long* record, long long slots) {
     KeywordOptions o;
-    long long slot = KwdUtility::GetKindIdlocValue(5, 2);
+    long long slot = KwdUtility::GetKindIdlocValue(kind::Keyword, 2);
     const KEYWORD_DATA& first = row->cards[0];
     for (int f = 0; f < first.nfield; ++f) {
         const KEYWORD_CARD& fd = first.fields[f];
@@ -86,11 +87,11 @@ void KwdOutput::OutputHarbex_GetMaxMemeoryNCPU(std::string texts[2], long long* 
     texts[0].clear();
     texts[1].clear();
     *ncpu = 0;
-    const long long n = m_model ? m_model->LastCount(5, nullptr) : 0;
+    const long long n = m_model ? m_model->LastCount(kind::Keyword, nullptr) : 0;
     for (long long i = 1; i <= n; ++i) {
         KwdDataGetTool tool(false);
         long long bytes = 0;
-        if (m_model->EntityPtSearchIntern(i, 5, &bytes, tool) <= 0) continue;
+        if (m_model->EntityPtSearchIntern(i, kind::Keyword, &bytes, tool) <= 0) continue;
         const long long* record = static_cast<const long long*>(tool.GetDataPtr());
         if (!record) continue;
         const SUBKEYWORD* row = KwdUtility::GetSubkeywordRow(keyword_group, kwdrec::SubkindOf(record[0]));
@@ -106,7 +107,7 @@ void KwdOutput::OutputHarbexKeywordIDData(int id) {
     if (!m_model || !file || !file->IsOk()) return;
     m_target = file;
     m_targetSubsys = id;
-    const long long n = m_model->LastCount(5, nullptr);
+    const long long n = m_model->LastCount(kind::Keyword, nullptr);
 
     char date[32] = {}, time[16] = {};
     KwdUtility::GetMonthDayYear(date, time);
@@ -123,10 +124,10 @@ void KwdOutput::OutputHarbexKeywordIDData(int id) {
         m_nameLine = 0;
         KwdDataGetTool tool(false);
         long long bytes = 0;
-        if (Read_DBEntityPtSearchIntern(i, 5, &bytes, tool) <= 0) continue;
+        if (Read_DBEntityPtSearchIntern(i, kind::Keyword, &bytes, tool) <= 0) continue;
         long long* record = static_cast<long long*>(tool.GetDataPtr());
-        if (!record || kwdrec::SubsystemOf(record[0]) != id || IsKwdWrote(5, i)) continue;
-        AddWroteKwdID(5, i);
+        if (!record || kwdrec::SubsystemOf(record[0]) != id || IsKwdWrote(kind::Keyword, i)) continue;
+        AddWroteKwdID(kind::Keyword, i);
         const SUBKEYWORD* row = KwdUtility::GetSubkeywordRow(keyword_group, kwdrec::SubkindOf(record[0]));
         if (!row) row = &keyword_group[0];
         const long long slots = bytes / 8;

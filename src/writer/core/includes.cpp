@@ -16,20 +16,23 @@
 
 #include "model/model.h"
 #include "reader/core/subsys.h"
+#include "schema/kinds.h"
 #include "schema/kwdtables.h"
 #include "writer/core/output.h"
 
 namespace {
 
-constexpr int kIncludeKind = 1224;
-constexpr int kDualceseKind = 1421;
-constexpr int kRveKind = 1363;
-constexpr int kIgaKind = 1386;
+constexpr int kIncludeKind = kind::Include;
+constexpr int kDualceseKind = kind::DualceseModel;
+constexpr int kRveKind = kind::RveGeneral;
+constexpr int kIgaKind = kind::IgaIncludeBezier;
 
-constexpr int kInclude = 1224001, kCosim = 1224022, kIspg = 1224023, kPath = 1224025, kPathRelative = 1224026,
-              kTrim = 1224034, kTransform = 1224035, kAutoOffset = 1224041, kAutoOffsetUser = 1224042;
-constexpr int kDualceseModel = 1421001, kDualceseIncludeModel = 1421002, kRveAnalysisFem = 1363001,
-              kIgaIncludeBezier = 1386001;
+constexpr int kInclude = kwcode::Include, kCosim = kwcode::IncludeCosim, kIspg = kwcode::IncludeIspg,
+              kPath = kwcode::IncludePath, kPathRelative = kwcode::IncludePathRelative, kTrim = kwcode::IncludeTrim,
+              kTransform = kwcode::IncludeTransform, kAutoOffset = kwcode::IncludeAutoOffset,
+              kAutoOffsetUser = kwcode::IncludeAutoOffsetUser;
+constexpr int kDualceseModel = kwcode::DualceseModel, kDualceseIncludeModel = kwcode::DualceseIncludeModel,
+              kRveAnalysisFem = kwcode::RveAnalysisFem, kIgaIncludeBezier = kwcode::IgaIncludeBezier;
 
 constexpr size_t kLineLimit = 80;
 constexpr size_t kPiece = 78;
@@ -378,10 +381,10 @@ void KwdOutput::WriteIncludeTransformation(const SUBKEYWORD* row, const long lon
     if (pos >= slots) return;
     const long long tranid = record[pos];
     if (tranid <= 0) return;
-    const long long index = m_model->ExternToIntern(tranid, 1010);
+    const long long index = m_model->ExternToIntern(tranid, kind::DefineTransformation);
     if (index <= 0) return;
     const int saveTarget = m_targetSubsys;
-    OutputHarbexKeywordKind(1010, 1010, index, index);
+    OutputHarbexKeywordKind(kind::DefineTransformation, kind::DefineTransformation, index, index);
     SetOutputKwdFileWithSubid(saveTarget);
 }
 

@@ -6,6 +6,7 @@
 
 #include "model/model.h"
 #include "schema/config.h"
+#include "schema/kinds.h"
 #include "writer/core/output.h"
 
 double KwdOutput::NowMs() {
@@ -58,16 +59,16 @@ int KwdOutput::WriteModel(int outputType, const char* options) {
     SetOutputVnameField_flags();
     m_anchorWriting = false;
     if (m_exactIO) Output_WriteExactAsInputOrder();
-    OutputHarbexKeywordKind(3, 3, 0, 0);
-    if (KwdConfig::m_pInstance->Get_cmtanchor()) OutputHarbexKeywordKind(6, 6, 0, 0);
-    if (m_writeTitles) OutputHarbexKeywordKind(2, 2, 0, 0);
+    OutputHarbexKeywordKind(kind::Parameter, kind::Parameter, 0, 0);
+    if (KwdConfig::m_pInstance->Get_cmtanchor()) OutputHarbexKeywordKind(kind::KwdComment, kind::KwdComment, 0, 0);
+    if (m_writeTitles) OutputHarbexKeywordKind(kind::Title, kind::Title, 0, 0);
 
     OutputGroupWalk();
     if (m_selectiveOutput) m_mode = 0;
     m_refCheck = 0;
 
     OutputHarbexUndefinedKeywordKind();
-    OutputHarbexKeywordKind(906, 906, 0, 0);
+    OutputHarbexKeywordKind(kind::PgpData, kind::PgpData, 0, 0);
     m_anchorWriting = false;
     if (m_bySubsys) Output_IncludeFileNameToParent();
 

@@ -9,13 +9,16 @@
 
 #include "model/model.h"
 #include "reader/core/subsys.h"
+#include "schema/kinds.h"
 #include "schema/kwdtables.h"
 #include "writer/core/output.h"
 
 namespace {
 
-constexpr int kInclude = 1224001, kCosim = 1224022, kIspg = 1224023, kPath = 1224025, kPathRelative = 1224026, kUnitCell = 1224043;
-constexpr int kDualceseIncludeModel = 1421002;
+constexpr int kInclude = kwcode::Include, kCosim = kwcode::IncludeCosim, kIspg = kwcode::IncludeIspg,
+              kPath = kwcode::IncludePath, kPathRelative = kwcode::IncludePathRelative,
+              kUnitCell = kwcode::IncludeUnitcell;
+constexpr int kDualceseIncludeModel = kwcode::DualceseIncludeModel;
 
 int CardSlots(const KEYWORD_DATA& card) { return KwdUtility::GetKeywordCardSizeIP(card.fields, card.nfield); }
 
@@ -124,8 +127,8 @@ void KwdOutput::OutputHarbexParameter(const SUBKEYWORD* table, const std::string
         const KEYWORD_DATA& card = row->cards[0];
         const long long step = CardSlots(card) + 1;
         const long long slots = GetCardSlotEnd();
-        const bool repeated = (code >= 3001 && code <= 3008) || code == 3010;
-        if (!repeated && code != 3009) continue;
+        const bool repeated = (code >= kwcode::Parameter && code <= kwcode::ParameterNoecho) || code == kwcode::ParameterType;
+        if (!repeated && code != kwcode::ParameterDuplication) continue;
         for (long long at = h; at + step - 1 <= slots; at += step) {
             WriteOneCard(card.nfield, card.fields, record, at, 0, slots);
             m_nameLine = 0;

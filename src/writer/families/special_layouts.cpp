@@ -16,17 +16,18 @@
 #include "reader/groups/airbag_particle_cards.h"
 #include "reader/groups/contact_cards.h"
 #include "reader/core/subsys.h"
+#include "schema/kinds.h"
 #include "schema/kwdtables.h"
 #include "writer/core/output.h"
 
 namespace {
 
-constexpr int kLoadSsa = 1154001;
-constexpr int kFunction = 1003001, kFunctionTabulated = 1003002;
-constexpr int kNurbsCurve = 974001;
-constexpr int kDeformableAutomatic = 1074001;
-constexpr int kAdaptiveToDes = 983002, kSphDeCoupling = 983003;
-constexpr int kSphToSphCoupling = 1004001;
+constexpr int kLoadSsa = kwcode::LoadSsa;
+constexpr int kFunction = kwcode::DefineFunction, kFunctionTabulated = kwcode::DefineFunctionTabulated;
+constexpr int kNurbsCurve = kwcode::DefineNurbsCurve;
+constexpr int kDeformableAutomatic = kwcode::DeformableToRigidAutomatic;
+constexpr int kAdaptiveToDes = kwcode::DefineAdaptiveSolidToDes, kSphDeCoupling = kwcode::DefineSphDeCoupling;
+constexpr int kSphToSphCoupling = kwcode::DefineSphToSphCoupling;
 
 int CardSlots(const KEYWORD_DATA& card) { return KwdUtility::GetKeywordCardSizeIP(card.fields, card.nfield); }
 
@@ -131,7 +132,7 @@ void KwdOutput::OutputHarbexLoadSSA(const SUBKEYWORD* table, const std::string& 
             OutputKeywordLine(group, row->option);
             if (code == kLoadSsa)
                 OutputHarbexKeywordGroup2_1(row, slots - 2, record + 2, 1, 2);
-            else if (code == 1154002 || code == 1154003)
+            else if (code == kwcode::LoadVolumeLoss || code == kwcode::LoadPze)
                 OutputHarbexKeywordGroup2_1(row, slots - 2, record + 2, 0, 2);
         });
     }
@@ -562,7 +563,7 @@ void KwdOutput::OutputHarbexAirbag(const SUBKEYWORD* table, const std::string& g
         return row >= 0 && row < rows && table[row].option && std::strstr(table[row].option, "PARTICLE");
     };
     for (long long i = first + 1; i <= last; ++i) {
-        if (kind != 912 && !particle(i)) {
+        if (kind != kind::Airbag && !particle(i)) {
             // The other _ID models: their id card is a card of their list.
             long long j = i;
             while (j < last && !particle(j + 1)) ++j;
@@ -622,10 +623,10 @@ void KwdOutput::OutputHarbexAirbagParticle(const SUBKEYWORD* row, const std::str
     const long long id = idCard && idAt < slots ? record[idAt] : 0;
     const bool heading = idCard && idAt + 1 < slots &&
                          !TextEmpty(record + idAt + 1, std::min<long long>(CardSlots(*idCard) - 1, slots - idAt - 1));
-    const bool idCardLine = kind != 912 || heading || m_dataQuery;
+    const bool idCardLine = kind != kind::Airbag || heading || m_dataQuery;
     std::string suffix;
-    if (kind == 912 && idCardLine) suffix = "_ID";
-    else if (kind == 912 && id > 0) suffix = "_" + std::to_string(id);
+    if (kind == kind::Airbag && idCardLine) suffix = "_ID";
+    else if (kind == kind::Airbag && id > 0) suffix = "_" + std::to_string(id);
     WriteEntityBracketed(row->opcode, true, [&](bool) {
         m_nameLine = 1;
         OutputKeywordLine(group, row->option, suffix.empty() ? nullptr : suffix.c_str());

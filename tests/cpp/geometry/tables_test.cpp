@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "schema/kinds.h"
 #include "support/reader_test_util.h"
 
 using decktest::FieldSlots;
@@ -45,7 +46,7 @@ long long CountOf(const std::vector<std::string>& lines, const std::string& text
 
 const KwdPartRow& PartRow(KwdModel& m, long long id)
 {
-    const long long p = m.ExternToIntern(id, 1111);
+    const long long p = m.ExternToIntern(id, kind::Part);
     EXPECT_GE(p, 1) << "part " << id;
     return m.GetGeomTables().parts.at(static_cast<size_t>(p) - 1);
 }
@@ -56,28 +57,28 @@ TEST(GeometryTables, ElementsNamingMissingPartsGetParts)
                                        "*ELEMENT_BEAM\n3,9,1,2\n"));
     ASSERT_TRUE(d->Loaded());
     KwdModel& m = d->Model();
-    EXPECT_EQ(d->Ids(1111), (std::vector<long long>{7, 9}));
+    EXPECT_EQ(d->Ids(kind::Part), (std::vector<long long>{7, 9}));
     for (long long id : {7LL, 9LL}) {
         const KwdPartRow& row = PartRow(m, id);
         EXPECT_STREQ(row.heading, "auto created");
         EXPECT_EQ(row.id, id);
     }
     // The created record: plain *PART, title, id; nothing else.
-    const std::vector<long long> rec = d->Record(1111, 9);
-    const FieldSlots part(1111);
+    const std::vector<long long> rec = d->Record(kind::Part, 9);
+    const FieldSlots part(kind::Part);
     ASSERT_EQ(rec.size(), 32u);
     EXPECT_EQ(rec[0] & 0x7FF, 1);
     EXPECT_EQ(readertest::Text(rec, part["TITLE"], 21), "auto created");
     EXPECT_EQ(rec[part["PID"]], 9);
     EXPECT_EQ(rec[part["SECID"]], 0);
     // The beam kind is scanned first, so part 9 was stored first.
-    const KindManager* km = m.GetKindManager(1111);
+    const KindManager* km = m.GetKindManager(kind::Part);
     EXPECT_LT(km->GetKwdPosOffInDBFileByID(9), km->GetKwdPosOffInDBFileByID(7));
 
     const KwdGeomTables& g = m.GetGeomTables();
     ASSERT_EQ(g.shells.size(), 2u);
-    EXPECT_EQ(g.shells[0].mat, m.ExternToIntern(7, 1111));
-    EXPECT_EQ(g.beams[0].mat, m.ExternToIntern(9, 1111));
+    EXPECT_EQ(g.shells[0].mat, m.ExternToIntern(7, kind::Part));
+    EXPECT_EQ(g.beams[0].mat, m.ExternToIntern(9, kind::Part));
     EXPECT_EQ(PartRow(m, 7).elements, (std::vector<int>{2, 1}));  // descending
     EXPECT_EQ(PartRow(m, 7).elementType, KWD_ET_SHELL);
     EXPECT_EQ(m.Entutility_CheckPartID(7, KWD_ET_SHELL), 1);
@@ -94,28 +95,28 @@ TEST(GeometryTables, PartHoldingBeamsAndShellsIsSplit)
     ASSERT_TRUE(d->Loaded());
     KwdModel& m = d->Model();
     // Beams are read first and keep part 10; the shells go to part 21 (largest id + 1).
-    EXPECT_EQ(d->Ids(1111), (std::vector<long long>{10, 20, 21}));
+    EXPECT_EQ(d->Ids(kind::Part), (std::vector<long long>{10, 20, 21}));
     const std::vector<std::string> log = LogLines(m);
     EXPECT_EQ(CountOf(log, "Part 21 created for part 10 due to element type conflict"), 1);
     const KwdGeomTables& g = m.GetGeomTables();
-    const int p10 = static_cast<int>(m.ExternToIntern(10, 1111));
-    const int p21 = static_cast<int>(m.ExternToIntern(21, 1111));
+    const int p10 = static_cast<int>(m.ExternToIntern(10, kind::Part));
+    const int p21 = static_cast<int>(m.ExternToIntern(21, kind::Part));
     EXPECT_EQ(g.beams[0].mat, p10);
     EXPECT_EQ(g.beams[1].mat, p10);
     EXPECT_EQ(g.shells[0].mat, p21);
     EXPECT_EQ(g.shells[1].mat, p21);
-    EXPECT_EQ(g.shells[2].mat, static_cast<int>(m.ExternToIntern(20, 1111)));
+    EXPECT_EQ(g.shells[2].mat, static_cast<int>(m.ExternToIntern(20, kind::Part)));
     EXPECT_EQ(PartRow(m, 10).elements, (std::vector<int>{2, 1}));
     EXPECT_EQ(PartRow(m, 10).elementType, KWD_ET_BEAM);
     EXPECT_EQ(PartRow(m, 21).elements, (std::vector<int>{2, 1}));
     EXPECT_EQ(PartRow(m, 21).elementType, KWD_ET_SHELL);
     EXPECT_STREQ(PartRow(m, 21).heading, "auto created");
     // The stored shells keep the part they were read with.
-    EXPECT_EQ(d->Record(134, 1)[3], 10);
+    EXPECT_EQ(d->Record(kind::ShellElem, 1)[3], 10);
 
     // A rebuild (as after an edit) finds part 21 again instead of making another one.
     m.BuildGeometryTables();
-    EXPECT_EQ(d->Ids(1111), (std::vector<long long>{10, 20, 21}));
+    EXPECT_EQ(d->Ids(kind::Part), (std::vector<long long>{10, 20, 21}));
     EXPECT_EQ(CountOf(LogLines(m), "Part 21 created for part 10 due to element type conflict"), 1);
     EXPECT_EQ(m.GetGeomTables().shells[0].mat, p21);
     EXPECT_EQ(PartRow(m, 21).elements, (std::vector<int>{2, 1}));
@@ -130,7 +131,7 @@ TEST(GeometryTables, ThirdFamilyJoinsOneOverflowPart)
     ASSERT_TRUE(d->Loaded());
     KwdModel& m = d->Model();
     // 3: shells of 1, 4: shells of 2, 5: the solids of both.
-    EXPECT_EQ(d->Ids(1111), (std::vector<long long>{1, 2, 3, 4, 5}));
+    EXPECT_EQ(d->Ids(kind::Part), (std::vector<long long>{1, 2, 3, 4, 5}));
     const KwdGeomTables& g = m.GetGeomTables();
     EXPECT_EQ(g.solids[0].mat, 5);
     EXPECT_EQ(g.solids[1].mat, 5);
@@ -222,7 +223,7 @@ TEST(GeometryTables, SolidShapes)
         {9, 8, {1, 2, 3, 4, 5, 5, 6, 6, 0, 0}},
     };
     for (const Want& w : want) {
-        const long long i = d->Model().ExternToIntern(w.id, 133);
+        const long long i = d->Model().ExternToIntern(w.id, kind::SolidElem);
         ASSERT_GE(i, 1);
         const KWD_Solid& row = s[static_cast<size_t>(i) - 1];
         EXPECT_EQ(row.shape, w.shape) << "solid " << w.id;
@@ -251,7 +252,7 @@ TEST(GeometryTables, TenNodeConversion)
     };
     for (const Case& c : cases) {
         int out[10];
-        EXPECT_EQ(m.Ext2IntNodes(c.ids.data(), out, 10, 1, 133), 1);
+        EXPECT_EQ(m.Ext2IntNodes(c.ids.data(), out, 10, 1, kind::SolidElem), 1);
         EXPECT_EQ(std::vector<int>(out, out + 10), c.want);
     }
 }
@@ -270,7 +271,7 @@ TEST(GeometryTables, NodeConversionAcrossGapsInAnyOrder)
                              15, 5, 5010, 2505, 40, 4980, 1000, 999, 1001, 1010};
     for (long long id : ids) {
         int out = -1;
-        EXPECT_EQ(m.Ext2IntNodes(&id, &out, 1, 1, 134), 1);
+        EXPECT_EQ(m.Ext2IntNodes(&id, &out, 1, 1, kind::ShellElem), 1);
         EXPECT_EQ(out, id % 10 == 0 && id >= 10 && id <= 5000 ? id / 10 : 0) << "node " << id;
     }
 }
@@ -356,7 +357,7 @@ TEST(GeometryTables, StructuredAleMeshGetsItsContainerPart)
 {
     auto d = TestDeck::FromText(Deck("*ALE_STRUCTURED_MESH\n1,77,0,0,0,0,0.0\n1,2,3,0,0\n"));
     ASSERT_TRUE(d->Loaded());
-    EXPECT_EQ(d->Ids(1111), (std::vector<long long>{77}));
+    EXPECT_EQ(d->Ids(kind::Part), (std::vector<long long>{77}));
     EXPECT_STREQ(PartRow(d->Model(), 77).heading, "auto created");
 }
 
@@ -405,7 +406,7 @@ TEST(GeometryTables, NodeConversionWithoutNodes)
     ASSERT_TRUE(d->Loaded());
     const long long ids[2] = {1, 2};
     int out[2] = {7, 7};
-    EXPECT_EQ(d->Model().Ext2IntNodes(ids, out, 2, 1, 134), 0);
+    EXPECT_EQ(d->Model().Ext2IntNodes(ids, out, 2, 1, kind::ShellElem), 0);
     EXPECT_EQ(out[0], 0);
     EXPECT_EQ(out[1], 0);
     EXPECT_TRUE(d->Model().GetGeomTables().built);
@@ -440,7 +441,7 @@ TEST(GeometryArrays, RowsFollowEditsAndNeverExceedTheCount)
     // beam keeps part 2, its new shell moves to part 4.
     EXPECT_EQ(shells[0].mat, 3);
     EXPECT_EQ(shells[2].mat, 4);
-    EXPECT_EQ(d->Ids(1111), (std::vector<long long>{1, 2, 3, 4}));
+    EXPECT_EQ(d->Ids(kind::Part), (std::vector<long long>{1, 2, 3, 4}));
     std::vector<char> parts(4 * 128, 'x');
     ASSERT_EQ(m.GetPartInfo(parts.data()), 4);
     long long id;
@@ -460,7 +461,7 @@ TEST(GeometryArrays, RowsFollowEditsAndNeverExceedTheCount)
     ASSERT_EQ(m.GetElemetConns(reinterpret_cast<char*>(shells.data()), 2), 3);
     EXPECT_EQ(std::vector<int>(shells[0].node, shells[0].node + 4), (std::vector<int>{1, 0, 2, 3}));
     EXPECT_EQ(std::vector<int>(shells[2].node, shells[2].node + 4), (std::vector<int>{8, 9, 10, 11}));
-    EXPECT_EQ(d->Ids(1111), (std::vector<long long>{1, 2, 3, 4}));  // no further parts made
+    EXPECT_EQ(d->Ids(kind::Part), (std::vector<long long>{1, 2, 3, 4}));  // no further parts made
 
     // A shell deleted: a caller sized by the count gets exactly that many rows.
     ASSERT_EQ(m.DelEntity("*ELEMENT_SHELL", 1, false), 1);
@@ -485,12 +486,12 @@ TEST(GeometryArrays, WithoutTablesOnlyTheCallersRows)
     for (int i = 0; i < 3; ++i) {
         long long node[8] = {1, i + 1};
         std::memcpy(&node[2], xyz[i], sizeof xyz[i]);
-        ASSERT_EQ(m.NewEntity(i + 1, 170, sizeof node, node), 1);
+        ASSERT_EQ(m.NewEntity(i + 1, kind::Node, sizeof node, node), 1);
     }
     long long shell[13] = {1, 0, 5, 42, 1, 2, 3, 3};  // part 42 does not exist
-    ASSERT_EQ(m.NewEntity(5, 134, sizeof shell, shell), 1);
-    m.UpdateNewIdList(170);
-    m.UpdateNewIdList(134);
+    ASSERT_EQ(m.NewEntity(5, kind::ShellElem, sizeof shell, shell), 1);
+    m.UpdateNewIdList(kind::Node);
+    m.UpdateNewIdList(kind::ShellElem);
     ASSERT_FALSE(m.GetGeomTables().built);
 
     KWD_Shell row;
@@ -498,7 +499,7 @@ TEST(GeometryArrays, WithoutTablesOnlyTheCallersRows)
     EXPECT_EQ(row.id, 5);
     EXPECT_EQ(std::vector<int>(row.node, row.node + 4), (std::vector<int>{1, 2, 3, 3}));
     EXPECT_EQ(row.mat, 0);
-    EXPECT_EQ(m.LastCount(1111, nullptr), 0);  // no part made
+    EXPECT_EQ(m.LastCount(kind::Part, nullptr), 0);  // no part made
     EXPECT_TRUE(m.GetGeomTables().parts.empty());
     EXPECT_FALSE(m.IsLogOpen());
 }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <string>
 
+#include "schema/kinds.h"
 #include "support/reader_test_util.h"
 
 namespace {
@@ -38,14 +39,14 @@ TEST(ModelAddText, NodesMergeIntoTheLoadedModel)
     ASSERT_TRUE(d->Loaded());
     d->Model().NewKeyword("*NODE\n100,1.0,2.0,3.0\n");
     long long largest = 0;
-    EXPECT_EQ(d->Model().LastCount(170, &largest), 51);
+    EXPECT_EQ(d->Model().LastCount(kind::Node, &largest), 51);
     EXPECT_EQ(largest, 100);
     EXPECT_TRUE(d->Model().AreTablesStale());
     // A text without a keyword line changes nothing.
     d->Model().NewKeyword("just words\n");
-    EXPECT_EQ(d->Model().LastCount(170, nullptr), 51);
+    EXPECT_EQ(d->Model().LastCount(kind::Node, nullptr), 51);
     d->Model().NewKeyword(nullptr);
-    EXPECT_EQ(d->Model().LastCount(170, nullptr), 51);
+    EXPECT_EQ(d->Model().LastCount(kind::Node, nullptr), 51);
     // No temporary file stays behind.
     for (const std::string& f : modeltest::ListDir(KwdUtility::GetDataFolder(d->Dir().c_str())))
         EXPECT_NE(f.rfind("temp_", 0), 0u) << f;
@@ -57,7 +58,7 @@ TEST(ModelAddText, IdLongerThanItsFieldWarnsOncePerKind)
     ASSERT_TRUE(d->Loaded());
     d->Model().NewKeyword("*NODE\n123456789,1.0,2.0,3.0\n");
     d->Model().NewKeyword("*NODE\n223456789,1.0,2.0,3.0\n");
-    EXPECT_EQ(d->Model().LastCount(170, nullptr), 4);
+    EXPECT_EQ(d->Model().LastCount(kind::Node, nullptr), 4);
     const std::vector<std::string> log = LaterLog(d->Model());
     EXPECT_EQ(std::count(log.begin(), log.end(), "Warning -*NODE_NODE ID(123456789) is more than 8 digits"), 1);
     EXPECT_EQ(std::count_if(log.begin(), log.end(),
@@ -69,7 +70,7 @@ TEST(ModelAddText, IdLengthIsNotCheckedWhileLoading)
 {
     auto d = TestDeck::FromText("*KEYWORD\n*NODE\n123456789,1.0,2.0,3.0\n*END\n");
     ASSERT_TRUE(d->Loaded());
-    EXPECT_EQ(d->Model().LastCount(170, nullptr), 1);
+    EXPECT_EQ(d->Model().LastCount(kind::Node, nullptr), 1);
     EXPECT_EQ(d->Log().find("is more than"), std::string::npos);
 }
 
@@ -78,7 +79,7 @@ TEST(ModelAddText, LongFormatAllowsSixteenDigits)
     auto d = TestDeck::FromText(NodesDeck(1));
     d->Model().SetLongFmt(1);
     d->Model().NewKeyword("*NODE\n123456789,1.0,2.0,3.0\n");
-    EXPECT_EQ(d->Model().CheckKeywordIDLenWithIDField(123456789012345678LL, 170, 1, 0, 0), 1);
+    EXPECT_EQ(d->Model().CheckKeywordIDLenWithIDField(123456789012345678LL, kind::Node, 1, 0, 0), 1);
     const std::vector<std::string> log = LaterLog(d->Model());
     EXPECT_EQ(std::count(log.begin(), log.end(), "Warning -*NODE_NODE ID(123456789012345678) is more than 16 digits"),
               1);
@@ -90,7 +91,7 @@ TEST(ModelAddText, TextIntoAModelWithoutInput)
     KwdModel model(1);
     model.SetCurPath(dir.Path());
     model.NewKeyword("*NODE\n5,1.0,2.0,3.0\n");
-    EXPECT_EQ(model.LastCount(170, nullptr), 1);
+    EXPECT_EQ(model.LastCount(kind::Node, nullptr), 1);
     ASSERT_NE(model.GetSubsysObj(1), nullptr);
     EXPECT_EQ(model.GetSubsysObj(1)->GetPID(), 0);
     // The input file is the temporary file, removed after reading.
@@ -105,6 +106,6 @@ TEST(ModelAddText, DuplicatePartReplacesTheStoredOne)
     auto d = TestDeck::FromText("*KEYWORD\n*PART\nfirst\n1,1,1\n*END\n");
     ASSERT_TRUE(d->Loaded());
     d->Model().NewKeyword("*PART\nsecond\n1,2,2\n");
-    EXPECT_EQ(d->Model().LastCount(1111, nullptr), 1);
-    EXPECT_EQ(readertest::Text(d->Record(1111, 1), 2, 10), "second");
+    EXPECT_EQ(d->Model().LastCount(kind::Part, nullptr), 1);
+    EXPECT_EQ(readertest::Text(d->Record(kind::Part, 1), 2, 10), "second");
 }

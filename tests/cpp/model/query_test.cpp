@@ -5,6 +5,7 @@
 #include <string>
 #include <variant>
 
+#include "schema/kinds.h"
 #include "schema/record_format.h"
 #include "support/model_fixture.h"
 #include "schema/utility.h"
@@ -212,16 +213,16 @@ TEST_F(QueryTest, SetEntityDataOnlyOnFieldStarts)
         EXPECT_EQ(model->SetEntityData(c.keyword, c.id, c.internal, static_cast<int>(c.pos), c.value), c.result)
             << c.keyword << " id " << c.id << " pos " << c.pos;
     EXPECT_EQ(model->SetEntityData(nullptr, 11LL, false, static_cast<int>(pid), Value(1LL)), 0);
-    EXPECT_EQ(ReadInt(134, 11, pid), 8);
-    EXPECT_EQ(ReadInt(134, 11, n1), 7);
-    EXPECT_EQ(ReadInt(134, 10, n1 + 1), 9);
-    EXPECT_EQ(ReadReal(1126, 1, ro), 8.0);
+    EXPECT_EQ(ReadInt(kind::ShellElem, 11, pid), 8);
+    EXPECT_EQ(ReadInt(kind::ShellElem, 11, n1), 7);
+    EXPECT_EQ(ReadInt(kind::ShellElem, 10, n1 + 1), 9);
+    EXPECT_EQ(ReadReal(kind::Mat, 1, ro), 8.0);
     KwdDataGetTool tool(true);
     long long size = 0;
-    ASSERT_TRUE(model->EntityPtSearch(5, 1111, &size, tool));
+    ASSERT_TRUE(model->EntityPtSearch(5, kind::Part, &size, tool));
     EXPECT_STREQ(reinterpret_cast<char*>(static_cast<long long*>(tool.GetDataPtr()) + heading), "renamed");
     EXPECT_EQ(static_cast<long long*>(tool.GetDataPtr())[partId], 5);
-    EXPECT_EQ(ReadInt(134, 11, eid), 11);
+    EXPECT_EQ(ReadInt(kind::ShellElem, 11, eid), 11);
     EXPECT_TRUE(model->AreTablesStale());
 }
 
@@ -232,14 +233,14 @@ TEST_F(QueryTest, SetEntityDataClearsTheBlankBit)
     const long long mid = SlotOf("MAT", "ELASTIC", "MID");
     // Mark RO (field 1 of card 1) as blank, as the reader does for an empty field.
     Built b = Make("MAT", "ELASTIC", {{"MID", 4LL}});
-    const std::vector<RecordField> fields = VariantRecordFields(1126, static_cast<int>(b.slots[0]));
+    const std::vector<RecordField> fields = VariantRecordFields(kind::Mat, static_cast<int>(b.slots[0]));
     const long long maskSlot = FieldNamed(fields, "RO")->maskSlot;
     b.slots[static_cast<size_t>(maskSlot)] = static_cast<long long>((1ULL << 62) | 77);  // blank bit, comment id 77
     Store(4, b);
-    model->UpdateNewIdList(1126);
+    model->UpdateNewIdList(kind::Mat);
     ASSERT_EQ(ro, mid + 1);
     EXPECT_EQ(model->SetEntityData("MAT_ELASTIC", 4LL, false, static_cast<int>(ro), 2.0), 1);
-    EXPECT_EQ(ReadInt(1126, 4, maskSlot), 77);
+    EXPECT_EQ(ReadInt(kind::Mat, 4, maskSlot), 77);
 }
 
 TEST_F(QueryTest, MissingExternalIdIsReportedOnStandardOutput)
@@ -261,17 +262,17 @@ TEST_F(QueryTest, PartProperty)
     p.SetGrav(15);
     p.SetAdpopt(16);
     p.SetTmID(17);
-    const int idSlot = KwdUtility::GetKindIdlocValue(1111, 1);
+    const int idSlot = KwdUtility::GetKindIdlocValue(kind::Part, 1);
     EXPECT_EQ(model->SetPartProperty(KWD_DETAILDATA_EXTERNALID, 6, p), 0);
     EXPECT_EQ(model->SetPartProperty(KWD_DETAILDATA_INTERNALID, 2, p), 0);
     EXPECT_EQ(model->SetPartProperty(KWD_DETAILDATA_INTERNALID, 0, p), 0);
     EXPECT_EQ(model->SetPartProperty(KWD_NUM_NODES, 2, p), 0);  // any other form: internal, checked
     EXPECT_EQ(model->SetPartProperty(KWD_DETAILDATA_EXTERNALID, 5, p), 1);
     for (int i = 0; i < 7; ++i)
-        EXPECT_EQ(ReadInt(1111, 5, idSlot + 1 + i), 11 + i);
+        EXPECT_EQ(ReadInt(kind::Part, 5, idSlot + 1 + i), 11 + i);
     p.SetTmID(3);
     EXPECT_EQ(model->SetPartProperty(KWD_DETAILDATA_INTERNALID, 1, p), 1);
-    EXPECT_EQ(ReadInt(1111, 5, idSlot + 7), 3);
+    EXPECT_EQ(ReadInt(kind::Part, 5, idSlot + 7), 3);
 }
 
 TEST_F(QueryTest, Deletions)
@@ -292,7 +293,7 @@ TEST_F(QueryTest, Deletions)
     EXPECT_EQ(model->DelEntity("NODE", ids, 0, false), 0);
     const long long first[] = {1};
     EXPECT_EQ(model->DelEntity("NODE", first, 1, true), 1);
-    EXPECT_EQ(model->LastCount(170, nullptr), 0);
+    EXPECT_EQ(model->LastCount(kind::Node, nullptr), 0);
     // Any row of a kind deletes an entity of that kind.
     EXPECT_EQ(model->DelEntity("MAT_PIECEWISE_LINEAR_PLASTICITY", 1, false), 1);
 }

@@ -5,6 +5,7 @@
 
 #include <fstream>
 
+#include "schema/kinds.h"
 #include "support/reader_test_util.h"
 #include "schema/config.h"
 #include "schema/kwdtables.h"
@@ -16,8 +17,9 @@ using readertest::Text;
 
 namespace {
 
-constexpr int kTitle = 2, kKeyword = 5, kKwdComment = 6, kShell = 134, kNode = 170, kStray = 562,
-              kEncrypted = 906, kPart = 1111, kCurve = 1007, kControl = 920;
+constexpr int kTitle = kind::Title, kKeyword = kind::Keyword, kKwdComment = kind::KwdComment,
+              kShell = kind::ShellElem, kNode = kind::Node, kStray = kind::UndefinedKeyword,
+              kEncrypted = kind::PgpData, kPart = kind::Part, kCurve = kind::DefineCurve, kControl = kind::Control;
 
 TEST(ReaderFormats, LongWideIntegerAndCommaCards) {
     std::unique_ptr<TestDeck> d = TestDeck::FromFixture("reader/formats.k");
@@ -157,7 +159,7 @@ TEST(ReaderLines, CommentLineKindsAndLowerCaseKeywords) {
     std::unique_ptr<TestDeck> d = TestDeck::FromText(deck);
     ASSERT_TRUE(d->Loaded());
     EXPECT_EQ(d->Ids(kNode), (std::vector<long long>{3, 4}));  // a lone "*" is passed over
-    const std::vector<long long> pre = d->Record(902, 1);
+    const std::vector<long long> pre = d->Record(kind::PreComment, 1);
     ASSERT_FALSE(pre.empty());
     EXPECT_EQ(pre[2], kNode);
     EXPECT_EQ(Text(pre, 4, pre.size()), "$* kept");
@@ -308,8 +310,8 @@ TEST(ReaderGroups, CaseGroupCollectsTheEntitiesStoredInIt) {
         "*END\n";
     std::unique_ptr<TestDeck> d = TestDeck::FromText(deck);
     ASSERT_TRUE(d->Loaded());
-    EXPECT_EQ(d->Ids(1239), (std::vector<long long>{1}));
-    EXPECT_EQ(d->Ids(1240), (std::vector<long long>{1}));
+    EXPECT_EQ(d->Ids(kind::CaseBegin), (std::vector<long long>{1}));
+    EXPECT_EQ(d->Ids(kind::CaseEnd), (std::vector<long long>{1}));
     const KwdSubsys* s = d->Model().GetSubsystems()[0];
     EXPECT_EQ(s->GetOpenCaseId(), 0);
     const auto& lists = s->GetCaseLists();
@@ -337,10 +339,10 @@ TEST(ReaderRecords, ReaderMarksStayAboveTheStoreBitsOfWordOne) {
         TestDeck::FromText("*KEYWORD\n*DATABASE_BINARY_INTFOR_FILE\nforces.bin\n       0.1\n*END\n");
     ASSERT_TRUE(file->Loaded());
     // *DATABASE ids are the option's row.
-    const long long row = KwdUtility::GetEntitySubkind(database_group, 926059);
-    EXPECT_EQ(file->Ids(926), (std::vector<long long>{row}));
-    const std::vector<long long> rec = file->Record(926, row);
-    const FieldSlots intfor(926, rec);
+    const long long row = KwdUtility::GetEntitySubkind(database_group, kwcode::DatabaseBinaryIntfor);
+    EXPECT_EQ(file->Ids(kind::Database), (std::vector<long long>{row}));
+    const std::vector<long long> rec = file->Record(kind::Database, row);
+    const FieldSlots intfor(kind::Database, rec);
     ASSERT_GE(rec.size(), 24u);
     EXPECT_EQ(static_cast<unsigned long long>(rec[1]), 65536ULL << kReaderMarkShift);
     EXPECT_EQ(Text(rec, intfor["FILENAME"], 20), "forces.bin");
@@ -349,7 +351,7 @@ TEST(ReaderRecords, ReaderMarksStayAboveTheStoreBitsOfWordOne) {
 
     std::unique_ptr<TestDeck> plain = TestDeck::FromText("*KEYWORD\n*DATABASE_BINARY_INTFOR\n       0.2\n*END\n");
     ASSERT_TRUE(plain->Loaded());
-    const std::vector<long long> p = plain->Record(926, row);
+    const std::vector<long long> p = plain->Record(kind::Database, row);
     ASSERT_GE(p.size(), 24u);
     EXPECT_EQ(p[1], 0);
     EXPECT_EQ(Text(p, intfor["FILENAME"], 20), "");  // the file card is left empty and takes no line

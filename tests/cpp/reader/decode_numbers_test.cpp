@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "schema/kinds.h"
 #include "support/reader_test_util.h"
 #include "schema/config.h"
 
@@ -195,8 +196,8 @@ TEST_F(NumberCards, WholeDeckLoadsAlikeThroughBothDecoders) {
         EXPECT_EQ(ids, general->Ids(kind));
         for (long long id : ids) EXPECT_EQ(fast->Record(kind, id), general->Record(kind, id)) << "id " << id;
     }
-    EXPECT_FALSE(fast->Ids(170).empty());
-    EXPECT_FALSE(fast->Ids(134).empty());
+    EXPECT_FALSE(fast->Ids(kind::Node).empty());
+    EXPECT_FALSE(fast->Ids(kind::ShellElem).empty());
 }
 
 }  // namespace

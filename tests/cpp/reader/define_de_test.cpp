@@ -3,6 +3,7 @@
 // what is kept of an entity cut short.
 #include <gtest/gtest.h>
 
+#include "schema/kinds.h"
 #include "schema/kwdtables.h"
 #include "support/setdefine_test_util.h"
 
@@ -12,7 +13,8 @@ using sdtest::Slots;
 
 namespace {
 
-constexpr int kDe = 996, kInjectShape = 1000, kGeneralized = 1023;
+constexpr int kDe = kind::DefineDe, kInjectShape = kind::DefineDeInjectShape,
+              kGeneralized = kind::DefineElementDeathTime;
 
 class DeDeck : public ::testing::Test {
 protected:
@@ -31,7 +33,7 @@ TEST_F(DeDeck, EntitiesNumberedOnInReadingOrder) {
     ASSERT_TRUE(deck->Loaded());
     // Two couplings, two hydro-bonds, three bonds, one bond by part, one injection, one flow drag.
     EXPECT_EQ(deck->Ids(kDe), (std::vector<long long>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
-    EXPECT_EQ(deck->Record(kDe, 10)[0] & 0x7FF, KwdUtility::GetEntitySubkind(define_group, 996008));
+    EXPECT_EQ(deck->Record(kDe, 10)[0] & 0x7FF, KwdUtility::GetEntitySubkind(define_group, kwcode::DefineDeFlowDrag));
 }
 
 TEST_F(DeDeck, SurfaceCouplingReadsWearCardOnlyForNegativeWearc) {

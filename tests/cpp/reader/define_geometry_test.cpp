@@ -3,6 +3,7 @@
 // fibres, friction scaling and contact volumes.
 #include <gtest/gtest.h>
 
+#include "schema/kinds.h"
 #include "schema/kwdtables.h"
 #include "support/include_test_util.h"
 #include "support/setdefine_test_util.h"
@@ -14,8 +15,10 @@ using sdtest::Text;
 
 namespace {
 
-constexpr int kRegion = 972, kFibers = 976, kBox = 987, kChamber = 992, kCurveMisc = 1008, kTransformation = 1010,
-              kFriction = 1014, kContactVolume = 1018;
+constexpr int kRegion = kind::DefineRegion, kFibers = kind::DefineFilter, kBox = kind::DefineBox,
+              kChamber = kind::DefineCpmChamberGroup, kCurveMisc = kind::DefineCurvemisc,
+              kTransformation = kind::DefineTransformation, kFriction = kind::DefineFriction,
+              kContactVolume = kind::DefineContact;
 
 class GeometryDeck : public ::testing::Test {
 protected:

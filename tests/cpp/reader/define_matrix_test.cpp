@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include "schema/kinds.h"
 #include "schema/kwdtables.h"
 #include "support/setdefine_test_util.h"
 
@@ -14,7 +15,7 @@ using sdtest::Text;
 
 namespace {
 
-constexpr int kCurve = 1007;
+constexpr int kCurve = kind::DefineCurve;
 const char kCountMessage[] = "Error - The number of values found in the file does not match NROW*NCOL !!";
 
 std::string MatrixDeck(const std::string& file, const std::string& nrow, const std::string& ncol) {

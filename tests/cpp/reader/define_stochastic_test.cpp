@@ -3,6 +3,7 @@
 // joined by "&" lines, unknown options and the TAB warning of functions.
 #include <gtest/gtest.h>
 
+#include "schema/kinds.h"
 #include "schema/kwdtables.h"
 #include "support/setdefine_test_util.h"
 
@@ -13,7 +14,8 @@ using sdtest::Text;
 
 namespace {
 
-constexpr int kStochastic = 980, kAdaptive = 983, kSph = 1004, kFunction = 1003, kStray = 562;
+constexpr int kStochastic = kind::DefineStochasticVariation, kAdaptive = kind::DefineAdaptive, kSph = kind::DefineSph,
+              kFunction = kind::DefineFunction, kStray = kind::UndefinedKeyword;
 
 class StochasticDeck : public ::testing::Test {
 protected:
@@ -107,7 +109,7 @@ TEST(DefineDispatch, UnknownOptionSkipsItsLines) {
     auto d = TestDeck::FromText("*KEYWORD\n*DEFINE_FOO\n         1\n*DEFINE_CURVE\n         3\n*END\n");
     EXPECT_TRUE(d->HasMessage("Error - Invalid Keyword - *DEFINE_FOO"));
     EXPECT_TRUE(d->HasMessage("  Dummy read data until next keyword"));
-    EXPECT_EQ(d->Ids(1007), (std::vector<long long>{3}));
+    EXPECT_EQ(d->Ids(kind::DefineCurve), (std::vector<long long>{3}));
 }
 
 TEST(DefineDispatch, TabsAreExpectedInFunctionsOnly) {

@@ -2,6 +2,7 @@
 // still a table, only inside it), compact tables, trim, smooth and feedback curves.
 #include <gtest/gtest.h>
 
+#include "schema/kinds.h"
 #include "schema/kwdtables.h"
 #include "support/setdefine_test_util.h"
 
@@ -12,7 +13,7 @@ using sdtest::Text;
 
 namespace {
 
-constexpr int kCurve = 1007, kCurveMisc = 1008;
+constexpr int kCurve = kind::DefineCurve, kCurveMisc = kind::DefineCurvemisc;
 
 class TableDeck : public ::testing::Test {
 protected:
@@ -62,7 +63,7 @@ TEST_F(TableDeck, CurveThatReplacedItsTableIsNotWrittenInto) {
     const std::vector<long long> curve = deck->Record(kCurve, 400);
     const long long points = 2 + CardSlots(de_curve1, 8) + 1;
     ASSERT_EQ(curve.size(), static_cast<size_t>(points + 2 * 3));
-    EXPECT_EQ(curve[0] & 0x7FF, KwdUtility::GetEntitySubkind(define_group, 1007012));
+    EXPECT_EQ(curve[0] & 0x7FF, KwdUtility::GetEntitySubkind(define_group, kwcode::DefineCurve));
     EXPECT_EQ(Real(curve[points + 1]), 40.0);
     EXPECT_EQ(Real(curve[points + 3]), 1.0);
     EXPECT_EQ(Real(curve[points + 4]), 41.0);

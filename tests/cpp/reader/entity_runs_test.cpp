@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "schema/kinds.h"
 #include "support/include_test_util.h"
 
 namespace {
@@ -64,7 +65,8 @@ const std::map<std::string, std::string> kFiles = {
      "*END\n"},
 };
 
-constexpr int kKinds[] = {170, 134, 1242, 1, 2, 562, 860};
+constexpr int kKinds[] = {kind::Node,  kind::ShellElem,        kind::Bcode,     kind::Comment,
+                          kind::Title, kind::UndefinedKeyword, kind::InputOrder};
 
 std::unique_ptr<TestDeck> Load(bool runs) {
     KwdSubsys::SetEntityRuns(runs);
@@ -115,8 +117,8 @@ TEST(EntityRuns, ModelLogAndWrittenDeckAsWhenStoredOneByOne) {
     EXPECT_EQ(written, Written(*single));
 
     // What the deck is there to show, outright.
-    EXPECT_EQ(runs->Ids(170), (std::vector<long long>{1, 2, 3, 4, 5, 6, 7, 8, 9, 1001, 1002, 1003, 1004}));
-    EXPECT_EQ(runs->Ids(134), (std::vector<long long>{1, 2, 3, 4, 5, 2001, 2002}));
+    EXPECT_EQ(runs->Ids(kind::Node), (std::vector<long long>{1, 2, 3, 4, 5, 6, 7, 8, 9, 1001, 1002, 1003, 1004}));
+    EXPECT_EQ(runs->Ids(kind::ShellElem), (std::vector<long long>{1, 2, 3, 4, 5, 2001, 2002}));
     EXPECT_NE(written.find("$ between two nodes"), std::string::npos);
     EXPECT_NE(written.find("$ between two shells"), std::string::npos);
 }

@@ -8,6 +8,7 @@
 
 #include <cmath>
 
+#include "schema/kinds.h"
 #include "support/include_test_util.h"
 #include "interp/symbols.h"
 #include "model/model.h"
@@ -17,7 +18,7 @@ using readertest::Real;
 
 namespace {
 
-constexpr int kNode = 170, kCurve = 1007, kTempParam = 905;
+constexpr int kNode = kind::Node, kCurve = kind::DefineCurve, kTempParam = kind::ParameterTmp;
 
 std::unique_ptr<TestDeck> FromExpressions(const std::vector<std::string>& files, const std::string& main) {
     std::map<std::string, std::string> texts;

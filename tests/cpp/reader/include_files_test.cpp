@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include "schema/kinds.h"
 #include "support/include_test_util.h"
 #include "util/line_file.h"
 using decktest::FieldSlots;
@@ -12,7 +13,7 @@ using readertest::Text;
 
 namespace {
 
-constexpr int kNode = 170, kInclude = 1224;
+constexpr int kNode = kind::Node, kInclude = kind::Include;
 
 std::vector<long long> NodeIds(TestDeck& d) { return d.Ids(kNode); }
 
@@ -226,21 +227,21 @@ TEST(IncludeTree, OtherGroupsThatNameKeywordFiles) {
     EXPECT_EQ(files[1].name, "bez.k");
     EXPECT_EQ(files[4].name, "model3.k");
     // The Bezier record: its loaded mark above the store's bits, the first card's mask 1.
-    const std::vector<long long> bez = d->Record(1386, 1);
+    const std::vector<long long> bez = d->Record(kind::IgaIncludeBezier, 1);
     ASSERT_GE(bez.size(), 27u);
     EXPECT_EQ(static_cast<unsigned long long>(bez[1]) >> kReaderMarkShift, 1u);
     EXPECT_EQ(Text(bez, 2, 20), "bez.k");
     EXPECT_EQ(bez[22], 1);
     EXPECT_EQ(std::vector<long long>(bez.begin() + 23, bez.begin() + 26), (std::vector<long long>{1, 2, 3}));
     // *DUALCESE_MODEL: the unit system, then the name, then the file's id, per line.
-    const std::vector<long long> model = d->Record(1421, 1);
+    const std::vector<long long> model = d->Record(kind::DualceseModel, 1);
     ASSERT_EQ(model.size(), 2u + 2 * 22);
     EXPECT_EQ(Text(model, 2, 3), "SI");
     EXPECT_EQ(Text(model, 5, 18), "model1.k");
     EXPECT_EQ(model[23], 3);
     EXPECT_EQ(Text(model, 27, 18), "model2.k");
     EXPECT_EQ(model[45], 4);
-    EXPECT_EQ(d->Record(1421, 2)[22], 5);
+    EXPECT_EQ(d->Record(kind::DualceseModel, 2)[22], 5);
 }
 
 }  // namespace

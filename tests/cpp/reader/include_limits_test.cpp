@@ -9,11 +9,12 @@
 #include <map>
 #include <string>
 
+#include "schema/kinds.h"
 #include "support/include_test_util.h"
 
 namespace {
 
-constexpr int kNode = 170;
+constexpr int kNode = kind::Node;
 
 std::string Num(const char* format, long long v) {
     char buf[64];

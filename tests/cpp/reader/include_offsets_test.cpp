@@ -4,6 +4,7 @@
 // go past the largest ids read so far.
 #include <gtest/gtest.h>
 
+#include "schema/kinds.h"
 #include "support/include_test_util.h"
 #include "schema/kwdtables.h"
 using decktest::FieldSlots;
@@ -11,8 +12,8 @@ using readertest::Real;
 
 namespace {
 
-constexpr int kShell = 134, kBeam = 136, kNode = 170, kCurve = 1007, kPart = 1111, kNodeSet = 1184,
-              kInclude = 1224;
+constexpr int kShell = kind::ShellElem, kBeam = kind::BeamElem, kNode = kind::Node, kCurve = kind::DefineCurve,
+              kPart = kind::Part, kNodeSet = kind::SetNode, kInclude = kind::Include;
 
 class OffsetDeck : public ::testing::Test {
 protected:
@@ -171,14 +172,14 @@ TEST(IncludeOffsets, RigidBodyOfAJointSettledAtTheEndOfTheFile) {
                     "*PART\ninc part\n         2         1         1\n"
                     "*CONSTRAINED_NODAL_RIGID_BODY\n         1\n*END\n"}});
     ASSERT_TRUE(d->Loaded()) << d->Log();
-    EXPECT_EQ(d->Ids(1111), (std::vector<long long>{10, 12}));
-    EXPECT_EQ(d->Ids(1051), (std::vector<long long>{50, 51}));
-    const std::vector<long long> nrb = d->Current(1051, 51);
-    const FieldSlots rigid(1051, nrb);
+    EXPECT_EQ(d->Ids(kind::Part), (std::vector<long long>{10, 12}));
+    EXPECT_EQ(d->Ids(kind::CnstNodalRigid), (std::vector<long long>{50, 51}));
+    const std::vector<long long> nrb = d->Current(kind::CnstNodalRigid, 51);
+    const FieldSlots rigid(kind::CnstNodalRigid, nrb);
     ASSERT_GE(nrb.size(), 5u);
     EXPECT_EQ(nrb[rigid["NSID"]], 1);  // NSID 0 took PID as read; no node sets to move it past
-    ASSERT_EQ(d->Count(1046), 1);
-    const std::vector<long long> joint = d->Record(1046, d->Ids(1046)[0]);
+    ASSERT_EQ(d->Count(kind::CnstJoint), 1);
+    const std::vector<long long> joint = d->Record(kind::CnstJoint, d->Ids(kind::CnstJoint)[0]);
     // The joint's cards follow its id and heading card.
     const size_t at = 2 + KwdUtility::GetKeywordCardSizeIP(constrained_joint_title, 2) + 1;
     ASSERT_GE(joint.size(), at + 15);
@@ -214,9 +215,9 @@ TEST(IncludeOffsets, OptionsThatNameAFileWithoutReadingIt) {
     ASSERT_TRUE(d->Loaded());
     EXPECT_EQ(d->Files().size(), 2u);
     EXPECT_EQ(d->Count(kNode), 0);
-    EXPECT_EQ(d->Ids(1225), (std::vector<long long>{15}));  // its ID field moved by IDROFF
-    EXPECT_EQ(readertest::Text(d->Record(1225, 15), 4, 20), "model.k");
-    EXPECT_EQ(d->Count(562), 1);  // the line after the cards is no reader's
+    EXPECT_EQ(d->Ids(kind::IncludeMultiscale), (std::vector<long long>{15}));  // its ID field moved by IDROFF
+    EXPECT_EQ(readertest::Text(d->Record(kind::IncludeMultiscale, 15), 4, 20), "model.k");
+    EXPECT_EQ(d->Count(kind::UndefinedKeyword), 1);  // the line after the cards is no reader's
     ASSERT_EQ(d->Count(kInclude), 2);
     EXPECT_EQ(readertest::Text(d->Record(kInclude, 2), 2, 20), "results.bin");
     EXPECT_EQ(d->Record(kInclude, 2)[1] & 0xFFFF, 0);
@@ -241,7 +242,7 @@ TEST(IncludeOffsets, NegativeIdReferencesWhicheverWayTheMinusIsWritten) {
     EXPECT_EQ(d->Current(kPart, 1)[29], -45);
     EXPECT_EQ(d->Current(kPart, 2)[29], -45);
     long long contact = 0;
-    for (int kind = 952; kind <= 964 && !contact; ++kind)
+    for (int kind = kind::Contact1d; kind <= kind::ContactNurbs && !contact; ++kind)
         if (d->Count(kind) > 0) contact = kind;
     ASSERT_GT(contact, 0);
     const std::vector<long long> c = d->Current(static_cast<int>(contact), d->Ids(static_cast<int>(contact))[0]);

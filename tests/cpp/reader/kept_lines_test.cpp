@@ -4,6 +4,7 @@
 // running ids, so that no entity of a keyword is lost as a duplicate.
 #include <gtest/gtest.h>
 
+#include "schema/kinds.h"
 #include "support/reader_test_util.h"
 #include "support/writer_test_util.h"
 
@@ -11,7 +12,7 @@ using decktest::FieldSlots;
 
 namespace {
 
-constexpr int kPart = 1111, kSection = 1132, kEulerInEuler = 1040;
+constexpr int kPart = kind::Part, kSection = kind::Section, kEulerInEuler = kind::CnstEuler;
 
 const char* const kDeck =
     "*KEYWORD\n"
@@ -79,7 +80,7 @@ TEST(KeptLines, HeaderIdSlotsTakeRunningIds) {
         const std::vector<long long> rec = d->Record(kEulerInEuler, id);
         const FieldSlots euler(kEulerInEuler, rec);
         ASSERT_GE(rec.size(), 5u);
-        EXPECT_EQ(rec[0] & 0x7FF, KwdUtility::GetEntitySubkind(constrained_group, 1040001));
+        EXPECT_EQ(rec[0] & 0x7FF, KwdUtility::GetEntitySubkind(constrained_group, kwcode::ConstrainedEulerInEuler));
         EXPECT_EQ(rec[euler["PSID1"]], psid1[id - 1]);
         EXPECT_EQ(rec[euler["PSID2"]], psid2[id - 1]);
         EXPECT_EQ(decktest::Real(rec[euler["PFAC"]]), pfac[id - 1]);

@@ -12,6 +12,7 @@
 
 #include <climits>
 
+#include "schema/kinds.h"
 #include "support/reader_test_util.h"
 
 using decktest::FieldSlots;
@@ -21,8 +22,9 @@ using readertest::Text;
 
 namespace {
 
-constexpr int kComment = 1, kTitle = 2, kKeyword = 5, kShell = 134, kNode = 170, kStray = 562, kOrder = 860,
-              kPreComment = 902, kPart = 1111, kCurve = 1007;
+constexpr int kComment = kind::Comment, kTitle = kind::Title, kKeyword = kind::Keyword, kShell = kind::ShellElem,
+              kNode = kind::Node, kStray = kind::UndefinedKeyword, kOrder = kind::InputOrder,
+              kPreComment = kind::PreComment, kPart = kind::Part, kCurve = kind::DefineCurve;
 
 class BasicDeck : public ::testing::Test {
 protected:

@@ -3,16 +3,20 @@
 // one entity per line; counts out of bounds refused.
 #include <gtest/gtest.h>
 
+#include "schema/kinds.h"
 #include "support/reader_mat_test_util.h"
 
 using namespace mattest;
 
 namespace {
 
-constexpr int kMohr = 1126204, kThermalUser = 1127012, kCodam2 = 1126049, kChemical = 1127001,
-              kChemicalOrtho = 1127002, kInelasticity = 1124007, kSpotweldDf = 1126344, kSpotweldDfUni = 1126345,
-              kWtmStm = 1126401, kGasMixture = 1126125, kAleGasMixture = 1126011, kFabricMap = 1126114,
-              kWinfrithOption = 1130001;
+constexpr int kMohr = kwcode::MatMohrCoulomb, kThermalUser = kwcode::MatThermalUserDefined,
+              kCodam2 = kwcode::MatCodam2, kChemical = kwcode::MatThermalChemicalReaction,
+              kChemicalOrtho = kwcode::MatThermalChemicalReactionOrthotropic,
+              kInelasticity = kwcode::MatAddInelasticity, kSpotweldDf = kwcode::MatSpotweldDamageFailure,
+              kSpotweldDfUni = kwcode::MatSpotweldDamageFailureUniaxial, kWtmStm = kwcode::MatWtmStm,
+              kGasMixture = kwcode::MatGasMixture, kAleGasMixture = kwcode::MatAleGasMixture,
+              kFabricMap = kwcode::MatFabricMap, kWinfrithOption = kwcode::MatWinfrithConcreteReinforcement;
 
 struct CountedDeckFile {
     static constexpr const char* file = "counted.k";

@@ -3,16 +3,20 @@
 // stores nothing.
 #include <gtest/gtest.h>
 
+#include "schema/kinds.h"
 #include "support/reader_mat_test_util.h"
 
 using namespace mattest;
 
 namespace {
 
-constexpr int kSeatbelt = 1126314, kSeatbelt2D = 1126315, kHillFoam = 1126147, kCable = 1126042,
-              kSyntheticFoam = 1126187, kQuasilinear = 1126295, kCellular = 1126045, kDamage3 = 1126088,
-              kHeart = 1126141, kLouYoon = 1126185, kSpr3 = 1126080, kDmn = 1126093, kSpotweldDc = 1126346,
-              k6Dof = 1126128;
+constexpr int kSeatbelt = kwcode::MatSeatbelt, kSeatbelt2D = kwcode::MatSeatbelt2d, kHillFoam = kwcode::MatHillFoam,
+              kCable = kwcode::MatCableDiscreteBeam, kSyntheticFoam = kwcode::MatLowDensitySyntheticFoam,
+              kQuasilinear = kwcode::MatQuasilinearViscoelastic, kCellular = kwcode::MatCellularRubber,
+              kDamage3 = kwcode::MatDamage3, kHeart = kwcode::MatHeartTissue,
+              kLouYoon = kwcode::MatLouYoonAnisotropicPlastictiy, kSpr3 = kwcode::MatConstrainedSpr3,
+              kDmn = kwcode::MatDmnCompositeFrc, kSpotweldDc = kwcode::MatSpotweldDaimlerchrysler,
+              k6Dof = kwcode::MatGeneralNonlinear6dofDiscreteBeam;
 
 struct FlagDeckFile {
     static constexpr const char* file = "flags.k";

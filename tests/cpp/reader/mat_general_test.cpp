@@ -4,6 +4,7 @@
 // cards with a repeated card, POWER_LAW_PLASTICITY pairs and NONLOCAL.
 #include <gtest/gtest.h>
 
+#include "schema/kinds.h"
 #include "support/include_test_util.h"
 #include "support/reader_mat_test_util.h"
 #include "schema/config.h"
@@ -13,9 +14,11 @@ using namespace mattest;
 namespace {
 
 // Option codes.
-constexpr int kElastic = 1126097, kPlasticKinematic = 1126281, kRigid = 1126308, kCrushableFoam = 1126082,
-              kShapeMemoryAlloy = 1126319, kAddFatigue = 1129004, kSimplifiedRubber = 1126324,
-              kPowerLaw = 1126293, kNonLocalOption = 1125001;
+constexpr int kElastic = kwcode::MatElastic, kPlasticKinematic = kwcode::MatPlasticKinematic,
+              kRigid = kwcode::MatRigid, kCrushableFoam = kwcode::MatCrushableFoam,
+              kShapeMemoryAlloy = kwcode::MatShapeMemoryAlloy, kAddFatigue = kwcode::MatAddFatigue,
+              kSimplifiedRubber = kwcode::MatSimplifiedRubberFoam, kPowerLaw = kwcode::MatPowerLawPlasticity,
+              kNonLocalOption = kwcode::MatNonlocal;
 
 struct GeneralDeckFile {
     static constexpr const char* file = "general.k";
@@ -102,7 +105,7 @@ TEST_F(GeneralDeck, NumberedOptionsTakeTheNextId) {
     // ADD_PERMEABILITY and ADD_FATIGUE share kind 1129 and have no id field.
     EXPECT_EQ(deck->Ids(kAddPermeability), (std::vector<long long>{1, 2, 3}));
     const std::vector<long long> p2 = deck->Record(kAddPermeability, 2);
-    EXPECT_EQ(Subkind(p2), MatSubkind(1129001));
+    EXPECT_EQ(Subkind(p2), MatSubkind(kwcode::MatAddPermeability));
     EXPECT_EQ(p2[2], 10);  // MID stays as read
     EXPECT_EQ(Real(p2[3]), 2.5);
     EXPECT_EQ(p2[4], 3);
@@ -244,21 +247,21 @@ TEST(MatGeneral, OptionsRoutedToGenericReaders) {
     const std::unique_ptr<TestDeck> d = LoadMat("routes.k");
     // VISCOELASTIC_FABRIC: two leading cards, then a repeated one.
     const std::vector<long long> f = d->Record(kMat, 1);
-    const Layout l = Cards(1126390, {1, 2, 3, 3});
+    const Layout l = Cards(kwcode::MatViscoelasticFabric, {1, 2, 3, 3});
     ASSERT_EQ(f.size(), l.end);
     EXPECT_EQ(Reals(f, l[3], 2), (std::vector<double>{0.2, 2.0}));
     // GLASS: its fourth card is optional.
     const std::vector<long long> g = d->Record(kMat, 2);
-    ASSERT_EQ(g.size(), Cards(1126136, {1, 2, 3}).end);
-    EXPECT_EQ(g[Cards(1126136, {1, 2, 3})[2]], 1);
+    ASSERT_EQ(g.size(), Cards(kwcode::MatGlass, {1, 2, 3}).end);
+    EXPECT_EQ(g[Cards(kwcode::MatGlass, {1, 2, 3})[2]], 1);
     // ADD_EROSION (optional cards, numbered) and ADD_DAMAGE_DIEM (two counted loops).
     EXPECT_EQ(d->Ids(kAddErosion), (std::vector<long long>{1, 2}));
     const std::vector<long long> e = d->Record(kAddErosion, 1);
-    EXPECT_EQ(Subkind(e), MatSubkind(1124006));
-    EXPECT_EQ(e.size(), Cards(1124006, {1, 2}).end);
+    EXPECT_EQ(Subkind(e), MatSubkind(kwcode::MatAddErosion));
+    EXPECT_EQ(e.size(), Cards(kwcode::MatAddErosion, {1, 2}).end);
     const std::vector<long long> m = d->Record(kAddErosion, 2);
-    EXPECT_EQ(Subkind(m), MatSubkind(1124003));
-    EXPECT_EQ(m.size(), Cards(1124003, {1, 2, 3, 2, 3}).end);
+    EXPECT_EQ(Subkind(m), MatSubkind(kwcode::MatAddDamageDiem));
+    EXPECT_EQ(m.size(), Cards(kwcode::MatAddDamageDiem, {1, 2, 3, 2, 3}).end);
     EXPECT_EQ(d->CountMessage("Warning - Missing data in Keyword - *MAT_GLASS"), 0);
 }
 

@@ -3,14 +3,16 @@
 // header slots plus the full card area of the first n cards.
 #include <gtest/gtest.h>
 
+#include "schema/kinds.h"
 #include "support/reader_mat_test_util.h"
 
 using namespace mattest;
 
 namespace {
 
-constexpr int kMomentCurvature = 1126207, kPowder = 1126292, kHystBeam = 1126152, kHystSoil = 1126154,
-              kFabric = 1126113;
+constexpr int kMomentCurvature = kwcode::MatMomentCurvatureBeam, kPowder = kwcode::MatPowder,
+              kHystBeam = kwcode::MatHystereticBeam, kHystSoil = kwcode::MatHystereticSoil,
+              kFabric = kwcode::MatFabric;
 
 struct MinLengthDeckFile {
     static constexpr const char* file = "minlength.k";

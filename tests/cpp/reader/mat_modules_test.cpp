@@ -3,13 +3,16 @@
 // REINFORCED_THERMOPLASTIC_CRASH.
 #include <gtest/gtest.h>
 
+#include "schema/kinds.h"
 #include "support/reader_mat_test_util.h"
 
 using namespace mattest;
 
 namespace {
 
-constexpr int kAnisoHyper = 1126021, kSoilBrick = 1126336, kTabulatedDamage = 1126072, kRtCrash = 1126303;
+constexpr int kAnisoHyper = kwcode::MatAnisotropicHyperelastic, kSoilBrick = kwcode::MatSoilBrick,
+              kTabulatedDamage = kwcode::MatCompositeTabulatedPlasticityDamage,
+              kRtCrash = kwcode::MatReinforcedThermoplasticCrash;
 
 struct ModuleDeckFile {
     static constexpr const char* file = "modules.k";

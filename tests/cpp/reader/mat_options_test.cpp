@@ -3,15 +3,18 @@
 // their defaults when the keyword ends early.
 #include <gtest/gtest.h>
 
+#include "schema/kinds.h"
 #include "support/reader_mat_test_util.h"
 
 using namespace mattest;
 
 namespace {
 
-constexpr int kBarlat3 = 1126001, kHill90 = 1126143, kArup = 1126026, kYld2000 = 1126031, kHoneycomb = 1126195,
-              kConcreteEc2 = 1126078, kAnisoEp = 1126020, kUhs = 1126382, kEnhanced = 1126112,
-              kIsolator = 1126317, kSeismicBeam = 1126316;
+constexpr int kBarlat3 = kwcode::Mat3ParameterBarlat, kHill90 = kwcode::MatHill90, kArup = kwcode::MatArupAdhesive,
+              kYld2000 = kwcode::MatBarlatYld2000, kHoneycomb = kwcode::MatModifiedHoneycomb,
+              kConcreteEc2 = kwcode::MatConcreteEc2, kAnisoEp = kwcode::MatAnisotropicElasticPlastic,
+              kUhs = kwcode::MatUhsSteel, kEnhanced = kwcode::MatEnhancedCompositeDamage,
+              kIsolator = kwcode::MatSeismicIsolator, kSeismicBeam = kwcode::MatSeismicBeam;
 
 struct OptionDeckFile {
     static constexpr const char* file = "options.k";

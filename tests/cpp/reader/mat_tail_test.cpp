@@ -3,14 +3,17 @@
 // data line; one material per keyword.
 #include <gtest/gtest.h>
 
+#include "schema/kinds.h"
 #include "support/reader_mat_test_util.h"
 
 using namespace mattest;
 
 namespace {
 
-constexpr int kTempOrtho = 1126371, kSpring = 1126129, kPhaseChange = 1126132, kHyperRubber = 1126151,
-              kOgden = 1126251, kViscousFoam = 1126189, kAdhesiveCuring = 1126133;
+constexpr int kTempOrtho = kwcode::MatTemperatureDependentOrthotropic, kSpring = kwcode::MatGeneralSpringDiscreteBeam,
+              kPhaseChange = kwcode::MatGeneralizedPhaseChange, kHyperRubber = kwcode::MatHyperelasticRubber,
+              kOgden = kwcode::MatOgdenRubber, kViscousFoam = kwcode::MatLowDensityViscousFoam,
+              kAdhesiveCuring = kwcode::MatGeneralizedAdhesiveCuring;
 
 struct TailDeckFile {
     static constexpr const char* file = "tails.k";

@@ -4,6 +4,7 @@
 // counts out of bounds.
 #include <gtest/gtest.h>
 
+#include "schema/kinds.h"
 #include "support/reader_mat_test_util.h"
 #include "schema/config.h"
 
@@ -11,7 +12,7 @@ using namespace mattest;
 
 namespace {
 
-constexpr int kUserDefined = 1126385;
+constexpr int kUserDefined = kwcode::MatUserDefinedMaterialModels;
 constexpr long long kFill = 0x0202020202020202LL;
 
 struct UserDefinedDeckFile {

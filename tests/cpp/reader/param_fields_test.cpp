@@ -4,6 +4,7 @@
 // and the fields show the current values when the record is read back.
 #include <gtest/gtest.h>
 
+#include "schema/kinds.h"
 #include "support/include_test_util.h"
 
 using decktest::FieldSlots;
@@ -15,7 +16,8 @@ using readertest::Text;
 
 namespace {
 
-constexpr int kParam = 3, kTempParam = 905, kNodePara = 908, kNode = 170, kCurve = 1007;
+constexpr int kParam = kind::Parameter, kTempParam = kind::ParameterTmp, kNodePara = kind::Nodeparainfo,
+              kNode = kind::Node, kCurve = kind::DefineCurve;
 
 class ParamDeck : public ::testing::Test {
 protected:
@@ -60,7 +62,7 @@ TEST_F(ParamDeck, TablesHoldGlobalLocalAndTypedParameters) {
     EXPECT_EQ(m.IsParameterType("PID1"), 1);
     EXPECT_EQ(m.IsParameterType("nel"), 0);
     // The second pass passes over the blocks the first pass read.
-    EXPECT_EQ(deck->Count(562), 0);
+    EXPECT_EQ(deck->Count(kind::UndefinedKeyword), 0);
     // One PARAMETER entity per keyword block, the expression kept as written.
     EXPECT_EQ(deck->Ids(kParam), (std::vector<long long>{1, 2, 3, 4, 5}));  // the fifth: the include's
     const std::vector<long long> expr = deck->Record(kParam, 4);
@@ -133,7 +135,7 @@ TEST_F(ParamDeck, TextFieldEmbedsACharacterParameter) {
     EXPECT_EQ(files[1].parent, 1);
     // The record keeps the text as it reads, without a use: a use would be
     // written back as the bare name.
-    const std::vector<long long> include = deck->Record(1224, 1);
+    const std::vector<long long> include = deck->Record(kind::Include, 1);
     ASSERT_GE(include.size(), 3u);
     EXPECT_EQ(Text(include, 2, 20), "sub_steel_x.k");
     EXPECT_FALSE(static_cast<unsigned long long>(include[1]) & kwdrec::kParamBit);

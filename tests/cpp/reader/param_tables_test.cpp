@@ -4,13 +4,14 @@
 // later definition, and the model's own definitions and value changes.
 #include <gtest/gtest.h>
 
+#include "schema/kinds.h"
 #include "support/include_test_util.h"
 using readertest::Real;
 using readertest::Text;
 
 namespace {
 
-constexpr int kParam = 3, kTempParam = 905, kCurve = 1007;
+constexpr int kParam = kind::Parameter, kTempParam = kind::ParameterTmp, kCurve = kind::DefineCurve;
 
 const KwdPara* Global(TestDeck& d, const char* name) {
     int pos = -1;

@@ -3,13 +3,14 @@
 // expression as written), and reads back to the same values.
 #include <gtest/gtest.h>
 
+#include "schema/kinds.h"
 #include "support/include_test_util.h"
 #include "support/writer_test_util.h"
 using readertest::Real;
 
 namespace {
 
-constexpr int kNode = 170, kCurve = 1007;
+constexpr int kNode = kind::Node, kCurve = kind::DefineCurve;
 
 TEST(ParamWrite, ReferencesAndDefinitionsAreWrittenBack) {
     writertest::SettingsGuard settings;

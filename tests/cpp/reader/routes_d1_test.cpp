@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "schema/kinds.h"
 #include "support/reader_test_util.h"
 #include "support/writer_test_util.h"
 
@@ -56,70 +57,81 @@ TEST(ReaderRoutesD1, KeywordFormsReachTheirVariantWithTheirFlags) {
     const DispatchCase cases[] = {
         // LOCAL, _ID and _FAILURE out in that order; the joint keeps its cards and marks.
         {"*CONSTRAINED_JOINT_REVOLUTE_LOCAL_ID\n         3Hinge\n         1         2\n         4         1\n",
-         1046, "JOINT_REVOLUTE", 65536 + 256, "JID=3;TITLE='Hinge';N1=1;N2=2;"},
-        {"*CONSTRAINED_JOINT_REVOLUTE_FAILURE\n         1         2\n         5       0.1\n       1.0\n", 1046,
+         kind::CnstJoint, "JOINT_REVOLUTE", 65536 + 256, "JID=3;TITLE='Hinge';N1=1;N2=2;"},
+        {"*CONSTRAINED_JOINT_REVOLUTE_FAILURE\n         1         2\n         5       0.1\n       1.0\n",
+         kind::CnstJoint,
          "JOINT_REVOLUTE", 65536 + 32, "N1=1;N2=2;"},
-        {"*CONSTRAINED_JOINT_SPHERICAL\n         7         8\n", 1046, "JOINT_SPHERICAL", 65536,
+        {"*CONSTRAINED_JOINT_SPHERICAL\n         7         8\n", kind::CnstJoint, "JOINT_SPHERICAL", 65536,
          nullptr},
         // Variant names that hold LOCAL keep it; LOCAL_ID is LOCAL with an id card.
-        {"*CONSTRAINED_LOCAL\n         1         1         1\n", 1060, "LOCAL", 0, "TC=1;RC=1;DIR=1;"},
-        {"*CONSTRAINED_LOCAL_ID\n        17Plane\n         1         1         1\n", 1060, "LOCAL", 0,
+        {"*CONSTRAINED_LOCAL\n         1         1         1\n", kind::CnstLocal, "LOCAL", 0, "TC=1;RC=1;DIR=1;"},
+        {"*CONSTRAINED_LOCAL_ID\n        17Plane\n         1         1         1\n", kind::CnstLocal, "LOCAL", 0,
          "ID=17;HEADING='Plane';TC=1;"},
-        {"*CONSTRAINED_LINEAR_LOCAL\n         5\n        11         1       1.0         0\n", 1050, "LINEAR_LOCAL", -1,
+        {"*CONSTRAINED_LINEAR_LOCAL\n         5\n        11         1       1.0         0\n",
+         kind::CnstLinear, "LINEAR_LOCAL", -1,
          nullptr},
-        {"*CONSTRAINED_COORDINATE_LOCAL\n         1         2         1         0\n", 1064, "COORDINATE_LOCAL", -1,
+        {"*CONSTRAINED_COORDINATE_LOCAL\n         1         2         1         0\n",
+         kind::CnstCoordinate, "COORDINATE_LOCAL", -1,
          nullptr},
         // Aliases.
         {"*CONSTRAINED_NODAL_RIGID_BODY_SPC_INERTIA_MASTER\n         5         0        12\n         0\n       1.0"
          "       2.0       3.0       4.0         0\n       1.0       0.0       0.0       1.0       0.0       1.0\n"
          "       0.0       0.0       0.0\n",
-         1051, "NODAL_RIGID_BODY_SPC_INERTIA", -1, "PID=5;CID=0;NSID=12;"},
-        {"*CONSTRAINED_TIED_NODES_FAILURE\n         3       0.1\n", 1058, "TIED_NODES_FAILURE", -1, nullptr},
+         kind::CnstNodalRigid, "NODAL_RIGID_BODY_SPC_INERTIA", -1, "PID=5;CID=0;NSID=12;"},
+        {"*CONSTRAINED_TIED_NODES_FAILURE\n         3       0.1\n",
+         kind::CnstTiedNodes, "TIED_NODES_FAILURE", -1, nullptr},
         // A nodal rigid body takes its part id from its node set when PID is blank.
-        {"*CONSTRAINED_NODAL_RIGID_BODY\n                            12\n", 1051, "NODAL_RIGID_BODY", 0,
+        {"*CONSTRAINED_NODAL_RIGID_BODY\n                            12\n", kind::CnstNodalRigid, "NODAL_RIGID_BODY", 0,
          "PID=12;CID=0;NSID=12;"},
-        {"*CONSTRAINED_NODAL_RIGID_BODY_TITLE\nFront rail\n         6                   0\n", 1051, "NODAL_RIGID_BODY",
+        {"*CONSTRAINED_NODAL_RIGID_BODY_TITLE\nFront rail\n         6                   0\n",
+         kind::CnstNodalRigid, "NODAL_RIGID_BODY",
          -1, "PID=6;CID=0;NSID=6;"},
         // The bond card of a beam coupling only for AXFOR 999.
         {"*CONSTRAINED_BEAM_IN_SOLID\n         1         2\n       0.0     100.0                 999\n       0.5\n",
-         1067, "BEAM_IN_SOLID", 65536, "BSID=1;SSID=2;"},
+         kind::CnstBeaminsolid, "BEAM_IN_SOLID", 65536, "BSID=1;SSID=2;"},
         // Contacts: _ID and TITLE report into one flag; THERMAL_FRICTION before THERMAL; _MPP.
         {"*CONTACT_AUTOMATIC_SURFACE_TO_SURFACE_ID_MPP_THERMAL\n         5\n         1\n         1         2\n\n\n"
          "      20.0\n",
-         961, "AUTOMATIC_SURFACE_TO_SURFACE", 65536 + 256 + 1, "CID=5;"},
-        {"*CONTACT_SURFACE_TO_SURFACE_THERMAL_FRICTION\n         1         2\n\n\n      20.0\n         1\n", 961,
+         kind::Contact, "AUTOMATIC_SURFACE_TO_SURFACE", 65536 + 256 + 1, "CID=5;"},
+        {"*CONTACT_SURFACE_TO_SURFACE_THERMAL_FRICTION\n         1         2\n\n\n      20.0\n         1\n",
+         kind::Contact,
          "SURFACE_TO_SURFACE", 65536 + 512, "SURFA=1;SURFB=2;"},
         // With _MPP and no line beyond the mandatory cards no MPP card is read.
-        {"*CONTACT_AUTOMATIC_SURFACE_TO_SURFACE_MPP\n         1         2\n\n\n", 961, "AUTOMATIC_SURFACE_TO_SURFACE",
+        {"*CONTACT_AUTOMATIC_SURFACE_TO_SURFACE_MPP\n         1         2\n\n\n",
+         kind::Contact, "AUTOMATIC_SURFACE_TO_SURFACE",
          65536, "SURFA=1;SURFB=2;"},
-        {"*CONTACT_AUTOMATIC_SINGLE\n         3\n\n\n         1\n", 961, "AUTOMATIC_SINGLE_SURFACE", 65536 + 16,
+        {"*CONTACT_AUTOMATIC_SINGLE\n         3\n\n\n         1\n",
+         kind::Contact, "AUTOMATIC_SINGLE_SURFACE", 65536 + 16,
          "SURFA=3;"},
         // A TIEBREAK with OPTION 2: its G1C and G2C cards hold their defaults, the lines after
         // OPTION are optional cards.
         {"*CONTACT_AUTOMATIC_SURFACE_TO_SURFACE_TIEBREAK\n         1         2\n\n\n         2\n         3\n"
          "       0.5\n",
-         961, "AUTOMATIC_SURFACE_TO_SURFACE_TIEBREAK", 65536 + 32, "OPTION=2;"},
+         kind::Contact, "AUTOMATIC_SURFACE_TO_SURFACE_TIEBREAK", 65536 + 32, "OPTION=2;"},
         // Tails driven by values: NBEAD bead cards, NTPRM / 8 parameter cards, the damping card
         // for OPTION 11 and the G1C / G2C cards for OPTION 13.
         {"*CONTACT_DRAWBEAD\n         1         2\n\n\n         0         0       0.0       0.0         0         0"
          "         0         2\n        11        12       0.5       1.0\n        13        14       0.6       1.0\n",
-         961, "DRAWBEAD", 65536, "NBEAD=2;POINT1=11;POINT2=12;WIDTH=0.5;EFFHGT=1;POINT1=13;POINT2=14;WIDTH=0.6;"},
+         kind::Contact, "DRAWBEAD", 65536, "NBEAD=2;POINT1=11;POINT2=12;WIDTH=0.5;EFFHGT=1;POINT1=13;POINT2=14;WIDTH=0.6;"},
         {"*CONTACT_AUTOMATIC_SURFACE_TO_SURFACE_MORTAR_TIED_WELD\n         1         2\n\n\n     100.0       1.0"
          "       0.5         9\n       1.0       2.0       3.0       4.0       5.0       6.0       7.0       8.0\n"
          "       9.0\n",
-         961, "AUTOMATIC_SURFACE_TO_SURFACE_MORTAR_TIED_WELD", 65536, "NTPRM=9;"},
+         kind::Contact, "AUTOMATIC_SURFACE_TO_SURFACE_MORTAR_TIED_WELD", 65536, "NTPRM=9;"},
         {"*CONTACT_AUTOMATIC_SURFACE_TO_SURFACE_TIEBREAK_DAMPING\n         1         2\n\n\n        11\n"
          "       0.1       0.2       0.3\n",
-         961, "AUTOMATIC_SURFACE_TO_SURFACE_TIEBREAK_DAMPING", 65536, "OPTION=11;NFLS=0;SFLS=0;PARAM=0;ERATEN=0;ERATES=0;CT2CN=1;CN=0;DMP_1=0.1;DMP_2=0.2;DMP_3=0.3;"},
+         kind::Contact, "AUTOMATIC_SURFACE_TO_SURFACE_TIEBREAK_DAMPING", 65536, "OPTION=11;NFLS=0;SFLS=0;PARAM=0;ERATEN=0;ERATES=0;CT2CN=1;CN=0;DMP_1=0.1;DMP_2=0.2;DMP_3=0.3;"},
         {"*CONTACT_AUTOMATIC_SURFACE_TO_SURFACE_TIEBREAK_DAMPING\n         1         2\n\n\n        13\n"
          "       5.0\n       6.0\n",
-         961, "AUTOMATIC_SURFACE_TO_SURFACE_TIEBREAK_DAMPING", 65536, "G1C_0=5;"},
+         kind::Contact, "AUTOMATIC_SURFACE_TO_SURFACE_TIEBREAK_DAMPING", 65536, "G1C_0=5;"},
         // Airbags: an id on the keyword line; _ID rows are a kind of their own; PARTICLE words
         // in any order.
-        {"*AIRBAG_SIMPLE_PRESSURE_VOLUME_77\n        21\n       2.5\n", 912, "SIMPLE_PRESSURE_VOLUME", 0, "ID=77;"},
-        {"*AIRBAG_SIMPLE_PRESSURE_VOLUME_ID\n         4\n        21\n       2.5\n", 913, "SIMPLE_PRESSURE_VOLUME_ID",
+        {"*AIRBAG_SIMPLE_PRESSURE_VOLUME_77\n        21\n       2.5\n",
+         kind::Airbag, "SIMPLE_PRESSURE_VOLUME", 0, "ID=77;"},
+        {"*AIRBAG_SIMPLE_PRESSURE_VOLUME_ID\n         4\n        21\n       2.5\n",
+         kind::AirbagId, "SIMPLE_PRESSURE_VOLUME_ID",
          0, "ID=4;"},
-        {"*AIRBAG_REFERENCE_GEOMETRY_BIRTH_RDT\n       1.0\n         1       0.0       0.0       0.0\n", 915,
+        {"*AIRBAG_REFERENCE_GEOMETRY_BIRTH_RDT\n       1.0\n         1       0.0       0.0       0.0\n",
+         kind::AirbagReference,
          "REFERENCE_GEOMETRY_RDT_BIRTH", -1, nullptr},
     };
     for (const DispatchCase& c : cases) {
@@ -179,7 +191,7 @@ TEST(ReaderRoutesD1, UnknownFormsAreReportedAndSkipped) {
         auto d = Deck(std::string(line) + "\n         1         2\n*CONSTRAINED_SPOTWELD\n         3         4\n");
         ASSERT_TRUE(d->Loaded());
         EXPECT_EQ(d->CountContaining("Invalid Keyword"), 1) << d->Log();
-        EXPECT_EQ(d->Count(1056), 1);  // the keyword after it is read
+        EXPECT_EQ(d->Count(kind::CnstSpotweld), 1);  // the keyword after it is read
     }
 }
 
@@ -187,8 +199,8 @@ TEST(ReaderRoutesD1, ContactCutShortKeepsItsLines) {
     // Two lines for three mandatory cards: no contact, the lines kept, the next keyword read.
     auto d = Deck("*CONTACT_SURFACE_TO_SURFACE\n         1         2\n       0.1\n*CONSTRAINED_SPOTWELD\n         3\n");
     ASSERT_TRUE(d->Loaded());
-    EXPECT_EQ(d->Count(961), 0);
-    EXPECT_EQ(d->Count(1056), 1);
+    EXPECT_EQ(d->Count(kind::Contact), 0);
+    EXPECT_EQ(d->Count(kind::CnstSpotweld), 1);
     EXPECT_EQ(d->StrayLines().size(), 2u);
     EXPECT_GE(d->CountContaining("Missing data"), 1) << d->Log();
 }
@@ -267,7 +279,7 @@ TEST(ReaderRoutesD1, FixtureDecksLoadTheirValuesAndWriteThemBack) {
             EXPECT_TRUE(first->StrayLines().empty());
             for (const Expect& e : f.expects) CheckFields(*first, e);
             if (std::string(f.name) == "constrained") {
-                EXPECT_EQ(first->Count(1056), 4);  // three welds and the _ID one
+                EXPECT_EQ(first->Count(kind::CnstSpotweld), 4);  // three welds and the _ID one
             }
 
             // Written and read again: the same entities with the same values, no keyword

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "schema/kinds.h"
 #include "support/reader_test_util.h"
 #include "support/writer_test_util.h"
 
@@ -77,7 +78,7 @@ void CheckDeckAndWrite(const std::string& name, const std::vector<std::pair<int,
     SCOPED_TRACE(name);
     auto first = TestDeck::FromText(readertest::RoutesFixture(name), name);
     ASSERT_TRUE(first->Loaded());
-    EXPECT_EQ(first->Count(562), 0) << first->Log();
+    EXPECT_EQ(first->Count(kind::UndefinedKeyword), 0) << first->Log();
     for (const auto& c : counts) EXPECT_EQ(first->Count(c.first), c.second) << "kind " << c.first;
     ExpectFields(first->Model(), fields);
 
@@ -90,39 +91,39 @@ void CheckDeckAndWrite(const std::string& name, const std::vector<std::pair<int,
     }
     auto again = TestDeck::FromText(text, "again.k");
     ASSERT_TRUE(again->Loaded());
-    EXPECT_EQ(again->Count(562), 0) << text;
+    EXPECT_EQ(again->Count(kind::UndefinedKeyword), 0) << text;
     for (const auto& c : counts) EXPECT_EQ(again->Count(c.first), c.second) << "kind " << c.first << "\n" << text;
     ExpectFields(again->Model(), fields);
 }
 
 const std::vector<Field> kLoadFields = {
     // *LOAD_SEGMENT: the ID card from defaults, no third card after a blank N5.
-    {1152001, 1, 0, 0, "0"},
-    {1152001, 1, 1, 0, "1"},
-    {1152001, 1, 1, 1, "1"},
-    {1152001, 1, 1, 3, "101"},
-    {1152001, 1, 1, 6, "104"},
-    {1152001, 1, 2, 0, "<absent>"},
-    {1152001, 2, 1, 1, "2"},
-    {1152001, 2, 1, 3, "201"},
+    {kwcode::LoadSegment, 1, 0, 0, "0"},
+    {kwcode::LoadSegment, 1, 1, 0, "1"},
+    {kwcode::LoadSegment, 1, 1, 1, "1"},
+    {kwcode::LoadSegment, 1, 1, 3, "101"},
+    {kwcode::LoadSegment, 1, 1, 6, "104"},
+    {kwcode::LoadSegment, 1, 2, 0, "<absent>"},
+    {kwcode::LoadSegment, 2, 1, 1, "2"},
+    {kwcode::LoadSegment, 2, 1, 3, "201"},
     // *LOAD_SEGMENT_ID: the ID line, then N5 set brings the third card.
-    {1152001, 3, 0, 0, "11"},
-    {1152001, 3, 0, 1, "seg11"},
-    {1152001, 3, 1, 0, "2"},
-    {1152001, 3, 1, 7, "305"},
-    {1152001, 3, 2, 0, "306"},
-    {1152001, 3, 2, 2, "308"},
-    {1152005, 4, 1, 0, "21"},
-    {1152005, 4, 1, 2, "3"},
-    {1152005, 5, 1, 0, "22"},
-    {1152005, 6, 0, 0, "31"},
-    {1152005, 6, 0, 1, "setload"},
-    {1152005, 6, 1, 0, "23"},
-    {1152005, 6, 1, 1, "6"},
-    {1168001, 1, 1, 0, "41"},
-    {1168001, 1, 1, 1, "3"},
-    {1153002, 1, 0, 0, "51"},
-    {1153002, 1, 1, 0, "8"},
+    {kwcode::LoadSegment, 3, 0, 0, "11"},
+    {kwcode::LoadSegment, 3, 0, 1, "seg11"},
+    {kwcode::LoadSegment, 3, 1, 0, "2"},
+    {kwcode::LoadSegment, 3, 1, 7, "305"},
+    {kwcode::LoadSegment, 3, 2, 0, "306"},
+    {kwcode::LoadSegment, 3, 2, 2, "308"},
+    {kwcode::LoadSegmentSet, 4, 1, 0, "21"},
+    {kwcode::LoadSegmentSet, 4, 1, 2, "3"},
+    {kwcode::LoadSegmentSet, 5, 1, 0, "22"},
+    {kwcode::LoadSegmentSet, 6, 0, 0, "31"},
+    {kwcode::LoadSegmentSet, 6, 0, 1, "setload"},
+    {kwcode::LoadSegmentSet, 6, 1, 0, "23"},
+    {kwcode::LoadSegmentSet, 6, 1, 1, "6"},
+    {kwcode::LoadNurbsShell, 1, 1, 0, "41"},
+    {kwcode::LoadNurbsShell, 1, 1, 1, "3"},
+    {kwcode::LoadShellSet, 1, 0, 0, "51"},
+    {kwcode::LoadShellSet, 1, 1, 0, "8"},
 };
 
 TEST(ReaderRoutesD2, LoadDeckKeepsEveryLoadAndItsValues) {
@@ -130,11 +131,11 @@ TEST(ReaderRoutesD2, LoadDeckKeepsEveryLoadAndItsValues) {
         CheckDeckAndWrite(name, {{1152, 6}, {1161, 1}, {1168, 1}, {1153, 1}}, kLoadFields);
         // The moving pressure: LOADID, two repeated lines counted in slot 2, the last card.
         auto d = TestDeck::FromText(readertest::RoutesFixture(name), name);
-        const std::vector<long long> rec = RecordAt(d->Model(), 1161, 1);
-        const SUBKEYWORD* row = RowOf(1161001);
+        const std::vector<long long> rec = RecordAt(d->Model(), kind::LoadMoving, 1);
+        const SUBKEYWORD* row = RowOf(kwcode::LoadMovingPressure);
         ASSERT_GT(rec.size(), 3u);
         EXPECT_EQ(rec[2], 2);
-        EXPECT_EQ(d->Ids(1161), (std::vector<long long>{7}));
+        EXPECT_EQ(d->Ids(kind::LoadMoving), (std::vector<long long>{7}));
         long long at = 3 + CardSlots(row->cards[0]) + 1;
         EXPECT_EQ(FieldText(rec, at, row->cards[1].fields, 0), "401");
         at += CardSlots(row->cards[1]) + 1;
@@ -148,31 +149,43 @@ TEST(ReaderRoutesD2, LoadDeckKeepsEveryLoadAndItsValues) {
 
 TEST(ReaderRoutesD2, BoundaryDeckReadsTheOffsetCardOnlyWhereTheMotionUsesIt) {
     const std::vector<Field> fields = {
-        {1085004, 1, 0, 0, "101"}, {1085004, 1, 0, 1, "3"},   {1085004, 1, 1, 0, "<absent>"},
-        {1085004, 2, 0, 0, "102"}, {1085004, 2, 0, 2, "2"},   {1085004, 3, 0, 0, "103"},
-        {1085004, 3, 0, 1, "-10"}, {1085004, 3, 1, 0, "0.5"}, {1085004, 3, 1, 3, "104"},
-        {1085004, 3, 1, 4, "105"}, {1085010, 4, -1, 0, "61"}, {1085010, 4, -1, 1, "motionheading"},
-        {1085010, 4, 0, 0, "9"},   {1090001, 1, -1, 0, "71"}, {1090001, 1, -1, 1, "spcheading"},
-        {1090001, 1, 0, 0, "201"}, {1090001, 1, 0, 2, "1"},
+        {kwcode::BoundaryPrescribedMotionNode, 1, 0, 0, "101"}, {kwcode::BoundaryPrescribedMotionNode, 1, 0, 1, "3"},
+        {kwcode::BoundaryPrescribedMotionNode, 1, 1, 0, "<absent>"},
+        {kwcode::BoundaryPrescribedMotionNode, 2, 0, 0, "102"}, {kwcode::BoundaryPrescribedMotionNode, 2, 0, 2, "2"},
+        {kwcode::BoundaryPrescribedMotionNode, 3, 0, 0, "103"},
+        {kwcode::BoundaryPrescribedMotionNode, 3, 0, 1, "-10"},
+        {kwcode::BoundaryPrescribedMotionNode, 3, 1, 0, "0.5"},
+        {kwcode::BoundaryPrescribedMotionNode, 3, 1, 3, "104"},
+        {kwcode::BoundaryPrescribedMotionNode, 3, 1, 4, "105"}, {kwcode::BoundaryPrescribedMotionSet, 4, -1, 0, "61"},
+        {kwcode::BoundaryPrescribedMotionSet, 4, -1, 1, "motionheading"},
+        {kwcode::BoundaryPrescribedMotionSet, 4, 0, 0, "9"}, {kwcode::BoundarySpcNode, 1, -1, 0, "71"},
+        {kwcode::BoundarySpcNode, 1, -1, 1, "spcheading"},
+        {kwcode::BoundarySpcNode, 1, 0, 0, "201"}, {kwcode::BoundarySpcNode, 1, 0, 2, "1"},
     };
     for (const char* name : {"boundary.k", "boundary_comma.k"}) CheckDeckAndWrite(name, {{1085, 4}, {1090, 1}}, fields);
 }
 
 TEST(ReaderRoutesD2, CrossSectionIdCardOnlyUnderId) {
     const std::vector<Field> fields = {
-        {928002, 1, 0, 0, "1"},  {928002, 1, 1, 0, "5"},           {928002, 2, 1, 0, "6"},
-        {928001, 3, 0, 0, "81"}, {928001, 3, 0, 1, "planetitle"}, {928001, 3, 1, 0, "3"},
-        {928001, 3, 1, 4, "1"},  {928001, 3, 2, 2, "1"},
+        {kwcode::DatabaseCrossSectionSet, 1, 0, 0, "1"}, {kwcode::DatabaseCrossSectionSet, 1, 1, 0, "5"},
+        {kwcode::DatabaseCrossSectionSet, 2, 1, 0, "6"},
+        {kwcode::DatabaseCrossSectionPlane, 3, 0, 0, "81"},
+        {kwcode::DatabaseCrossSectionPlane, 3, 0, 1, "planetitle"}, {kwcode::DatabaseCrossSectionPlane, 3, 1, 0, "3"},
+        {kwcode::DatabaseCrossSectionPlane, 3, 1, 4, "1"},  {kwcode::DatabaseCrossSectionPlane, 3, 2, 2, "1"},
     };
     for (const char* name : {"database.k", "database_comma.k"}) CheckDeckAndWrite(name, {{928, 3}}, fields);
 }
 
 TEST(ReaderRoutesD2, InterfaceIdCardOnlyUnderIdOrTitle) {
     const std::vector<Field> fields = {
-        {1033001, 1, 1, 0, "1"},  {1033001, 2, 1, 0, "2"},          {1033001, 2, 1, 1, "4"},
-        {1033005, 3, 0, 0, "92"}, {1033005, 3, 0, 1, "ssititle"},   {1033005, 3, 1, 0, "14"},
-        {1033005, 3, 2, 0, "16"}, {1033005, 3, 2, 1, "2"},           {1032029, 1, 0, 0, "91"},
-        {1032029, 1, 0, 1, "linktitle"}, {1032029, 1, 1, 0, "12"}, {1032029, 1, 1, 1, "13"},
+        {kwcode::InterfaceComponentNode, 1, 1, 0, "1"}, {kwcode::InterfaceComponentNode, 2, 1, 0, "2"},
+        {kwcode::InterfaceComponentNode, 2, 1, 1, "4"},
+        {kwcode::InterfaceSsi, 3, 0, 0, "92"}, {kwcode::InterfaceSsi, 3, 0, 1, "ssititle"},
+        {kwcode::InterfaceSsi, 3, 1, 0, "14"},
+        {kwcode::InterfaceSsi, 3, 2, 0, "16"}, {kwcode::InterfaceSsi, 3, 2, 1, "2"},
+        {kwcode::InterfaceLinkingNodeSet, 1, 0, 0, "91"},
+        {kwcode::InterfaceLinkingNodeSet, 1, 0, 1, "linktitle"}, {kwcode::InterfaceLinkingNodeSet, 1, 1, 0, "12"},
+        {kwcode::InterfaceLinkingNodeSet, 1, 1, 1, "13"},
     };
     for (const char* name : {"interface.k", "interface_comma.k"})
         CheckDeckAndWrite(name, {{1032, 1}, {1033, 3}}, fields);
@@ -186,22 +199,23 @@ TEST(ReaderRoutesD2, KeywordLinesReachTheirVariant) {
         int opcode;         // the variant stored, 0: none (message 1 and the skip)
     };
     const Case cases[] = {
-        {"*LOAD_SEISMIC_SSI_NODE_ID\n         1         2\n         3\n         4\n", 1163006},
-        {"*LOAD_SEISMIC_SSI_NODE\n         1\n         2\n", 1163005},
-        {"*LOAD_NODE\n         1         2         3\n", 1150001},
-        {"*LOAD_HEAT_GENERATION_SET\n         1         2\n", 1148005},
-        {"*DATABASE_HISTORY_NODE_ID\n         1         2\n", 937002},
-        {"*DATABASE_HISTORY_TSHELL_ID\n         1         2\n", 941002},
-        {"*SENSOR_DEFINE_CALC_MATH\n         1\n", 1219001},
-        {"*SENSOR_SWITCH_CALC_LOGIC\n         1\n", 1220002},
-        {"*INTERFACE_SPRINGBACK_HARBEX3D\n         1\n         1\n         1\n         1\n         1\n", 1032037},
-        {"*BOUNDARY_SPC\n         1\n", 1090001},
-        {"*BOUNDARY_PRESCRIBED_MOTION\n         1         3\n", 1085004},
-        {"*RIGIDWALL_PLANAR_ID\n         5\n         1\n", 1172029},
-        {"*RIGIDWALL_PLANAR_DISPLAY\n         1\n", 1172029},
-        {"*DAMPING_GLOBAL\n         1\n", 1348003},
-        {"*DEFORMABLE_TO_RIGID\n         1\n", 1073001},
-        {"*TRANSLATE_NASTRAN\nfile.nas\n", 1230005},
+        {"*LOAD_SEISMIC_SSI_NODE_ID\n         1         2\n         3\n         4\n", kwcode::LoadSeismicSsiNodeId},
+        {"*LOAD_SEISMIC_SSI_NODE\n         1\n         2\n", kwcode::LoadSeismicSsiNode},
+        {"*LOAD_NODE\n         1         2         3\n", kwcode::LoadNodePoint},
+        {"*LOAD_HEAT_GENERATION_SET\n         1         2\n", kwcode::LoadHeatGenerationSetSolid},
+        {"*DATABASE_HISTORY_NODE_ID\n         1         2\n", kwcode::DatabaseHistoryNodeId},
+        {"*DATABASE_HISTORY_TSHELL_ID\n         1         2\n", kwcode::DatabaseHistoryTshellId},
+        {"*SENSOR_DEFINE_CALC_MATH\n         1\n", kwcode::SensorDefineCalcMath},
+        {"*SENSOR_SWITCH_CALC_LOGIC\n         1\n", kwcode::SensorSwitchCalcLogic},
+        {"*INTERFACE_SPRINGBACK_HARBEX3D\n         1\n         1\n         1\n         1\n         1\n",
+         kwcode::InterfaceSpringbackHarbex},
+        {"*BOUNDARY_SPC\n         1\n", kwcode::BoundarySpcNode},
+        {"*BOUNDARY_PRESCRIBED_MOTION\n         1         3\n", kwcode::BoundaryPrescribedMotionNode},
+        {"*RIGIDWALL_PLANAR_ID\n         5\n         1\n", kwcode::RigidwallPlanar},
+        {"*RIGIDWALL_PLANAR_DISPLAY\n         1\n", kwcode::RigidwallPlanar},
+        {"*DAMPING_GLOBAL\n         1\n", kwcode::DampingGlobal},
+        {"*DEFORMABLE_TO_RIGID\n         1\n", kwcode::DeformableToRigid},
+        {"*TRANSLATE_NASTRAN\nfile.nas\n", kwcode::TranslateNastran},
         {"*TRANSLATE_FOO\nfile.nas\n", 0},
         {"*BOUNDARY_SPC_NODE_TITLE\n         1\n", 0},
     };
@@ -227,9 +241,10 @@ TEST(ReaderRoutesD2, RigidWallIdComesFromTheIdLine) {
         "0.0       1.0\n*RIGIDWALL_PLANAR\n         2\n       0.0       0.0       0.0       0.0       0.0       "
         "1.0\n*END\n");
     ASSERT_TRUE(d->Loaded());
-    ASSERT_EQ(d->Count(1172), 2);
-    const std::vector<long long> first = RecordAt(d->Model(), 1172, 1), second = RecordAt(d->Model(), 1172, 2);
-    const SUBKEYWORD* row = RowOf(1172029);
+    ASSERT_EQ(d->Count(kind::Rigidwall), 2);
+    const std::vector<long long> first = RecordAt(d->Model(), kind::Rigidwall, 1),
+    second = RecordAt(d->Model(), kind::Rigidwall, 2);
+    const SUBKEYWORD* row = RowOf(kwcode::RigidwallPlanar);
     EXPECT_EQ(FieldText(first, 2, row->cards[0].fields, 0), "5");
     EXPECT_EQ(FieldText(first, CardAt(row, 1), row->cards[1].fields, 0), "1");
     EXPECT_EQ(FieldText(second, CardAt(row, 1), row->cards[1].fields, 0), "2");
@@ -248,8 +263,8 @@ TEST(ReaderRoutesD2, LinesOfAnEntityCutShortAreKept) {
     const Case cases[] = {
         {"*BOUNDARY_PRESCRIBED_MOTION_NODE\n       101         3         0         1\n"
          "       102         9         0         1\n",
-         1085, 1, "       102         9"},
-        {"*LOAD_MOVING_PRESSURE\n         7\n", 1161, 0, "         7"},
+         kind::BoundaryPrescribed, 1, "       102         9"},
+        {"*LOAD_MOVING_PRESSURE\n         7\n", kind::LoadMoving, 0, "         7"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.lines);

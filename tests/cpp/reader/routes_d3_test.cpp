@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "schema/kinds.h"
 #include "support/reader_test_util.h"
 #include "schema/kwdtables.h"
 #include "schema/utility.h"
@@ -18,10 +19,10 @@ using readertest::RoutesFixture;
 using readertest::RowOf;
 using readertest::Real;
 
-constexpr int kControl = 920;
-constexpr int kAleCoupling = 11;
-constexpr int kAleSwitch = 16;
-constexpr int kStray = 562;
+constexpr int kControl = kind::Control;
+constexpr int kAleCoupling = kind::AleCouplingNodal;
+constexpr int kAleSwitch = kind::AleSfiSwitchMmg;
+constexpr int kStray = kind::UndefinedKeyword;
 
 int SubkindOf(const SUBKEYWORD* group, const char* option) {
     const SUBKEYWORD* r = RowOf(group, option);

@@ -6,6 +6,7 @@
 
 #include <functional>
 
+#include "schema/kinds.h"
 #include "support/reader_test_util.h"
 #include "support/writer_test_util.h"
 
@@ -23,26 +24,30 @@ struct DispatchCase {
 TEST(ReaderRoutesD4, KeywordFormsReadAsTheirKeyword) {
     const DispatchCase cases[] = {
         // "_ID" is taken out of a battery keyword: its cards hold no id card.
-        {"*BATTERY_ECHEM_MAT_ANODE_ID\n         7    5.0E-6\n       1.0\n       4.0\n", 1398, 1, false},
-        {"*BATTERY_BA_ECHEM_CONTROL_SOLVER\n         1         1         0\n         1\n", 1397, 1, false},
+        {"*BATTERY_ECHEM_MAT_ANODE_ID\n         7    5.0E-6\n       1.0\n       4.0\n",
+         kind::BatteryEchemMat, 1, false},
+        {"*BATTERY_BA_ECHEM_CONTROL_SOLVER\n         1         1         0\n         1\n",
+         kind::BatteryEchem, 1, false},
         // A bare *FATIGUE and its title form are the FATIGUE row.
-        {"*FATIGUE\n         1         0\n       0.1\n         0         1         0\n", 1370, 1, false},
-        {"*FATIGUE_TITLE\n         1         0\n       0.1\n         0         1         0\n", 1370, 1, false},
-        {"*IGA_SHELL_TITLE\n         3         1\n", 1387, 1, false},
+        {"*FATIGUE\n         1         0\n       0.1\n         0         1         0\n", kind::Fatigue, 1, false},
+        {"*FATIGUE_TITLE\n         1         0\n       0.1\n         0         1         0\n", kind::Fatigue, 1, false},
+        {"*IGA_SHELL_TITLE\n         3         1\n", kind::IgaShell, 1, false},
         // Aliases of the CESE and DUALCESE groups.
-        {"*CESE_BOUNDARY_AXISYMMETRIC_PART\n         1\n         2\n", 1273, 1, false},
-        {"*DUALCESE_INITIAL_TWOPHASE\n         1\n", 1412, 1, false},
+        {"*CESE_BOUNDARY_AXISYMMETRIC_PART\n         1\n         2\n", kind::Cese, 1, false},
+        {"*DUALCESE_INITIAL_TWOPHASE\n         1\n", kind::Dualceseinitial, 1, false},
         // TITLE is taken out of an EM keyword; a control reads no title line.
-        {"*EM_CONTROL_TITLE\n         1\n", 1258, 1, false},
+        {"*EM_CONTROL_TITLE\n         1\n", kind::Em, 1, false},
         {"*FREQUENCY_DOMAIN_FRF_TITLE\nfirst transfer function\n         1\n         2\n         3\n         4\n",
-         1330, 1, false},
-        {"*FREQUENCY_DOMAIN_MODE_LIST\n         1\n         2\n         3\n", 1330, 1, false},
-        {"*CHEMISTRY_COMPOSITION_TITLE\nair\n         9\n       0.2         1\n       0.8         2\n", 1320, 1,
+         kind::Frequency, 1, false},
+        {"*FREQUENCY_DOMAIN_MODE_LIST\n         1\n         2\n         3\n", kind::Frequency, 1, false},
+        {"*CHEMISTRY_COMPOSITION_TITLE\nair\n         9\n       0.2         1\n       0.8         2\n",
+         kind::ChemistryComposition, 1,
          false},
-        {"*TARNO_TIME_SEQUENCE\n         1\n         2\n         3\n         4\n         5\n", 1359, 1, false},
-        {"*USER_LOADING\n       1.0\n       2.0\n", 1213, 1, false},
+        {"*TARNO_TIME_SEQUENCE\n         1\n         2\n         3\n         4\n         5\n",
+         kind::TarnoTimeSequence, 1, false},
+        {"*USER_LOADING\n       1.0\n       2.0\n", kind::UserLoading, 1, false},
         // Options no reader of their own takes are read, not skipped.
-        {"*INITIAL_CRASHFRONT\n         4         1\n", 175, 1, false},
+        {"*INITIAL_CRASHFRONT\n         4         1\n", kind::Initial, 1, false},
         {"*FREQUENCY_DOMAIN_FOO\n         1\n", 0, 0, true},
         {"*STOCHASTIC_FOO\n         1\n", 0, 0, true},
         {"*INITIAL_FOO\n         1\n", 0, 0, true},
@@ -63,10 +68,10 @@ TEST(ReaderRoutesD4, KeywordFormsReadAsTheirKeyword) {
 
 void ExpectDeckValues(TestDeck& d) {
     // *INITIAL_VELOCITY: exempted-node card only for NSIDEX >= 1.
-    ASSERT_EQ(d.Count(185), 3);
-    auto v = d.Ids(185);
-    auto v1 = d.Record(185, v[0]), v2 = d.Record(185, v[1]), v3 = d.Record(185, v[2]);
-    const FieldSlots velocity(185, v1);
+    ASSERT_EQ(d.Count(kind::InitialVelocity), 3);
+    auto v = d.Ids(kind::InitialVelocity);
+    auto v1 = d.Record(kind::InitialVelocity, v[0]), v2 = d.Record(kind::InitialVelocity, v[1]), v3 = d.Record(kind::InitialVelocity, v[2]);
+    const FieldSlots velocity(kind::InitialVelocity, v1);
     EXPECT_EQ(v1[velocity["NSID"]], 1);
     EXPECT_DOUBLE_EQ(Real(v1[velocity["VX"]]), 10.0);
     EXPECT_DOUBLE_EQ(Real(v1[velocity["VZ"]]), -5.0);
@@ -78,10 +83,10 @@ void ExpectDeckValues(TestDeck& d) {
     EXPECT_EQ(v3[velocity["NSID"]], 4);
     EXPECT_DOUBLE_EQ(Real(v3[velocity["VX"]]), -1.0);
     // *INITIAL_DETONATION: the second card only for PID -1 (kind 175 holds both points).
-    ASSERT_EQ(d.Count(175), 2);
-    auto t = d.Ids(175);
-    auto t1 = d.Record(175, t[0]), t2 = d.Record(175, t[1]);
-    const FieldSlots detonation(175, t1);
+    ASSERT_EQ(d.Count(kind::Initial), 2);
+    auto t = d.Ids(kind::Initial);
+    auto t1 = d.Record(kind::Initial, t[0]), t2 = d.Record(kind::Initial, t[1]);
+    const FieldSlots detonation(kind::Initial, t1);
     EXPECT_EQ(t1[detonation["PID"]], 5);
     EXPECT_DOUBLE_EQ(Real(t1[detonation["X"]]), 1.0);
     EXPECT_EQ(t1.size(), 9u);
@@ -89,9 +94,9 @@ void ExpectDeckValues(TestDeck& d) {
     EXPECT_DOUBLE_EQ(Real(t2[detonation["PEAK"]]), 50.0);
     EXPECT_DOUBLE_EQ(Real(t2[detonation["DECAY"]]), 0.2);
     // *INITIAL_STRESS_SOLID: one entity per element, under its EID.
-    ASSERT_EQ(d.Ids(178), (std::vector<long long>{101, 102}));
-    auto s1 = d.Record(178, 101), s2 = d.Record(178, 102);
-    const FieldSlots stressSolid(178, s1);
+    ASSERT_EQ(d.Ids(kind::InitialStressSolid), (std::vector<long long>{101, 102}));
+    auto s1 = d.Record(kind::InitialStressSolid, 101), s2 = d.Record(kind::InitialStressSolid, 102);
+    const FieldSlots stressSolid(kind::InitialStressSolid, s1);
     EXPECT_EQ(s1[stressSolid["NINT"]], 2);
     EXPECT_DOUBLE_EQ(Real(s1[stressSolid["SIGXX"]]), -100.0);
     EXPECT_DOUBLE_EQ(Real(s1[stressSolid["EPS"]]), 0.01);
@@ -107,9 +112,9 @@ void ExpectDeckValues(TestDeck& d) {
     EXPECT_DOUBLE_EQ(Real(s2[23]), 4.0);
     EXPECT_DOUBLE_EQ(Real(s2[25]), 6.0);
     // *INITIAL_STRESS_SHELL: NPLANE x NTHICK lines per element.
-    ASSERT_EQ(d.Ids(177), (std::vector<long long>{201, 202}));
-    auto h1 = d.Record(177, 201), h2 = d.Record(177, 202);
-    const FieldSlots stressShell(177, h1);
+    ASSERT_EQ(d.Ids(kind::InitialStressShell), (std::vector<long long>{201, 202}));
+    auto h1 = d.Record(kind::InitialStressShell, 201), h2 = d.Record(kind::InitialStressShell, 202);
+    const FieldSlots stressShell(kind::InitialStressShell, h1);
     EXPECT_DOUBLE_EQ(Real(h1[stressShell["T"]]), -0.5);
     EXPECT_DOUBLE_EQ(Real(h1[stressShell["EPS"]]), 0.001);
     EXPECT_DOUBLE_EQ(Real(h1[20]), 0.5);
@@ -117,27 +122,27 @@ void ExpectDeckValues(TestDeck& d) {
     EXPECT_DOUBLE_EQ(Real(h1[27]), 0.002);
     EXPECT_DOUBLE_EQ(Real(h2[stressShell["SIGXX"]]), 20.0);
     // *EM_ISOPOTENTIAL_CONNECT: L, C, V0 only under CONTYPE 6.
-    ASSERT_EQ(d.Ids(1265), (std::vector<long long>{1, 2, 3}));
-    auto e2 = d.Record(1265, 2), e3 = d.Record(1265, 3);
-    const FieldSlots connect(1265, e2);
+    ASSERT_EQ(d.Ids(kind::EmIsopotconnect), (std::vector<long long>{1, 2, 3}));
+    auto e2 = d.Record(kind::EmIsopotconnect, 2), e3 = d.Record(kind::EmIsopotconnect, 3);
+    const FieldSlots connect(kind::EmIsopotconnect, e2);
     EXPECT_EQ(e2[connect["CONTYPE"]], 6);
     EXPECT_DOUBLE_EQ(Real(e2[connect["L"]]), 0.01);
     EXPECT_DOUBLE_EQ(Real(e2[connect["V0"]]), 1.0);
     EXPECT_EQ(e3[connect["CONTYPE"]], 2);
     EXPECT_DOUBLE_EQ(Real(e3[connect["VAL"]]), 7.5);
     // *FATIGUE_D3PLOT without a restart, *FATIGUE_ELOUT with its damage file.
-    ASSERT_EQ(d.Count(1370), 2);
-    auto f = d.Ids(1370);
-    auto f1 = d.Record(1370, f[0]), f2 = d.Record(1370, f[1]);
-    const FieldSlots d3plot(1370, f1), elout(1370, f2);
+    ASSERT_EQ(d.Count(kind::Fatigue), 2);
+    auto f = d.Ids(kind::Fatigue);
+    auto f1 = d.Record(kind::Fatigue, f[0]), f2 = d.Record(kind::Fatigue, f[1]);
+    const FieldSlots d3plot(kind::Fatigue, f1), elout(kind::Fatigue, f2);
     EXPECT_DOUBLE_EQ(Real(f1[d3plot["TEXPOS"]]), 100.0);
     EXPECT_EQ(f1.size(), 8u);
     EXPECT_EQ(f2[elout["RESTRT"]], 1);
     EXPECT_EQ(readertest::Text(f2, elout["FILENAME"], 32), "damage_from_the_first_run.bin");
     // *BATTERY_ECHEM_MAT_ANODE_ID read as the plain keyword.
-    ASSERT_EQ(d.Count(1398), 1);
-    auto b = d.Record(1398, d.Ids(1398)[0]);
-    const FieldSlots anode(1398, b);
+    ASSERT_EQ(d.Count(kind::BatteryEchemMat), 1);
+    auto b = d.Record(kind::BatteryEchemMat, d.Ids(kind::BatteryEchemMat)[0]);
+    const FieldSlots anode(kind::BatteryEchemMat, b);
     EXPECT_EQ(b[anode["MID"]], 7);
     EXPECT_DOUBLE_EQ(Real(b[anode["RADIUS"]]), 5.0e-6);
     EXPECT_DOUBLE_EQ(Real(b[anode["CMAX"]]), 30000.0);
@@ -178,8 +183,8 @@ TEST(ReaderRoutesD4, StressElementCutShortKeepsItsLines) {
         "       4.0\n"
         "*INITIAL_VELOCITY\n         1\n       1.0\n*END\n");
     ASSERT_TRUE(d->Loaded());
-    EXPECT_EQ(d->Ids(178), (std::vector<long long>{101}));
-    EXPECT_EQ(d->Count(185), 1);
+    EXPECT_EQ(d->Ids(kind::InitialStressSolid), (std::vector<long long>{101}));
+    EXPECT_EQ(d->Count(kind::InitialVelocity), 1);
     EXPECT_EQ(d->StrayLines().size(), 2u);
     EXPECT_GE(d->CountContaining("Missing data"), 1);
 }
@@ -201,11 +206,11 @@ TEST(ReaderRoutesD4, ElementLinesCountedFromCardOne) {
         {"*INITIAL_STRESS_TSHELL\n       301         1         2         9         0\n"
          "       0.1       1.0\n       1.0\n       9.0\n       0.2       2.0\n       1.0\n       9.0\n"
          "       302         1         1         0         0\n       0.0       3.0\n",
-         179, {301, 302}, 2 + 6 + 9},
+         kind::InitialStressTshell, {301, 302}, 2 + 6 + 9},
         // Strain shell: NPLANE x NTHICK 0 reads two points, which may stop at the keyword line.
         {"*INITIAL_STRAIN_SHELL\n       401         0         0         0\n       0.1\n       0.2\n"
          "       402         1         1         0\n       0.3\n",
-         176, {401, 402}, 2 + 9 + 8},
+         kind::InitialStrain, {401, 402}, 2 + 9 + 8},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.deck);

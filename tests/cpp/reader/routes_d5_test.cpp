@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "schema/kinds.h"
 #include "support/reader_test_util.h"
 #include "schema/kwdtables.h"
 #include "schema/utility.h"
@@ -18,7 +19,7 @@ using readertest::RoutesFixture;
 using readertest::RowOf;
 using readertest::Real;
 
-constexpr int kAirbag = 912, kAirbagId = 913, kAleGeneral = 20;
+constexpr int kAirbag = kind::Airbag, kAirbagId = kind::AirbagId, kAleGeneral = kind::AleGeneral;
 
 long long CardSize(const KEYWORD_DATA& card, int fields) { return KwdUtility::GetKeywordCardSizeIP(card.fields, fields); }
 

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "reader/core/subsys.h"
+#include "schema/kinds.h"
 #include "schema/kwdtables.h"
 
 namespace {
@@ -107,30 +108,37 @@ bool NamesTheIdCard(const char* option) {
 // readers do: the id is the entity's own, or the card is ordinary data.
 const std::set<int> kIdCardFromALine = {
     12001,    15001,    // *ALE_REFERENCE_SYSTEM_CURVE, _SWITCH: the id of the curve or switch
-    962001,             // *CONTACT_COUPLING: its id card opens each coupling
-    972001,   973001,   // *DEFINE_REGION, *DEFINE_CONTACT_EXCLUSION
-    1003001,  1003002,  // *DEFINE_FUNCTION, _TABULATED
-    1033004,            // *INTERFACE_DE_HBOND
-    1066001,            // *CONSTRAINED_MULTIPLE_GLOBAL: the id card of the whole keyword
-    1105001,            // *BOUNDARY_COUPLED
-    1152002,            // *LOAD_SEGMENT_CONTACT_MASK: its first card is data
-    1225001,            // *INCLUDE_MULTISCALE
-    1228002,            // *CHANGE_CONTACT_SMALL_PENETRATION: the contact changed
-    1317001,            // *CHEMISTRY_CONTROL_ZND
-    1367001, 1367002, 1367003,  // *MODULE_LOAD, _SP, _DP
+    kwcode::ContactCoupling,             // *CONTACT_COUPLING: its id card opens each coupling
+    kwcode::DefineRegion,   kwcode::DefineContactExclusion,   // *DEFINE_REGION, *DEFINE_CONTACT_EXCLUSION
+    kwcode::DefineFunction,  kwcode::DefineFunctionTabulated,  // *DEFINE_FUNCTION, _TABULATED
+    kwcode::InterfaceDeHbond,            // *INTERFACE_DE_HBOND
+    kwcode::ConstrainedMultipleGlobal,            // *CONSTRAINED_MULTIPLE_GLOBAL: the id card of the whole keyword
+    kwcode::BoundaryCoupled,            // *BOUNDARY_COUPLED
+    kwcode::LoadSegmentContactMask,            // *LOAD_SEGMENT_CONTACT_MASK: its first card is data
+    kwcode::IncludeMultiscale,            // *INCLUDE_MULTISCALE
+    kwcode::ChangeContactSmallPenetration,            // *CHANGE_CONTACT_SMALL_PENETRATION: the contact changed
+    kwcode::ChemistryControlZnd,            // *CHEMISTRY_CONTROL_ZND
+    kwcode::ModuleLoad, kwcode::ModuleLoadSp, kwcode::ModuleLoadDp,  // *MODULE_LOAD, _SP, _DP
 };
 
 // Variants whose own reader reads the id card from a line only under "_ID" (or "_TITLE"),
 // from its defaults otherwise.
 const std::set<int> kOwnReaderTakesTheIdCardUnderItsFlag = {
-    983001, 983002, 983003,  // *DEFINE_ADAPTIVE_SOLID_TO_SPH, _DES, *DEFINE_SPH_DE_COUPLING
+    // *DEFINE_ADAPTIVE_SOLID_TO_SPH, _DES, *DEFINE_SPH_DE_COUPLING
+    kwcode::DefineAdaptiveSolidToSph, kwcode::DefineAdaptiveSolidToDes, kwcode::DefineSphDeCoupling,
     // *AIRBAG models (kind 912): the plain model, hybrid and Wang-Nefske readers.
-    912001, 912002, 912003, 912004, 912005, 912006, 912007, 912008, 912009, 912010,
-    912075, 912076, 912077, 912078, 912079, 912080, 912081, 912082, 912083, 912084,
+    kwcode::AirbagAdiabaticGasModel, kwcode::AirbagFluidAndGas, kwcode::AirbagHybrid, kwcode::AirbagHybridJetting,
+    kwcode::AirbagHybridJettingCm, kwcode::AirbagHybridPyrelto, kwcode::AirbagLinearFluid, kwcode::AirbagLoadCurve,
+    kwcode::AirbagSimpleAirbagModel, kwcode::AirbagSimplePressureVolume,
+    kwcode::AirbagWangNefske, kwcode::AirbagWangNefskePop, kwcode::AirbagWangNefskeJetting,
+    kwcode::AirbagWangNefskeJettingCm, kwcode::AirbagWangNefskeJettingPop, kwcode::AirbagWangNefskeJettingPopCm,
+    kwcode::AirbagWangNefskeMultipleJetting, kwcode::AirbagWangNefskeMultipleJettingCm,
+    kwcode::AirbagWangNefskeMultipleJettingPop, kwcode::AirbagWangNefskeMultipleJettingPopCm,
     // *CONSTRAINED_BEAM/SHELL/SOLID_IN_SOLID (and _PENALTY)
-    1067001, 1067002, 1067003, 1067004, 1067005, 1067006,
+    kwcode::ConstrainedBeamInSolid, kwcode::ConstrainedBeamInSolidPenalty, kwcode::ConstrainedShellInSolid,
+    kwcode::ConstrainedShellInSolidPenalty, kwcode::ConstrainedSolidInSolid, kwcode::ConstrainedSolidInSolidPenalty,
     // *LOAD_SEGMENT, _SET, _NONUNIFORM, _SET_NONUNIFORM
-    1152001, 1152005, 1152007, 1152008,
+    kwcode::LoadSegment, kwcode::LoadSegmentSet, kwcode::LoadSegmentNonuniform, kwcode::LoadSegmentSetNonuniform,
     20007,  // *ALE_STRUCTURED_FSI
 };
 // The plain *AIRBAG_PARTICLE forms, whose reader takes the id card the same way.

@@ -8,6 +8,7 @@
 #include <random>
 #include <sstream>
 
+#include "schema/kinds.h"
 #include "schema/kwdtables.h"
 #include "support/setdefine_test_util.h"
 
@@ -17,7 +18,7 @@ using sdtest::Text;
 
 namespace {
 
-constexpr int kNodeSet = 1184, kPartSet = 1185, kStray = 562;
+constexpr int kNodeSet = kind::SetNode, kPartSet = kind::SetPart, kStray = kind::UndefinedKeyword;
 
 // A list keyword's lines: `ids` eight to a line in 10-column fields.
 std::string ListLines(const std::vector<long long>& ids) {

@@ -4,6 +4,7 @@
 // trees and porous sets.
 #include <gtest/gtest.h>
 
+#include "schema/kinds.h"
 #include "schema/kwdtables.h"
 #include "support/setdefine_test_util.h"
 
@@ -14,8 +15,9 @@ using sdtest::Text;
 
 namespace {
 
-constexpr int kNodeSet = 1184, kPartSet = 1185, kSegmentSet = 1186, kShellSet = 1187, kNodeCollect = 1202,
-              kPartTree = 1179, kPorous = 1195, kStray = 562;
+constexpr int kNodeSet = kind::SetNode, kPartSet = kind::SetPart, kSegmentSet = kind::SetSegment,
+              kShellSet = kind::SetShell, kNodeCollect = kind::SetNodeCollect, kPartTree = kind::SetPartTree,
+              kPorous = kind::SetPorous, kStray = kind::UndefinedKeyword;
 
 class SetDeck : public ::testing::Test {
 protected:
@@ -36,7 +38,7 @@ TEST_F(SetDeck, NodeListRecordHoldsIdCardAndLines) {
     const std::vector<long long> rec = deck->Record(kNodeSet, 5);
     const long long list = 3 + kNodeIdCard + 1;
     ASSERT_EQ(rec.size(), static_cast<size_t>(list + 2 * 9));
-    EXPECT_EQ(rec[0] & 0x7FF, KwdUtility::GetEntitySubkind(set_group, 1184001));
+    EXPECT_EQ(rec[0] & 0x7FF, KwdUtility::GetEntitySubkind(set_group, kwcode::SetNodeList));
     EXPECT_EQ(rec[1], 0);
     EXPECT_EQ(rec[2], list + 18);  // the set's slot count
     EXPECT_EQ(rec[3], 5);

@@ -3,6 +3,7 @@
 // table-curve link, boxes.
 #include <gtest/gtest.h>
 
+#include "schema/kinds.h"
 #include "schema/kwdtables.h"
 #include "support/setdefine_test_util.h"
 
@@ -12,7 +13,8 @@ using sdtest::Slots;
 
 namespace {
 
-constexpr int kNodeSet = 1184, kNodeCollect = 1202, kPorous = 1195, kCurve = 1007, kBox = 987;
+constexpr int kNodeSet = kind::SetNode, kNodeCollect = kind::SetNodeCollect, kPorous = kind::SetPorous,
+              kCurve = kind::DefineCurve, kBox = kind::DefineBox;
 
 class SetDefineOffsetDeck : public ::testing::Test {
 protected:

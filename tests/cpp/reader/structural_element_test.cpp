@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "schema/kinds.h"
 #include "schema/kwdtables.h"
 #include "support/structural_test_util.h"
 
@@ -19,9 +20,11 @@ using structtest::Text;
 
 namespace {
 
-constexpr int kSolid = 133, kShell = 134, kTShell = 135, kBeam = 136, kMassPart = 151, kSphere = 148,
-              kSensor = 159, kBearing = 164, kGeneralized = 165, kInterpolation = 166, kPlotel = 162,
-              kInertia = 142, kNurbs = 146, kStray = 562;
+constexpr int kSolid = kind::SolidElem, kShell = kind::ShellElem, kTShell = kind::TshellElem, kBeam = kind::BeamElem,
+              kMassPart = kind::MassPart, kSphere = kind::DiscreteSphereElem, kSensor = kind::SeatbeltSensor,
+              kBearing = kind::BearingElem, kGeneralized = kind::GeneralizedElem,
+              kInterpolation = kind::InterpolationElem, kPlotel = kind::PlotelElem, kInertia = kind::InertiaElem,
+              kNurbs = kind::NurbsPatch2dElem, kStray = kind::UndefinedKeyword;
 
 int RowOf(int opcode) { return KwdUtility::GetEntitySubkind(element_group, opcode); }
 long long Subkind(const std::vector<long long>& rec) { return rec.empty() ? -1 : rec[0] & 0x7FF; }
@@ -77,17 +80,17 @@ TEST_F(ShellDeck, MidsideThicknessCardFollowsTheNodes) {
 
 TEST_F(ShellDeck, RoutesOfTheDispatcher) {
     // _TITLE is taken out: a plain shell.
-    EXPECT_EQ(Subkind(deck->Record(kShell, 30)), RowOf(134001));
+    EXPECT_EQ(Subkind(deck->Record(kShell, 30)), RowOf(kwcode::ElementShell));
     // SHELL_OFFSET is read by the general reader: no node rules, card after card.
     const std::vector<long long> offset = deck->Record(kShell, 40);
     const FieldSlots shellOffset(kShell, offset);
-    EXPECT_EQ(Subkind(offset), RowOf(134008));
+    EXPECT_EQ(Subkind(offset), RowOf(kwcode::ElementShellOffset));
     EXPECT_EQ(Slots(offset, 4, 8), (std::vector<long long>{1, 2, 3, 4, 5, 6, 0, 0}));
     EXPECT_EQ(Real(offset[shellOffset["OFFSET"]]), 0.5);
     // The alias TSHELL_COMPOSITE_BETA is the row TSHELL_BETA_COMPOSITE.
     EXPECT_EQ(deck->Ids(kTShell), (std::vector<long long>{60}));
     const std::vector<long long> tshell = deck->Record(kTShell, 60);
-    EXPECT_EQ(Subkind(tshell), RowOf(135004));
+    EXPECT_EQ(Subkind(tshell), RowOf(kwcode::ElementTshellBetaComposite));
     EXPECT_EQ(Real(tshell[13]), 30.0);
     EXPECT_EQ(tshell[15], 5);  // MID1 of its only layer
 }
@@ -125,24 +128,24 @@ TEST(StructuralElement, SolidsInOneLineAndTwoLineForms) {
     EXPECT_EQ(d->Ids(kSolid), (std::vector<long long>{1, 2, 3, 4, 5, 6, 7}));
     const std::vector<long long> one = d->Record(kSolid, 1);
     ASSERT_EQ(one.size(), 13u);
-    EXPECT_EQ(Subkind(one), RowOf(133001));
+    EXPECT_EQ(Subkind(one), RowOf(kwcode::ElementSolid));
     // EID PID alone: the ten-node form; EID PID with their own mask slot, then N1..N10.
     const std::vector<long long> ten = d->Record(kSolid, 2);
     ASSERT_EQ(ten.size(), 16u);
-    EXPECT_EQ(Subkind(ten), RowOf(133012));
+    EXPECT_EQ(Subkind(ten), RowOf(kwcode::ElementSolidTenNodesFormat));
     EXPECT_EQ(Slots(ten, 2, 3), (std::vector<long long>{2, 1, 0}));
     EXPECT_EQ(Slots(ten, 5, 10), (std::vector<long long>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
     // The keyword stays in the two-line form, and a line with four corner nodes returns from it.
     EXPECT_EQ(d->Record(kSolid, 3)[14], 20);
     const std::vector<long long> back = d->Record(kSolid, 4);
     ASSERT_EQ(back.size(), 13u);
-    EXPECT_EQ(Subkind(back), RowOf(133001));
+    EXPECT_EQ(Subkind(back), RowOf(kwcode::ElementSolid));
     // ORTHO: the two-line form carries the ortho cards after its nodes.
     EXPECT_EQ(d->Record(kSolid, 5).size(), 13u + 4 + 4);
     const std::vector<long long> ortho = d->Record(kSolid, 6);
     const FieldSlots tenOrtho(kSolid, ortho);
     ASSERT_EQ(ortho.size(), 16u + 4 + 4);
-    EXPECT_EQ(Subkind(ortho), RowOf(133014));
+    EXPECT_EQ(Subkind(ortho), RowOf(kwcode::ElementSolidOrthoTenNodesFormat));
     EXPECT_EQ(Real(ortho[tenOrtho["A1"]]), 2.0);
     EXPECT_EQ(Real(ortho[tenOrtho["D2"]]), 2.0);
     // A high-order solid reads its own cards and is counted.
@@ -214,8 +217,8 @@ TEST(StructuralElement, WideIntegersOnlyForVariantsThatMayBeWide) {
     EXPECT_EQ(d->Ids(kSolid), (std::vector<long long>{4000000001LL}));
     EXPECT_EQ(d->Model().GetBigidFmt(), 1);
     // The mass matrix is read in its own eight columns.
-    EXPECT_EQ(d->Ids(152), (std::vector<long long>{12345678}));
-    EXPECT_EQ(d->Record(152, 12345678)[3], 87654321);
+    EXPECT_EQ(d->Ids(kind::MassMatrix), (std::vector<long long>{12345678}));
+    EXPECT_EQ(d->Record(kind::MassMatrix, 12345678)[3], 87654321);
 }
 
 TEST(StructuralElement, UnmatchedOptionLeavesTheElementTimerAlone) {

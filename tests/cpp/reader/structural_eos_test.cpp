@@ -2,6 +2,7 @@
 // of the first card, cards counted by it, title lines, and the messages.
 #include <gtest/gtest.h>
 
+#include "schema/kinds.h"
 #include "support/structural_test_util.h"
 
 using structtest::Bits;
@@ -12,7 +13,8 @@ using structtest::Text;
 
 namespace {
 
-constexpr int kEos = 1120, kHourglass = 1121, kBeamRule = 1028, kShellRule = 1029, kPerturbation = 1245;
+constexpr int kEos = kind::Eos, kHourglass = kind::Hourglass, kBeamRule = kind::IntegrationBeam,
+              kShellRule = kind::IntegrationShell, kPerturbation = kind::Perturbation;
 
 TEST(StructuralEos, FixtureDeck) {
     CheckDeck({"eos.k",

@@ -2,6 +2,7 @@
 // include offsets, and the numbered and id-field variants.
 #include <gtest/gtest.h>
 
+#include "schema/kinds.h"
 #include "support/structural_test_util.h"
 
 using decktest::FieldSlots;
@@ -14,8 +15,9 @@ using structtest::Real;
 
 namespace {
 
-constexpr int kNode = 170, kScalar = 171, kTransform = 172, kMerge = 173, kThickness = 174, kCodes = 1242,
-              kStray = 562;
+constexpr int kNode = kind::Node, kScalar = kind::NodeScalar, kTransform = kind::NodeTransform,
+              kMerge = kind::NodeMerge, kThickness = kind::NodeThickness, kCodes = kind::Bcode,
+              kStray = kind::UndefinedKeyword;
 
 // Right-aligned fields of the given widths, as a fixed-column card line.
 std::string Columns(std::initializer_list<std::pair<const char*, int>> fields) {
@@ -106,8 +108,8 @@ TEST(StructuralNode, WideIds) {
 
 TEST(StructuralNode, TargetVectorsGoToTheLoopReader) {
     auto d = TestDeck::ReadSubsystem("*KEYWORD\n*NODE_TO_TARGET_VECTOR\n       1             1.0\n       2             2.0\n*END\n");
-    ASSERT_EQ(d->Count(169), 1);
-    const std::vector<long long> r = d->Record(169, 1);
+    ASSERT_EQ(d->Count(kind::ToTarget), 1);
+    const std::vector<long long> r = d->Record(kind::ToTarget, 1);
     EXPECT_EQ(r[2], 1);
     EXPECT_EQ(r[7], 2);  // second line after the first card's mask slot
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "reader/core/subsys.h"
+#include "schema/kinds.h"
 #include "schema/kwdtables.h"
 #include "support/structural_test_util.h"
 
@@ -15,7 +16,7 @@ using structtest::Text;
 
 namespace {
 
-constexpr int kPart = 1111, kModes = 1112, kMove = 1113, kStray = 562;
+constexpr int kPart = kind::Part, kModes = kind::PartMode, kMove = kind::PartMove, kStray = kind::UndefinedKeyword;
 // Slots of a part record: title 2..21 and its mask, part card from 23 (PID).
 constexpr size_t kPid = 23, kAfterPartCard = 32;
 
@@ -38,21 +39,21 @@ TEST_F(PartDeck, EveryPartUnderItsPid) {
     EXPECT_EQ(first[kPid], 1);
     EXPECT_EQ(Text(deck->Record(kPart, 2), 2, 20), "second part");
     // AVERAGED and the _FIELD forms are parts like the others.
-    EXPECT_EQ(Subkind(deck->Record(kPart, 9)), RowOf(1111004));
+    EXPECT_EQ(Subkind(deck->Record(kPart, 9)), RowOf(kwcode::PartAveraged));
     const std::vector<long long> field = deck->Record(kPart, 10);
     const FieldSlots contactField(kPart, field);
-    EXPECT_EQ(Subkind(field), RowOf(1111043));
+    EXPECT_EQ(Subkind(field), RowOf(kwcode::PartContactField));
     EXPECT_EQ(field[contactField["FIDBO"]], 5);  // FIDBO after the contact card
 }
 
 TEST_F(PartDeck, OptionWordsInAnyOrder) {
     const std::vector<long long> cp = deck->Record(kPart, 3);
     const FieldSlots contactPrint(kPart, cp);
-    EXPECT_EQ(Subkind(cp), RowOf(1111019));  // PRINT_CONTACT reads as CONTACT_PRINT
+    EXPECT_EQ(Subkind(cp), RowOf(kwcode::PartContactPrint));  // PRINT_CONTACT reads as CONTACT_PRINT
     ASSERT_EQ(cp.size(), 43u);
     EXPECT_EQ(Real(cp[contactPrint["FS"]]), 0.1);
     EXPECT_EQ(cp[contactPrint["PRBF"]], 1);
-    EXPECT_EQ(Subkind(deck->Record(kPart, 4)), RowOf(1111025));  // ATTACHMENT_NODES_INERTIA
+    EXPECT_EQ(Subkind(deck->Record(kPart, 4)), RowOf(kwcode::PartInertiaAttachmentNodes));  // ATTACHMENT_NODES_INERTIA
     EXPECT_TRUE(deck->CountMessage("Error - Invalid Keyword - *PART_TITLE"));
 }
 

@@ -3,6 +3,7 @@
 // and the title blocks.
 #include <gtest/gtest.h>
 
+#include "schema/kinds.h"
 #include "schema/kwdtables.h"
 #include "support/structural_test_util.h"
 
@@ -14,7 +15,7 @@ using structtest::Text;
 
 namespace {
 
-constexpr int kSection = 1132;
+constexpr int kSection = kind::Section;
 
 class SectionDeck : public ::testing::Test {
 protected:
@@ -78,7 +79,7 @@ TEST_F(SectionDeck, FormsKeptUnreadSolidAleAndAisc) {
                                         "        41         5"}));
     const std::vector<long long> ale = deck->Record(kSection, 40);
     ASSERT_EQ(ale.size(), 31u);
-    EXPECT_EQ(ale[0] & 0x7FF, KwdUtility::GetEntitySubkind(section_group, 1132021));
+    EXPECT_EQ(ale[0] & 0x7FF, KwdUtility::GetEntitySubkind(section_group, kwcode::SectionSolid));
     EXPECT_EQ(Text(ale, 11, 20), "ale block");
     const std::vector<long long> aisc = deck->Record(kSection, 50);
     ASSERT_EQ(aisc.size(), 27u);

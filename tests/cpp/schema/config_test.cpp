@@ -5,6 +5,7 @@
 #include <string>
 
 #include "schema/config.h"
+#include "schema/kinds.h"
 
 namespace {
 
@@ -49,7 +50,7 @@ TEST(SchemaConfig, TheProcessWideObjectExistsAtLoad)
 {
     ASSERT_NE(KwdConfig::m_pInstance, nullptr);
     // Its construction filled the direct kind table.
-    EXPECT_EQ(KwdUtility::GetKindIdlocValue(1111, 1), 23);
+    EXPECT_EQ(KwdUtility::GetKindIdlocValue(kind::Part, 1), 23);
     const int saved = KwdConfig::m_pInstance->GetOutVersion();
     KwdConfig::m_pInstance->SetOutVersion(16);
     EXPECT_EQ(KwdConfig::m_pInstance->GetOutVersion(), 16);

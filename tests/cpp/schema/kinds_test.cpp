@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "schema/kinds.h"
 #include "schema/kwdtables.h"
 #include "schema/utility.h"
 
@@ -202,24 +203,24 @@ TEST(SchemaLinks, SetAndCollectKinds)
         EXPECT_EQ(KwdUtility::GetSetRefCollectKind(set), collect);
         EXPECT_EQ(KwdUtility::GetCollectRefSetKind(collect), set);
     }
-    EXPECT_EQ(KwdUtility::GetSetRefCollectKind(1182), 0);
-    EXPECT_EQ(KwdUtility::GetCollectRefSetKind(1199), 0);
+    EXPECT_EQ(KwdUtility::GetSetRefCollectKind(kind::SetBox), 0);
+    EXPECT_EQ(KwdUtility::GetCollectRefSetKind(kind::SetIgaPointCollect), 0);
     EXPECT_EQ(KwdUtility::GetCollectRefSetKind(1208), 0);
 }
 
 TEST(SchemaLinks, CompositeParts)
 {
-    const int composite = KwdUtility::GetEntitySubkind(part_group, 1111006);
-    const int last = KwdUtility::GetEntitySubkind(part_group, 1111017);
+    const int composite = KwdUtility::GetEntitySubkind(part_group, kwcode::PartComposite);
+    const int last = KwdUtility::GetEntitySubkind(part_group, kwcode::PartCompositeTshellLongContact);
     ASSERT_GT(composite, 0);
-    EXPECT_EQ(KwdUtility::IsPartComposite(1111, composite), 1);
-    EXPECT_EQ(KwdUtility::IsPartComposite(1111, last), 1);
-    EXPECT_EQ(KwdUtility::IsPartComposite(1111, 1), 0);
-    EXPECT_EQ(KwdUtility::IsPartComposite(1132, composite), 0);
+    EXPECT_EQ(KwdUtility::IsPartComposite(kind::Part, composite), 1);
+    EXPECT_EQ(KwdUtility::IsPartComposite(kind::Part, last), 1);
+    EXPECT_EQ(KwdUtility::IsPartComposite(kind::Part, 1), 0);
+    EXPECT_EQ(KwdUtility::IsPartComposite(kind::Section, composite), 0);
     // Subkinds outside the table.
     const int rows = KwdUtility::GetKeywordSubkindCount(part_group);
     for (int subkind : {0, -1, rows + 1, 1 << 20})
-        EXPECT_EQ(KwdUtility::IsPartComposite(1111, subkind), 0) << subkind;
+        EXPECT_EQ(KwdUtility::IsPartComposite(kind::Part, subkind), 0) << subkind;
     EXPECT_NE(KwdUtility::GetSubkeywordRow(part_group, rows), nullptr);
     EXPECT_EQ(KwdUtility::GetSubkeywordRow(part_group, rows + 1), nullptr);
 }

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "schema/kinds.h"
 #include "schema/kwdtables.h"
 #include "schema/utility.h"
 
@@ -84,21 +85,21 @@ TEST(SchemaMainGroup, DirectoryPositions)
 
 TEST(SchemaMainGroup, GroupsByKind)
 {
-    EXPECT_EQ(KwdUtility::GetKGroupByKind(1132), section_group);
-    EXPECT_EQ(KwdUtility::GetKGroupByKind(170), node_group);
-    EXPECT_EQ(KwdUtility::GetKGroupByKind(1235), stress_group);
+    EXPECT_EQ(KwdUtility::GetKGroupByKind(kind::Section), section_group);
+    EXPECT_EQ(KwdUtility::GetKGroupByKind(kind::Node), node_group);
+    EXPECT_EQ(KwdUtility::GetKGroupByKind(kind::Stress), stress_group);
     // OTHERS ends the scan: kinds that only it covers have no group.
     EXPECT_EQ(KwdUtility::GetKGroupByKind(1227), nullptr);
-    EXPECT_EQ(KwdUtility::GetKGroupByKind(1229), nullptr);
-    EXPECT_EQ(KwdUtility::GetKGroupByKind(904), nullptr);
+    EXPECT_EQ(KwdUtility::GetKGroupByKind(kind::RigidDeformable), nullptr);
+    EXPECT_EQ(KwdUtility::GetKGroupByKind(kind::SetCollectTmp), nullptr);
     EXPECT_EQ(KwdUtility::GetKGroupByKind(0), nullptr);
 
     const SUBKEYWORD* group = nullptr;
     char word[16] = "untouched";
-    EXPECT_EQ(KwdUtility::GetKgroupByKind(&group, 904, word), 1);
+    EXPECT_EQ(KwdUtility::GetKgroupByKind(&group, kind::SetCollectTmp, word), 1);
     EXPECT_EQ(group, set_group);
     EXPECT_STREQ(word, "SET");
-    EXPECT_EQ(KwdUtility::GetKgroupByKind(&group, 1111, nullptr), 1);
+    EXPECT_EQ(KwdUtility::GetKgroupByKind(&group, kind::Part, nullptr), 1);
     EXPECT_EQ(group, part_group);
     group = nullptr;
     std::strcpy(word, "untouched");
@@ -110,10 +111,10 @@ TEST(SchemaMainGroup, GroupsByKind)
     short lastkinds[63];
     for (int i = 0; i < 63; ++i)
         lastkinds[i] = keywordbt_status[i].lastkind;
-    EXPECT_STREQ(KwdUtility::GetKeywordMNameByKind(170), "NODE");
-    EXPECT_STREQ(KwdUtility::GetKeywordMNameByKind(2), "TITLE");
-    EXPECT_STREQ(KwdUtility::GetKeywordMNameByKind(1247), "CONTROLLER");
-    EXPECT_EQ(KwdUtility::GetKeywordMNameByKind(1), nullptr);
+    EXPECT_STREQ(KwdUtility::GetKeywordMNameByKind(kind::Node), "NODE");
+    EXPECT_STREQ(KwdUtility::GetKeywordMNameByKind(kind::Title), "TITLE");
+    EXPECT_STREQ(KwdUtility::GetKeywordMNameByKind(kind::ControllerPlant), "CONTROLLER");
+    EXPECT_EQ(KwdUtility::GetKeywordMNameByKind(kind::Comment), nullptr);
     EXPECT_EQ(keywordbt_status[51].lastkind, keywordbt_status[51].firstkind);  // SECTION
     for (int i = 0; i < 63; ++i)
         keywordbt_status[i].lastkind = lastkinds[i];
@@ -121,13 +122,13 @@ TEST(SchemaMainGroup, GroupsByKind)
 
 TEST(SchemaVariants, RowsByOpcode)
 {
-    EXPECT_EQ(KwdUtility::GetEntitySubkind(section_group, 1132016), 15);
-    EXPECT_EQ(KwdUtility::GetEntitySubkind(part_group, 1111001), 1);
-    EXPECT_EQ(KwdUtility::GetEntitySubkind(part_group, 1132016), 0);
-    EXPECT_EQ(KwdUtility::GetEntitySubkind(nullptr, 1132016), 0);
+    EXPECT_EQ(KwdUtility::GetEntitySubkind(section_group, kwcode::SectionShell), 15);
+    EXPECT_EQ(KwdUtility::GetEntitySubkind(part_group, kwcode::Part), 1);
+    EXPECT_EQ(KwdUtility::GetEntitySubkind(part_group, kwcode::SectionShell), 0);
+    EXPECT_EQ(KwdUtility::GetEntitySubkind(nullptr, kwcode::SectionShell), 0);
 
     char option[64] = "";
-    EXPECT_EQ(KwdUtility::GetSubkindByOpcode(set_group, 1184001, option), 71);
+    EXPECT_EQ(KwdUtility::GetSubkindByOpcode(set_group, kwcode::SetNodeList, option), 71);
     EXPECT_STREQ(option, "NODE_LIST");
     EXPECT_EQ(KwdUtility::GetSubkindByOpcode(set_group, 1, option), 0);
 
@@ -170,39 +171,39 @@ int MatchedOpcode(const char* text, const SUBKEYWORD* group, const SUBKEYWORD* a
 TEST(SchemaVariants, OptionTextsWithAliasesAndPrefixes)
 {
     const OptionCase cases[] = {
-        {"SHELL", section_group, section_group2, 1132016},
-        {"SHELL ", section_group, section_group2, 1132016},
-        {"SHELL\r\n", section_group, section_group2, 1132016},
-        {"SHELL TITLE and more", section_group, section_group2, 1132016},  // cut at the blank
-        {"SHELL\xE9", section_group, section_group2, 1132016},             // stray byte trimmed
+        {"SHELL", section_group, section_group2, kwcode::SectionShell},
+        {"SHELL ", section_group, section_group2, kwcode::SectionShell},
+        {"SHELL\r\n", section_group, section_group2, kwcode::SectionShell},
+        {"SHELL TITLE and more", section_group, section_group2, kwcode::SectionShell},  // cut at the blank
+        {"SHELL\xE9", section_group, section_group2, kwcode::SectionShell},             // stray byte trimmed
         {"SHEL", section_group, section_group2, -1},
         {"SHELLX", section_group, section_group2, -1},
         {"SHELL_TITLE", section_group, section_group2, -1},
-        {"SPRING-DAMPER", section_group, section_group2, 1132014},
+        {"SPRING-DAMPER", section_group, section_group2, kwcode::SectionSpringDamper},
         {"SPRING-DAMPER", section_group, nullptr, -1},
         {"", section_group, section_group2, -1},
         {"   ", section_group, section_group2, -1},
         // SET: NODE is no variant, its alias is.
-        {"NODE", set_group, set_group2, 1184001},
-        {"NODES", set_group, set_group2, 1184001},
-        {"NODE_LIST", set_group, set_group2, 1184001},
-        {"NOD_LIST", set_group, set_group2, 1184001},  // leading alias words may be cut short
+        {"NODE", set_group, set_group2, kwcode::SetNodeList},
+        {"NODES", set_group, set_group2, kwcode::SetNodeList},
+        {"NODE_LIST", set_group, set_group2, kwcode::SetNodeList},
+        {"NOD_LIST", set_group, set_group2, kwcode::SetNodeList},  // leading alias words may be cut short
         {"NODES_LIS", set_group, set_group2, -1},      // the last word may not
         // MAT numbers: the first of the two rows spelled 036 wins.
-        {"036", mat_group, mat_group2, 1126001},
-        {"036E", mat_group, mat_group2, 1126004},
-        {"3PARAMETER_BARLAT", mat_group, mat_group2, 1126001},
-        {"3PARAM_BARLAT", mat_group, mat_group2, 1126001},
-        {"3-PARAMETER_BARLAT_NLP", mat_group, mat_group2, 1126002},
-        {"001", mat_group, mat_group2, 1126097},
-        {"ELASTIC", mat_group, mat_group2, 1126097},
+        {"036", mat_group, mat_group2, kwcode::Mat3ParameterBarlat},
+        {"036E", mat_group, mat_group2, kwcode::MatExtended3ParameterBarlat},
+        {"3PARAMETER_BARLAT", mat_group, mat_group2, kwcode::Mat3ParameterBarlat},
+        {"3PARAM_BARLAT", mat_group, mat_group2, kwcode::Mat3ParameterBarlat},
+        {"3-PARAMETER_BARLAT_NLP", mat_group, mat_group2, kwcode::Mat3ParameterBarlatNlp},
+        {"001", mat_group, mat_group2, kwcode::MatElastic},
+        {"ELASTIC", mat_group, mat_group2, kwcode::MatElastic},
         {"036", mat_group, nullptr, -1},
         // The EM reader passes no aliases; callers' name lookups do.
         {"EP_EKG", em_group, em_extra, -1},
-        {"EP_EKG", em_group, em_group2, 1268001},
-        {"PLANT", controller_group, controller_extra, 1247001},
-        {"BLAST", particle_group, particle_extra, 1338001},
-        {"NODES", node_group, node_extra, 170001},
+        {"EP_EKG", em_group, em_group2, kwcode::EmEpEcg},
+        {"PLANT", controller_group, controller_extra, kwcode::ControllerPlant},
+        {"BLAST", particle_group, particle_extra, kwcode::ParticleBlast},
+        {"NODES", node_group, node_extra, kwcode::Node},
         {"A_B_C_D_E_F_G_H_I_J", mat_group, mat_group2, -1},
     };
     for (const OptionCase& c : cases) {
@@ -236,7 +237,7 @@ TEST(SchemaVariants, OverLongOptionTextsNameNothing)
     // Past 63 characters nothing is compared; what follows a blank does not count.
     const std::string tooLong = "SHELL_" + std::string(58, 'X');
     EXPECT_EQ(MatchedOpcode(tooLong.c_str(), section_group, section_group2), -1);
-    EXPECT_EQ(MatchedOpcode(("SHELL " + tooLong).c_str(), section_group, section_group2), 1132016);
+    EXPECT_EQ(MatchedOpcode(("SHELL " + tooLong).c_str(), section_group, section_group2), kwcode::SectionShell);
     EXPECT_EQ(MatchedOpcode(std::string(200, '_').c_str(), section_group, section_group2), -1);
 }
 
@@ -256,7 +257,7 @@ TEST(SchemaVariants, WholeTextMatch)
     EXPECT_EQ(KwdUtility::MatchSubKeyword1("SPRING-DAMPER", section_group, section_group2), 12);
     EXPECT_EQ(KwdUtility::MatchSubKeyword1("SHELL ", section_group, section_group2), -1);
     EXPECT_EQ(KwdUtility::MatchSubKeyword1("036", mat_group, mat_group2),
-              KwdUtility::GetEntitySubkind(mat_group, 1126001) - 1);
+              KwdUtility::GetEntitySubkind(mat_group, kwcode::Mat3ParameterBarlat) - 1);
     EXPECT_EQ(KwdUtility::MatchSubKeyword1(nullptr, mat_group, mat_group2), -1);
     EXPECT_EQ(KwdUtility::MatchSubKeyword1("X", exclude_group, exclude_group2), -1);
 }
@@ -278,7 +279,7 @@ TEST(SchemaVariants, ExtractSubTokenStopsAtItsCapacity)
 TEST(SchemaKinds, NamesOfKinds)
 {
     char name[48];
-    EXPECT_EQ(KwdUtility::GetKindDesp(170, name), 1);
+    EXPECT_EQ(KwdUtility::GetKindDesp(kind::Node, name), 1);
     EXPECT_STREQ(name, "NODE");
     EXPECT_EQ(KwdUtility::GetKindDesp(0, name), 1);
     EXPECT_STREQ(name, "NULL");
@@ -306,10 +307,10 @@ TEST(SchemaKinds, KindsOfKeywordNames)
 
 TEST(SchemaKinds, AirbagParticleVariants)
 {
-    EXPECT_EQ(KwdUtility::IsKwdOfAIParticle(912011), 1);
-    EXPECT_EQ(KwdUtility::IsKwdOfAIParticle(913011), 1);
-    EXPECT_EQ(KwdUtility::IsKwdOfAIParticle(912001), 0);
-    EXPECT_EQ(KwdUtility::IsKwdOfAIParticle(1132016), 0);
+    EXPECT_EQ(KwdUtility::IsKwdOfAIParticle(kwcode::AirbagParticle), 1);
+    EXPECT_EQ(KwdUtility::IsKwdOfAIParticle(kwcode::AirbagParticleId), 1);
+    EXPECT_EQ(KwdUtility::IsKwdOfAIParticle(kwcode::AirbagAdiabaticGasModel), 0);
+    EXPECT_EQ(KwdUtility::IsKwdOfAIParticle(kwcode::SectionShell), 0);
 }
 
 }  // namespace

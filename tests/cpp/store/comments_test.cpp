@@ -1,4 +1,5 @@
 // Comments, labels and input order kept by the model.
+#include "schema/kinds.h"
 #include "support/model_fixture.h"
 
 using namespace modeltest;
@@ -16,8 +17,8 @@ TEST_F(CommentsTest, PreCommentsAreFoundByKindAndId) {
         {170, 1, 101}, {170, 5, 102}, {170, 2, 104}, {0, 1, 105}, {1111, 3, 106},  // the last one kept
         {170, 3, 0},   {170, 6, 0},   {1126, 1, 0},  {0, 2, 0}};
     for (const auto& a : asks) EXPECT_EQ(model->GetPreCmtID(a.kind, a.id), a.comment) << a.kind << " " << a.id;
-    ASSERT_NE(model->GetPrecmtKindInfo(1111), nullptr);
-    EXPECT_EQ(model->GetPrecmtKindInfo(1111)->list.size(), 2u);
+    ASSERT_NE(model->GetPrecmtKindInfo(kind::Part), nullptr);
+    EXPECT_EQ(model->GetPrecmtKindInfo(kind::Part)->list.size(), 2u);
     EXPECT_EQ(model->GetPrecmtKindInfo(7), nullptr);
     EXPECT_EQ(model->GetPrecmtKindInfo(0)->kind, 0);
 }
@@ -26,16 +27,16 @@ TEST_F(CommentsTest, LabelsGetIdsOnFirstUse) {
     AddFile("deck.k");
     EXPECT_EQ(model->GetLabelKwdId(nullptr), 0);
     EXPECT_EQ(model->GetLabelKwdId("steel"), 1);
-    EXPECT_EQ(model->LastCount(1444, nullptr), 1);
+    EXPECT_EQ(model->LastCount(kind::LabelId, nullptr), 1);
     EXPECT_EQ(model->GetLabelKwdId("steel"), 1);
-    EXPECT_EQ(model->LastCount(1444, nullptr), 1);
+    EXPECT_EQ(model->LastCount(kind::LabelId, nullptr), 1);
     EXPECT_EQ(model->GetLabelKwdId("alu"), 2);
     EXPECT_EQ(model->GetLabelKwdId("zinc"), 3);
     EXPECT_EQ(model->GetLabelKwdId("a_label_of_21_chars__"), 0);  // more than 20 characters
     // The LABEL_ID record keeps the text after its header words.
     KwdDataGetTool tool(true);
     long long size = 0;
-    ASSERT_EQ(model->EntityPtSearch(2, 1444, &size, tool), 1);
+    ASSERT_EQ(model->EntityPtSearch(2, kind::LabelId, &size, tool), 1);
     EXPECT_EQ(size, 40);
     EXPECT_STREQ(static_cast<char*>(tool.GetDataPtr()) + 16, "alu");
     // By text outside a write, by id during one.
@@ -82,9 +83,9 @@ TEST_F(CommentsTest, LabelsOrderedByIdForAWriteAndByTextAfter) {
 TEST_F(CommentsTest, InputOrderRowsForEntityKindsOnly) {
     int deck = AddFile("deck.k");
     for (long long id = 1; id <= 1000; ++id) StoreNode(id, 0);
-    auto r = Record(4);
-    model->NewEntity(1, 600, 32, r.data());
-    model->NewEntity(1, 1126, 32, r.data());
+    auto r = Record(kind::KeywordComment);
+    model->NewEntity(1, kind::CommaSeparatedValues, 32, r.data());
+    model->NewEntity(1, kind::Mat, 32, r.data());
     int inc = AddFile("inc.k", deck);
     StoreNode(2000, 0);
     StoreNode(1001, 0);

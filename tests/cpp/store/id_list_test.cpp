@@ -4,6 +4,7 @@
 #include <map>
 #include <random>
 
+#include "schema/kinds.h"
 #include "support/model_fixture.h"
 
 using namespace modeltest;
@@ -22,10 +23,10 @@ TEST_F(IdListTest, ThreeCopiesFromTwoFilesLastKeptAndLogged) {
     StoreNode(7, 2.0);
     model->SetCurSubsys(deck);
     StoreNode(7, 3.0);
-    EXPECT_EQ(model->LastCount(170, nullptr), 0);  // nothing merged yet
-    model->UpdateNewIdList(170);
+    EXPECT_EQ(model->LastCount(kind::Node, nullptr), 0);  // nothing merged yet
+    model->UpdateNewIdList(kind::Node);
     long long largest = 0;
-    EXPECT_EQ(model->LastCount(170, &largest), 2);
+    EXPECT_EQ(model->LastCount(kind::Node, &largest), 2);
     EXPECT_EQ(largest, 7);
     EXPECT_EQ(ReadNodeX(7), 3.0);
     EXPECT_EQ(model->GetDBFile(DBF_NODE)->GetDeadBytes(), 2 * 72);
@@ -45,7 +46,7 @@ TEST_F(IdListTest, CopiesFromOneFileListNoSources) {
     AddFile("deck.k");
     StoreNode(4, 1.0);
     StoreNode(4, 2.0);
-    model->UpdateNewIdList(170);
+    model->UpdateNewIdList(kind::Node);
     std::vector<std::string> want = {"Warning -Duplicate keyword: NODE input with ID=4 ",
                                      "  Warning occurs in file deck.k", "Last one will be used"};
     EXPECT_EQ(LogLines(), want);
@@ -56,7 +57,7 @@ TEST_F(IdListTest, FirstCopyKeptWhenAsked) {
     model->SetDuplicationAction(0);
     StoreNode(4, 1.0);
     StoreNode(4, 2.0);
-    model->UpdateNewIdList(170);
+    model->UpdateNewIdList(kind::Node);
     EXPECT_EQ(ReadNodeX(4), 1.0);
     auto lines = LogLines();
     ASSERT_FALSE(lines.empty());
@@ -67,13 +68,13 @@ TEST_F(IdListTest, FiftyGroupsReportedThenOneSummaryThenSilence) {
     AddFile("deck.k");
     for (int pass = 0; pass < 2; ++pass)
         for (int id = 1; id <= 60; ++id) StoreNode(id, pass);
-    model->UpdateNewIdList(170);
+    model->UpdateNewIdList(kind::Node);
     auto lines = LogLines();
     EXPECT_EQ(Count(lines, "Warning -Duplicate keyword: NODE input with ID="), 50);
     EXPECT_EQ(Count(lines, "Warning -Duplicate keyword: more than 50 NODE use duplicate ID "), 1);
     EXPECT_EQ(Count(lines, "Last one will be used"), 51);
     EXPECT_EQ(lines[0], "Warning -Duplicate keyword: NODE input with ID=1 ");
-    EXPECT_EQ(model->LastCount(170, nullptr), 60);
+    EXPECT_EQ(model->LastCount(kind::Node, nullptr), 60);
     EXPECT_EQ(ReadNodeX(60), 1.0);
 }
 
@@ -84,7 +85,7 @@ TEST_F(IdListTest, ManyCopiesListTwentySources) {
         model->SetCurSubsys(i % 2 ? b : a);
         StoreNode(9, i);
     }
-    model->UpdateNewIdList(170);
+    model->UpdateNewIdList(kind::Node);
     auto lines = LogLines();
     EXPECT_EQ(Count(lines, "Data input seq. "), 20);
     EXPECT_EQ(lines[2], "Data input seq. 2 from file a.k ** Warning:");
@@ -101,11 +102,11 @@ TEST_F(IdListTest, MergeResultIsSortedWithLastCopies) {
         StoreNode(id, i);
         want[id] = i;
     }
-    model->UpdateNewIdList(170);
-    ASSERT_EQ(model->LastCount(170, nullptr), static_cast<long long>(want.size()));
+    model->UpdateNewIdList(kind::Node);
+    ASSERT_EQ(model->LastCount(kind::Node, nullptr), static_cast<long long>(want.size()));
     long long index = 1;
     for (const auto& w : want) {
-        ASSERT_EQ(model->InternToExtern(index, 170), w.first);
+        ASSERT_EQ(model->InternToExtern(index, kind::Node), w.first);
         ++index;
     }
     long long n = 0;
@@ -121,11 +122,11 @@ TEST_F(IdListTest, MergeResultIsSortedWithLastCopies) {
         StoreNode(id, -i);
         want[id] = -i;
     }
-    model->UpdateNewIdList(170);
-    ASSERT_EQ(model->LastCount(170, nullptr), static_cast<long long>(want.size()));
+    model->UpdateNewIdList(kind::Node);
+    ASSERT_EQ(model->LastCount(kind::Node, nullptr), static_cast<long long>(want.size()));
     long long prev = 0;
-    for (long long i = 1; i <= model->LastCount(170, nullptr); ++i) {
-        long long id = model->InternToExtern(i, 170);
+    for (long long i = 1; i <= model->LastCount(kind::Node, nullptr); ++i) {
+        long long id = model->InternToExtern(i, kind::Node);
         ASSERT_GT(id, prev);
         prev = id;
     }
@@ -159,21 +160,21 @@ TEST_F(IdListTest, AscendingRunsMergeWithCopiesAcrossRuns) {
         run(4000, 5, 500);  // meets the first run from 5000 on
         run(20000, 1, 50);
         run(2, 7, 300);
-        model->UpdateNewIdList(170);
-        ASSERT_EQ(model->LastCount(170, nullptr), static_cast<long long>(want.size()));
+        model->UpdateNewIdList(kind::Node);
+        ASSERT_EQ(model->LastCount(kind::Node, nullptr), static_cast<long long>(want.size()));
         long long index = 1;
         for (const auto& w : want) {
-            ASSERT_EQ(model->InternToExtern(index++, 170), w.first);
+            ASSERT_EQ(model->InternToExtern(index++, kind::Node), w.first);
             ASSERT_EQ(ReadNodeX(w.first), w.second) << w.first;
         }
         model->SetIdUpdateFlag(0);
         run(6000, 2, 200);  // a second batch against the sorted copies
         run(3, 7, 100);
-        model->UpdateNewIdList(170);
-        ASSERT_EQ(model->LastCount(170, nullptr), static_cast<long long>(want.size()));
+        model->UpdateNewIdList(kind::Node);
+        ASSERT_EQ(model->LastCount(kind::Node, nullptr), static_cast<long long>(want.size()));
         index = 1;
         for (const auto& w : want) {
-            ASSERT_EQ(model->InternToExtern(index++, 170), w.first);
+            ASSERT_EQ(model->InternToExtern(index++, kind::Node), w.first);
             ASSERT_EQ(ReadNodeX(w.first), w.second) << w.first;
         }
     }
@@ -182,12 +183,13 @@ TEST_F(IdListTest, AscendingRunsMergeWithCopiesAcrossRuns) {
 TEST_F(IdListTest, SingleNewIdIsInsertedInPlace) {
     AddFile("deck.k");
     for (int id : {10, 20, 30, 40}) StoreNode(id, id);
-    model->UpdateNewIdList(170);
+    model->UpdateNewIdList(kind::Node);
     model->SetIdUpdateFlag(0);
     StoreNode(25, 25);
-    model->UpdateNewIdList(170);
+    model->UpdateNewIdList(kind::Node);
     std::vector<long long> ids;
-    for (long long i = 1; i <= model->LastCount(170, nullptr); ++i) ids.push_back(model->InternToExtern(i, 170));
+    for (long long i = 1; i <= model->LastCount(kind::Node, nullptr); ++i)
+        ids.push_back(model->InternToExtern(i, kind::Node));
     EXPECT_EQ(ids, (std::vector<long long>{10, 20, 25, 30, 40}));
     EXPECT_EQ(ReadNodeX(25), 25.0);
 }
@@ -199,13 +201,13 @@ TEST_F(IdListTest, MergeDuringLoadRestoresMode) {
         model->SetLoading(c.loading);
         model->SetIdUpdateFlag(c.before);
         StoreNode(1000 + c.before, 1);
-        model->UpdateNewIdList(170);
+        model->UpdateNewIdList(kind::Node);
         EXPECT_EQ(model->GetIdUpdateFlag(), c.after) << c.loading << c.before;
     }
     model->SetLoading(false);
     // A kind without a list is left alone.
     model->SetIdUpdateFlag(0);
-    model->UpdateNewIdList(1126);
+    model->UpdateNewIdList(kind::Mat);
     model->UpdateNewIdList(0);
     EXPECT_EQ(model->GetIdUpdateFlag(), 0);
 }
@@ -213,20 +215,20 @@ TEST_F(IdListTest, MergeDuringLoadRestoresMode) {
 TEST_F(IdListTest, UpdateModeReplacesOrRefusesAndLogs) {
     AddFile("deck.k");
     model->SetIdUpdateFlag(1);
-    auto mat = Record(10, 5);
+    auto mat = Record(kind::Ale, 5);
     struct Case { int action; int result; long long kept; } cases[] = {{2, 1, 222}, {1, 1, 222}, {0, 2, 111}};
     for (const auto& c : cases) {
         long long id = 5 + c.action;
         model->SetDuplicationAction(c.action);
         mat[2] = 111;
-        EXPECT_EQ(model->NewEntity(id, 1126, 80, mat.data()), 1);
+        EXPECT_EQ(model->NewEntity(id, kind::Mat, 80, mat.data()), 1);
         mat[0] = 1;  // a fresh record
         mat[2] = 222;
-        EXPECT_EQ(model->NewEntity(id, 1126, 80, mat.data()), c.result) << c.action;
+        EXPECT_EQ(model->NewEntity(id, kind::Mat, 80, mat.data()), c.result) << c.action;
         mat[0] = 1;
         KwdDataGetTool tool(true);
         long long size = 0;
-        ASSERT_EQ(model->EntityPtSearch(id, 1126, &size, tool), 1);
+        ASSERT_EQ(model->EntityPtSearch(id, kind::Mat, &size, tool), 1);
         EXPECT_EQ(static_cast<long long*>(tool.GetDataPtr())[2], c.kept);
     }
     auto lines = LogLines();
@@ -240,7 +242,7 @@ TEST_F(IdListTest, ExternalAndInternalIds) {
     const long long big = 1LL << 40;
     const long long label = (1LL << 32) + 5;
     for (long long id : {10LL, 20LL, label, big}) StoreNode(id, 0);
-    model->UpdateNewIdList(170);
+    model->UpdateNewIdList(kind::Node);
     struct E2I { long long id; int kind; long long want; } e2i[] = {
         {10, 170, 1}, {20, 170, 2}, {label, 170, 3}, {big, 170, 4},
         {12, 170, -12},
@@ -255,18 +257,18 @@ TEST_F(IdListTest, ExternalAndInternalIds) {
     struct I2E { long long index; int kind; long long want; } i2e[] = {
         {1, 170, 10}, {4, 170, big}, {3, 170, label}, {5, 170, 0}, {0, 170, 0}, {-3, 170, 3}, {1, 1126, 0}};
     for (const auto& c : i2e) EXPECT_EQ(model->InternToExtern(c.index, c.kind), c.want) << c.index;
-    EXPECT_TRUE(model->EntityExist(label, 170));
-    EXPECT_FALSE(model->EntityExist(5, 170));
+    EXPECT_TRUE(model->EntityExist(label, kind::Node));
+    EXPECT_FALSE(model->EntityExist(5, kind::Node));
     EXPECT_FALSE(model->EntityExist(10, 1447));
     struct N { long long id; int lower; long long want; } neighbours[] = {
         {15, 1, 1}, {15, 0, 2}, {5, 1, 0}, {5, 0, 1}, {20, 0, 2}, {1LL << 50, 0, 0}, {1LL << 50, 1, 4}};
-    for (const auto& c : neighbours) EXPECT_EQ(model->NeighborEntity(c.id, 170, c.lower), c.want) << c.id;
-    EXPECT_EQ(model->NeighborEntity(15, 1126, 1), 0);
-    EXPECT_EQ(model->largest_id_new(170, 11), 11);
-    EXPECT_EQ(model->largest_id_new(170, 10), big + 1);
-    EXPECT_EQ(model->largest_id_new(170, -1), big + 1);
-    EXPECT_EQ(model->GetKindLargestID(170), big);
-    KindManager* km = model->GetKindManager(170);
+    for (const auto& c : neighbours) EXPECT_EQ(model->NeighborEntity(c.id, kind::Node, c.lower), c.want) << c.id;
+    EXPECT_EQ(model->NeighborEntity(15, kind::Mat, 1), 0);
+    EXPECT_EQ(model->largest_id_new(kind::Node, 11), 11);
+    EXPECT_EQ(model->largest_id_new(kind::Node, 10), big + 1);
+    EXPECT_EQ(model->largest_id_new(kind::Node, -1), big + 1);
+    EXPECT_EQ(model->GetKindLargestID(kind::Node), big);
+    KindManager* km = model->GetKindManager(kind::Node);
     ASSERT_NE(km, nullptr);
     EXPECT_EQ(km->GetKwdPosOffInDBFileByID(10), 0);  // the first record lies at offset 0
     EXPECT_EQ(km->GetKwdPosOffInDBFileByID(11), -1);
@@ -281,13 +283,13 @@ TEST_F(IdListTest, ExternalAndInternalIds) {
 TEST_F(IdListTest, LastCountIgnoresUnmergedIds) {
     AddFile("deck.k");
     StoreNode(1, 0);
-    model->UpdateNewIdList(170);
+    model->UpdateNewIdList(kind::Node);
     StoreNode(2, 0);  // still in update mode after the merge: sorted in at once
-    EXPECT_EQ(model->LastCount(170, nullptr), 2);
+    EXPECT_EQ(model->LastCount(kind::Node, nullptr), 2);
     model->SetIdUpdateFlag(0);
     StoreNode(3, 0);
-    EXPECT_EQ(model->LastCount(170, nullptr), 2);
-    EXPECT_EQ(model->GetKindLargestID(170), 3);
+    EXPECT_EQ(model->LastCount(kind::Node, nullptr), 2);
+    EXPECT_EQ(model->GetKindLargestID(kind::Node), 3);
     EXPECT_EQ(model->LastCount(1447, nullptr), 0);
 }
 
@@ -300,9 +302,9 @@ TEST(KindManagerSizes, InitialCapacityAndGrowth) {
     EXPECT_EQ(km.GetCapacity(), 2000);
     KindManager wide(1126, 5000, &m);
     EXPECT_EQ(wide.GetCapacity(), 5000);
-    EXPECT_EQ(KindManager(170, 1, &m).EntityShuffelSize(), 3000000);
-    EXPECT_EQ(KindManager(134, 1, &m).EntityShuffelSize(), 1250000);
-    EXPECT_EQ(KindManager(1126, 1, &m).EntityShuffelSize(), 10000);
+    EXPECT_EQ(KindManager(kind::Node, 1, &m).EntityShuffelSize(), 3000000);
+    EXPECT_EQ(KindManager(kind::ShellElem, 1, &m).EntityShuffelSize(), 1250000);
+    EXPECT_EQ(KindManager(kind::Mat, 1, &m).EntityShuffelSize(), 10000);
     EXPECT_EQ(KindManager(1445, 1, &m).EntityShuffelSize(), 10000000);
     for (int i = 0; i < 2500; ++i) km.EntityIdUpdate(2500 - i, i * 8, 0);
     EXPECT_GE(km.GetCapacity(), 2500);

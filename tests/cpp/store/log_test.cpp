@@ -8,6 +8,7 @@
 #include <ctime>
 #include <vector>
 
+#include "schema/kinds.h"
 #include "util/initial_temp_file.h"
 #include "schema/kwdtables.h"
 #include "support/model_fixture.h"
@@ -125,8 +126,8 @@ TEST_F(LogTest, DestroyedModelRemovesItsOwnFilesOnly) {
     std::string data = dir.File("CVDATA");
     AddFile("deck.k");
     StoreNode(1, 0);
-    auto r = Record(4);
-    model->NewEntity(1, 1126, 32, r.data());
+    auto r = Record(kind::KeywordComment);
+    model->NewEntity(1, kind::Mat, 32, r.data());
     model->SetLoading(true);  // the lines of a load: their log goes with the model
     model->LogMsg("one", "");
     model->CloseLogFile();
@@ -136,7 +137,7 @@ TEST_F(LogTest, DestroyedModelRemovesItsOwnFilesOnly) {
     model->AddOwnTempFile(extra);
     // Files of others: another model's database file and log, and the user's own.
     auto other = NewModel(2);
-    other->NewEntity(1, 1126, 32, r.data());
+    other->NewEntity(1, kind::Mat, 32, r.data());
     other->SetLoading(true);
     other->LogMsg("other", "");
     WriteFile(data + "/old.db", "");
@@ -176,7 +177,7 @@ TEST_F(LogTest, SweepSkipsTheFilesOfLiveModels) {
     EXPECT_TRUE(Exists(model->GetLogFiles()[0]));
     EXPECT_FALSE(Exists(data + "/left_by_a_crash.db"));
     EXPECT_EQ(ReadNodeX(1), -1.0);  // not merged yet
-    model->UpdateNewIdList(170);
+    model->UpdateNewIdList(kind::Node);
     EXPECT_EQ(ReadNodeX(1), 0.0);
 }
 
@@ -220,28 +221,28 @@ TEST_F(LogTest, InitialStateFileCountsAndGoes) {
         IniTmpFile f(path);
         ASSERT_TRUE(f.GetFile().IsOk());
         f.GetFile().OutputLine2FileOrBuf("*INITIAL_STRESS_SHELL");
-        EXPECT_EQ(f.AddItem(175012, 2), 2);
-        EXPECT_EQ(f.AddItem(175012, 1), 3);
-        EXPECT_EQ(f.AddItem(175013, 2), 2);
-        EXPECT_EQ(f.AddItem(176001, 4), 4);
+        EXPECT_EQ(f.AddItem(kwcode::InitialFoamReferenceGeometry, 2), 2);
+        EXPECT_EQ(f.AddItem(kwcode::InitialFoamReferenceGeometry, 1), 3);
+        EXPECT_EQ(f.AddItem(kwcode::InitialFoamReferenceGeometryRamp, 2), 2);
+        EXPECT_EQ(f.AddItem(kwcode::InitialStrainShell, 4), 4);
         const int rows = KwdUtility::GetKeywordSubkindCount(initial_group);
-        const int row12 = KwdUtility::GetEntitySubkind(initial_group, 175012);
-        const int row13 = KwdUtility::GetEntitySubkind(initial_group, 175013);
+        const int row12 = KwdUtility::GetEntitySubkind(initial_group, kwcode::InitialFoamReferenceGeometry);
+        const int row13 = KwdUtility::GetEntitySubkind(initial_group, kwcode::InitialFoamReferenceGeometryRamp);
         ASSERT_GE(row12, 1);
         ASSERT_GE(row13, 1);
         ASSERT_LE(row12, rows);
         ASSERT_LE(row13, rows);
         std::vector<int> perSubkind(static_cast<size_t>(rows), 0);
-        EXPECT_EQ(f.GetInitKeywordCountInTempfile(175, perSubkind.data(), rows), 5);
+        EXPECT_EQ(f.GetInitKeywordCountInTempfile(kind::Initial, perSubkind.data(), rows), 5);
         EXPECT_EQ(perSubkind[row12 - 1], 3);
         EXPECT_EQ(perSubkind[row13 - 1], 2);
         // A buffer too short for a variant's row counts the total and writes only the rows it has.
         const int shortRows = std::min(row12, row13) - 1;
         std::vector<int> shortBuf(static_cast<size_t>(shortRows) + 1, -7);
-        EXPECT_EQ(f.GetInitKeywordCountInTempfile(175, shortBuf.data(), shortRows), 5);
+        EXPECT_EQ(f.GetInitKeywordCountInTempfile(kind::Initial, shortBuf.data(), shortRows), 5);
         EXPECT_EQ(shortBuf.back(), -7);
-        EXPECT_EQ(f.GetInitKeywordCountInTempfile(175, nullptr), 5);
-        EXPECT_EQ(f.GetInitKeywordCountInTempfile(177, nullptr), 0);
+        EXPECT_EQ(f.GetInitKeywordCountInTempfile(kind::Initial, nullptr), 5);
+        EXPECT_EQ(f.GetInitKeywordCountInTempfile(kind::InitialStressShell, nullptr), 0);
         f.GetFile().RewindFile();
         char line[300];
         EXPECT_GT(f.GetFile().Get1Line(line, 256), 0);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "model/model.h"
+#include "schema/kinds.h"
 #include "support/model_test_util.h"
 #include "reader/core/subsys.h"
 
@@ -59,13 +60,13 @@ struct ModelTest : ::testing::Test {
 
     int StoreNode(long long id, double x) {
         auto r = NodeRecord(id, x);
-        return model->NewEntity(id, 170, static_cast<long long>(r.size() * 8), r.data());
+        return model->NewEntity(id, kind::Node, static_cast<long long>(r.size() * 8), r.data());
     }
 
     double ReadNodeX(long long id) {
         KwdDataGetTool tool(true);
         long long size = 0;
-        if (!model->EntityPtSearch(id, 170, &size, tool)) return -1;
+        if (!model->EntityPtSearch(id, kind::Node, &size, tool)) return -1;
         return NodeX(static_cast<long long*>(tool.GetDataPtr()));
     }
 

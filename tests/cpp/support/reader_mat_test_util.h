@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "schema/kinds.h"
 #include "support/reader_test_util.h"
 #include "schema/kwdtables.h"
 #include "schema/utility.h"
@@ -19,8 +20,9 @@ using readertest::Text;
 
 inline std::unique_ptr<TestDeck> LoadMat(const std::string& name) { return TestDeck::FromFixture("mat/" + name); }
 
-constexpr int kMat = 1126, kMatThermal = 1127, kAddErosion = 1124, kNonLocal = 1125, kAddPermeability = 1129,
-              kWinfrith = 1130, kUdefType = 870, kStray = 562;
+constexpr int kMat = kind::Mat, kMatThermal = kind::MatThermal, kAddErosion = kind::MatAdderosion,
+              kNonLocal = kind::MatNonlocal, kAddPermeability = kind::MatAddPermeability,
+              kWinfrith = kind::WinfrithConcrete, kUdefType = kind::MatUdefDatatype, kStray = kind::UndefinedKeyword;
 
 // A test suite whose tests share one material fixture deck, loaded once: the
 // suite names the file through its tag, `struct FlagsK { static constexpr const char*

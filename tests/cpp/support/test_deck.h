@@ -18,6 +18,7 @@
 
 #include "model/model.h"
 #include "reader/core/subsys.h"
+#include "schema/kinds.h"
 #include "schema/record_format.h"
 #include "schema/utility.h"
 #include "support/model_test_util.h"
@@ -251,11 +252,11 @@ public:
         const std::vector<long long> r = Record(kind, id);
         return r.empty() ? -1 : kwdrec::SubsystemOf(r[0]);
     }
-    // Texts of the unrecognised lines (kind 562), in id order.
+    // Texts of the unrecognised lines (kind::UndefinedKeyword), in id order.
     std::vector<std::string> StrayLines() {
         std::vector<std::string> lines;
-        for (long long id : Ids(562)) {
-            const std::vector<long long> rec = Record(562, id);
+        for (long long id : Ids(kind::UndefinedKeyword)) {
+            const std::vector<long long> rec = Record(kind::UndefinedKeyword, id);
             lines.push_back(decktest::Text(rec, 2, rec.size()));
         }
         return lines;

@@ -14,6 +14,7 @@
 
 #include "model/model.h"
 #include "reader/core/subsys.h"
+#include "schema/kinds.h"
 #include "support/reader_test_util.h"
 #include "schema/config.h"
 #include "schema/kwdtables.h"
@@ -147,8 +148,9 @@ inline void AddField(void* context, const KwdFieldOut& f) {
 // Kinds that only keep the deck's bookkeeping: comments, input order, stray lines,
 // encrypted blocks and node parameter uses are compared by other means.
 inline bool DigestKind(int kind) {
-    return !(kind == 1 || kind == 4 || kind == 561 || kind == 562 || kind == 860 || kind == 902 || kind == 906 ||
-             kind == 908);
+    return !(kind == kind::Comment || kind == kind::KeywordComment || kind == kind::Subsystem ||
+             kind == kind::UndefinedKeyword || kind == kind::InputOrder || kind == kind::PreComment ||
+             kind == kind::PgpData || kind == kind::Nodeparainfo);
 }
 
 inline std::string RecordTrail(KwdModel& model, int kind, long long index) {
@@ -190,7 +192,7 @@ inline Digest MakeDigest(KwdModel& model, int precision) {
     SettingsGuard guard;
     KwdConfig::m_pInstance->SetOutVersion(16);
     Digest d;
-    for (int kind = 1; kind <= 1444; ++kind) {
+    for (int kind = 1; kind <= kind::LabelId; ++kind) {
         const long long n = model.LastCount(kind, nullptr);
         if (n <= 0 || !DigestKind(kind)) continue;
         std::vector<std::string>& list = d.entities[kind];
@@ -222,8 +224,8 @@ inline Digest MakeDigest(KwdModel& model, int precision) {
             for (const std::string& line : modeltest::SplitLines(t)) d.comments.push_back(line);
         }
     };
-    addTexts(1, 8);
-    addTexts(902, (KwdUtility::GetKindIdlocValue(902, 2) + 2) * 8);
+    addTexts(kind::Comment, 8);
+    addTexts(kind::PreComment, (KwdUtility::GetKindIdlocValue(kind::PreComment, 2) + 2) * 8);
     std::sort(d.comments.begin(), d.comments.end());
     return d;
 }

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "model/model.h"
+#include "schema/kinds.h"
 #include "schema/utility.h"
 
 namespace fs = std::filesystem;
@@ -241,7 +242,7 @@ TEST_F(TempFiles, TmpTakesOverWhenTmpdirFails)
     {
         KwdModel model(1);
         ASSERT_TRUE(model.LoadModel(m_deck + "/main.k"));
-        EXPECT_EQ(model.LastCount(170, nullptr), 1);
+        EXPECT_EQ(model.LastCount(kind::Node, nullptr), 1);
         const std::string db = model.GetDBFile(DBF_NODE)->GetFileName();
         EXPECT_EQ(db.rfind("/tmp/carvelo-CVDATA-", 0), 0u) << db;
         folder = fs::path(db).parent_path();
@@ -273,7 +274,7 @@ TEST_F(TempFiles, ReadOnlyDeckFolder)
     KwdModel model(1);
     ASSERT_TRUE(model.LoadModel(ro + "/main.k"));
     long long largest = 0;
-    EXPECT_EQ(model.LastCount(170, &largest), 1);
+    EXPECT_EQ(model.LastCount(kind::Node, &largest), 1);
     EXPECT_FALSE(fs::exists(ro + "/CVDATA"));
     std::set<std::string> deckFiles;
     for (const auto& e : fs::directory_iterator(ro)) deckFiles.insert(e.path().filename().string());

@@ -5,6 +5,7 @@
 // COMMENT group's place (off).
 #include <gtest/gtest.h>
 
+#include "schema/kinds.h"
 #include "support/writer_golden_util.h"
 
 namespace {
@@ -14,7 +15,7 @@ using goldentest::MatchesGolden;
 using goldentest::WriteMerged;
 using writertest::SettingsGuard;
 
-constexpr int kNode = 170;
+constexpr int kNode = kind::Node;
 
 std::unique_ptr<TestDeck> CommentDeck() {
     return TestDeck::FromFiles({{"main.k", modeltest::ReadFile(goldentest::DataPath("comments.k"))}});
@@ -117,14 +118,14 @@ TEST(WriterComments, CommentTitleFormKeepsItsTitle) {
         auto d = TestDeck::FromFiles({{"main.k", deck}});
         ASSERT_TRUE(d->Loaded()) << anchors;
         // One card is 20 text slots and a mask slot: the cards at 2 and 23, the title at 44.
-        const std::vector<long long> first = d->Current(6, 1);
+        const std::vector<long long> first = d->Current(kind::KwdComment, 1);
         ASSERT_GE(first.size(), 64u) << anchors;
         EXPECT_EQ(decktest::Text(first, 2, 20), "first line");
         EXPECT_EQ(decktest::Text(first, 23, 20), "$ second line");
         EXPECT_EQ(decktest::Text(first, 44, 20), "Notes on the wheel");
         EXPECT_TRUE(static_cast<unsigned long long>(first[1]) & kwdrec::kTitleBit);
         EXPECT_EQ(first.size(), anchors ? 67u : 64u);  // anchored: kind 170, count 1, node 1
-        const std::vector<long long> second = d->Current(6, 2);
+        const std::vector<long long> second = d->Current(kind::KwdComment, 2);
         ASSERT_GE(second.size(), 43u) << anchors;
         EXPECT_EQ(decktest::Text(second, 2, 20), "*PART OF THE WHEEL");
         EXPECT_EQ(decktest::Text(second, 23, 20), "more text");
@@ -173,7 +174,7 @@ TEST(WriterComments, ClosingCommentLinesAfterTheLastBlock) {
         KwdConfig::m_pInstance->Set_cmtanchor(c.anchors);
         auto d = TestDeck::FromFiles({{"main.k", c.deck}});
         ASSERT_TRUE(d->Loaded()) << c.deck;
-        const std::vector<long long> block = d->Current(6, 1);
+        const std::vector<long long> block = d->Current(kind::KwdComment, 1);
         // Cards of 20 text slots and a mask slot after the two header slots; anchors come after.
         EXPECT_GE(block.size(), 2 + 21 * c.cards) << c.deck;
         EXPECT_LT(block.size(), 2 + 21 * (c.cards + 1)) << c.deck;

@@ -8,6 +8,7 @@
 
 #include <cstring>
 
+#include "schema/kinds.h"
 #include "support/writer_golden_util.h"
 
 namespace {
@@ -133,12 +134,12 @@ int Subkind(const SUBKEYWORD* group, int code) { return KwdUtility::GetEntitySub
 TEST(WriterCoreKeywords, DeformableToRigidAutomaticWithBothCounts) {
     auto d = TestDeck::FromFiles({{"main.k", "*KEYWORD\n*NODE\n       1\n*END\n"}});
     ASSERT_TRUE(d->Loaded());
-    RecordBuilder r(Subkind(deformable_group, 1074001));
+    RecordBuilder r(Subkind(deformable_group, kwcode::DeformableToRigidAutomatic));
     r.Int(1).Int(0).Real(0.1).Real(0).Real(0).Int(0).Int(0).Int(0).Mask();  // SWSET .. PAIRED
     r.Int(0).Int(0).Int(0).Real(0).Int(1).Int(2).Int(0).Mask();            // NRBF .. OFFSET: D2R 1, R2D 2
     r.Int(3).Int(4).Text("PART", 3).Mask();                                // the switch to rigid
     r.Int(7).Text("PART", 3).Mask().Int(8).Text("PSET", 3).Mask();         // two switches back
-    Store(d->Model(), 1074, 1, r);
+    Store(d->Model(), kind::DeformableAutomatic, 1, r);
     const std::string out = d->File("out.k");
     ASSERT_EQ(WriteMerged(d->Model(), out), 1);
     EXPECT_EQ(Block(Body(out), "*DEFORMABLE_TO_RIGID_AUTOMATIC"),
@@ -156,19 +157,19 @@ TEST(WriterCoreKeywords, ContactsWithAnOptionalIdCard) {
     auto d = TestDeck::FromFiles({{"main.k", "*KEYWORD\n*NODE\n       1\n*END\n"}});
     ASSERT_TRUE(d->Loaded());
     auto cable = [](long long cid, const char* heading, long long nsid) {
-        RecordBuilder r(Subkind(contact_group, 963001));
+        RecordBuilder r(Subkind(contact_group, kwcode::ContactGuidedCable));
         r.Int(cid).Text(heading, 18).Mask();
         r.Int(nsid).Int(2).Int(0).Real(1.0).Real(0.0).Real(0.0).Mask();
         return r;
     };
     RecordBuilder a = cable(5, "first cable", 10), b = cable(0, "", 11), c = cable(0, "", 12);
-    Store(d->Model(), 963, 1, a);
-    Store(d->Model(), 963, 2, b);
-    Store(d->Model(), 963, 3, c);
-    RecordBuilder n(Subkind(contact_group, 964001));
+    Store(d->Model(), kind::ContactGuidedCable, 1, a);
+    Store(d->Model(), kind::ContactGuidedCable, 2, b);
+    Store(d->Model(), kind::ContactGuidedCable, 3, c);
+    RecordBuilder n(Subkind(contact_group, kwcode::ContactNurbsTiedNodesToSurface));
     n.Int(9).Text("tied nodes", 18).Mask();
     n.Int(20).Int(21).Int(0).Int(0).Real(0.5).Real(0.25).Real(1.0).Real(1.0).Mask();
-    Store(d->Model(), 964, 1, n);
+    Store(d->Model(), kind::ContactNurbs, 1, n);
     const std::string out = d->File("out.k");
     ASSERT_EQ(WriteMerged(d->Model(), out), 1);
     EXPECT_TRUE(MatchesGolden(out, "contacts_out.k"));

@@ -2,6 +2,7 @@
 // as the record holds them, and read back the same.
 #include <gtest/gtest.h>
 
+#include "schema/kinds.h"
 #include "support/reader_test_util.h"
 #include "support/writer_test_util.h"
 
@@ -16,7 +17,7 @@ struct CountedCase {
 
 TEST(WriterCountedCards, CardsWrittenAsOftenAsTheirCountAsks) {
     const CountedCase cases[] = {
-        {"part modes: nine modes take two rows, then the damping rows", 1112,
+        {"part modes: nine modes take two rows, then the damping rows", kind::PartMode,
          "*KEYWORD\n*PART_MODES\n"
          "        12         9         0        40         1         1         0         1\n"
          "modes/flexible_body_of_the_lower_control_arm_with_bushings_v12.mode_data\n"
@@ -27,14 +28,14 @@ TEST(WriterCountedCards, CardsWrittenAsOftenAsTheirCountAsks) {
          "*END\n",
          {"\nmodes/flexible_body_of_the_lower_control_arm_with_bushings_v12.mode_data\n",
           "\n        10        12\n", "\n         5         9      0.05\n"}},
-        {"part modes without KMFLAG: every further line damps", 1112,
+        {"part modes without KMFLAG: every further line damps", kind::PartMode,
          "*KEYWORD\n*PART_MODES\n"
          "        12         9         0        40         1         0\n"
          "arm.mode\n"
          "         1         4      0.02\n"
          "*END\n",
          {"\n         1         4      0.02\n"}},
-        {"nonlocal: ten history variables take two rows, then the points", 1125,
+        {"nonlocal: ten history variables take two rows, then the points", kind::MatNonlocal,
          "*KEYWORD\n*MAT_NONLOCAL\n"
          "         3         7       2.0       1.0       5.0         1        10\n"
          "         1         2         3         4         5         6         7         8\n"
@@ -42,7 +43,7 @@ TEST(WriterCountedCards, CardsWrittenAsOftenAsTheirCountAsks) {
          "       0.0       0.0       0.0     100.0     100.0     100.0\n"
          "*END\n",
          {"\n         9        10\n", "\n       0.0       0.0       0.0     100.0     100.0     100.0\n"}},
-        {"thermal user defined: no axis cards without IORTHO 1", 1127,
+        {"thermal user defined: no axis cards without IORTHO 1", kind::MatThermal,
          "*KEYWORD\n*MAT_THERMAL_USER_DEFINED\n"
          "         5    7850.0        11         9         0       0.0         0         0\n"
          "       1.0       2.0       3.0       4.0       5.0       6.0       7.0       8.0\n"
@@ -81,16 +82,17 @@ TEST(WriterCountedCards, OptionalLastCardKeptAndEachEntityOnItsOwnLine) {
         "*END\n";
     auto first = TestDeck::FromText(deck);
     ASSERT_TRUE(first->Loaded());
-    ASSERT_EQ(first->Model().LastCount(1437, nullptr), 2);
+    ASSERT_EQ(first->Model().LastCount(kind::ZorvaneInitial, nullptr), 2);
     const std::string out = first->Dir() + "/out.k";
     ASSERT_EQ(writertest::WriteMerged(*first, out), 1);
     const std::string text = modeltest::ReadFile(out);
     EXPECT_NE(text.find("\n         4       0.5\n"), std::string::npos) << text;
     auto again = TestDeck::FromText(text);
     ASSERT_TRUE(again->Loaded());
-    ASSERT_EQ(again->Model().LastCount(1437, nullptr), 2);
-    for (long long id : first->Ids(1437)) {
-        const std::vector<long long> a = first->Record(1437, id), b = again->Record(1437, id);
+    ASSERT_EQ(again->Model().LastCount(kind::ZorvaneInitial, nullptr), 2);
+    for (long long id : first->Ids(kind::ZorvaneInitial)) {
+        const std::vector<long long> a = first->Record(kind::ZorvaneInitial, id),
+        b = again->Record(kind::ZorvaneInitial, id);
         EXPECT_EQ(std::vector<long long>(a.begin() + 2, a.end()), std::vector<long long>(b.begin() + 2, b.end()));
     }
 }

@@ -6,6 +6,7 @@
 
 #include <set>
 
+#include "schema/kinds.h"
 #include "schema/kwdtables.h"
 #include "support/writer_test_util.h"
 
@@ -126,8 +127,8 @@ TEST(WriterLayouts, AValueThatDoesNotFitMovesItsKeywordToAWiderLayout) {
     EXPECT_NE(text.find("*NODE +\n"), std::string::npos);
 
     auto back = TestDeck::FromText(text, "back.k");
-    EXPECT_EQ(back->Ids(1111), std::vector<long long>({12345678901LL}));
-    EXPECT_EQ(back->Ids(170), std::vector<long long>({1, 123456789, 12345678901LL}));
+    EXPECT_EQ(back->Ids(kind::Part), std::vector<long long>({12345678901LL}));
+    EXPECT_EQ(back->Ids(kind::Node), std::vector<long long>({1, 123456789, 12345678901LL}));
     EXPECT_EQ(writertest::MakeDigest(deck->Model(), 6).entities, writertest::MakeDigest(back->Model(), 6).entities);
 }
 
@@ -144,12 +145,12 @@ TEST(WriterWalk, TheFieldWalkHandsEveryFieldAtVersionSixteen) {
     // The parameter card needs version 1: the walk sees it all the same, first time and after.
     for (int round = 0; round < 2; ++round) {
         Collected c;
-        ASSERT_EQ(deck->Model().WalkEntityFields(3, 1, false, Collect, &c), 1);
+        ASSERT_EQ(deck->Model().WalkEntityFields(kind::Parameter, 1, false, Collect, &c), 1);
         EXPECT_EQ(c.names.size(), 8u);
         EXPECT_EQ(KwdConfig::m_pInstance->GetOutVersion(), 16);
         KwdConfig::m_pInstance->SetOutVersion(0);
     }
-    EXPECT_EQ(deck->Model().WalkEntityFields(3, 99, false), 0);
+    EXPECT_EQ(deck->Model().WalkEntityFields(kind::Parameter, 99, false), 0);
 }
 
 }  // namespace

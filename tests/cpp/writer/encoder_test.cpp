@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "schema/kinds.h"
 #include "support/writer_test_util.h"
 
 namespace {
@@ -231,7 +232,7 @@ TEST(WriterCardWalks, CountsInTheRecordNeverTakeTheWalkPastItsSlots) {
     record[3] = 1000;  // N
     record[4] = 3;     // K
     writertest::ScreenCapture capture;
-    w.OutputHarbexKeywordGroup3_1(974001, static_cast<long long>(record.size()), record.data());
+    w.OutputHarbexKeywordGroup3_1(kwcode::DefineNurbsCurve, static_cast<long long>(record.size()), record.data());
     // The first card and the two cards the rest of the record holds, taken as knot cards.
     int cards = 0;
     for (const std::string& line : modeltest::SplitLines(capture.Text()))

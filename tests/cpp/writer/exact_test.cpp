@@ -2,6 +2,7 @@
 // its own keyword line.
 #include <gtest/gtest.h>
 
+#include "schema/kinds.h"
 #include "support/writer_test_util.h"
 
 namespace {
@@ -53,13 +54,13 @@ TEST(WriterGeneratedParts, AnAutoCreatedDualCesePartIsLeftOutAlone) {
         "         5         6         0\n"
         "*END\n");
     ASSERT_TRUE(deck->Loaded());
-    ASSERT_EQ(deck->Count(1424), 3);
+    ASSERT_EQ(deck->Count(kind::DualcesePart), 3);
     const std::string path = deck->Dir() + "/parts.k";
     ASSERT_EQ(writertest::WriteMerged(*deck, path), 1);
     auto back = TestDeck::FromText(modeltest::ReadFile(path), "back.k");
     // The part the solver made itself (no material, no equation of state) goes; the parts
     // after it stay.
-    EXPECT_EQ(back->Ids(1424), std::vector<long long>({2, 5}));
+    EXPECT_EQ(back->Ids(kind::DualcesePart), std::vector<long long>({2, 5}));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // every record comes back the same and the second write gives the same text.
 #include <gtest/gtest.h>
 
+#include "schema/kinds.h"
 #include "support/writer_golden_util.h"
 
 namespace {
@@ -65,15 +66,16 @@ TEST(WriterForms, DeadColumnsReadAsBlankAndStayBlank) {
         const char* written; // the data line as written
     };
     const Case cases[] = {
-        {"*DAMPING_FREQUENCY_RANGE", "      0.02       1.0      80.0         3        17        12", 1348, 6,
+        {"*DAMPING_FREQUENCY_RANGE", "      0.02       1.0      80.0         3        17        12", kind::Damping, 6,
          "      0.02       1.0      80.0         3                  12"},
-        {"*SET_NODE_LIST", "       101       0.0       0.0       0.0       0.0MECH               1        99", 1184, 12,
+        {"*SET_NODE_LIST", "       101       0.0       0.0       0.0       0.0MECH               1        99",
+         kind::SetNode, 12,
          "       101       0.0       0.0       0.0       0.0MECH               1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.keyword);
         std::string deck = std::string("*KEYWORD\n") + c.keyword + "\n" + c.line + "\n";
-        if (c.kind == 1184) deck += "         1         2         3\n";
+        if (c.kind == kind::SetNode) deck += "         1         2         3\n";
         deck += "*END\n";
         RoundTrip rt(deck);
         ASSERT_TRUE(rt.Done());
@@ -102,15 +104,15 @@ TEST(WriterForms, IdCardOnlyWithTheIdWord) {
     const Case cases[] = {
         {"wall without _ID",
          "*RIGIDWALL_PLANAR\n         7\n       0.0       0.0       0.0       0.0       0.0       1.0\n",
-         1172,
+         kind::Rigidwall,
          {"*RIGIDWALL_PLANAR_ID", "         1", "         7", "       0.0       0.0       0.0       0.0       0.0       1.0"}},
         {"shell load with _ID",
          "*LOAD_SHELL_SET_ID\n        12Door panels\n        40         3       1.5\n",
-         1153,
+         kind::LoadShell,
          {"*LOAD_SHELL_SET_ID", "        12Door panels", "        40         3       1.5"}},
         {"convection groups without _ID",
          "*LOAD_ALE_CONVECTION\n        11         0     450.0      20.0\n        12         0     460.0      25.0\n",
-         1136,
+         kind::LoadAle,
          {"*LOAD_ALE_CONVECTION", "        11         0     450.0      20.0", "        12         0     460.0      25.0"}},
     };
     for (const Case& c : cases) {
@@ -139,7 +141,7 @@ TEST(WriterForms, DualceseSetKeepsEveryListLine) {
         "       101       102       103       104       105       106       107       108\n"
         "       109       110\n*END\n");
     ASSERT_TRUE(rt.Done());
-    EXPECT_EQ(rt.first->Model().LastCount(1423, nullptr), 1);
+    EXPECT_EQ(rt.first->Model().LastCount(kind::DualceseNodeset, nullptr), 1);
     std::vector<std::string> lines;
     for (const std::string& l : rt.out1)
         if (l.rfind("$", 0) != 0 && l.rfind("*KEYWORD", 0) != 0 && l != "*END") lines.push_back(l);
@@ -147,7 +149,7 @@ TEST(WriterForms, DualceseSetKeepsEveryListLine) {
                          "*DUALCESE_NODESET_TITLE", "Inlet nodes", "        30",
                          "       101       102       103       104       105       106       107       108",
                          "       109       110"}));
-    EXPECT_TRUE(rt.SameRecords(1423));
+    EXPECT_TRUE(rt.SameRecords(kind::DualceseNodeset));
     EXPECT_EQ(rt.out1, rt.out2);
 }
 

@@ -7,6 +7,7 @@
 
 #include <regex>
 
+#include "schema/kinds.h"
 #include "support/writer_golden_util.h"
 
 namespace {
@@ -57,7 +58,7 @@ TEST(WriterHeader, KeywordLineForTheSettingsThatChangeIt) {
         auto back = TestDeck::Empty();
         back->Load(out);
         ASSERT_TRUE(back->Loaded()) << c.name;
-        EXPECT_EQ(back->Ids(170), (std::vector<long long>{1})) << c.name;
+        EXPECT_EQ(back->Ids(kind::Node), (std::vector<long long>{1})) << c.name;
     }
 }
 

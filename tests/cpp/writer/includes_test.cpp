@@ -9,6 +9,7 @@
 
 #include <algorithm>
 
+#include "schema/kinds.h"
 #include "support/writer_golden_util.h"
 
 namespace {
@@ -18,7 +19,7 @@ using goldentest::MatchesGolden;
 using goldentest::WriteByFile;
 using goldentest::WriteMerged;
 
-constexpr int kInclude = 1224;
+constexpr int kInclude = kind::Include;
 
 std::unique_ptr<TestDeck> Nested() {
     std::unique_ptr<TestDeck> d = TestDeck::Empty();
@@ -103,7 +104,7 @@ TEST(WriterIncludes, NamesFollowTheOutputNamesRelativeToTheDeckFolder) {
     back->Load(out + "/main.k");
     ASSERT_TRUE(back->Loaded());
     EXPECT_EQ(back->Model().GetSubsystems().size(), 3u);
-    EXPECT_EQ(back->Ids(170), (std::vector<long long>{1, 2, 3, 4}));
+    EXPECT_EQ(back->Ids(kind::Node), (std::vector<long long>{1, 2, 3, 4}));
 
     // With absolute names asked for, every name is absolute.
     d->Model().SetOutAbsolutePath(1);
@@ -134,8 +135,8 @@ TEST(WriterIncludes, LongNamesAreWrittenInPiecesAndReadBack) {
     back->Load(out + "/main.k");
     ASSERT_TRUE(back->Loaded());
     EXPECT_EQ(back->Model().GetSubsystems().size(), 3u);
-    EXPECT_EQ(back->Ids(133), (std::vector<long long>{}));
-    EXPECT_EQ(back->Ids(170), (std::vector<long long>{1, 2, 3, 4}));
+    EXPECT_EQ(back->Ids(kind::SolidElem), (std::vector<long long>{}));
+    EXPECT_EQ(back->Ids(kind::Node), (std::vector<long long>{1, 2, 3, 4}));
 }
 
 TEST(WriterIncludes, ChildThatNoEntityNamesGetsAGeneratedLine) {
@@ -231,7 +232,7 @@ TEST(WriterIncludes, NamedFilesOnlyAndFilesSharingOneName) {
     auto back = TestDeck::Empty();
     back->Load(d->File("o1.k"));
     ASSERT_TRUE(back->Loaded());
-    EXPECT_EQ(back->Ids(170), (std::vector<long long>{1, 2}));
+    EXPECT_EQ(back->Ids(kind::Node), (std::vector<long long>{1, 2}));
 }
 
 TEST(WriterIncludes, IncludeOfAMissingFileIsWrittenAsRead) {
@@ -259,8 +260,8 @@ TEST(WriterIncludes, DualceseModelOfAFileReadIsLeftOutOfAMergedWrite) {
         auto back = TestDeck::Empty();
         back->Load(out);
         ASSERT_TRUE(back->Loaded());
-        EXPECT_EQ(back->Count(170), 1);
-        EXPECT_EQ(back->Count(1421), 0);
+        EXPECT_EQ(back->Count(kind::Node), 1);
+        EXPECT_EQ(back->Count(kind::DualceseModel), 0);
         ASSERT_EQ(WriteByFile(d->Model(), {{1, d->File("by_main.k")}, {2, d->File("by_inc.k")}}), 1);
         EXPECT_TRUE(HasLine(Body(d->File("by_main.k")), "inc.k") || HasLine(Body(d->File("by_main.k")), "1         inc.k"));
 
@@ -270,7 +271,7 @@ TEST(WriterIncludes, DualceseModelOfAFileReadIsLeftOutOfAMergedWrite) {
         ASSERT_EQ(WriteMerged(missing->Model(), kept), 1);
         auto again = TestDeck::Empty();
         again->Load(kept);
-        EXPECT_EQ(again->Count(1421), 1);
+        EXPECT_EQ(again->Count(kind::DualceseModel), 1);
     }
 }
 

@@ -4,6 +4,7 @@
 // parameter output off, no parameter keyword and the values in the fields.
 #include <gtest/gtest.h>
 
+#include "schema/kinds.h"
 #include "support/writer_golden_util.h"
 
 namespace {
@@ -30,7 +31,7 @@ TEST(WriterParameters, ParametersAndTheirReferencesAreWrittenBack) {
     writertest::Digest a = writertest::MakeDigest(d->Model(), 6);
     writertest::Digest b = writertest::MakeDigest(back->Model(), 6);
     EXPECT_EQ(a.entities, b.entities);
-    EXPECT_EQ(back->Model().LastCount(908, nullptr), d->Model().LastCount(908, nullptr));
+    EXPECT_EQ(back->Model().LastCount(kind::Nodeparainfo, nullptr), d->Model().LastCount(kind::Nodeparainfo, nullptr));
     // Written again, the text is the same.
     const std::string out2 = d->File("out2.k");
     ASSERT_EQ(WriteMerged(back->Model(), out2), 1);

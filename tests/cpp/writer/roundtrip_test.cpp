@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "schema/kinds.h"
 #include "support/writer_test_util.h"
 
 namespace {
@@ -84,8 +85,8 @@ TEST(WriterRoundTrip, EncryptedBlocksAndUnknownKeywordsAreCarriedThrough) {
     EXPECT_NE(r.text2.find(block), std::string::npos);
     EXPECT_NE(r.text1.find("$Unrecognized cards \n$\n$*FOO_UNKNOWN\n$ stray line one\n"), std::string::npos);
     // The second model holds one encrypted block again, and no unrecognised line.
-    EXPECT_EQ(r.second->Count(906), 1);
-    EXPECT_EQ(r.second->Count(562), 0);
+    EXPECT_EQ(r.second->Count(kind::PgpData), 1);
+    EXPECT_EQ(r.second->Count(kind::UndefinedKeyword), 0);
 }
 
 }  // namespace

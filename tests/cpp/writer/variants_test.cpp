@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <map>
 
+#include "schema/kinds.h"
 #include "support/reader_test_util.h"
 #include "support/writer_test_util.h"
 
@@ -66,7 +67,7 @@ TEST(WriterVariants, EveryVariantReadsBackWhatItRead) {
     auto again = TestDeck::FromText(modeltest::ReadFile(out));
     ASSERT_TRUE(again->Loaded());
     std::map<int, std::string> differ;
-    for (int kind = 1; kind <= 1444; ++kind) {
+    for (int kind = 1; kind <= kind::LabelId; ++kind) {
         if (!writertest::DigestKind(kind)) continue;
         const long long n = first->Model().LastCount(kind, nullptr);
         const long long m = again->Model().LastCount(kind, nullptr);
@@ -130,7 +131,7 @@ TEST(WriterVariants, DeadColumnReadsAsBlankAndComesBackBlank) {
         "*END\n";
     auto first = TestDeck::FromText(deck);
     ASSERT_TRUE(first->Loaded());
-    ASSERT_EQ(first->Ids(8), (std::vector<long long>{1, 2}));
+    ASSERT_EQ(first->Ids(kind::AleStructuredMesh), (std::vector<long long>{1, 2}));
     struct Case {
         long long id;
         double tdeath;
@@ -138,8 +139,8 @@ TEST(WriterVariants, DeadColumnReadsAsBlankAndComesBackBlank) {
     };
     for (const Case& c : {Case{1, 1000.0, true}, Case{2, 2000.0, true}}) {
         SCOPED_TRACE(c.id);
-        const std::vector<long long> r = first->Record(8, c.id);
-        const FieldSlots mesh(8, r);
+        const std::vector<long long> r = first->Record(kind::AleStructuredMesh, c.id);
+        const FieldSlots mesh(kind::AleStructuredMesh, r);
         ASSERT_GE(r.size(), 10u);
         EXPECT_EQ(r[mesh["DPID"]], 20);
         EXPECT_EQ(r[mesh["-"]], 0);  // the two dead columns
@@ -155,7 +156,8 @@ TEST(WriterVariants, DeadColumnReadsAsBlankAndComesBackBlank) {
         << text;
     auto again = TestDeck::FromText(text);
     ASSERT_TRUE(again->Loaded());
-    const std::vector<long long> a = first->Record(8, 1), b = again->Record(8, 1);
+    const std::vector<long long> a = first->Record(kind::AleStructuredMesh, 1),
+    b = again->Record(kind::AleStructuredMesh, 1);
     EXPECT_EQ(std::vector<long long>(a.begin() + 2, a.end()), std::vector<long long>(b.begin() + 2, b.end()));
 }
 
@@ -172,8 +174,9 @@ TEST(WriterVariants, GuidedCableIdCardOnlyUnderTheIdKeyword) {
         "*END\n";
     auto first = TestDeck::FromText(deck);
     ASSERT_TRUE(first->Loaded());
-    ASSERT_EQ(first->Count(963), 2) << first->Log();
-    const std::vector<long long> withId = first->Record(963, 1), without = first->Record(963, 2);
+    ASSERT_EQ(first->Count(kind::ContactGuidedCable), 2) << first->Log();
+    const std::vector<long long> withId = first->Record(kind::ContactGuidedCable, 1),
+    without = first->Record(kind::ContactGuidedCable, 2);
     ASSERT_GE(withId.size(), 3u);
     ASSERT_GE(without.size(), 3u);
     EXPECT_EQ(withId[2], 12);
@@ -185,7 +188,8 @@ TEST(WriterVariants, GuidedCableIdCardOnlyUnderTheIdKeyword) {
     EXPECT_NE(text.find("*CONTACT_GUIDED_CABLE\n"), std::string::npos) << text;
     auto again = TestDeck::FromText(text);
     ASSERT_TRUE(again->Loaded());
-    for (long long id : {1, 2}) EXPECT_EQ(first->Record(963, id), again->Record(963, id)) << id;
+    for (long long id : {1, 2})
+        EXPECT_EQ(first->Record(kind::ContactGuidedCable, id), again->Record(kind::ContactGuidedCable, id)) << id;
 }
 
 // The types of a user material's parameters belong to that material: when a
@@ -204,8 +208,8 @@ TEST(WriterVariants, UserMaterialTypesFollowTheMaterialKept) {
         SCOPED_TRACE(c.after);
         auto d = TestDeck::FromText("*KEYWORD\n" + user + c.after + "*END\n");
         ASSERT_TRUE(d->Loaded());
-        EXPECT_EQ(d->Count(1126), 1);
-        EXPECT_EQ(d->Count(870), c.types) << d->Log();
+        EXPECT_EQ(d->Count(kind::Mat), 1);
+        EXPECT_EQ(d->Count(kind::MatUdefDatatype), c.types) << d->Log();
     }
 }
 
@@ -216,14 +220,14 @@ TEST(WriterVariants, CardFilledFromDefaultsMarksItsDeadColumnsBlank) {
         "*KEYWORD\n*DEFINE_PBLAST_GEOMETRY\n"
         "         7         1       0.0       0.0       0.0     100.0       0.0       0.0\n*END\n");
     ASSERT_TRUE(first->Loaded());
-    const std::vector<long long> a = first->Record(978, 7);
+    const std::vector<long long> a = first->Record(kind::DefinePblast, 7);
     ASSERT_EQ(a.size(), 20u);
     EXPECT_EQ(static_cast<unsigned long long>(a[19]), 0x1FULL << 56);  // R1 R2 R3 kept, five dead columns
     const std::string out = first->Dir() + "/out.k";
     ASSERT_EQ(writertest::WriteMerged(*first, out), 1);
     auto again = TestDeck::FromText(modeltest::ReadFile(out));
     ASSERT_TRUE(again->Loaded());
-    const std::vector<long long> b = again->Record(978, 7);
+    const std::vector<long long> b = again->Record(kind::DefinePblast, 7);
     EXPECT_EQ(std::vector<long long>(a.begin() + 2, a.end()), std::vector<long long>(b.begin() + 2, b.end()));
 }
 
