@@ -17,16 +17,10 @@ namespace {
 constexpr int kRegion = 972, kFibers = 976, kBox = 987, kChamber = 992, kCurveMisc = 1008, kTransformation = 1010,
               kFriction = 1014, kContactVolume = 1018;
 
-class GeometryDeck : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() { deck = TestDeck::FromFixture("setdefine/geometry.k").release(); }
-    static void TearDownTestSuite() {
-        delete deck;
-        deck = nullptr;
-    }
-    static TestDeck* deck;
+class GeometryDeck : public SharedDeck<GeometryDeck> {
+public:
+    static std::unique_ptr<TestDeck> Load() { return TestDeck::FromFixture("setdefine/geometry.k"); }
 };
-TestDeck* GeometryDeck::deck = nullptr;
 
 std::vector<double> Reals(const std::vector<long long>& rec, size_t first, size_t n) {
     std::vector<double> out;

@@ -15,16 +15,10 @@ namespace {
 
 constexpr int kStochastic = 980, kAdaptive = 983, kSph = 1004, kFunction = 1003, kStray = 562;
 
-class StochasticDeck : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() { deck = TestDeck::FromFixture("setdefine/stochastic.k").release(); }
-    static void TearDownTestSuite() {
-        delete deck;
-        deck = nullptr;
-    }
-    static TestDeck* deck;
+class StochasticDeck : public SharedDeck<StochasticDeck> {
+public:
+    static std::unique_ptr<TestDeck> Load() { return TestDeck::FromFixture("setdefine/stochastic.k"); }
 };
-TestDeck* StochasticDeck::deck = nullptr;
 
 long long Card(const KEYWORD_CARD* fields, int n) { return CardSlots(fields, n) + 1; }
 

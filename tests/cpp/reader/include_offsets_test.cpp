@@ -14,16 +14,10 @@ namespace {
 constexpr int kShell = 134, kBeam = 136, kNode = 170, kCurve = 1007, kPart = 1111, kNodeSet = 1184,
               kInclude = 1224;
 
-class OffsetDeck : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() { deck = TestDeck::FromFolder("includes/offsets").release(); }
-    static void TearDownTestSuite() {
-        delete deck;
-        deck = nullptr;
-    }
-    static TestDeck* deck;
+class OffsetDeck : public SharedDeck<OffsetDeck> {
+public:
+    static std::unique_ptr<TestDeck> Load() { return TestDeck::FromFolder("includes/offsets"); }
 };
-TestDeck* OffsetDeck::deck = nullptr;
 
 TEST_F(OffsetDeck, IdsOfTheTransformedFileAreMoved) {
     ASSERT_TRUE(deck->Loaded()) << deck->Log();

@@ -24,16 +24,10 @@ namespace {
 constexpr int kComment = 1, kTitle = 2, kKeyword = 5, kShell = 134, kNode = 170, kStray = 562, kOrder = 860,
               kPreComment = 902, kPart = 1111, kCurve = 1007;
 
-class BasicDeck : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() { deck = TestDeck::FromFixture("reader/basic.k").release(); }
-    static void TearDownTestSuite() {
-        delete deck;
-        deck = nullptr;
-    }
-    static TestDeck* deck;
+class BasicDeck : public SharedDeck<BasicDeck> {
+public:
+    static std::unique_ptr<TestDeck> Load() { return TestDeck::FromFixture("reader/basic.k"); }
 };
-TestDeck* BasicDeck::deck = nullptr;
 
 TEST_F(BasicDeck, LoadsWithEntityCountsPerKind) {
     ASSERT_TRUE(deck->Loaded());

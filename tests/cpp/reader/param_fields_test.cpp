@@ -17,16 +17,10 @@ namespace {
 
 constexpr int kParam = 3, kTempParam = 905, kNodePara = 908, kNode = 170, kCurve = 1007;
 
-class ParamDeck : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() { deck = TestDeck::FromFolder("includes/params").release(); }
-    static void TearDownTestSuite() {
-        delete deck;
-        deck = nullptr;
-    }
-    static TestDeck* deck;
+class ParamDeck : public SharedDeck<ParamDeck> {
+public:
+    static std::unique_ptr<TestDeck> Load() { return TestDeck::FromFolder("includes/params"); }
 };
-TestDeck* ParamDeck::deck = nullptr;
 
 TEST_F(ParamDeck, TablesHoldGlobalLocalAndTypedParameters) {
     ASSERT_TRUE(deck->Loaded()) << deck->Log();

@@ -17,16 +17,10 @@ namespace {
 constexpr int kNodeSet = 1184, kPartSet = 1185, kSegmentSet = 1186, kShellSet = 1187, kNodeCollect = 1202,
               kPartTree = 1179, kPorous = 1195, kStray = 562;
 
-class SetDeck : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() { deck = TestDeck::FromFixture("setdefine/sets.k").release(); }
-    static void TearDownTestSuite() {
-        delete deck;
-        deck = nullptr;
-    }
-    static TestDeck* deck;
+class SetDeck : public SharedDeck<SetDeck> {
+public:
+    static std::unique_ptr<TestDeck> Load() { return TestDeck::FromFixture("setdefine/sets.k"); }
 };
-TestDeck* SetDeck::deck = nullptr;
 
 const long long kNodeIdCard = CardSlots(st_node_list1, 8);
 

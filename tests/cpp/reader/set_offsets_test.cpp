@@ -14,16 +14,12 @@ namespace {
 
 constexpr int kNodeSet = 1184, kNodeCollect = 1202, kPorous = 1195, kCurve = 1007, kBox = 987;
 
-class SetDefineOffsetDeck : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() { deck = TestDeck::FromFixture("setdefine/offsets/main.k", {"setdefine/offsets/sets.k"}).release(); }
-    static void TearDownTestSuite() {
-        delete deck;
-        deck = nullptr;
+class SetDefineOffsetDeck : public SharedDeck<SetDefineOffsetDeck> {
+public:
+    static std::unique_ptr<TestDeck> Load() {
+        return TestDeck::FromFixture("setdefine/offsets/main.k", {"setdefine/offsets/sets.k"});
     }
-    static TestDeck* deck;
 };
-TestDeck* SetDefineOffsetDeck::deck = nullptr;
 
 TEST_F(SetDefineOffsetDeck, SetIdsTakeTheSetOffset) {
     ASSERT_TRUE(deck->Loaded());

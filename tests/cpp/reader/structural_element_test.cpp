@@ -30,13 +30,10 @@ std::vector<long long> Slots(const std::vector<long long>& rec, size_t first, si
                                    : std::vector<long long>();
 }
 
-class ShellDeck : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() { deck = TestDeck::ReadSubsystem(Fixture("shells.k")).release(); }
-    static void TearDownTestSuite() { delete deck; }
-    static TestDeck* deck;
+class ShellDeck : public SharedDeck<ShellDeck> {
+public:
+    static std::unique_ptr<TestDeck> Load() { return TestDeck::ReadSubsystem(Fixture("shells.k")); }
 };
-TestDeck* ShellDeck::deck = nullptr;
 
 TEST_F(ShellDeck, RepeatedNodesOfTrianglesAndSixNodeShells) {
     EXPECT_EQ(deck->Ids(kShell), (std::vector<long long>{1, 2, 3, 10, 11, 12, 20, 30, 40, 50, 51}));

@@ -16,13 +16,10 @@ namespace {
 
 constexpr int kSection = 1132;
 
-class SectionDeck : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() { deck = TestDeck::ReadSubsystem(Fixture("sections.k")).release(); }
-    static void TearDownTestSuite() { delete deck; }
-    static TestDeck* deck;
+class SectionDeck : public SharedDeck<SectionDeck> {
+public:
+    static std::unique_ptr<TestDeck> Load() { return TestDeck::ReadSubsystem(Fixture("sections.k")); }
 };
-TestDeck* SectionDeck::deck = nullptr;
 
 TEST_F(SectionDeck, Ids) {
     EXPECT_EQ(deck->Ids(kSection), (std::vector<long long>{1, 2, 3, 4, 10, 20, 30, 31, 40, 50}));

@@ -1,8 +1,7 @@
-// Helpers of the structural reader tests: a deck (a fixture of
-// tests/data/structural or inline text) read into a model, optionally with
-// the include id offsets and parameters that an including file would give,
-// and a table form of what a deck must yield: entity ids per kind, selected
-// slots, and log lines in order.
+// Helpers of the structural reader tests (their decks are fixtures of
+// tests/data/structural or inline text, read by TestDeck::ReadSubsystem), and
+// a table form of what a deck must yield: entity ids per kind, selected slots,
+// and log lines in order.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -16,10 +15,8 @@
 namespace structtest {
 
 inline std::string Fixture(const std::string& name) {
-    return modeltest::ReadFile(std::string(CARVELO_TEST_DATA) + "/structural/" + name);
+    return modeltest::ReadFile(TestDeck::DataPath("structural/" + name));
 }
-
-using decktest::IntParameter;
 
 using decktest::Bit;
 using decktest::Bits;
