@@ -116,7 +116,7 @@ TEST(StructuralPart, MovesTakeTheOffsetOfThePartOrSetTheyName) {
     CheckDeck({"part move offsets",
                "*KEYWORD\n*PART_MOVE\n1,1.0,0.0,0.0,0,0\n2,0.0,1.0,0.0,0,1\n*END\n",
                {{kMove, {1}}},
-               {{kMove, 1, 2, 1001}, {kMove, 1, 9, 2002}},
+               {{kMove, 1, "PID", 1001}, {kMove, 1, 9, 2002}},
                {},
                {{kPart, 1000}, {1185, 2000}, {kMove, 7}}});
 }

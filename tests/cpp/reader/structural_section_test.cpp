@@ -106,7 +106,7 @@ TEST(StructuralSection, MissingCardsAndOffsets) {
     CheckDeck({"cut short",
                "*KEYWORD\n*SECTION_SHELL\n1,2,0.8,9,1.0,0,1\n1.0\n0.0,10.0\n*SECTION_SOLID_MISC\n5,1\n*SECTION\n1\n*END\n",
                {{kSection, {101, 105}}},
-               {{kSection, 101, 2, 101}},
+               {{kSection, 101, "SECID", 101}},
                {"Warning - Missing data in Keyword - *SECTION_SHELL", "Error - Invalid Keyword - *SECTION"},
                {{kSection, 100}}});
 }

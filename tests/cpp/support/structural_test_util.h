@@ -23,11 +23,23 @@ using decktest::Bits;
 using decktest::Real;
 using decktest::Text;
 
+// A record slot: by number, or by the name of a field of the variant the record was read as.
+struct SlotRef {
+    SlotRef(int n) : number(n) {}
+    SlotRef(const char* name) : field(name) {}
+    size_t In(int kind, const std::vector<long long>& rec) const {
+        return field ? decktest::FieldSlots(kind, rec)[field] : static_cast<size_t>(number);
+    }
+    std::string Name() const { return field ? std::string(field) : std::to_string(number); }
+    int number = -1;
+    const char* field = nullptr;
+};
+
 // One slot of a stored entity: an integer, or a real given as its bits (Bits(x)).
 struct Slot {
     int kind;
     long long id;
-    int slot;
+    SlotRef slot;
     long long value;
 };
 
@@ -49,9 +61,9 @@ inline void CheckDeck(const DeckCase& c) {
     for (const auto& k : c.ids) EXPECT_EQ(d->Ids(k.first), k.second) << "kind " << k.first;
     for (const Slot& s : c.slots) {
         const std::vector<long long> rec = d->Record(s.kind, s.id);
-        ASSERT_GT(rec.size(), static_cast<size_t>(s.slot)) << "kind " << s.kind << " id " << s.id;
-        EXPECT_EQ(rec[static_cast<size_t>(s.slot)], s.value)
-            << "kind " << s.kind << " id " << s.id << " slot " << s.slot;
+        const size_t at = s.slot.In(s.kind, rec);
+        ASSERT_GT(rec.size(), at) << "kind " << s.kind << " id " << s.id;
+        EXPECT_EQ(rec[at], s.value) << "kind " << s.kind << " id " << s.id << " slot " << s.slot.Name();
     }
     const std::vector<std::string> log = d->LogMessages();
     size_t at = 0;
