@@ -171,17 +171,6 @@ const char* const kDeck =
     "       4       7     1.0       2\n"
     "*END\n";
 
-// Log lines with the deck's own folder taken out, stage times left out.
-std::vector<std::string> Messages(const TestDeck& deck) {
-    std::vector<std::string> out;
-    for (std::string m : deck.LogMessages()) {
-        if (m.find("time ") != std::string::npos) continue;
-        for (size_t at; (at = m.find(deck.Dir())) != std::string::npos;) m.replace(at, deck.Dir().size(), "DIR");
-        out.push_back(m);
-    }
-    return out;
-}
-
 TEST_F(NumberCards, WholeDeckLoadsAlikeThroughBothDecoders) {
     KwdSubsys::SetNumberCardPath(false);
     std::unique_ptr<TestDeck> general = TestDeck::FromText(kDeck);
@@ -189,7 +178,7 @@ TEST_F(NumberCards, WholeDeckLoadsAlikeThroughBothDecoders) {
     std::unique_ptr<TestDeck> fast = TestDeck::FromText(kDeck);
     ASSERT_TRUE(general->Loaded());
     ASSERT_TRUE(fast->Loaded());
-    EXPECT_EQ(Messages(*fast), Messages(*general));
+    EXPECT_EQ(fast->PortableMessages(), general->PortableMessages());
     for (int kind : {170, 134, 1242}) {
         SCOPED_TRACE("kind " + std::to_string(kind));
         const std::vector<long long> ids = fast->Ids(kind);

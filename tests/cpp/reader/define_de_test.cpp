@@ -16,16 +16,10 @@ namespace {
 constexpr int kDe = kind::DefineDe, kInjectShape = kind::DefineDeInjectShape,
               kGeneralized = kind::DefineElementDeathTime;
 
-class DeDeck : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() { deck = TestDeck::FromFixture("setdefine/de.k").release(); }
-    static void TearDownTestSuite() {
-        delete deck;
-        deck = nullptr;
-    }
-    static TestDeck* deck;
+class DeDeck : public SharedDeck<DeDeck> {
+public:
+    static std::unique_ptr<TestDeck> Load() { return TestDeck::FromFixture("setdefine/de.k"); }
 };
-TestDeck* DeDeck::deck = nullptr;
 
 long long Card(const KEYWORD_CARD* fields, int n) { return CardSlots(fields, n) + 1; }
 

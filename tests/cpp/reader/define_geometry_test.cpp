@@ -20,16 +20,10 @@ constexpr int kRegion = kind::DefineRegion, kFibers = kind::DefineFilter, kBox =
               kTransformation = kind::DefineTransformation, kFriction = kind::DefineFriction,
               kContactVolume = kind::DefineContact;
 
-class GeometryDeck : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() { deck = TestDeck::FromFixture("setdefine/geometry.k").release(); }
-    static void TearDownTestSuite() {
-        delete deck;
-        deck = nullptr;
-    }
-    static TestDeck* deck;
+class GeometryDeck : public SharedDeck<GeometryDeck> {
+public:
+    static std::unique_ptr<TestDeck> Load() { return TestDeck::FromFixture("setdefine/geometry.k"); }
 };
-TestDeck* GeometryDeck::deck = nullptr;
 
 std::vector<double> Reals(const std::vector<long long>& rec, size_t first, size_t n) {
     std::vector<double> out;

@@ -17,16 +17,10 @@ namespace {
 constexpr int kStochastic = kind::DefineStochasticVariation, kAdaptive = kind::DefineAdaptive, kSph = kind::DefineSph,
               kFunction = kind::DefineFunction, kStray = kind::UndefinedKeyword;
 
-class StochasticDeck : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() { deck = TestDeck::FromFixture("setdefine/stochastic.k").release(); }
-    static void TearDownTestSuite() {
-        delete deck;
-        deck = nullptr;
-    }
-    static TestDeck* deck;
+class StochasticDeck : public SharedDeck<StochasticDeck> {
+public:
+    static std::unique_ptr<TestDeck> Load() { return TestDeck::FromFixture("setdefine/stochastic.k"); }
 };
-TestDeck* StochasticDeck::deck = nullptr;
 
 long long Card(const KEYWORD_CARD* fields, int n) { return CardSlots(fields, n) + 1; }
 

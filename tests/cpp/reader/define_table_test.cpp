@@ -15,16 +15,10 @@ namespace {
 
 constexpr int kCurve = kind::DefineCurve, kCurveMisc = kind::DefineCurvemisc;
 
-class TableDeck : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() { deck = TestDeck::FromFixture("setdefine/tables.k").release(); }
-    static void TearDownTestSuite() {
-        delete deck;
-        deck = nullptr;
-    }
-    static TestDeck* deck;
+class TableDeck : public SharedDeck<TableDeck> {
+public:
+    static std::unique_ptr<TestDeck> Load() { return TestDeck::FromFixture("setdefine/tables.k"); }
 };
-TestDeck* TableDeck::deck = nullptr;
 
 // Curve or table id of value line n of a plain table.
 long long TableLineId(const std::vector<long long>& rec, int n) { return rec[static_cast<size_t>(7 + 3 * n)]; }

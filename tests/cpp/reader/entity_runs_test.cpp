@@ -75,16 +75,6 @@ std::unique_ptr<TestDeck> Load(bool runs) {
     return d;
 }
 
-std::vector<std::string> Messages(const TestDeck& deck) {
-    std::vector<std::string> out;
-    for (std::string m : deck.LogMessages()) {
-        if (m.find("time ") != std::string::npos) continue;
-        for (size_t at; (at = m.find(deck.Dir())) != std::string::npos;) m.replace(at, deck.Dir().size(), "DIR");
-        out.push_back(m);
-    }
-    return out;
-}
-
 std::string Written(TestDeck& deck) {
     const std::string path = deck.Dir() + "/written.k";
     deck.Model().GetSubsystems().front()->SetOutFn(path.c_str());
@@ -112,7 +102,7 @@ TEST(EntityRuns, ModelLogAndWrittenDeckAsWhenStoredOneByOne) {
         EXPECT_EQ(a[i].count, b[i].count) << i;
         EXPECT_EQ(a[i].subsystemId, b[i].subsystemId) << i;
     }
-    EXPECT_EQ(Messages(*runs), Messages(*single));
+    EXPECT_EQ(runs->PortableMessages(), single->PortableMessages());
     const std::string written = Written(*runs);
     EXPECT_EQ(written, Written(*single));
 

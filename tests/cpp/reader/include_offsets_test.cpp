@@ -15,16 +15,10 @@ namespace {
 constexpr int kShell = kind::ShellElem, kBeam = kind::BeamElem, kNode = kind::Node, kCurve = kind::DefineCurve,
               kPart = kind::Part, kNodeSet = kind::SetNode, kInclude = kind::Include;
 
-class OffsetDeck : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() { deck = TestDeck::FromFolder("includes/offsets").release(); }
-    static void TearDownTestSuite() {
-        delete deck;
-        deck = nullptr;
-    }
-    static TestDeck* deck;
+class OffsetDeck : public SharedDeck<OffsetDeck> {
+public:
+    static std::unique_ptr<TestDeck> Load() { return TestDeck::FromFolder("includes/offsets"); }
 };
-TestDeck* OffsetDeck::deck = nullptr;
 
 TEST_F(OffsetDeck, IdsOfTheTransformedFileAreMoved) {
     ASSERT_TRUE(deck->Loaded()) << deck->Log();

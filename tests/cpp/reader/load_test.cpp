@@ -26,16 +26,10 @@ constexpr int kComment = kind::Comment, kTitle = kind::Title, kKeyword = kind::K
               kNode = kind::Node, kStray = kind::UndefinedKeyword, kOrder = kind::InputOrder,
               kPreComment = kind::PreComment, kPart = kind::Part, kCurve = kind::DefineCurve;
 
-class BasicDeck : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() { deck = TestDeck::FromFixture("reader/basic.k").release(); }
-    static void TearDownTestSuite() {
-        delete deck;
-        deck = nullptr;
-    }
-    static TestDeck* deck;
+class BasicDeck : public SharedDeck<BasicDeck> {
+public:
+    static std::unique_ptr<TestDeck> Load() { return TestDeck::FromFixture("reader/basic.k"); }
 };
-TestDeck* BasicDeck::deck = nullptr;
 
 TEST_F(BasicDeck, LoadsWithEntityCountsPerKind) {
     ASSERT_TRUE(deck->Loaded());

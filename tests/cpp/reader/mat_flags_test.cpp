@@ -47,14 +47,7 @@ TEST_F(FlagDeck, CardOrderPerMaterial) {
         {18, kSpotweldDc, {1, 2, 3, 4}},         // DMGOPT -1
         {19, k6Dof, {1, 2, 3, 4, 5, 6, 7, 8, 15}},  // IFLAG 0, IUNLD 2
     };
-    std::vector<long long> ids;
-    for (const Case& c : cases) {
-        ids.push_back(c.id);
-        const std::vector<long long> rec = deck->Record(kMat, c.id);
-        EXPECT_EQ(rec.size(), Cards(c.opcode, c.cards).end) << "material " << c.id;
-        EXPECT_EQ(Subkind(rec), MatSubkind(c.opcode)) << "material " << c.id;
-    }
-    EXPECT_EQ(deck->Ids(kMat), ids);
+    ExpectMaterials(*deck, cases);
 }
 
 TEST_F(FlagDeck, SeatbeltWithoutItsSecondCardIsDropped) {

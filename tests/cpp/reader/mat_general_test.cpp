@@ -9,6 +9,7 @@
 #include "support/reader_mat_test_util.h"
 #include "schema/config.h"
 
+using decktest::FieldSlots;
 using namespace mattest;
 
 namespace {
@@ -31,26 +32,28 @@ TEST_F(GeneralDeck, SeveralMaterialsUnderOneKeywordLine) {
 
     // Fixed columns and comma form under the same keyword line.
     const std::vector<long long> m1 = deck->Record(kMat, 1), m2 = deck->Record(kMat, 2);
+    const FieldSlots elastic(kMat, m1);
     const Layout l = Cards(kElastic, {1});
     ASSERT_EQ(m1.size(), l.end);
     EXPECT_EQ(Subkind(m1), MatSubkind(kElastic));
-    EXPECT_EQ(m1[2], 1);
-    EXPECT_EQ(Reals(m1, 3, 5), (std::vector<double>{7.85e-9, 210000.0, 0.3, 0.0, 0.0}));
+    EXPECT_EQ(m1[elastic["MID"]], 1);
+    EXPECT_EQ(Reals(m1, elastic["RO"], 5), (std::vector<double>{7.85e-9, 210000.0, 0.3, 0.0, 0.0}));
     ASSERT_EQ(m2.size(), l.end);
-    EXPECT_EQ(m2[2], 2);
-    EXPECT_EQ(Reals(m2, 3, 3), (std::vector<double>{2.7e-9, 70000.0, 0.33}));
+    EXPECT_EQ(m2[elastic["MID"]], 2);
+    EXPECT_EQ(Reals(m2, elastic["RO"], 3), (std::vector<double>{2.7e-9, 70000.0, 0.33}));
     EXPECT_FALSE(TitleFlag(m2));
 }
 
 TEST_F(GeneralDeck, TitleIsKeptBehindTheCards) {
     const std::vector<long long> m3 = deck->Record(kMat, 3);
+    const FieldSlots elastic(kMat, m3);
     const Layout l = Cards(kElastic, {1});
     ASSERT_EQ(m3.size(), l.end + 20);
     EXPECT_TRUE(TitleFlag(m3));
     EXPECT_EQ(TitleAt(m3), l.end);
     EXPECT_EQ(Text(m3, l.end, 20), "steel plate");
-    EXPECT_EQ(m3[2], 3);
-    EXPECT_EQ(Real(m3[4]), 200000.0);
+    EXPECT_EQ(m3[elastic["MID"]], 3);
+    EXPECT_EQ(Real(m3[elastic["E"]]), 200000.0);
 }
 
 TEST_F(GeneralDeck, AliasSpellingAndAGroupCutShort) {
@@ -105,19 +108,21 @@ TEST_F(GeneralDeck, NumberedOptionsTakeTheNextId) {
     // ADD_PERMEABILITY and ADD_FATIGUE share kind 1129 and have no id field.
     EXPECT_EQ(deck->Ids(kAddPermeability), (std::vector<long long>{1, 2, 3}));
     const std::vector<long long> p2 = deck->Record(kAddPermeability, 2);
+    const FieldSlots permeability(kAddPermeability, p2);
     EXPECT_EQ(Subkind(p2), MatSubkind(kwcode::MatAddPermeability));
-    EXPECT_EQ(p2[2], 10);  // MID stays as read
-    EXPECT_EQ(Real(p2[3]), 2.5);
-    EXPECT_EQ(p2[4], 3);
+    EXPECT_EQ(p2[permeability["MID"]], 10);  // MID stays as read
+    EXPECT_EQ(Real(p2[permeability["PERM"]]), 2.5);
+    EXPECT_EQ(p2[permeability["PMTYP"]], 3);
 }
 
 TEST_F(GeneralDeck, AddFatigueIsOneEntityWithRepeatedPoints) {
     const std::vector<long long> f = deck->Record(kAddPermeability, 3);
+    const FieldSlots fatigue(kAddPermeability, f);
     const Layout l = Cards(kAddFatigue, {1, 2, 2});
     ASSERT_EQ(f.size(), l.end);
     EXPECT_EQ(Subkind(f), MatSubkind(kAddFatigue));
-    EXPECT_EQ(f[2], 10);
-    EXPECT_EQ(f[3], 5);
+    EXPECT_EQ(f[fatigue["MID"]], 10);
+    EXPECT_EQ(f[fatigue["LCID"]], 5);
     EXPECT_EQ(Reals(f, l[1], 3), (std::vector<double>{100.0, 2.0, 3.0}));
     EXPECT_EQ(Reals(f, l[2], 3), (std::vector<double>{200.0, 4.0, 6.0}));
 }

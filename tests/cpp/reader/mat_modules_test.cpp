@@ -34,14 +34,7 @@ TEST_F(ModuleDeck, CardOrderPerMaterial) {
         {9, kRtCrash, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},          // VISC 0: card 4 from defaults
         {10, kRtCrash, {1, 2, 3, 4, 5, 6, 7, 8, 9}},             // VISC 0.5: no tenth line
     };
-    std::vector<long long> ids;
-    for (const Case& c : cases) {
-        ids.push_back(c.id);
-        const std::vector<long long> rec = deck->Record(kMat, c.id);
-        EXPECT_EQ(rec.size(), Cards(c.opcode, c.cards).end) << "material " << c.id;
-        EXPECT_EQ(Subkind(rec), MatSubkind(c.opcode)) << "material " << c.id;
-    }
-    EXPECT_EQ(deck->Ids(kMat), ids);
+    ExpectMaterials(*deck, cases);
 }
 
 TEST_F(ModuleDeck, ModulesHoldTheirCards) {

@@ -39,14 +39,7 @@ TEST_F(OptionDeck, CardOrderPerMaterial) {
         {13, kIsolator, {1, 2, 3, 4, 9}},                   // ITYPE 1, IEXTRA 1
         {14, kSeismicBeam, {1, 2, 4, 7, 8}},                // FTYPE 2, IFEMA 1
     };
-    std::vector<long long> ids;
-    for (const Case& c : cases) {
-        ids.push_back(c.id);
-        const std::vector<long long> rec = deck->Record(kMat, c.id);
-        EXPECT_EQ(rec.size(), Cards(c.opcode, c.cards).end) << "material " << c.id;
-        EXPECT_EQ(Subkind(rec), MatSubkind(c.opcode)) << "material " << c.id;
-    }
-    EXPECT_EQ(deck->Ids(kMat), ids);
+    ExpectMaterials(*deck, cases);
 }
 
 TEST_F(OptionDeck, AliasReachesTheSameRowAndCardSevenDefaults) {

@@ -19,16 +19,10 @@ namespace {
 constexpr int kParam = kind::Parameter, kTempParam = kind::ParameterTmp, kNodePara = kind::Nodeparainfo,
               kNode = kind::Node, kCurve = kind::DefineCurve;
 
-class ParamDeck : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() { deck = TestDeck::FromFolder("includes/params").release(); }
-    static void TearDownTestSuite() {
-        delete deck;
-        deck = nullptr;
-    }
-    static TestDeck* deck;
+class ParamDeck : public SharedDeck<ParamDeck> {
+public:
+    static std::unique_ptr<TestDeck> Load() { return TestDeck::FromFolder("includes/params"); }
 };
-TestDeck* ParamDeck::deck = nullptr;
 
 TEST_F(ParamDeck, TablesHoldGlobalLocalAndTypedParameters) {
     ASSERT_TRUE(deck->Loaded()) << deck->Log();

@@ -19,16 +19,10 @@ constexpr int kNodeSet = kind::SetNode, kPartSet = kind::SetPart, kSegmentSet = 
               kShellSet = kind::SetShell, kNodeCollect = kind::SetNodeCollect, kPartTree = kind::SetPartTree,
               kPorous = kind::SetPorous, kStray = kind::UndefinedKeyword;
 
-class SetDeck : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() { deck = TestDeck::FromFixture("setdefine/sets.k").release(); }
-    static void TearDownTestSuite() {
-        delete deck;
-        deck = nullptr;
-    }
-    static TestDeck* deck;
+class SetDeck : public SharedDeck<SetDeck> {
+public:
+    static std::unique_ptr<TestDeck> Load() { return TestDeck::FromFixture("setdefine/sets.k"); }
 };
-TestDeck* SetDeck::deck = nullptr;
 
 const long long kNodeIdCard = CardSlots(st_node_list1, 8);
 

@@ -16,16 +16,12 @@ namespace {
 constexpr int kNodeSet = kind::SetNode, kNodeCollect = kind::SetNodeCollect, kPorous = kind::SetPorous,
               kCurve = kind::DefineCurve, kBox = kind::DefineBox;
 
-class SetDefineOffsetDeck : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() { deck = TestDeck::FromFixture("setdefine/offsets/main.k", {"setdefine/offsets/sets.k"}).release(); }
-    static void TearDownTestSuite() {
-        delete deck;
-        deck = nullptr;
+class SetDefineOffsetDeck : public SharedDeck<SetDefineOffsetDeck> {
+public:
+    static std::unique_ptr<TestDeck> Load() {
+        return TestDeck::FromFixture("setdefine/offsets/main.k", {"setdefine/offsets/sets.k"});
     }
-    static TestDeck* deck;
 };
-TestDeck* SetDefineOffsetDeck::deck = nullptr;
 
 TEST_F(SetDefineOffsetDeck, SetIdsTakeTheSetOffset) {
     ASSERT_TRUE(deck->Loaded());

@@ -33,13 +33,10 @@ std::vector<long long> Slots(const std::vector<long long>& rec, size_t first, si
                                    : std::vector<long long>();
 }
 
-class ShellDeck : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() { deck = TestDeck::ReadSubsystem(Fixture("shells.k")).release(); }
-    static void TearDownTestSuite() { delete deck; }
-    static TestDeck* deck;
+class ShellDeck : public SharedDeck<ShellDeck> {
+public:
+    static std::unique_ptr<TestDeck> Load() { return TestDeck::ReadSubsystem(Fixture("shells.k")); }
 };
-TestDeck* ShellDeck::deck = nullptr;
 
 TEST_F(ShellDeck, RepeatedNodesOfTrianglesAndSixNodeShells) {
     EXPECT_EQ(deck->Ids(kShell), (std::vector<long long>{1, 2, 3, 10, 11, 12, 20, 30, 40, 50, 51}));
@@ -243,7 +240,7 @@ TEST(StructuralElement, SphereIsNamedByItsMovedNode) {
     CheckDeck({"sphere offsets",
                "*KEYWORD\n*ELEMENT_DISCRETE_SPHERE\n100,5,1.0\n*END\n",
                {{kSphere, {1100}}},
-               {{kSphere, 1100, 2, 1100}, {kSphere, 1100, 3, 5}},
+               {{kSphere, 1100, "NID", 1100}, {kSphere, 1100, "PID", 5}},
                {},
                {{170, 1000}, {kSphere, 500}}});
 }
@@ -252,7 +249,7 @@ TEST(StructuralElement, IncludeOffsetGoesToTheElementId) {
     CheckDeck({"offset 500",
                "*KEYWORD\n*ELEMENT_SHELL\n1,1,1,2,3,4\n*ELEMENT_SOLID\n2,1\n1,2,3,4,5,6,7,8,9,10\n*END\n",
                {{kShell, {501}}, {kSolid, {10}}},
-               {{kShell, 501, 2, 501}, {kSolid, 10, 2, 10}},
+               {{kShell, 501, "EID", 501}, {kSolid, 10, "EID", 10}},
                {},
                {{kShell, 500}, {kSolid, 8}}});
 }

@@ -30,9 +30,9 @@ TEST(StructuralEos, FixtureDeck) {
                 {kEos, 2, 12, Bits(9.0)},
                 {kEos, 2, 1, (1LL << 62) | 16},
                 // Blank QB and QW take QM.
-                {kHourglass, 1, 3, 4},
-                {kHourglass, 1, 9, Bits(0.05)},
-                {kHourglass, 3, 3, 6},
+                {kHourglass, 1, "IHQ", 4},
+                {kHourglass, 1, "QW", Bits(0.05)},
+                {kHourglass, 3, "IHQ", 6},
                 // Points: three for NIP 3, none with ESOP 1, the one given when the keyword ends.
                 {kShellRule, 1, 17, 1},
                 {kBeamRule, 1, 8, Bits(10.0)},
@@ -72,7 +72,7 @@ TEST(StructuralEos, OffsetsAndBadTypes) {
                "*KEYWORD\n*EOS_GRUNEISEN\n1,1.0\n0.0\n*HOURGLASS\n2,4\n*INTEGRATION_BEAM\n3,0\n"
                "*INTEGRATION_SHELL\n0,1\n*PERTURBATION_NODE\n7,10\n0.5\n*END\n",
                {{kEos, {11}}, {kHourglass, {22}}, {kBeamRule, {33}}, {kShellRule, {}}, {kPerturbation, {1}}},
-               {{kPerturbation, 1, 2, 7}},
+               {{kPerturbation, 1, "TYPE", 7}},
                {"Warning - Wrong data PERTURBATION_ Perturbation type value ( 7 ) is not correct"},
                {{kEos, 10}, {kHourglass, 20}, {kBeamRule, 30}, {kShellRule, 40}}});
 }

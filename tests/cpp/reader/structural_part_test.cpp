@@ -23,13 +23,10 @@ constexpr size_t kPid = 23, kAfterPartCard = 32;
 long long Subkind(const std::vector<long long>& rec) { return rec.empty() ? -1 : rec[0] & 0x7FF; }
 int RowOf(int opcode) { return KwdUtility::GetEntitySubkind(part_group, opcode); }
 
-class PartDeck : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() { deck = TestDeck::ReadSubsystem(Fixture("parts.k")).release(); }
-    static void TearDownTestSuite() { delete deck; }
-    static TestDeck* deck;
+class PartDeck : public SharedDeck<PartDeck> {
+public:
+    static std::unique_ptr<TestDeck> Load() { return TestDeck::ReadSubsystem(Fixture("parts.k")); }
 };
-TestDeck* PartDeck::deck = nullptr;
 
 TEST_F(PartDeck, EveryPartUnderItsPid) {
     EXPECT_EQ(deck->Ids(kPart), (std::vector<long long>{1, 2, 3, 4, 5, 6, 8, 9, 10, 11, 12}));
@@ -120,7 +117,7 @@ TEST(StructuralPart, MovesTakeTheOffsetOfThePartOrSetTheyName) {
     CheckDeck({"part move offsets",
                "*KEYWORD\n*PART_MOVE\n1,1.0,0.0,0.0,0,0\n2,0.0,1.0,0.0,0,1\n*END\n",
                {{kMove, {1}}},
-               {{kMove, 1, 2, 1001}, {kMove, 1, 9, 2002}},
+               {{kMove, 1, "PID", 1001}, {kMove, 1, 9, 2002}},
                {},
                {{kPart, 1000}, {1185, 2000}, {kMove, 7}}});
 }

@@ -17,13 +17,10 @@ namespace {
 
 constexpr int kSection = kind::Section;
 
-class SectionDeck : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() { deck = TestDeck::ReadSubsystem(Fixture("sections.k")).release(); }
-    static void TearDownTestSuite() { delete deck; }
-    static TestDeck* deck;
+class SectionDeck : public SharedDeck<SectionDeck> {
+public:
+    static std::unique_ptr<TestDeck> Load() { return TestDeck::ReadSubsystem(Fixture("sections.k")); }
 };
-TestDeck* SectionDeck::deck = nullptr;
 
 TEST_F(SectionDeck, Ids) {
     EXPECT_EQ(deck->Ids(kSection), (std::vector<long long>{1, 2, 3, 4, 10, 20, 30, 31, 40, 50}));
@@ -110,7 +107,7 @@ TEST(StructuralSection, MissingCardsAndOffsets) {
     CheckDeck({"cut short",
                "*KEYWORD\n*SECTION_SHELL\n1,2,0.8,9,1.0,0,1\n1.0\n0.0,10.0\n*SECTION_SOLID_MISC\n5,1\n*SECTION\n1\n*END\n",
                {{kSection, {101, 105}}},
-               {{kSection, 101, 2, 101}},
+               {{kSection, 101, "SECID", 101}},
                {"Warning - Missing data in Keyword - *SECTION_SHELL", "Error - Invalid Keyword - *SECTION"},
                {{kSection, 100}}});
 }

@@ -28,17 +28,10 @@ constexpr int kMat = kind::Mat, kMatThermal = kind::MatThermal, kAddErosion = ki
 // suite names the file through its tag, `struct FlagsK { static constexpr const char*
 // file = "flags.k"; };` and `using FlagDeck = SharedMatDeck<FlagsK>;`.
 template <class Tag>
-class SharedMatDeck : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() { deck = LoadMat(Tag::file).release(); }
-    static void TearDownTestSuite() {
-        delete deck;
-        deck = nullptr;
-    }
-    static TestDeck* deck;
+class SharedMatDeck : public SharedDeck<SharedMatDeck<Tag>> {
+public:
+    static std::unique_ptr<TestDeck> Load() { return LoadMat(Tag::file); }
 };
-template <class Tag>
-TestDeck* SharedMatDeck<Tag>::deck = nullptr;
 
 // Material `id` read as `opcode` with the given cards, in order (1-based).
 struct MatCase {
@@ -87,6 +80,20 @@ inline Layout Cards(int opcode, std::initializer_list<int> cards) {
 }
 
 inline int Subkind(const std::vector<long long>& rec) { return rec.empty() ? 0 : static_cast<int>(rec[0] & 0x7FF); }
+
+// Each material of `cases` read as its option with its cards in order (the record's size);
+// the deck holds these materials and no other, in this order.
+template <size_t N>
+void ExpectMaterials(TestDeck& deck, const MatCase (&cases)[N]) {
+    std::vector<long long> ids;
+    for (const MatCase& c : cases) {
+        ids.push_back(c.id);
+        const std::vector<long long> rec = deck.Record(kMat, c.id);
+        EXPECT_EQ(rec.size(), Cards(c.opcode, c.cards).end) << "material " << c.id;
+        EXPECT_EQ(Subkind(rec), MatSubkind(c.opcode)) << "material " << c.id;
+    }
+    EXPECT_EQ(deck.Ids(kMat), ids);
+}
 inline bool TitleFlag(const std::vector<long long>& rec) {
     return rec.size() > 1 && ((static_cast<unsigned long long>(rec[1]) >> 62) & 1);
 }

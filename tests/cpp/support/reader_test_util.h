@@ -12,7 +12,7 @@ namespace readertest {
 
 // The text of a fixture deck of the group-reader tests (tests/data/routes).
 inline std::string RoutesFixture(const std::string& name) {
-    return modeltest::ReadFile(std::string(CARVELO_TEST_DATA) + "/routes/" + name);
+    return modeltest::ReadFile(TestDeck::DataPath("routes/" + name));
 }
 
 // The row of `option` in a group table, or null.

@@ -1,8 +1,7 @@
-// Helpers of the structural reader tests: a deck (a fixture of
-// tests/data/structural or inline text) read into a model, optionally with
-// the include id offsets and parameters that an including file would give,
-// and a table form of what a deck must yield: entity ids per kind, selected
-// slots, and log lines in order.
+// Helpers of the structural reader tests (their decks are fixtures of
+// tests/data/structural or inline text, read by TestDeck::ReadSubsystem), and
+// a table form of what a deck must yield: entity ids per kind, selected slots,
+// and log lines in order.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -16,21 +15,31 @@
 namespace structtest {
 
 inline std::string Fixture(const std::string& name) {
-    return modeltest::ReadFile(std::string(CARVELO_TEST_DATA) + "/structural/" + name);
+    return modeltest::ReadFile(TestDeck::DataPath("structural/" + name));
 }
-
-using decktest::IntParameter;
 
 using decktest::Bit;
 using decktest::Bits;
 using decktest::Real;
 using decktest::Text;
 
+// A record slot: by number, or by the name of a field of the variant the record was read as.
+struct SlotRef {
+    SlotRef(int n) : number(n) {}
+    SlotRef(const char* name) : field(name) {}
+    size_t In(int kind, const std::vector<long long>& rec) const {
+        return field ? decktest::FieldSlots(kind, rec)[field] : static_cast<size_t>(number);
+    }
+    std::string Name() const { return field ? std::string(field) : std::to_string(number); }
+    int number = -1;
+    const char* field = nullptr;
+};
+
 // One slot of a stored entity: an integer, or a real given as its bits (Bits(x)).
 struct Slot {
     int kind;
     long long id;
-    int slot;
+    SlotRef slot;
     long long value;
 };
 
@@ -52,9 +61,9 @@ inline void CheckDeck(const DeckCase& c) {
     for (const auto& k : c.ids) EXPECT_EQ(d->Ids(k.first), k.second) << "kind " << k.first;
     for (const Slot& s : c.slots) {
         const std::vector<long long> rec = d->Record(s.kind, s.id);
-        ASSERT_GT(rec.size(), static_cast<size_t>(s.slot)) << "kind " << s.kind << " id " << s.id;
-        EXPECT_EQ(rec[static_cast<size_t>(s.slot)], s.value)
-            << "kind " << s.kind << " id " << s.id << " slot " << s.slot;
+        const size_t at = s.slot.In(s.kind, rec);
+        ASSERT_GT(rec.size(), at) << "kind " << s.kind << " id " << s.id;
+        EXPECT_EQ(rec[at], s.value) << "kind " << s.kind << " id " << s.id << " slot " << s.slot.Name();
     }
     const std::vector<std::string> log = d->LogMessages();
     size_t at = 0;

@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -205,6 +204,17 @@ public:
         }
         return out;
     }
+    // Log lines with the deck's folder written "DIR" and the stage times left out: the same
+    // for two loads of one deck from different folders.
+    std::vector<std::string> PortableMessages() const {
+        std::vector<std::string> out;
+        for (std::string m : LogMessages()) {
+            if (m.find("time ") != std::string::npos) continue;
+            for (size_t at; (at = m.find(Dir())) != std::string::npos;) m.replace(at, Dir().size(), "DIR");
+            out.push_back(m);
+        }
+        return out;
+    }
     int CountMessage(const std::string& text) const {
         return CountIf([&](const std::string& m) { return m == text; });
     }
@@ -308,3 +318,22 @@ private:
     std::string m_log;
     bool m_loaded = false;
 };
+
+// A test suite whose tests share one deck, loaded once before its first test:
+//     class BasicDeck : public SharedDeck<BasicDeck> {
+//     public:
+//         static std::unique_ptr<TestDeck> Load() { return TestDeck::FromFixture("reader/basic.k"); }
+//     };
+//     TEST_F(BasicDeck, ...) { deck->Record(...); }
+template <class Suite>
+class SharedDeck : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { deck = Suite::Load().release(); }
+    static void TearDownTestSuite() {
+        delete deck;
+        deck = nullptr;
+    }
+    static TestDeck* deck;
+};
+template <class Suite>
+TestDeck* SharedDeck<Suite>::deck = nullptr;
