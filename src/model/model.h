@@ -1,14 +1,14 @@
-// The model of one loaded keyword deck: its entity database (one id list per
-// kind, one database file per storage class), its input files (subsystems),
-// parameters, comments, labels, input order and log.
+// The model of one loaded keyword deck. It owns its parts: the entity store
+// (EntityStore: database files, id lists, records, comments, labels, input
+// order), the input files (InputFiles, one reader KwdSubsys each), the deck's
+// format flags (DeckFormat), the log (Log), the parameter tables and the
+// geometry tables; it runs the load and the write. The one-line methods that
+// forward to a part stay for the API layer and the tests.
 //
 // Sources by concern:
-//   model/model.cpp           construction, sizes, subsystems, flags
-//   store/records.cpp     storing, replacing, reading and deleting records
-//   store/ids.cpp       id conversion, counts, merging id lists, duplicates
-//   store/record_fields.cpp   record layout helpers: real size, titles, field text, slot writes
-//   store/log.cpp       the log file, messages, undefined references, own files
-//   store/comments.cpp  pre-comments, labels, exact input order
+//   model/model.cpp           construction, the input files and their readers
+//   model/load.cpp            the load sequence, the include checks
+//   store/*                   the parts above (see their headers)
 //   params/lookup.cpp      parameter lookups used when records are read back
 //   params/table.cpp    parameter registration, temporary parameters, the rebuild
 //   params/expressions.cpp      parameter expressions: grammar check, plug-in chain, evaluation

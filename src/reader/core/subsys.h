@@ -155,7 +155,7 @@ public:
     void SetOutTempFn(const char* name);
     char* GetOutFn() { return m_outputName.empty() ? nullptr : &m_outputName[0]; }
     const char* GetOutTempFn() const { return m_tempOutputName.empty() ? nullptr : m_tempOutputName.c_str(); }
-    // The subsystem owns the output file from then on.
+    // The input file's record owns the output file from then on.
     void SetOutputKwdFile(KwdInputFile* file);
     KwdInputFile* GetOutputKwdFile() { return m_outputFile.get(); }
     void ApplyFileMarkToSubsystem(const char* mark, int mode);
