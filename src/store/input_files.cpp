@@ -43,20 +43,32 @@ void InputFiles::Remove(const InputFile* file) {
     }
 }
 
+int InputFiles::Search(int id) const {
+    // Ids are unique, so a hit is right even in a list a renumbering left out of order;
+    // only a miss has to order the list and look again. Stores ask this for every record.
+    auto search = [&] {
+        auto it = std::lower_bound(m_files.begin(), m_files.end(), id,
+                                   [](const std::unique_ptr<InputFile>& f, int v) { return f->id < v; });
+        return it != m_files.end() && (*it)->id == id ? static_cast<int>(it - m_files.begin()) : -1;
+    };
+    const int hit = search();
+    if (hit >= 0) return hit;
+    Order();
+    return search();
+}
+
 int InputFiles::IndexOf(int id) const {
     Order();
-    auto it = std::lower_bound(m_files.begin(), m_files.end(), id,
-                               [](const std::unique_ptr<InputFile>& f, int v) { return f->id < v; });
-    return it != m_files.end() && (*it)->id == id ? static_cast<int>(it - m_files.begin()) : -1;
+    return Search(id);
 }
 
 InputFile* InputFiles::Find(int id) {
-    int i = IndexOf(id);
+    int i = Search(id);
     return i < 0 ? nullptr : m_files[i].get();
 }
 
 const InputFile* InputFiles::Find(int id) const {
-    int i = IndexOf(id);
+    int i = Search(id);
     return i < 0 ? nullptr : m_files[i].get();
 }
 

@@ -81,6 +81,8 @@ public:
 private:
     // Ids change while a file is read (a subsystem id on its first line): order by id again.
     void Order() const;
+    // Position of id in the list as it stands; -1 when absent.
+    int Search(int id) const;
 
     mutable std::vector<std::unique_ptr<InputFile>> m_files;  // ascending id
     InputFile* m_current = nullptr;

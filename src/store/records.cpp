@@ -59,6 +59,8 @@ EntityStore::~EntityStore() {
 
 // An entity stored outside any input file makes one (a deck of its own, included by none).
 InputFile* EntityStore::CurrentFileForStamp() {
+    InputFile* current = m_files.Current();
+    if (current && current->id == m_files.CurrentId()) return current;
     if (m_files.CurrentId() > 0) {
         if (InputFile* f = m_files.Find(m_files.CurrentId())) return f;
     }
