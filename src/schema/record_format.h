@@ -29,6 +29,15 @@ inline bool CountForm(int k) {
 }
 }  // namespace kwdrec
 
+// One entry of a record's parameter-use area: six slots.
+struct ParaUseEntry {
+    char name[24];
+    long long slot;
+    long long type;
+    long long addend;
+};
+static_assert(sizeof(ParaUseEntry) == 48, "a parameter-use entry takes six slots");
+
 struct RecordField {
     const KEYWORD_CARD* def;  // the field row
     int card;                 // 0-based card of the variant
