@@ -73,7 +73,7 @@ KwdModel::~KwdModel() {
     m_undefRefs.clear();
     for (KwdSubsys* s : m_subsystems) delete s;
     m_subsystems.clear();
-    FreeParameters();
+    m_params.Clear();
     for (auto& km : m_kindManagers) delete km.second;
     m_kindManagers.clear();
     RemoveOwnFiles();
@@ -280,4 +280,21 @@ void KwdModel::SetReadKeywordOrder(int kind, long long noCount) {
 
 bool KwdModel::IsKeywordCanLoadAsBigIDFmt(int code) {
     return std::find(std::begin(bigid_array), std::end(bigid_array), code) != std::end(bigid_array);
+}
+
+// ---- Parameters --------------------------------------------------------------------------------
+
+void KwdModel::ParameterLog(const std::string& text) { LogMsg(text, ""); }
+
+void KwdModel::ParameterError(int type) { ErrorMsg(type); }
+
+void KwdModel::DefineTempParameter(const std::string& name, const std::string& value, int type, int row) {
+    AddTempParameter(name, value, type, row);
+}
+
+int KwdModel::SetMdatabyParameterName(int subsystem, const char* name, long long* record, long long slot, int mode,
+                                      long long addend, int valueIndex, long long recordSlots) {
+    KindManager* params = GetKindManager(3);
+    if (!params || params->GetSortedCount() == 0) return 0;
+    return m_params.SetMdatabyParameterName(subsystem, name, record, slot, mode, addend, valueIndex, recordSlots);
 }

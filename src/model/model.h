@@ -9,9 +9,8 @@
 //   store/record_fields.cpp   record layout helpers: real size, titles, field text, slot writes
 //   store/log.cpp       the log file, messages, undefined references, own files
 //   store/comments.cpp  pre-comments, labels, exact input order
-//   params/lookup.cpp      parameter lookups used when records are read back
-//   params/table.cpp    parameter registration, temporary parameters, the rebuild
-//   params/expressions.cpp      parameter expressions: grammar check, plug-in chain, evaluation
+//   params/                 the parameter tables (ParameterTable, params/parameter_table.h)
+//   params/entities.cpp     the PARAMETER entities: temporary parameters, definitions, the rebuild
 //   model/query.cpp     keyword-name queries and edits for callers
 //   model/add_text.cpp   keywords added from text
 //   src/geometry/part_table.cpp   part-id table, element-type conflicts
@@ -29,16 +28,13 @@
 
 #include "store/db_file.h"
 #include "store/kind_manager.h"
-#include "params/parameter.h"
+#include "params/parameter_table.h"
 #include "geometry/tables.h"
 #include "util/template_vec.h"
 #include "schema/utility.h"
 
 class KwdSubsys;
 class KwdOutput;
-namespace interp {
-class PluginChain;
-}
 struct KwdFieldOut;
 using KwdFieldSink = void (*)(void* context, const KwdFieldOut& field);
 struct IncTransProc;
@@ -97,7 +93,7 @@ struct UndefReferrer {
     long long id;
 };
 
-class KwdModel {
+class KwdModel : private ParameterTable::Owner {
 public:
     explicit KwdModel(int modelId);
     ~KwdModel();
@@ -261,10 +257,10 @@ public:
     const std::vector<MODEL_EXACT_INPUTORDER>& GetExactInputOrder() const { return m_exactInputOrder; }
     long long GetExactInputOrderCount() const;
 
-    // ---- Parameter tables: registration and the decoder's lookups (params/table.cpp) -------
-    // Registers one definition: 0 nothing registered, 1 a record added, 2 a record updated.
-    int AddParameterToArray(long long entity, long long slot, int type, int idClass, std::string name,
-                            std::string value, int subsystem, int isExpression, int isLocal);
+    // ---- Parameters (params/: ParameterTable) ---------------------------------------------------
+    ParameterTable& Params() { return m_params; }
+    const ParameterTable& Params() const { return m_params; }
+    // The PARAMETER entities behind the tables (params/entities.cpp).
     // A name that a field uses but nothing defines: a PARAMETER_TMP entity and a global record.
     void AddTempParameter(std::string name, std::string value, int type, int row);
     // Registers the definitions of the PARAMETER entities with internal indices first+1..last.
@@ -274,62 +270,67 @@ public:
     long long AddNewParameter(const char* name, const char* value, int type, int row, int idClass, long long extra);
     void AutoReplaceParameterValue(const char* name, const char* value, int type, int row, long long extra,
                                    int subsystemId);
-    // The record a field's reference names: the local table first, then the global one.
-    const KwdPara* FindUsedPara(const char* name) const;
-    // want 1: a long long into out; 2: a double; -1: the record's own type (*outType 1 or 2);
-    // 0: the text of a character parameter into out, a std::string.
-    bool IsUsedParaDefined(const char* name, int want, void* out, int* outType) const;
-    // prefix + text + suffix of a character parameter into out; empty for a numeric one.
-    bool IsStringParaDefined(const char* name, const char* prefix, const char* suffix, std::string* out) const;
-    // 1 when the parameter names ids of a kind (*PARAMETER_TYPE), so include offsets do not apply.
-    int IsParameterType(const char* name) const;
-    bool IsPlaceholderReplaced() const { return m_placeholderReplaced; }
 
-    // ---- Parameter expressions (params/expressions.cpp) ---------------------------------------------
-    // An expression is checked against the expression grammar, turned into a script function
-    // over the parameters it names and compiled into the model's plug-in chain, whose tables see
-    // nothing of the interpreter's global table. A refused or failed expression gives the value 0
-    // and a log line; the definition stays as text in its PARAMETER entity.
-    void CompileParameterExpression(KwdPara& p, const std::string& expression, bool local);
-    void EvaluateParameterExpression(KwdPara& p, bool local);
-    // Creates the model's plug-in chain on first use.
-    void InitializeCparser();
-    // Compiles script text into a new plug-in table: 1, or 0 with *reason.
-    int PlugScript(const std::string& text, std::string* reason = nullptr);
-    interp::_Symbol* FindPluggedExpression(const std::string& name);
-    // 1 with the result in *out; 0 without a call (no function, more than 128 values); for the
-    // integer form a negative interpreter status when the result is not finite or does not fit.
-    int EvalExpressionFloat(interp::_Symbol* function, double* out, const double* values, int count);
-    int EvalExpressionInt(interp::_Symbol* function, long* out, const double* values, int count);
-    // Evaluates the expression parameter of that name by its type and stores the result as its
-    // value; values are unused (the arguments are the current values of the names it uses).
-    double EvalueFloatExpression(const char* name, const double* values, int isLocal);
-    long EvalueIntegerExpression(const char* name, const double* values, int isLocal);
-    int GetPluginCount() const;
-
-    // ---- Parameters read back into records (params/lookup.cpp) ---------------------------------
-    bool SearchParaWithName(const char* name, bool local, int* position) const;
-    // A new record of that name in the table (the name not yet there): in its sorted place, or,
-    // while a batch of definitions is registered, at the table's end. The batch's end sorts those
-    // into place at once, so that registering n names costs n log n, not n^2 moves.
-    KwdPara& InsertPara(const std::string& name, bool local);
-    void BeginParaBatch();
-    void EndParaBatch();
+    // Forwards to the table for the reader, the api and the tests.
+    int AddParameterToArray(long long entity, long long slot, int type, int idClass, std::string name,
+                            std::string value, int subsystem, int isExpression, int isLocal) {
+        return m_params.AddParameterToArray(entity, slot, type, idClass, std::move(name), std::move(value), subsystem,
+                                            isExpression, isLocal);
+    }
+    const KwdPara* FindUsedPara(const char* name) const { return m_params.FindUsedPara(name); }
+    bool IsUsedParaDefined(const char* name, int want, void* out, int* outType) const {
+        return m_params.IsUsedParaDefined(name, want, out, outType);
+    }
+    bool IsStringParaDefined(const char* name, const char* prefix, const char* suffix, std::string* out) const {
+        return m_params.IsStringParaDefined(name, prefix, suffix, out);
+    }
+    int IsParameterType(const char* name) const { return m_params.IsParameterType(name, m_curSubsysId); }
+    bool IsPlaceholderReplaced() const { return m_params.IsPlaceholderReplaced(); }
+    void CompileParameterExpression(KwdPara& p, const std::string& expression, bool local) {
+        m_params.CompileParameterExpression(p, expression, local);
+    }
+    void EvaluateParameterExpression(KwdPara& p, bool local) { m_params.EvaluateParameterExpression(p, local); }
+    void InitializeCparser() { m_params.InitializeCparser(); }
+    int PlugScript(const std::string& text, std::string* reason = nullptr) { return m_params.PlugScript(text, reason); }
+    interp::_Symbol* FindPluggedExpression(const std::string& name) { return m_params.FindPluggedExpression(name); }
+    int EvalExpressionFloat(interp::_Symbol* function, double* out, const double* values, int count) {
+        return m_params.EvalExpressionFloat(function, out, values, count);
+    }
+    int EvalExpressionInt(interp::_Symbol* function, long* out, const double* values, int count) {
+        return m_params.EvalExpressionInt(function, out, values, count);
+    }
+    double EvalueFloatExpression(const char* name, const double* values, int isLocal) {
+        return m_params.EvalueFloatExpression(name, values, isLocal);
+    }
+    long EvalueIntegerExpression(const char* name, const double* values, int isLocal) {
+        return m_params.EvalueIntegerExpression(name, values, isLocal);
+    }
+    int GetPluginCount() const { return m_params.GetPluginCount(); }
+    bool SearchParaWithName(const char* name, bool local, int* position) const {
+        return m_params.SearchParaWithName(name, local, position);
+    }
+    KwdPara& InsertPara(const std::string& name, bool local) { return m_params.InsertPara(name, local); }
+    void BeginParaBatch() { m_params.BeginParaBatch(); }
+    void EndParaBatch() { m_params.EndParaBatch(); }
+    // Nothing is applied while the model holds no PARAMETER entity (model/model.cpp).
     int SetMdatabyParameterName(int subsystem, const char* name, long long* record, long long slot, int mode,
                                 long long addend, int valueIndex, long long recordSlots = -1);
-    // The value as text ("%d", "%f" or the text, a leading '-' in name negating it), id class and
-    // defining entity. The char form writes at most kParameterValueTextMax bytes with the NUL.
-    static constexpr size_t kParameterValueTextMax = 128;
+    // subsystemIndex 1..number of subsystems searches the local table first.
+    static constexpr size_t kParameterValueTextMax = ParameterTable::kParameterValueTextMax;
     bool GetParameterIdbyParameterName(const char* name, char* valueText, int* idClass, int subsystemIndex,
-                                       int* entity);
+                                       int* entity) const {
+        return m_params.GetParameterIdbyParameterName(name, valueText, idClass, IsSubsysIndex(subsystemIndex), entity);
+    }
     bool GetParameterIdbyParameterName(const char* name, std::string* valueText, int* idClass, int subsystemIndex,
-                                       int* entity);
-    long GetParaCount() const { return static_cast<long>(m_globalParams.size()); }
-    long GetLocalParaCount() const { return static_cast<long>(m_localParams.size()); }
-    std::vector<KwdPara>& GetGlobalParams() { return m_globalParams; }
-    std::vector<KwdPara>& GetLocalParams() { return m_localParams; }
-    void SetParameterDuplicateFlag(int flag) { m_paraDuplicateFlag = flag; }
-    int GetParameterDuplicateFlag() const { return m_paraDuplicateFlag; }
+                                       int* entity) const {
+        return m_params.GetParameterIdbyParameterName(name, valueText, idClass, IsSubsysIndex(subsystemIndex), entity);
+    }
+    long GetParaCount() const { return m_params.GetParaCount(); }
+    long GetLocalParaCount() const { return m_params.GetLocalParaCount(); }
+    std::vector<KwdPara>& GetGlobalParams() { return m_params.GetGlobalParams(); }
+    std::vector<KwdPara>& GetLocalParams() { return m_params.GetLocalParams(); }
+    void SetParameterDuplicateFlag(int flag) { m_params.SetParameterDuplicateFlag(flag); }
+    int GetParameterDuplicateFlag() const { return m_params.GetParameterDuplicateFlag(); }
 
     // ---- Keyword-name queries and edits for callers (model/query.cpp) -----------------------
     // An entity named by number or by character label; a value to store.
@@ -530,9 +531,11 @@ private:
     void ApplyParameterUses(int kind, long long* size, long long* record);
     void OpenLogFile();
     void RemoveOwnFiles();
-    void FreeParameters();
-    // Record of a parameter table by name, null when absent.
-    KwdPara* ParaRecord(const std::string& name, bool local);
+    // ParameterTable::Owner (model/model.cpp).
+    void ParameterLog(const std::string& text) override;
+    void ParameterError(int type) override;
+    void DefineTempParameter(const std::string& name, const std::string& value, int type, int row) override;
+    bool IsSubsysIndex(int index) const { return index >= 1 && index <= static_cast<int>(m_subsystems.size()); }
     // Slot of the first card and the parameter definitions of one stored PARAMETER entity.
     void RegisterParameterEntity(long long index, bool expressions);
     // Record of the entity at index as stored, viewed in place; null when it cannot be had.
@@ -557,8 +560,6 @@ private:
     std::vector<KwdSubsys*> m_subsystems;       // ascending id; owned
     std::map<long long, KindManager*> m_kindManagers;
     KindManager* m_kindByIndex[KWD_KIND_TABLE] = {};  // the same managers, by kind
-    std::vector<KwdPara> m_globalParams;
-    std::vector<KwdPara> m_localParams;
     std::map<int, std::map<long long, std::vector<UndefReferrer>>> m_undefRefs;
     std::map<long long, std::vector<long long>> m_collectSets;  // temporary *_COLLECT sets
     int m_curSubsysId = 0;
@@ -596,18 +597,7 @@ private:
     double m_timeNewEntityKnow = 0;
     std::vector<long long> m_runOffsets;  // database offsets of the records of one NewEntityRun
     long long m_highOrderSolids[7] = {};  // H20, H27, H64, P40, P21, T20, T15
-    int m_paraDuplicateFlag = -1;
-    // During a batch: records [0, m_paraSorted[t]) of table t (0 global, 1 local) are sorted by
-    // name, the rest are the batch's new names, found through m_paraTail[t].
-    bool m_paraBatch = false;
-    size_t m_paraSorted[2] = {0, 0};
-    std::unordered_map<std::string, size_t> m_paraTail[2];
-    bool m_placeholderReplaced = false;
-    // The plug-in tables of the model's compiled expressions, freed with the model.
-    struct PluginChainDeleter {
-        void operator()(interp::PluginChain* chain) const;
-    };
-    std::unique_ptr<interp::PluginChain, PluginChainDeleter> m_plugins;
+    ParameterTable m_params{*this};  // global and local parameters, compiled expressions
 
     // Kept for the writer: include transforms and part moves (geometry
     // processing), pre-comments, labels, exact input order.
