@@ -18,6 +18,7 @@
 #include "interp/parse.h"
 #include "params/internal.h"
 #include "params/parameter_table.h"
+#include "store/log.h"
 #include "util/format_text.h"
 #include "schema/kwdtables.h"
 
@@ -60,21 +61,21 @@ void ParameterTable::PluginChainDeleter::operator()(interp::PluginChain* chain) 
 
 namespace {
 
-// Interpreter diagnostics of a table call go to the owner's log, one line each; trigonometry
+// Interpreter diagnostics of a table call go to the model's log, one line each; trigonometry
 // works in radians for the life of the scope.
 struct TableScope {
     interp::HostScope scope;
-    explicit TableScope(ParameterTable::Owner& owner)
-        : scope([&owner](const std::string& line) {
+    explicit TableScope(Log& log)
+        : scope([&log](const std::string& line) {
               size_t b = line.find_first_not_of(' ');
-              if (b != std::string::npos) owner.ParameterLog(line.substr(b));
+              if (b != std::string::npos) log.LogMsg(line.substr(b), "");
           }) {
         interp::ExecuteWithRadians(1);
     }
 };
 
-void LogRefused(ParameterTable::Owner& owner, const char* name, const std::string& reason) {
-    owner.ParameterLog(kwdtext::Format("Error - Expression of parameter %s refused: %s", name, reason.c_str()));
+void LogRefused(Log& log, const char* name, const std::string& reason) {
+    log.LogMsg(kwdtext::Format("Error - Expression of parameter %s refused: %s", name, reason.c_str()), "");
 }
 
 void SetZero(KwdPara& p) {
@@ -86,14 +87,14 @@ void SetZero(KwdPara& p) {
 
 void ParameterTable::InitializeCparser() {
     if (!m_plugins) {
-        TableScope scope(m_owner);
+        TableScope scope(m_log);
         m_plugins.reset(new interp::PluginChain(interp::PluginChain::Reach::Sandboxed));
     }
 }
 
 int ParameterTable::PlugScript(const std::string& text, std::string* reason) {
     InitializeCparser();
-    TableScope scope(m_owner);
+    TableScope scope(m_log);
     return m_plugins->Plug(text, reason) ? 1 : 0;
 }
 
@@ -105,7 +106,7 @@ int ParameterTable::GetPluginCount() const { return m_plugins ? m_plugins->Table
 
 int ParameterTable::EvalExpressionFloat(interp::_Symbol* function, double* out, const double* values, int count) {
     if (!function || count > interp::kMaxEvalValues) return 0;
-    TableScope scope(m_owner);
+    TableScope scope(m_log);
     double d = 0.0;
     int status = interp::EvalFunctionFloat(function, &d, values, count);
     if (out) *out = status == interp::EVAL_OK ? d : 0.0;
@@ -114,7 +115,7 @@ int ParameterTable::EvalExpressionFloat(interp::_Symbol* function, double* out, 
 
 int ParameterTable::EvalExpressionInt(interp::_Symbol* function, long* out, const double* values, int count) {
     if (!function || count > interp::kMaxEvalValues) return 0;
-    TableScope scope(m_owner);
+    TableScope scope(m_log);
     int64_t v = 0;
     // The value is kept as an int.
     int status = interp::EvalFunctionInt(function, &v, values, count, INT_MIN, INT_MAX);
@@ -164,7 +165,7 @@ void ParameterTable::CompileParameterExpression(KwdPara& record, const std::stri
     p.argCount = static_cast<int>(names.size());
 
     if (!check.ok) {
-        LogRefused(m_owner, p.name, check.reason);
+        LogRefused(m_log, p.name, check.reason);
         SetZero(p);
         return;
     }
@@ -173,12 +174,12 @@ void ParameterTable::CompileParameterExpression(KwdPara& record, const std::stri
     std::string reason;
     bool plugged;
     {
-        TableScope scope(m_owner);  // holds the interpreter while its switch is changed
+        TableScope scope(m_log);  // holds the interpreter while its switch is changed
         AllowEmptyArguments allow;
         plugged = PlugScript(interp::ExpressionFunctionText(function, text, check), &reason) == 1;
     }
     if (!plugged) {
-        LogRefused(m_owner, p.name, reason);
+        LogRefused(m_log, p.name, reason);
         SetZero(p);
         return;
     }
@@ -206,7 +207,7 @@ void ParameterTable::EvaluateParameterExpression(KwdPara& p, bool local) {
         EvalExpressionFloat(p.function, &d, values.data(), count);
         // An infinite or undefined value would reach every field that names it: refused as integers are.
         if (!std::isfinite(d)) {
-            LogRefused(m_owner, p.name, interp::EvalStatusText(interp::EVAL_NOT_FINITE));
+            LogRefused(m_log, p.name, interp::EvalStatusText(interp::EVAL_NOT_FINITE));
             d = 0.0;
         }
         kwdpara::SetReal(p, d);
@@ -214,7 +215,7 @@ void ParameterTable::EvaluateParameterExpression(KwdPara& p, bool local) {
     }
     long v = 0;
     const int status = EvalExpressionInt(p.function, &v, values.data(), count);
-    if (status < 0) LogRefused(m_owner, p.name, interp::EvalStatusText(status));
+    if (status < 0) LogRefused(m_log, p.name, interp::EvalStatusText(status));
     kwdpara::SetInt(p, v);
 }
 

@@ -10,6 +10,7 @@
 
 #include "params/internal.h"
 #include "params/parameter_table.h"
+#include "store/log.h"
 #include "util/format_text.h"
 
 using namespace kwdparams;
@@ -138,7 +139,7 @@ int ParameterTable::SetMdatabyParameterName(int subsystem, const char* name, lon
     p->subsystem = subsystem;
     if (subsystem == 0) return 0;
     if (slot < 0 || (recordSlots >= 0 && slot >= recordSlots)) {
-        m_owner.ParameterError(11);  // a use that points outside the record is not applied
+        m_log.ErrorMsg(11);  // a use that points outside the record is not applied
         return 0;
     }
     const auto& v = p->values[0].value;

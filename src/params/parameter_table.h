@@ -19,22 +19,21 @@
 namespace interp {
 class PluginChain;
 }
+class Log;
 
 class ParameterTable {
 public:
-    // What the table asks of the model that owns it: its log, and a PARAMETER_TMP entity for
-    // a name ("pi") that an expression uses and nothing defines.
+    // What the table asks of the model that owns it: a PARAMETER_TMP entity for a name ("pi")
+    // that an expression uses and nothing defines.
     class Owner {
     public:
-        virtual void ParameterLog(const std::string& text) = 0;
-        virtual void ParameterError(int type) = 0;
         virtual void DefineTempParameter(const std::string& name, const std::string& value, int type, int row) = 0;
 
     protected:
         ~Owner() = default;
     };
 
-    explicit ParameterTable(Owner& owner);
+    ParameterTable(Owner& owner, Log& log);
     ~ParameterTable();
     ParameterTable(const ParameterTable&) = delete;
     ParameterTable& operator=(const ParameterTable&) = delete;
@@ -123,6 +122,7 @@ private:
     const KwdPara* LocalThenGlobal(const std::string& name) const;
 
     Owner& m_owner;
+    Log& m_log;
     std::vector<KwdPara> m_globalParams;
     std::vector<KwdPara> m_localParams;
     int m_paraDuplicateFlag = -1;

@@ -8,11 +8,12 @@
 
 #include "params/internal.h"
 #include "params/parameter_table.h"
+#include "store/log.h"
 #include "util/format_text.h"
 
 using namespace kwdparams;
 
-ParameterTable::ParameterTable(Owner& owner) : m_owner(owner) {}
+ParameterTable::ParameterTable(Owner& owner, Log& log) : m_owner(owner), m_log(log) {}
 
 ParameterTable::~ParameterTable() { Clear(); }
 
@@ -60,7 +61,7 @@ int ParameterTable::AddParameterToArray(long long entity, long long slot, int ty
             default: replace = m_paraDuplicateFlag >= 6 && m_paraDuplicateFlag != 17 && m_paraDuplicateFlag != 19;
             }
             if (message)
-                m_owner.ParameterLog(kwdtext::Format("Duplicate parameter: \"%s\", %s.", name.c_str(), message));
+                m_log.LogMsg(kwdtext::Format("Duplicate parameter: \"%s\", %s.", name.c_str(), message), "");
             if (!replace) return 0;
         }
     }
