@@ -10,10 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "model/model.h"
 #include "params/internal.h"
+#include "params/parameter_table.h"
+#include "store/input_files.h"
 #include "util/format_text.h"
 #include "schema/kwdtables.h"
+#include "schema/utility.h"
 
 using namespace kwdparams;
 
@@ -125,11 +127,11 @@ long long TempValueSlot(int nameWidth, size_t nameLength) {
 
 }  // namespace
 
-void KwdModel::AddTempParameter(std::string name, std::string value, int type, int row) {
+void ParameterTable::AddTempParameter(std::string name, std::string value, int type, int row) {
     const int code = RowCode(row);
     if (row < 1 || type < 1 || type > 3 || name.empty() || (code != kPlain && code != kExpression)) return;
     const std::string lname = Lower(Trim(name));
-    if (lname.empty() || lname.size() > kNameMax || m_params.SearchParaWithName(lname.c_str(), false, nullptr)) return;
+    if (lname.empty() || lname.size() > kNameMax || SearchParaWithName(lname.c_str(), false, nullptr)) return;
     const SUBKEYWORD* r = ParameterRow(row);
     const KEYWORD_DATA& card = r->cards[0];
     const int nameWidth = card.nfield > 0 ? card.fields[0].width : 10;
@@ -141,22 +143,22 @@ void KwdModel::AddTempParameter(std::string name, std::string value, int type, i
     long long size = 2 + KwdUtility::GetKeywordCardSizeIP(card.fields, card.nfield) + 1;
     size = std::max(size, valueSlot + static_cast<long long>(valueText.size()) / 8 + 1);
     std::vector<long long> rec(static_cast<size_t>(size), 0);
-    const long long id = GetKindLargestID(kTempParamKind) + 1;
+    const long long id = m_store.GetKindLargestID(kTempParamKind) + 1;
     rec[0] = row;
     rec[1] = id;
     std::memcpy(&rec[2], nameText.data(), nameText.size());
     std::memcpy(&rec[static_cast<size_t>(valueSlot)], valueText.data(), valueText.size());
-    const int mode = GetIdUpdateFlag();
-    NewEntity(id, kTempParamKind, size * 8, rec.data());
-    m_params.AddParameterToArray(0, size, type, 0, lname, value, m_curSubsysId, code == kExpression, 0);
-    UpdateNewIdList(kTempParamKind);
-    SetIdUpdateFlag(mode);
+    const IdMode mode = m_store.DefaultIdMode();
+    m_store.NewEntity(id, kTempParamKind, size * 8, rec.data(), mode);
+    AddParameterToArray(0, size, type, 0, lname, value, m_store.Files().CurrentId(), code == kExpression, 0);
+    m_store.UpdateNewIdList(kTempParamKind);
+    m_store.SetDefaultIdMode(mode);
 }
 
-void KwdModel::RegisterParameterEntity(long long index, bool expressions) {
+void ParameterTable::RegisterParameterEntity(long long index, bool expressions) {
     char* raw = nullptr;
-    long long size = 0;
-    if (!EntityPtSearchIntern(index, kParamKind, &size, &raw) || !raw) return;
+    const long long size = FetchCopy(index, kParamKind, false, &raw);
+    if (!raw) return;
     RecordCopy guard(raw);
     const long long* rec = reinterpret_cast<const long long*>(raw);
     const long long slots = size / 8;
@@ -182,7 +184,7 @@ void KwdModel::RegisterParameterEntity(long long index, bool expressions) {
                 const int type = nameField.empty() ? 0 : TypeOfLetter(nameField[0]);
                 if ((type != 1 && type != 2) || card.nfield < 3) continue;
                 const std::string value = kwdtext::Format("%lld", rec[c + at[1]]);
-                m_params.AddParameterToArray(index, c + at[0], type, IdClassOfWord(text(c, 2)), nameField.substr(1),
+                AddParameterToArray(index, c + at[0], type, IdClassOfWord(text(c, 2)), nameField.substr(1),
                                              value, subsystem, 0, 0);
                 continue;
             }
@@ -191,7 +193,7 @@ void KwdModel::RegisterParameterEntity(long long index, bool expressions) {
                 const std::string nameField = Trim(text(c, pair));
                 const int type = nameField.empty() ? 0 : TypeOfLetter(nameField[0]);
                 if (!type) continue;
-                m_params.AddParameterToArray(index, c + at[pair], type, 0, nameField.substr(1), text(c, pair + 1),
+                AddParameterToArray(index, c + at[pair], type, 0, nameField.substr(1), text(c, pair + 1),
                                              subsystem, 0, code == kLocal);
             }
         }
@@ -207,7 +209,7 @@ void KwdModel::RegisterParameterEntity(long long index, bool expressions) {
         if (!open || name.size() <= 1 || collected.empty()) return;
         const int type = TypeOfLetter(name[0]);
         if (type)
-            m_params.AddParameterToArray(index, nameSlot, type, 0, name.substr(1), collected, subsystem, 1,
+            AddParameterToArray(index, nameSlot, type, 0, name.substr(1), collected, subsystem, 1,
                                          code == kExpressionLocal);
     };
     for (long long c = 2; c + cardSlots <= slots && card.nfield >= 2; c += cardSlots) {
@@ -232,33 +234,33 @@ void KwdModel::RegisterParameterEntity(long long index, bool expressions) {
     finish();
 }
 
-void KwdModel::RebuildParameterArray1(long long first, long long last) {
+void ParameterTable::RebuildParameterArray1(long long first, long long last) {
     long long largest = 0;
-    const long long count = LastCount(kParamKind, &largest);
+    const long long count = m_store.LastCount(kParamKind, &largest);
     if (count == 0) return;
     first = std::max(0LL, first);
     last = std::min(last, count);
     if (last <= first) return;
-    m_params.BeginParaBatch();
+    BeginParaBatch();
     struct BatchEnd {
         ParameterTable& t;
         ~BatchEnd() { t.EndParaBatch(); }
-    } batchEnd{m_params};
+    } batchEnd{*this};
     for (long long i = first + 1; i <= last; ++i) RegisterParameterEntity(i, false);
     for (long long i = first + 1; i <= last; ++i) RegisterParameterEntity(i, true);
-    m_params.ReevaluateAfterPlaceholders();
+    ReevaluateAfterPlaceholders();
     CheckTmpParamWhenRebuildParaArray();
 }
 
-void KwdModel::CheckTmpParamWhenRebuildParaArray() {
+void ParameterTable::CheckTmpParamWhenRebuildParaArray() {
     long long largest = 0;
-    const long long n = LastCount(kTempParamKind, &largest);
+    const long long n = m_store.LastCount(kTempParamKind, &largest);
     if (n == 0) return;
-    const int mode = GetIdUpdateFlag();
+    const IdMode mode = m_store.DefaultIdMode();
     for (long long index = n; index >= 1; --index) {
         char* raw = nullptr;
-        long long size = 0;
-        if (!EntityPtSearchInternHaveParam(index, kTempParamKind, &size, &raw) || !raw) continue;
+        const long long size = FetchCopy(index, kTempParamKind, true, &raw);
+        if (!raw) continue;
         RecordCopy guard(raw);
         const long long* rec = reinterpret_cast<const long long*>(raw);
         const long long slots = size / 8;
@@ -266,9 +268,9 @@ void KwdModel::CheckTmpParamWhenRebuildParaArray() {
         const std::string nameText = Trim(FieldText(rec, 2, static_cast<int>(slots - 2)));
         if (nameText.size() < 2) continue;
         const std::string name = Lower(nameText.substr(1));
-        if (const KwdPara* p = m_params.Record(name, false)) {
+        if (const KwdPara* p = Record(name, false)) {
             // Defined for real by now: the stand-in goes.
-            if (p->entity != 0) DeleteEntityIntern(index, kTempParamKind);
+            if (p->entity != 0) m_store.DeleteEntityIntern(index, kTempParamKind);
             continue;
         }
         const SUBKEYWORD* r = ParameterRow(kwdrec::SubkindOf(rec[0]));
@@ -278,13 +280,13 @@ void KwdModel::CheckTmpParamWhenRebuildParaArray() {
         const int type = TypeOfLetter(nameText[0]);
         if (!type) continue;
         const bool expression = type != 3 && r && r->opcode == kExpression;
-        m_params.AddParameterToArray(index, 2, type, 0, name, value, 0, expression, 0);
+        AddParameterToArray(index, 2, type, 0, name, value, 0, expression, 0);
     }
-    UpdateNewIdList(kTempParamKind);
-    SetIdUpdateFlag(mode);
+    m_store.UpdateNewIdList(kTempParamKind);
+    m_store.SetDefaultIdMode(mode);
 }
 
-long long KwdModel::AddNewParameter(const char* name, const char* value, int type, int row, int idClass,
+long long ParameterTable::AddNewParameter(const char* name, const char* value, int type, int row, int idClass,
                                     long long extra) {
     if (row < 1 || !name || !name[0]) return 0;
     const int code = RowCode(row);
@@ -309,13 +311,13 @@ long long KwdModel::AddNewParameter(const char* name, const char* value, int typ
     const std::vector<int> at = FieldStarts(card);
     const long long cardSlots = at.back();
 
-    if (KwdPara* p = m_params.Record(lname, local)) {
+    if (KwdPara* p = Record(lname, local)) {
         const long long entity = p->entity;
-        const long long index = ExternToIntern(entity, kParamKind);
+        const long long index = m_store.ExternToIntern(entity, kParamKind);
         if (entity <= 0 || index <= 0) return 0;
         char* raw = nullptr;
-        long long size = 0;
-        if (!EntityPtSearchInternHaveParam(index, kParamKind, &size, &raw) || !raw) return 0;
+        const long long size = FetchCopy(index, kParamKind, true, &raw);
+        if (!raw) return 0;
         RecordCopy guard(raw);
         long long* rec = reinterpret_cast<long long*>(raw);
         const long long slots = size / 8;
@@ -344,14 +346,14 @@ long long KwdModel::AddNewParameter(const char* name, const char* value, int typ
         } else {
             PutFieldText(rec, valueSlot, valueSlots, valueText);
             if (IsExpressionCode(ownCode)) {
-                m_params.AddParameterToArray(entity, nameSlot, type, p->idClass, lname, valueText,
+                AddParameterToArray(entity, nameSlot, type, p->idClass, lname, valueText,
                                              kwdrec::SubsystemOf(rec[0]), 1, ownCode == kExpressionLocal);
             } else {
                 kwdpara::ClearExpression(*p);
                 kwdpara::SetValue(*p, type, valueText.c_str());
             }
         }
-        EntityReplace(entity, kParamKind, size, rec);
+        m_store.EntityReplace(entity, kParamKind, size, rec);
         return entity;
     }
 
@@ -363,7 +365,7 @@ long long KwdModel::AddNewParameter(const char* name, const char* value, int typ
                                : std::vector<std::string>{valueText};
     const long long size = 2 + (cardSlots + 1) * static_cast<long long>(pieces.size());
     std::vector<long long> rec(static_cast<size_t>(size), 0);
-    const long long id = GetKindLargestID(kParamKind) + 1;
+    const long long id = m_store.GetKindLargestID(kParamKind) + 1;
     rec[0] = row;
     // Word 1 stays 0: the store reads it as the record's trailing offset.
     PutFieldText(rec.data(), 2 + at[0], at[1] - at[0], std::string(1, letter) + lname);
@@ -381,24 +383,24 @@ long long KwdModel::AddNewParameter(const char* name, const char* value, int typ
             PutFieldText(rec.data(), 2 + static_cast<long long>(i) * (cardSlots + 1) + at[1], at[2] - at[1], pieces[i]);
     }
     if (extra > 0) rec[static_cast<size_t>(size - 1)] = extra;
-    const int mode = GetIdUpdateFlag();
-    if (NewEntity(id, kParamKind, size * 8, rec.data()) <= 0) {
-        SetIdUpdateFlag(mode);
+    const IdMode mode = m_store.DefaultIdMode();
+    if (m_store.NewEntity(id, kParamKind, size * 8, rec.data(), mode) <= 0) {
+        m_store.SetDefaultIdMode(mode);
         return 0;
     }
-    m_params.AddParameterToArray(id, 2, type, code == kType ? idClass : 0, lname, valueText, m_curSubsysId,
-                                 IsExpressionCode(code), local);
-    UpdateNewIdList(kParamKind);
-    SetIdUpdateFlag(mode);
+    AddParameterToArray(id, 2, type, code == kType ? idClass : 0, lname, valueText, m_store.Files().CurrentId(),
+                        IsExpressionCode(code), local);
+    m_store.UpdateNewIdList(kParamKind);
+    m_store.SetDefaultIdMode(mode);
     return id;
 }
 
-void KwdModel::AutoReplaceParameterValue(const char* name, const char* value, int type, int row, long long extra,
+void ParameterTable::AutoReplaceParameterValue(const char* name, const char* value, int type, int row, long long extra,
                                          int subsystemId) {
     if (!name || !name[0]) return;
     const std::string lname = Lower(Trim(name));
-    const bool local = subsystemId > 0 && SubsystemExist(subsystemId, nullptr);
-    KwdPara* p = m_params.Record(lname, local);
+    const bool local = subsystemId > 0 && m_store.Files().Find(subsystemId) != nullptr;
+    KwdPara* p = Record(lname, local);
     if (!p) {
         AddNewParameter(name, value, type, row, 0, extra);
         return;
@@ -410,11 +412,11 @@ void KwdModel::AutoReplaceParameterValue(const char* name, const char* value, in
     else if (type == 3) kwdpara::SetValue(*p, 3, valueText.c_str());
 
     // The defining entity shows the new value.
-    const long long index = p->entity > 0 ? ExternToIntern(p->entity, kParamKind) : 0;
+    const long long index = p->entity > 0 ? m_store.ExternToIntern(p->entity, kParamKind) : 0;
     if (index <= 0) return;
     char* raw = nullptr;
-    long long size = 0;
-    if (!EntityPtSearchInternHaveParam(index, kParamKind, &size, &raw) || !raw) return;
+    const long long size = FetchCopy(index, kParamKind, true, &raw);
+    if (!raw) return;
     RecordCopy guard(raw);
     long long* rec = reinterpret_cast<long long*>(raw);
     const SUBKEYWORD* own = ParameterRow(kwdrec::SubkindOf(rec[0]));
@@ -425,5 +427,16 @@ void KwdModel::AutoReplaceParameterValue(const char* name, const char* value, in
     if (p->slot < 2 || valueSlot + valueSlots > size / 8) return;
     if (own->opcode == kType) rec[valueSlot] = std::strtol(valueText.c_str(), nullptr, 10);
     else PutFieldText(rec, valueSlot, valueSlots, valueText);
-    EntityReplace(p->entity, kParamKind, size, rec);
+    m_store.EntityReplace(p->entity, kParamKind, size, rec);
+}
+
+long long ParameterTable::FetchCopy(long long index, int kind, bool asStored, char** copy) {
+    *copy = nullptr;
+    RecordRead read = RecordRead::Into(copy, asStored);
+    if (!m_store.Fetch(index, kind, read)) {
+        std::free(*copy);
+        *copy = nullptr;
+        return 0;
+    }
+    return *copy ? read.size : 0;
 }

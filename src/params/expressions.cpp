@@ -144,7 +144,7 @@ void ParameterTable::CompileParameterExpression(KwdPara& record, const std::stri
         if (SearchParaWithName(n.c_str(), true, nullptr)) where = 0;
         else if (SearchParaWithName(n.c_str(), false, nullptr)) where = 1;
         else if (n == "pi") {
-            m_owner.DefineTempParameter(n, kwdtext::Format("%f", M_PI), 2, PlainParameterRow());
+            AddTempParameter(n, kwdtext::Format("%f", M_PI), 2, PlainParameterRow());
             where = 1;
         } else {
             KwdPara& placeholder = InsertPara(n, local);

@@ -128,7 +128,8 @@ bool ParameterTable::GetParameterIdbyParameterName(const char* name, char* value
 int ParameterTable::SetMdatabyParameterName(int subsystem, const char* name, long long* record, long long slot,
                                             int mode,
                                             long long addend, int valueIndex, long long recordSlots) {
-    if (!name || !record) return 0;
+    KindManager* params = m_store.GetKindManager(kParamKind);
+    if (!params || params->GetSortedCount() == 0 || !name || !record) return 0;
     std::string n = Lower(name);
     // The same order as decoding: a local definition hides a global one.
     KwdPara* p = nullptr;
@@ -160,6 +161,16 @@ int ParameterTable::SetMdatabyParameterName(int subsystem, const char* name, lon
         }
     }
     return 1;
+}
+
+void ParameterTable::Apply(int subsystem, const char* name, long long* record, long long slot, int mode,
+                           long long addend, long long recordSlots) {
+    SetMdatabyParameterName(subsystem, name, record, slot, mode, addend, 0, recordSlots);
+}
+
+bool ParameterTable::ValueText(const char* name, std::string* value) {
+    int idClass = 0, entity = 0;
+    return GetParameterIdbyParameterName(name, value, &idClass, false, &entity);
 }
 
 void ParameterTable::Clear() {

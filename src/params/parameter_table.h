@@ -1,11 +1,13 @@
 // The parameter tables of one model: the global and the local table (records sorted by name),
 // registration of definitions, batches, the decoder's lookups, the values re-applied to records
-// read back, and parameter expressions compiled into the model's own chain of plug-in tables.
+// read back (the store's RecordParameterHook), parameter expressions compiled into the table's
+// own chain of plug-in tables, and the PARAMETER entities behind the tables.
 //
 // Sources by concern:
 //   params/table.cpp        registration and the decoder's lookups
 //   params/lookup.cpp       searching, inserting, batches, values read back into records
 //   params/expressions.cpp  grammar check, plug-in chain, evaluation
+//   params/entities.cpp     PARAMETER and PARAMETER_TMP entities: defining, changing, the rebuild
 #pragma once
 
 #include <cstddef>
@@ -15,26 +17,18 @@
 #include <vector>
 
 #include "params/parameter.h"
+#include "store/entity_store.h"
 
 namespace interp {
 class PluginChain;
 }
 class Log;
 
-class ParameterTable {
+class ParameterTable : public RecordParameterHook {
 public:
-    // What the table asks of the model that owns it: a PARAMETER_TMP entity for a name ("pi")
-    // that an expression uses and nothing defines.
-    class Owner {
-    public:
-        virtual void DefineTempParameter(const std::string& name, const std::string& value, int type, int row) = 0;
-
-    protected:
-        ~Owner() = default;
-    };
-
-    ParameterTable(Owner& owner, Log& log);
-    ~ParameterTable();
+    // Registers itself as the store's parameter hook for its lifetime.
+    ParameterTable(EntityStore& store, Log& log);
+    ~ParameterTable() override;
     ParameterTable(const ParameterTable&) = delete;
     ParameterTable& operator=(const ParameterTable&) = delete;
 
@@ -51,6 +45,20 @@ public:
     // Frees every record of both tables.
     void Clear();
 
+    // ---- PARAMETER entities (params/entities.cpp) ------------------------------------------------
+    // A name that a field uses but nothing defines: a PARAMETER_TMP entity and a global record.
+    void AddTempParameter(std::string name, std::string value, int type, int row);
+    // Registers the definitions of the PARAMETER entities with internal indices first+1..last.
+    void RebuildParameterArray1(long long first, long long last);
+    // Drops the PARAMETER_TMP entities whose names are defined by now; registers the others.
+    void CheckTmpParamWhenRebuildParaArray();
+    // Defines or redefines a parameter as a PARAMETER entity; its id, or 0.
+    long long AddNewParameter(const char* name, const char* value, int type, int row, int idClass, long long extra);
+    // A new value for a parameter (local when subsystemId names an input file), shown by its
+    // defining entity; a name not yet defined becomes a new PARAMETER entity.
+    void AutoReplaceParameterValue(const char* name, const char* value, int type, int row, long long extra,
+                                   int subsystemId);
+
     // ---- The decoder's lookups (params/table.cpp) ----------------------------------------------
     // The record a field's reference names: the local table first, then the global one.
     const KwdPara* FindUsedPara(const char* name) const;
@@ -60,8 +68,8 @@ public:
     // prefix + text + suffix of a character parameter into out; empty for a numeric one.
     bool IsStringParaDefined(const char* name, const char* prefix, const char* suffix, std::string* out) const;
     // 1 when the parameter names ids of a kind (*PARAMETER_TYPE), so include offsets do not apply;
-    // a local record counts only in its own subsystem.
-    int IsParameterType(const char* name, int currentSubsystem) const;
+    // a local record counts only in the input file being read.
+    int IsParameterType(const char* name) const;
 
     // ---- Searching and values read back (params/lookup.cpp) ------------------------------------
     bool SearchParaWithName(const char* name, bool local, int* position) const;
@@ -73,9 +81,13 @@ public:
     void EndParaBatch();
     // Writes the current value of the parameter `name` (a local definition hiding a global one)
     // at record[slot] by mode (1 integer, 2 real, negative negated), addend added; the record
-    // takes subsystem. 0 when nothing was written.
+    // takes subsystem. 0 when nothing was written, as while the store holds no PARAMETER entity.
     int SetMdatabyParameterName(int subsystem, const char* name, long long* record, long long slot, int mode,
                                 long long addend, int valueIndex, long long recordSlots = -1);
+    // RecordParameterHook: the store's reads of records with parameter uses, and field text.
+    void Apply(int subsystem, const char* name, long long* record, long long slot, int mode, long long addend,
+               long long recordSlots) override;
+    bool ValueText(const char* name, std::string* value) override;
     // The value as text ("%d", "%f" or the text, a leading '-' in name negating it), id class and
     // defining entity; the local table is searched only with searchLocal. The char form writes at
     // most kParameterValueTextMax bytes with the NUL.
@@ -120,8 +132,13 @@ private:
     const std::vector<KwdPara>& Table(bool local) const { return local ? m_localParams : m_globalParams; }
     // The record of the first table (local, then global) that holds the lower-case name.
     const KwdPara* LocalThenGlobal(const std::string& name) const;
+    // Slot of the first card and the parameter definitions of one stored PARAMETER entity.
+    void RegisterParameterEntity(long long index, bool expressions);
+    // The record at index (as stored, or with the current parameter values) into *copy,
+    // malloc'ed; its size in bytes, 0 when it cannot be read.
+    long long FetchCopy(long long index, int kind, bool asStored, char** copy);
 
-    Owner& m_owner;
+    EntityStore& m_store;
     Log& m_log;
     std::vector<KwdPara> m_globalParams;
     std::vector<KwdPara> m_localParams;

@@ -8,14 +8,20 @@
 
 #include "params/internal.h"
 #include "params/parameter_table.h"
+#include "store/input_files.h"
 #include "store/log.h"
 #include "util/format_text.h"
 
 using namespace kwdparams;
 
-ParameterTable::ParameterTable(Owner& owner, Log& log) : m_owner(owner), m_log(log) {}
+ParameterTable::ParameterTable(EntityStore& store, Log& log) : m_store(store), m_log(log) {
+    m_store.SetParameterHook(this);
+}
 
-ParameterTable::~ParameterTable() { Clear(); }
+ParameterTable::~ParameterTable() {
+    m_store.SetParameterHook(nullptr);
+    Clear();
+}
 
 KwdPara* ParameterTable::Record(const std::string& name, bool local) {
     int pos = -1;
@@ -132,13 +138,13 @@ bool ParameterTable::IsStringParaDefined(const char* name, const char* prefix, c
     return true;
 }
 
-int ParameterTable::IsParameterType(const char* name, int currentSubsystem) const {
+int ParameterTable::IsParameterType(const char* name) const {
     if (!name) return 0;
     const std::string n = Lower(name);
     int pos = -1;
     if (SearchParaWithName(n.c_str(), true, &pos)) {
         const KwdPara& p = m_localParams[static_cast<size_t>(pos)];
-        return p.subsystem == currentSubsystem && p.idClass > 0 ? 1 : 0;
+        return p.subsystem == m_store.Files().CurrentId() && p.idClass > 0 ? 1 : 0;
     }
     if (SearchParaWithName(n.c_str(), false, &pos)) return m_globalParams[static_cast<size_t>(pos)].idClass > 0 ? 1 : 0;
     return 0;
