@@ -15,7 +15,6 @@
 
 KwdModel::KwdModel(int modelId) : m_modelId(modelId) {
     m_subsystems.reserve(100);
-    m_store.SetParameterHook(&m_paramHook);
     std::vector<char> cwd(4096);
     while (!getcwd(cwd.data(), cwd.size())) {
         if (errno != ERANGE) {
@@ -31,21 +30,10 @@ KwdModel::~KwdModel() {
     m_log.CloseLogFile();
     for (KwdSubsys* s : m_subsystems) delete s;
     m_subsystems.clear();
-    FreeParameters();
-    m_store.SetParameterHook(nullptr);
+    m_params.Clear();
 }
 
-// ---- Parameter hook and record reads -------------------------------------------------------------
-
-void KwdModel::ParameterHook::Apply(int subsystem, const char* name, long long* record, long long slot, int mode,
-                                    long long addend, long long recordSlots) {
-    m_model.SetMdatabyParameterName(subsystem, name, record, slot, mode, addend, 0, recordSlots);
-}
-
-bool KwdModel::ParameterHook::ValueText(const char* name, std::string* value) {
-    int idClass = 0, entity = 0;
-    return m_model.GetParameterIdbyParameterName(name, value, &idClass, 0, &entity);
-}
+// ---- Record reads -------------------------------------------------------------------------------
 
 int KwdModel::FetchForward(long long key, bool byId, int kind, long long* size, RecordRead read) {
     const bool somewhere = read.tool || read.buffer || read.copy;

@@ -9,9 +9,7 @@
 //   model/model.cpp           construction, the input files and their readers
 //   model/load.cpp            the load sequence, the include checks
 //   store/*                   the parts above (see their headers)
-//   params/lookup.cpp      parameter lookups used when records are read back
-//   params/table.cpp    parameter registration, temporary parameters, the rebuild
-//   params/expressions.cpp      parameter expressions: grammar check, plug-in chain, evaluation
+//   params/*                  the parameter tables (ParameterTable, params/parameter_table.h)
 //   model/query.cpp     keyword-name queries and edits for callers
 //   model/add_text.cpp   keywords added from text
 //   src/geometry/part_table.cpp   part-id table, element-type conflicts
@@ -33,7 +31,7 @@
 #include "store/input_files.h"
 #include "store/log.h"
 #include "store/kind_manager.h"
-#include "params/parameter.h"
+#include "params/parameter_table.h"
 #include "geometry/tables.h"
 #include "util/template_vec.h"
 #include "schema/record_format.h"
@@ -41,9 +39,6 @@
 
 class KwdSubsys;
 class KwdOutput;
-namespace interp {
-class PluginChain;
-}
 struct KwdFieldOut;
 using KwdFieldSink = void (*)(void* context, const KwdFieldOut& field);
 struct IncTransProc;
@@ -262,75 +257,83 @@ public:
     const std::vector<MODEL_EXACT_INPUTORDER>& GetExactInputOrder() const { return m_store.GetExactInputOrder(); }
     long long GetExactInputOrderCount() const { return m_store.GetExactInputOrderCount(); }
 
-    // ---- Parameter tables: registration and the decoder's lookups (params/table.cpp) -------
-    // Registers one definition: 0 nothing registered, 1 a record added, 2 a record updated.
-    int AddParameterToArray(long long entity, long long slot, int type, int idClass, std::string name,
-                            std::string value, int subsystem, int isExpression, int isLocal);
-    // A name that a field uses but nothing defines: a PARAMETER_TMP entity and a global record.
-    void AddTempParameter(std::string name, std::string value, int type, int row);
-    // Registers the definitions of the PARAMETER entities with internal indices first+1..last.
-    void RebuildParameterArray1(long long first, long long last);
-    void CheckTmpParamWhenRebuildParaArray();
-    // Defines or redefines a parameter as a PARAMETER entity; its id, or 0.
-    long long AddNewParameter(const char* name, const char* value, int type, int row, int idClass, long long extra);
+    // ---- Parameters (params/: ParameterTable) ---------------------------------------------------
+    ParameterTable& Params() { return m_params; }
+    const ParameterTable& Params() const { return m_params; }
+    // Forwards to the table for the reader, the api and the tests.
+    void AddTempParameter(std::string name, std::string value, int type, int row) {
+        m_params.AddTempParameter(std::move(name), std::move(value), type, row);
+    }
+    void RebuildParameterArray1(long long first, long long last) { m_params.RebuildParameterArray1(first, last); }
+    void CheckTmpParamWhenRebuildParaArray() { m_params.CheckTmpParamWhenRebuildParaArray(); }
+    long long AddNewParameter(const char* name, const char* value, int type, int row, int idClass,
+                              long long extra) {
+        return m_params.AddNewParameter(name, value, type, row, idClass, extra);
+    }
     void AutoReplaceParameterValue(const char* name, const char* value, int type, int row, long long extra,
-                                   int subsystemId);
-    // The record a field's reference names: the local table first, then the global one.
-    const KwdPara* FindUsedPara(const char* name) const;
-    // want 1: a long long into out; 2: a double; -1: the record's own type (*outType 1 or 2);
-    // 0: the text of a character parameter into out, a std::string.
-    bool IsUsedParaDefined(const char* name, int want, void* out, int* outType) const;
-    // prefix + text + suffix of a character parameter into out; empty for a numeric one.
-    bool IsStringParaDefined(const char* name, const char* prefix, const char* suffix, std::string* out) const;
-    // 1 when the parameter names ids of a kind (*PARAMETER_TYPE), so include offsets do not apply.
-    int IsParameterType(const char* name) const;
-    bool IsPlaceholderReplaced() const { return m_placeholderReplaced; }
-
-    // ---- Parameter expressions (params/expressions.cpp) ---------------------------------------------
-    // An expression is checked against the expression grammar, turned into a script function
-    // over the parameters it names and compiled into the model's plug-in chain, whose tables see
-    // nothing of the interpreter's global table. A refused or failed expression gives the value 0
-    // and a log line; the definition stays as text in its PARAMETER entity.
-    void CompileParameterExpression(KwdPara& p, const std::string& expression, bool local);
-    void EvaluateParameterExpression(KwdPara& p, bool local);
-    // Creates the model's plug-in chain on first use.
-    void InitializeCparser();
-    // Compiles script text into a new plug-in table: 1, or 0 with *reason.
-    int PlugScript(const std::string& text, std::string* reason = nullptr);
-    interp::_Symbol* FindPluggedExpression(const std::string& name);
-    // 1 with the result in *out; 0 without a call (no function, more than 128 values); for the
-    // integer form a negative interpreter status when the result is not finite or does not fit.
-    int EvalExpressionFloat(interp::_Symbol* function, double* out, const double* values, int count);
-    int EvalExpressionInt(interp::_Symbol* function, long* out, const double* values, int count);
-    // Evaluates the expression parameter of that name by its type and stores the result as its
-    // value; values are unused (the arguments are the current values of the names it uses).
-    double EvalueFloatExpression(const char* name, const double* values, int isLocal);
-    long EvalueIntegerExpression(const char* name, const double* values, int isLocal);
-    int GetPluginCount() const;
-
-    // ---- Parameters read back into records (params/lookup.cpp) ---------------------------------
-    bool SearchParaWithName(const char* name, bool local, int* position) const;
-    // A new record of that name in the table (the name not yet there): in its sorted place, or,
-    // while a batch of definitions is registered, at the table's end. The batch's end sorts those
-    // into place at once, so that registering n names costs n log n, not n^2 moves.
-    KwdPara& InsertPara(const std::string& name, bool local);
-    void BeginParaBatch();
-    void EndParaBatch();
+                                   int subsystemId) {
+        m_params.AutoReplaceParameterValue(name, value, type, row, extra, subsystemId);
+    }
+    int AddParameterToArray(long long entity, long long slot, int type, int idClass, std::string name,
+                            std::string value, int subsystem, int isExpression, int isLocal) {
+        return m_params.AddParameterToArray(entity, slot, type, idClass, std::move(name), std::move(value), subsystem,
+                                            isExpression, isLocal);
+    }
+    const KwdPara* FindUsedPara(const char* name) const { return m_params.FindUsedPara(name); }
+    bool IsUsedParaDefined(const char* name, int want, void* out, int* outType) const {
+        return m_params.IsUsedParaDefined(name, want, out, outType);
+    }
+    bool IsStringParaDefined(const char* name, const char* prefix, const char* suffix, std::string* out) const {
+        return m_params.IsStringParaDefined(name, prefix, suffix, out);
+    }
+    int IsParameterType(const char* name) const { return m_params.IsParameterType(name); }
+    bool IsPlaceholderReplaced() const { return m_params.IsPlaceholderReplaced(); }
+    void CompileParameterExpression(KwdPara& p, const std::string& expression, bool local) {
+        m_params.CompileParameterExpression(p, expression, local);
+    }
+    void EvaluateParameterExpression(KwdPara& p, bool local) { m_params.EvaluateParameterExpression(p, local); }
+    void InitializeCparser() { m_params.InitializeCparser(); }
+    int PlugScript(const std::string& text, std::string* reason = nullptr) { return m_params.PlugScript(text, reason); }
+    interp::_Symbol* FindPluggedExpression(const std::string& name) { return m_params.FindPluggedExpression(name); }
+    int EvalExpressionFloat(interp::_Symbol* function, double* out, const double* values, int count) {
+        return m_params.EvalExpressionFloat(function, out, values, count);
+    }
+    int EvalExpressionInt(interp::_Symbol* function, long* out, const double* values, int count) {
+        return m_params.EvalExpressionInt(function, out, values, count);
+    }
+    double EvalueFloatExpression(const char* name, const double* values, int isLocal) {
+        return m_params.EvalueFloatExpression(name, values, isLocal);
+    }
+    long EvalueIntegerExpression(const char* name, const double* values, int isLocal) {
+        return m_params.EvalueIntegerExpression(name, values, isLocal);
+    }
+    int GetPluginCount() const { return m_params.GetPluginCount(); }
+    bool SearchParaWithName(const char* name, bool local, int* position) const {
+        return m_params.SearchParaWithName(name, local, position);
+    }
+    KwdPara& InsertPara(const std::string& name, bool local) { return m_params.InsertPara(name, local); }
+    void BeginParaBatch() { m_params.BeginParaBatch(); }
+    void EndParaBatch() { m_params.EndParaBatch(); }
     int SetMdatabyParameterName(int subsystem, const char* name, long long* record, long long slot, int mode,
-                                long long addend, int valueIndex, long long recordSlots = -1);
-    // The value as text ("%d", "%f" or the text, a leading '-' in name negating it), id class and
-    // defining entity. The char form writes at most kParameterValueTextMax bytes with the NUL.
-    static constexpr size_t kParameterValueTextMax = 128;
+                                long long addend, int valueIndex, long long recordSlots = -1) {
+        return m_params.SetMdatabyParameterName(subsystem, name, record, slot, mode, addend, valueIndex, recordSlots);
+    }
+    // subsystemIndex 1..number of subsystems searches the local table first.
+    static constexpr size_t kParameterValueTextMax = ParameterTable::kParameterValueTextMax;
     bool GetParameterIdbyParameterName(const char* name, char* valueText, int* idClass, int subsystemIndex,
-                                       int* entity);
+                                       int* entity) const {
+        return m_params.GetParameterIdbyParameterName(name, valueText, idClass, IsSubsysIndex(subsystemIndex), entity);
+    }
     bool GetParameterIdbyParameterName(const char* name, std::string* valueText, int* idClass, int subsystemIndex,
-                                       int* entity);
-    long GetParaCount() const { return static_cast<long>(m_globalParams.size()); }
-    long GetLocalParaCount() const { return static_cast<long>(m_localParams.size()); }
-    std::vector<KwdPara>& GetGlobalParams() { return m_globalParams; }
-    std::vector<KwdPara>& GetLocalParams() { return m_localParams; }
-    void SetParameterDuplicateFlag(int flag) { m_paraDuplicateFlag = flag; }
-    int GetParameterDuplicateFlag() const { return m_paraDuplicateFlag; }
+                                       int* entity) const {
+        return m_params.GetParameterIdbyParameterName(name, valueText, idClass, IsSubsysIndex(subsystemIndex), entity);
+    }
+    long GetParaCount() const { return m_params.GetParaCount(); }
+    long GetLocalParaCount() const { return m_params.GetLocalParaCount(); }
+    std::vector<KwdPara>& GetGlobalParams() { return m_params.GetGlobalParams(); }
+    std::vector<KwdPara>& GetLocalParams() { return m_params.GetLocalParams(); }
+    void SetParameterDuplicateFlag(int flag) { m_params.SetParameterDuplicateFlag(flag); }
+    int GetParameterDuplicateFlag() const { return m_params.GetParameterDuplicateFlag(); }
 
     // ---- Keyword-name queries and edits for callers (model/query.cpp) -----------------------
     // An entity named by number or by character label; a value to store.
@@ -498,17 +501,6 @@ public:
     KwdUtility& GetUtility() { return m_utility; }
 
 private:
-    // The parameter tables as the store sees them.
-    class ParameterHook : public RecordParameterHook {
-    public:
-        explicit ParameterHook(KwdModel& model) : m_model(model) {}
-        void Apply(int subsystem, const char* name, long long* record, long long slot, int mode, long long addend,
-                   long long recordSlots) override;
-        bool ValueText(const char* name, std::string* value) override;
-
-    private:
-        KwdModel& m_model;
-    };
     // One record read; *size as the read left it (untouched when there was nowhere to read to).
     int FetchForward(long long key, bool byId, int kind, long long* size, RecordRead read);
     // A reader object for each input file the store made on its own.
@@ -518,11 +510,7 @@ private:
     long long CreateAutoPart(long long id);
     int EnterElementInPart(long long partId, int type, long long element, bool resolveConflict);
     void SyncPartRows();  // part rows for parts the rows do not hold yet
-    void FreeParameters();
-    // Record of a parameter table by name, null when absent.
-    KwdPara* ParaRecord(const std::string& name, bool local);
-    // Slot of the first card and the parameter definitions of one stored PARAMETER entity.
-    void RegisterParameterEntity(long long index, bool expressions);
+    bool IsSubsysIndex(int index) const { return index >= 1 && index <= m_files.Count(); }
     // Record of the entity at index as stored, viewed in place; null when it cannot be had.
     char* RecordView(long long index, int kind, long long* payload);
     // Ends the parameter uses of the slots first..last of a stored record: the value written
@@ -541,25 +529,11 @@ private:
     Log m_log{m_format};
     InputFiles m_files;
     EntityStore m_store{m_modelId, m_format, m_log, m_files};
-    ParameterHook m_paramHook{*this};
     // The reader of each input file, in the order of m_files; owned.
     mutable std::vector<KwdSubsys*> m_subsystems;
-    std::vector<KwdPara> m_globalParams;
-    std::vector<KwdPara> m_localParams;
     std::map<long long, std::vector<long long>> m_collectSets;  // temporary *_COLLECT sets
     long long m_highOrderSolids[7] = {};  // H20, H27, H64, P40, P21, T20, T15
-    int m_paraDuplicateFlag = -1;
-    // During a batch: records [0, m_paraSorted[t]) of table t (0 global, 1 local) are sorted by
-    // name, the rest are the batch's new names, found through m_paraTail[t].
-    bool m_paraBatch = false;
-    size_t m_paraSorted[2] = {0, 0};
-    std::unordered_map<std::string, size_t> m_paraTail[2];
-    bool m_placeholderReplaced = false;
-    // The plug-in tables of the model's compiled expressions, freed with the model.
-    struct PluginChainDeleter {
-        void operator()(interp::PluginChain* chain) const;
-    };
-    std::unique_ptr<interp::PluginChain, PluginChainDeleter> m_plugins;
+    ParameterTable m_params{m_store, m_log};  // global and local parameters, compiled expressions
 
     // Kept for the writer: include transforms and part moves (geometry processing).
     std::vector<IncTransProc*> m_includeTransforms;

@@ -1,8 +1,8 @@
-// KwdModel: parameter expressions. A deck's expression is checked against the expression grammar
+// ParameterTable: parameter expressions. A deck's expression is checked against the expression grammar
 // before the interpreter sees it, becomes a script function "MyExpressFunc%d" with one Float
-// argument per parameter it names, and is compiled into the model's own chain of plug-in tables
+// argument per parameter it names, and is compiled into the table's own chain of plug-in tables
 // ("plugin_%d"), whose root holds only the type names, the constants and one declaration: no
-// built-in and no library function is reachable from deck text. While the model compiles or
+// built-in and no library function is reachable from deck text. While the table compiles or
 // evaluates, the interpreter's diagnostics go to the model's log.
 #include <algorithm>
 #include <cctype>
@@ -16,13 +16,15 @@
 #include "interp/exprcheck.h"
 #include "interp/host.h"
 #include "interp/parse.h"
-#include "model/model.h"
+#include "params/internal.h"
+#include "params/parameter_table.h"
+#include "store/log.h"
 #include "util/format_text.h"
 #include "schema/kwdtables.h"
 
-namespace {
+using namespace kwdparams;
 
-constexpr size_t kNameMax = sizeof(KwdPara::name) - 1;
+namespace {
 
 // Limits of one deck expression: the text, the parameter names it may use (the arguments of one
 // call) and their length (a parameter record's name).
@@ -39,7 +41,7 @@ interp::ExprCheckLimits DeckLimits() {
 int PlainParameterRow() {
     static const int row = [] {
         for (int i = 0; parameter_group[i].ncard > 0; ++i)
-            if (parameter_group[i].opcode == 3001) return i + 1;
+            if (parameter_group[i].opcode == kPlain) return i + 1;
         return 0;
     }();
     return row;
@@ -55,25 +57,25 @@ struct AllowEmptyArguments {
 
 }  // namespace
 
-void KwdModel::PluginChainDeleter::operator()(interp::PluginChain* chain) const { delete chain; }
+void ParameterTable::PluginChainDeleter::operator()(interp::PluginChain* chain) const { delete chain; }
 
 namespace {
 
-// Interpreter diagnostics of a model call go to the model's log, one line each; trigonometry
+// Interpreter diagnostics of a table call go to the model's log, one line each; trigonometry
 // works in radians for the life of the scope.
-struct ModelScope {
+struct TableScope {
     interp::HostScope scope;
-    explicit ModelScope(KwdModel* model)
-        : scope([model](const std::string& line) {
+    explicit TableScope(Log& log)
+        : scope([&log](const std::string& line) {
               size_t b = line.find_first_not_of(' ');
-              if (b != std::string::npos) model->LogMsg(line.substr(b), "");
+              if (b != std::string::npos) log.LogMsg(line.substr(b), "");
           }) {
         interp::ExecuteWithRadians(1);
     }
 };
 
-void LogRefused(KwdModel* model, const char* name, const std::string& reason) {
-    model->LogMsg(kwdtext::Format("Error - Expression of parameter %s refused: %s", name, reason.c_str()), "");
+void LogRefused(Log& log, const char* name, const std::string& reason) {
+    log.LogMsg(kwdtext::Format("Error - Expression of parameter %s refused: %s", name, reason.c_str()), "");
 }
 
 void SetZero(KwdPara& p) {
@@ -83,37 +85,37 @@ void SetZero(KwdPara& p) {
 
 }  // namespace
 
-void KwdModel::InitializeCparser() {
+void ParameterTable::InitializeCparser() {
     if (!m_plugins) {
-        ModelScope scope(this);
+        TableScope scope(m_log);
         m_plugins.reset(new interp::PluginChain(interp::PluginChain::Reach::Sandboxed));
     }
 }
 
-int KwdModel::PlugScript(const std::string& text, std::string* reason) {
+int ParameterTable::PlugScript(const std::string& text, std::string* reason) {
     InitializeCparser();
-    ModelScope scope(this);
+    TableScope scope(m_log);
     return m_plugins->Plug(text, reason) ? 1 : 0;
 }
 
-interp::_Symbol* KwdModel::FindPluggedExpression(const std::string& name) {
+interp::_Symbol* ParameterTable::FindPluggedExpression(const std::string& name) {
     return m_plugins ? m_plugins->Find(name) : nullptr;
 }
 
-int KwdModel::GetPluginCount() const { return m_plugins ? m_plugins->TableCount() : 0; }
+int ParameterTable::GetPluginCount() const { return m_plugins ? m_plugins->TableCount() : 0; }
 
-int KwdModel::EvalExpressionFloat(interp::_Symbol* function, double* out, const double* values, int count) {
+int ParameterTable::EvalExpressionFloat(interp::_Symbol* function, double* out, const double* values, int count) {
     if (!function || count > interp::kMaxEvalValues) return 0;
-    ModelScope scope(this);
+    TableScope scope(m_log);
     double d = 0.0;
     int status = interp::EvalFunctionFloat(function, &d, values, count);
     if (out) *out = status == interp::EVAL_OK ? d : 0.0;
     return status == interp::EVAL_NOT_CALLED ? 0 : 1;
 }
 
-int KwdModel::EvalExpressionInt(interp::_Symbol* function, long* out, const double* values, int count) {
+int ParameterTable::EvalExpressionInt(interp::_Symbol* function, long* out, const double* values, int count) {
     if (!function || count > interp::kMaxEvalValues) return 0;
-    ModelScope scope(this);
+    TableScope scope(m_log);
     int64_t v = 0;
     // The value is kept as an int.
     int status = interp::EvalFunctionInt(function, &v, values, count, INT_MIN, INT_MAX);
@@ -122,7 +124,7 @@ int KwdModel::EvalExpressionInt(interp::_Symbol* function, long* out, const doub
     return status == interp::EVAL_NOT_CALLED ? 0 : 1;
 }
 
-void KwdModel::CompileParameterExpression(KwdPara& record, const std::string& expression, bool local) {
+void ParameterTable::CompileParameterExpression(KwdPara& record, const std::string& expression, bool local) {
     const std::string name = record.name;
     const int type = record.type;
     kwdpara::ClearExpression(record);
@@ -157,13 +159,13 @@ void KwdModel::CompileParameterExpression(KwdPara& record, const std::string& ex
     // The tables may have grown: the record is found again by its name.
     int pos = -1;
     if (!SearchParaWithName(name.c_str(), local, &pos)) return;
-    KwdPara& p = (local ? m_localParams : m_globalParams)[static_cast<size_t>(pos)];
+    KwdPara& p = Table(local)[static_cast<size_t>(pos)];
     p.argNames = names;
     p.argTables = tables;
     p.argCount = static_cast<int>(names.size());
 
     if (!check.ok) {
-        LogRefused(this, p.name, check.reason);
+        LogRefused(m_log, p.name, check.reason);
         SetZero(p);
         return;
     }
@@ -172,12 +174,12 @@ void KwdModel::CompileParameterExpression(KwdPara& record, const std::string& ex
     std::string reason;
     bool plugged;
     {
-        ModelScope scope(this);  // holds the interpreter while its switch is changed
+        TableScope scope(m_log);  // holds the interpreter while its switch is changed
         AllowEmptyArguments allow;
         plugged = PlugScript(interp::ExpressionFunctionText(function, text, check), &reason) == 1;
     }
     if (!plugged) {
-        LogRefused(this, p.name, reason);
+        LogRefused(m_log, p.name, reason);
         SetZero(p);
         return;
     }
@@ -185,7 +187,7 @@ void KwdModel::CompileParameterExpression(KwdPara& record, const std::string& ex
     EvaluateParameterExpression(p, local);
 }
 
-void KwdModel::EvaluateParameterExpression(KwdPara& p, bool local) {
+void ParameterTable::EvaluateParameterExpression(KwdPara& p, bool local) {
     (void)local;
     if (!p.function) {
         SetZero(p);
@@ -197,7 +199,7 @@ void KwdModel::EvaluateParameterExpression(KwdPara& p, bool local) {
         int pos = -1;
         const bool inLocal = i < p.argTables.size() && p.argTables[i] == 0;
         if (!SearchParaWithName(p.argNames[i].c_str(), inLocal, &pos)) return;  // the value stays
-        values.push_back(kwdpara::RealValue((inLocal ? m_localParams : m_globalParams)[static_cast<size_t>(pos)]));
+        values.push_back(kwdpara::RealValue(Table(inLocal)[static_cast<size_t>(pos)]));
     }
     const int count = static_cast<int>(values.size());
     if (p.type == 2) {
@@ -205,7 +207,7 @@ void KwdModel::EvaluateParameterExpression(KwdPara& p, bool local) {
         EvalExpressionFloat(p.function, &d, values.data(), count);
         // An infinite or undefined value would reach every field that names it: refused as integers are.
         if (!std::isfinite(d)) {
-            LogRefused(this, p.name, interp::EvalStatusText(interp::EVAL_NOT_FINITE));
+            LogRefused(m_log, p.name, interp::EvalStatusText(interp::EVAL_NOT_FINITE));
             d = 0.0;
         }
         kwdpara::SetReal(p, d);
@@ -213,24 +215,24 @@ void KwdModel::EvaluateParameterExpression(KwdPara& p, bool local) {
     }
     long v = 0;
     const int status = EvalExpressionInt(p.function, &v, values.data(), count);
-    if (status < 0) LogRefused(this, p.name, interp::EvalStatusText(status));
+    if (status < 0) LogRefused(m_log, p.name, interp::EvalStatusText(status));
     kwdpara::SetInt(p, v);
 }
 
-double KwdModel::EvalueFloatExpression(const char* name, const double* values, int isLocal) {
+double ParameterTable::EvalueFloatExpression(const char* name, const double* values, int isLocal) {
     (void)values;  // the arguments are always the current values of the parameters named
     int pos = -1;
     if (!name || !SearchParaWithName(name, isLocal != 0, &pos)) return 0.0;
-    KwdPara& p = (isLocal ? m_localParams : m_globalParams)[static_cast<size_t>(pos)];
+    KwdPara& p = Table(isLocal != 0)[static_cast<size_t>(pos)];
     EvaluateParameterExpression(p, isLocal != 0);
     return kwdpara::RealValue(p);
 }
 
-long KwdModel::EvalueIntegerExpression(const char* name, const double* values, int isLocal) {
+long ParameterTable::EvalueIntegerExpression(const char* name, const double* values, int isLocal) {
     (void)values;
     int pos = -1;
     if (!name || !SearchParaWithName(name, isLocal != 0, &pos)) return 0;
-    KwdPara& p = (isLocal ? m_localParams : m_globalParams)[static_cast<size_t>(pos)];
+    KwdPara& p = Table(isLocal != 0)[static_cast<size_t>(pos)];
     EvaluateParameterExpression(p, isLocal != 0);
     return static_cast<long>(kwdpara::IntValue(p));
 }

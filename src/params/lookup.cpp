@@ -1,6 +1,6 @@
-// KwdModel: the parameter lookups that reading a record back needs: the
-// current value of every recorded use, and a parameter's value as text.
-// Registration and the lookups of the decoder are in params/table.cpp.
+// ParameterTable: searching and inserting by name, batches of definitions, and the lookups that
+// reading a record back needs: the current value of every recorded use, and a parameter's value
+// as text. Registration and the lookups of the decoder are in params/table.cpp.
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -8,21 +8,15 @@
 #include <cstring>
 #include <string>
 
-#include "model/model.h"
+#include "params/internal.h"
+#include "params/parameter_table.h"
+#include "store/log.h"
 #include "util/format_text.h"
 
-namespace {
+using namespace kwdparams;
 
-std::string Lower(const char* s) {
-    std::string out = s ? s : "";
-    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-}
-
-}  // namespace
-
-bool KwdModel::SearchParaWithName(const char* name, bool local, int* position) const {
-    const std::vector<KwdPara>& table = local ? m_localParams : m_globalParams;
+bool ParameterTable::SearchParaWithName(const char* name, bool local, int* position) const {
+    const std::vector<KwdPara>& table = Table(local);
     if (position) *position = -1;
     if (!name || table.empty()) return false;
     const size_t sorted = m_paraBatch ? m_paraSorted[local ? 1 : 0] : table.size();
@@ -49,8 +43,8 @@ bool KwdModel::SearchParaWithName(const char* name, bool local, int* position) c
     return false;
 }
 
-KwdPara& KwdModel::InsertPara(const std::string& name, bool local) {
-    std::vector<KwdPara>& table = local ? m_localParams : m_globalParams;
+KwdPara& ParameterTable::InsertPara(const std::string& name, bool local) {
+    std::vector<KwdPara>& table = Table(local);
     KwdPara* p;
     if (m_paraBatch) {
         m_paraTail[local ? 1 : 0].emplace(name, table.size());
@@ -66,19 +60,19 @@ KwdPara& KwdModel::InsertPara(const std::string& name, bool local) {
     return *p;
 }
 
-void KwdModel::BeginParaBatch() {
+void ParameterTable::BeginParaBatch() {
     if (m_paraBatch) return;
     m_paraBatch = true;
     m_paraSorted[0] = m_globalParams.size();
     m_paraSorted[1] = m_localParams.size();
 }
 
-void KwdModel::EndParaBatch() {
+void ParameterTable::EndParaBatch() {
     if (!m_paraBatch) return;
     m_paraBatch = false;
     auto byName = [](const KwdPara& a, const KwdPara& b) { return std::strcmp(a.name, b.name) < 0; };
     for (int t = 0; t < 2; ++t) {
-        std::vector<KwdPara>& table = t ? m_localParams : m_globalParams;
+        std::vector<KwdPara>& table = Table(t != 0);
         const auto middle = table.begin() + static_cast<long>(m_paraSorted[t]);
         std::sort(middle, table.end(), byName);
         std::inplace_merge(table.begin(), middle, table.end(), byName);
@@ -86,8 +80,8 @@ void KwdModel::EndParaBatch() {
     }
 }
 
-bool KwdModel::GetParameterIdbyParameterName(const char* name, std::string* valueText, int* idClass,
-                                             int subsystemIndex, int* entity) {
+bool ParameterTable::GetParameterIdbyParameterName(const char* name, std::string* valueText, int* idClass,
+                                                   bool searchLocal, int* entity) const {
     if (entity) *entity = 0;
     if (!name) return false;
     std::string n = Lower(name);
@@ -100,8 +94,7 @@ bool KwdModel::GetParameterIdbyParameterName(const char* name, std::string* valu
     }
     const KwdPara* p = nullptr;
     int pos = 0;
-    if (subsystemIndex >= 1 && subsystemIndex <= static_cast<int>(m_subsystems.size()) &&
-        SearchParaWithName(n.c_str(), true, &pos))
+    if (searchLocal && SearchParaWithName(n.c_str(), true, &pos))
         p = &m_localParams[pos];
     else if (SearchParaWithName(n.c_str(), false, &pos))
         p = &m_globalParams[pos];
@@ -117,10 +110,10 @@ bool KwdModel::GetParameterIdbyParameterName(const char* name, std::string* valu
     return true;
 }
 
-bool KwdModel::GetParameterIdbyParameterName(const char* name, char* valueText, int* idClass, int subsystemIndex,
-                                             int* entity) {
+bool ParameterTable::GetParameterIdbyParameterName(const char* name, char* valueText, int* idClass, bool searchLocal,
+                                                   int* entity) const {
     std::string text;
-    if (!GetParameterIdbyParameterName(name, valueText ? &text : nullptr, idClass, subsystemIndex, entity))
+    if (!GetParameterIdbyParameterName(name, valueText ? &text : nullptr, idClass, searchLocal, entity))
         return false;
     if (valueText) {
         // "%f" of a large real runs to hundreds of characters: the text is cut to
@@ -132,9 +125,10 @@ bool KwdModel::GetParameterIdbyParameterName(const char* name, char* valueText, 
     return true;
 }
 
-int KwdModel::SetMdatabyParameterName(int subsystem, const char* name, long long* record, long long slot, int mode,
-                                      long long addend, int valueIndex, long long recordSlots) {
-    KindManager* params = GetKindManager(3);
+int ParameterTable::SetMdatabyParameterName(int subsystem, const char* name, long long* record, long long slot,
+                                            int mode,
+                                            long long addend, int valueIndex, long long recordSlots) {
+    KindManager* params = m_store.GetKindManager(kParamKind);
     if (!params || params->GetSortedCount() == 0 || !name || !record) return 0;
     std::string n = Lower(name);
     // The same order as decoding: a local definition hides a global one.
@@ -146,7 +140,7 @@ int KwdModel::SetMdatabyParameterName(int subsystem, const char* name, long long
     p->subsystem = subsystem;
     if (subsystem == 0) return 0;
     if (slot < 0 || (recordSlots >= 0 && slot >= recordSlots)) {
-        ErrorMsg(11);  // a use that points outside the record is not applied
+        m_log.ErrorMsg(11);  // a use that points outside the record is not applied
         return 0;
     }
     const auto& v = p->values[0].value;
@@ -169,7 +163,17 @@ int KwdModel::SetMdatabyParameterName(int subsystem, const char* name, long long
     return 1;
 }
 
-void KwdModel::FreeParameters() {
+void ParameterTable::Apply(int subsystem, const char* name, long long* record, long long slot, int mode,
+                           long long addend, long long recordSlots) {
+    SetMdatabyParameterName(subsystem, name, record, slot, mode, addend, 0, recordSlots);
+}
+
+bool ParameterTable::ValueText(const char* name, std::string* value) {
+    int idClass = 0, entity = 0;
+    return GetParameterIdbyParameterName(name, value, &idClass, false, &entity);
+}
+
+void ParameterTable::Clear() {
     for (std::vector<KwdPara>* table : {&m_globalParams, &m_localParams}) {
         for (KwdPara& p : *table) kwdpara::Release(p);
         table->clear();
