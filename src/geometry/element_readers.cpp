@@ -1,4 +1,4 @@
-// KwdModel: the element table readers, one per element family. Each turns the stored records
+// KwdGeometry: the element table readers, one per element family. Each turns the stored records
 // of its kind into table rows (internal node numbers, internal part number, shape) and,
 // while the tables are built, enters every element into its part's row.
 //
@@ -159,15 +159,15 @@ int SolidShape(const int* n)
 
 }  // namespace
 
-int KwdModel::ReadKeywordBeams(char* out)
+int KwdGeometry::ReadKeywordBeams(char* out)
 {
-    const long long n = LastCount(136, nullptr);
+    const long long n = m_store.LastCount(136, nullptr);
     if (n <= 0 || !out)
         return 0;
     KWD_Beam* rows = Rows<KWD_Beam>(out, n);
-    RecordSlots record(*this, 136, RecordSlots::kPass);
+    RecordSlots record(m_store, 136, RecordSlots::kPass);
     const long long elbowMiddle = FieldSlot(kBeamElbow, "MN");
-    const bool partsKnown = GetQuillProcess() == 2;
+    const bool partsKnown = m_format.GetQuillProcess() == 2;
     for (long long i = 1; i <= n; ++i) {
         if (!record.Read(i))
             continue;
@@ -185,19 +185,19 @@ int KwdModel::ReadKeywordBeams(char* out)
     return 1;
 }
 
-int KwdModel::ReadKeywordShells(char* out)
+int KwdGeometry::ReadKeywordShells(char* out)
 {
-    const long long n = LastCount(134, nullptr);
+    const long long n = m_store.LastCount(134, nullptr);
     if (n <= 0 || !out)
         return 0;
     KWD_Shell* rows = Rows<KWD_Shell>(out, n);
     // Upper nodes belong to the tables; a caller's rows have no place for them.
-    const bool upperNodes = !m_geom.quiet && GetQuillProcess() == 2;
+    const bool upperNodes = !m_tables.quiet && m_format.GetQuillProcess() == 2;
     if (upperNodes) {
-        m_geom.shell8.clear();
-        m_geom.shell8Map.clear();
+        m_tables.shell8.clear();
+        m_tables.shell8Map.clear();
     }
-    RecordSlots record(*this, 134, RecordSlots::kPass);
+    RecordSlots record(m_store, 134, RecordSlots::kPass);
     for (long long i = 1; i <= n; ++i) {
         if (!record.Read(i))
             continue;
@@ -212,29 +212,29 @@ int KwdModel::ReadKeywordShells(char* out)
                 KwdShell8Row upper;
                 upper.shell = i - 1;
                 if (Ext2IntNodes(ids, upper.node, 4, i, 134))
-                    m_geom.shell8.push_back(upper);
+                    m_tables.shell8.push_back(upper);
             }
         }
         s.mat = EnterElementInPart(record.Slot(kPartSlot), KWD_ET_SHELL, i, true);
     }
-    if (upperNodes && !m_geom.shell8.empty()) {
-        m_geom.shell8.shrink_to_fit();
-        m_geom.shell8Map.assign(static_cast<size_t>(n), -1);
-        for (size_t r = 0; r < m_geom.shell8.size(); ++r)
-            m_geom.shell8Map[static_cast<size_t>(m_geom.shell8[r].shell)] = static_cast<int>(r);
+    if (upperNodes && !m_tables.shell8.empty()) {
+        m_tables.shell8.shrink_to_fit();
+        m_tables.shell8Map.assign(static_cast<size_t>(n), -1);
+        for (size_t r = 0; r < m_tables.shell8.size(); ++r)
+            m_tables.shell8Map[static_cast<size_t>(m_tables.shell8[r].shell)] = static_cast<int>(r);
     }
     return 1;
 }
 
-int KwdModel::ReadKeywordSolids(char* out)
+int KwdGeometry::ReadKeywordSolids(char* out)
 {
-    const long long n = LastCount(133, nullptr);
+    const long long n = m_store.LastCount(133, nullptr);
     if (n <= 0 || !out)
         return 0;
     KWD_Solid* rows = Rows<KWD_Solid>(out, n);
-    if (GetQuillProcess() != 2)
+    if (m_format.GetQuillProcess() != 2)
         return 1;
-    RecordSlots record(*this, 133, RecordSlots::kPass);
+    RecordSlots record(m_store, 133, RecordSlots::kPass);
     std::vector<SolidForm> forms;
     long long hex20 = 0, hex27 = 0;  // running numbers of the 20- and 27-node hexahedra
     for (long long i = 1; i <= n; ++i) {
@@ -302,13 +302,13 @@ int KwdModel::ReadKeywordSolids(char* out)
     return 1;
 }
 
-int KwdModel::ReadKeywordTshells(char* out)
+int KwdGeometry::ReadKeywordTshells(char* out)
 {
-    const long long n = LastCount(135, nullptr);
+    const long long n = m_store.LastCount(135, nullptr);
     if (n <= 0 || !out)
         return 0;
     KWD_Tshell* rows = Rows<KWD_Tshell>(out, n);
-    RecordSlots record(*this, 135, RecordSlots::kPass);
+    RecordSlots record(m_store, 135, RecordSlots::kPass);
     for (long long i = 1; i <= n; ++i) {
         if (!record.Read(i))
             continue;
@@ -324,13 +324,13 @@ int KwdModel::ReadKeywordTshells(char* out)
     return 1;
 }
 
-int KwdModel::ReadKeywordSphNodes(char* out)
+int KwdGeometry::ReadKeywordSphNodes(char* out)
 {
-    const long long n = LastCount(138, nullptr);
+    const long long n = m_store.LastCount(138, nullptr);
     if (n <= 0 || !out)
         return 0;
     KWD_Sph* rows = Rows<KWD_Sph>(out, n);
-    RecordSlots record(*this, 138, RecordSlots::kPass);
+    RecordSlots record(m_store, 138, RecordSlots::kPass);
     for (long long i = 1; i <= n; ++i) {
         if (!record.Read(i))
             continue;
@@ -344,13 +344,13 @@ int KwdModel::ReadKeywordSphNodes(char* out)
     return 1;
 }
 
-int KwdModel::ReadKeywordDiscSpheres(char* out)
+int KwdGeometry::ReadKeywordDiscSpheres(char* out)
 {
-    const long long n = LastCount(148, nullptr);
+    const long long n = m_store.LastCount(148, nullptr);
     if (n <= 0 || !out)
         return 0;
     KwdDiscSphereRow* rows = Rows<KwdDiscSphereRow>(out, n);
-    RecordSlots record(*this, 148, RecordSlots::kPass);
+    RecordSlots record(m_store, 148, RecordSlots::kPass);
     for (long long i = 1; i <= n; ++i) {
         if (!record.Read(i))
             continue;
@@ -363,13 +363,13 @@ int KwdModel::ReadKeywordDiscSpheres(char* out)
     return 1;
 }
 
-int KwdModel::ReadKeywordSeatbelt(char* out, int count)
+int KwdGeometry::ReadKeywordSeatbelt(char* out, int count)
 {
-    const long long n = std::min<long long>(count, LastCount(144, nullptr));
+    const long long n = std::min<long long>(count, m_store.LastCount(144, nullptr));
     if (n <= 0 || !out)
         return 0;
     KwdSeatbeltRow* rows = Rows<KwdSeatbeltRow>(out, n);
-    RecordSlots record(*this, 144, RecordSlots::kPass);
+    RecordSlots record(m_store, 144, RecordSlots::kPass);
     for (long long i = 1; i <= n; ++i) {
         if (!record.Read(i))
             continue;
@@ -381,15 +381,15 @@ int KwdModel::ReadKeywordSeatbelt(char* out, int count)
     return 1;
 }
 
-int KwdModel::ReadKeywordDiscrete(char* out, int count)
+int KwdGeometry::ReadKeywordDiscrete(char* out, int count)
 {
-    const long long n = std::min<long long>(count, LastCount(140, nullptr));
+    const long long n = std::min<long long>(count, m_store.LastCount(140, nullptr));
     if (n <= 0 || !out)
         return 0;
     KwdDiscreteRow* rows = Rows<KwdDiscreteRow>(out, n);
 
     // Spring code of a part, from its section's DRO and its material.
-    std::vector<int> codes(static_cast<size_t>(std::max(0LL, LastCount(kPartKind, nullptr))) + 1, -1);
+    std::vector<int> codes(static_cast<size_t>(std::max(0LL, m_store.LastCount(kPartKind, nullptr))) + 1, -1);
     auto springCode = [this, &codes](int p) {
         if (p < 1)
             return 0;
@@ -399,19 +399,19 @@ int KwdModel::ReadKeywordDiscrete(char* out, int count)
         if (code >= 0)
             return code;
         code = 0;
-        RecordSlots part(*this, kPartKind);
+        RecordSlots part(m_store, kPartKind);
         if (!part.Read(p))
             return code;
         const int partCode = VariantCode(kPartKind, part.Subkind());
         const int secidSlot = FieldSlot(partCode, "SECID");
-        RecordSlots section(*this, kSectionKind);
+        RecordSlots section(m_store, kSectionKind);
         if (secidSlot < 0 || !section.ReadId(part.Slot(secidSlot)))
             return code;  // a missing section
         const int secCode = VariantCode(kSectionKind, section.Subkind());
         const long long dro = secCode == kSectionDiscrete ? section.Slot(FieldSlot(secCode, "DRO")) : 0;
         const bool composite = KwdUtility::IsPartComposite(kPartKind, part.Subkind()) != 0;
         const int midSlot = composite ? -1 : FieldSlot(partCode, "MID");
-        RecordSlots mat(*this, kMatKind);
+        RecordSlots mat(m_store, kMatKind);
         if (midSlot < 0 || !mat.ReadId(part.Slot(midSlot)))
             return code;
         const int matCode = VariantCode(kMatKind, mat.Subkind());
@@ -422,7 +422,7 @@ int KwdModel::ReadKeywordDiscrete(char* out, int count)
         return code;
     };
 
-    RecordSlots record(*this, 140, RecordSlots::kPass);
+    RecordSlots record(m_store, 140, RecordSlots::kPass);
     for (long long i = 1; i <= n; ++i) {
         if (!record.Read(i))
             continue;
@@ -437,13 +437,13 @@ int KwdModel::ReadKeywordDiscrete(char* out, int count)
     return 1;
 }
 
-int KwdModel::ReadKeywordInertia(char* out, int count)
+int KwdGeometry::ReadKeywordInertia(char* out, int count)
 {
-    const long long n = std::min<long long>(count, LastCount(142, nullptr));
+    const long long n = std::min<long long>(count, m_store.LastCount(142, nullptr));
     if (n <= 0 || !out)
         return 0;
     KwdInertiaRow* rows = Rows<KwdInertiaRow>(out, n);
-    RecordSlots record(*this, 142, RecordSlots::kPass);
+    RecordSlots record(m_store, 142, RecordSlots::kPass);
     for (long long i = 1; i <= n; ++i) {
         if (!record.Read(i))
             continue;

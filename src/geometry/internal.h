@@ -1,4 +1,4 @@
-// Helpers shared by the geometry sources of KwdModel: reading records slot by slot, fast id
+// Helpers shared by the geometry sources: reading records slot by slot, fast id
 // lookups and the variant facts of the element, part, section and material groups.
 #pragma once
 
@@ -8,7 +8,14 @@
 #include <memory>
 #include <vector>
 
+#include "geometry/geometry.h"
 #include "model/model.h"
+#include "schema/record_header.h"
+#include "schema/utility.h"
+#include "store/db_file.h"
+#include "store/deck_format.h"
+#include "store/kind_manager.h"
+#include "store/log.h"
 
 namespace kwdgeom {
 
@@ -25,10 +32,10 @@ public:
     enum Access { kOneByOne, kPass };
     // A pass over the whole kind in internal order reads the file a window
     // at a time instead of through the mapping, which it leaves unpaged.
-    RecordSlots(KwdModel& model, int kind, Access access = kOneByOne) : m_model(model), m_kind(kind), m_buffer(4096)
+    RecordSlots(GeomStore& store, int kind, Access access = kOneByOne) : m_store(store), m_kind(kind), m_buffer(4096)
     {
         if (access == kPass)
-            if (KwdDBFile* f = model.GetDBFile(KwdModel::GetTFIdxWithKind(kind)))
+            if (KwdDBFile* f = store.GetDBFile(GeomStore::GetTFIdxWithKind(kind)))
                 m_stream.reset(new KwdDBFile::Stream(*f));
     }
 
@@ -37,17 +44,14 @@ public:
     {
         long long size = 0;
         m_slots = 0;
-        const bool read = m_stream ? m_model.EntityPtSearchIntern(index, m_kind, &size, m_buffer.data(),
-                                                                  static_cast<long long>(m_buffer.size()), *m_stream)
-                                   : m_model.EntityPtSearchIntern(index, m_kind, &size, m_buffer.data(),
-                                                                  static_cast<long long>(m_buffer.size()));
+        const bool read = FetchInto(index, m_buffer.data(), static_cast<long long>(m_buffer.size()), &size);
         if (read && size > 0) {
             m_slots = size / 8;
             return true;
         }
         // Too large for the buffer (or unreadable): a copy of its own, then room for the next.
         char* copy = nullptr;
-        if (!m_model.EntityPtSearchIntern(index, m_kind, &size, &copy) || !copy || size <= 0) {
+        if (!FetchCopy(index, &copy, &size) || !copy || size <= 0) {
             std::free(copy);
             return false;
         }
@@ -61,7 +65,7 @@ public:
     // Reads the entity with external id.
     bool ReadId(long long id)
     {
-        const long long index = m_model.ExternToIntern(id, m_kind);
+        const long long index = m_store.ExternToIntern(id, m_kind);
         return index >= 1 && Read(index);
     }
 
@@ -85,7 +89,19 @@ public:
     const long long* Data() const { return reinterpret_cast<const long long*>(m_buffer.data()); }
 
 private:
-    KwdModel& m_model;
+    // The record with the parameters' current values: into buffer (through the pass's stream
+    // when there is one), or into a copy of its own.
+    bool FetchInto(long long index, char* buffer, long long capacity, long long* size)
+    {
+        return m_stream ? m_store.EntityPtSearchIntern(index, m_kind, size, buffer, capacity, *m_stream) != 0
+                        : m_store.EntityPtSearchIntern(index, m_kind, size, buffer, capacity) != 0;
+    }
+    bool FetchCopy(long long index, char** copy, long long* size)
+    {
+        return m_store.EntityPtSearchIntern(index, m_kind, size, copy) != 0;
+    }
+
+    GeomStore& m_store;
     int m_kind;
     std::vector<char> m_buffer;
     long long m_slots = 0;
@@ -96,9 +112,9 @@ private:
 // first one (the usual numbering), a binary search otherwise.
 class IdLookup {
 public:
-    IdLookup(const KwdModel& model, int kind)
+    IdLookup(const GeomStore& store, int kind)
     {
-        if (const KindManager* km = model.GetKindManager(kind)) {
+        if (const KindManager* km = store.GetKindManager(kind)) {
             m_list = km->GetEntIDList();
             m_count = km->GetSortedCount();
             if (m_count > 0)
