@@ -210,7 +210,8 @@ void KwdGeometry::ZeroNodeIDInElement(long long elementIndex, int kind)
         return;
     ++m_tables.zeroNodeMessages[kind];
     const char* referrer = kind == 138 || kind == 148 ? "" : Referrer(kind);
-    m_log.LogMsg(kwdtext::Format("Element %lld has node ID=0, in ", m_store.InternToExtern(elementIndex, kind)) + referrer, "");
+    m_log.LogMsg(
+        kwdtext::Format("Element %lld has node ID=0, in ", m_store.InternToExtern(elementIndex, kind)) + referrer, "");
 }
 
 // ---- Queries -----------------------------------------------------------------------------------
@@ -232,7 +233,7 @@ long long KwdGeometry::GetElementMaxUserId() const
 namespace {
 
 // The section record named by the part's SECID; false when part or section is missing.
-bool ReadPartSection(GeomStore& store, long long partId, RecordSlots& section)
+bool ReadPartSection(EntityStore& store, long long partId, RecordSlots& section)
 {
     RecordSlots part(store, kPartKind);
     if (!part.ReadId(partId))

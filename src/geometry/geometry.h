@@ -10,16 +10,15 @@
 
 #include "geometry/tables.h"
 
-// The store the tables are read from (the model while the entity store moves out of it).
-class KwdModel;
-using GeomStore = KwdModel;
+class EntityStore;
 class Log;
 struct DeckFormat;
 
 class KwdGeometry {
 public:
     // The tables read store, log what they find to log, and take the processing mode from format.
-    KwdGeometry(GeomStore& store, Log& log, const DeckFormat& format) : m_store(store), m_log(log), m_format(format) {}
+    KwdGeometry(EntityStore& store, Log& log, const DeckFormat& format)
+        : m_store(store), m_log(log), m_format(format) {}
     KwdGeometry(const KwdGeometry&) = delete;
     KwdGeometry& operator=(const KwdGeometry&) = delete;
 
@@ -91,7 +90,7 @@ private:
     int EnterElementInPart(long long partId, int type, long long element, bool resolveConflict);
     void SyncPartRows();  // part rows for parts the rows do not hold yet
 
-    GeomStore& m_store;
+    EntityStore& m_store;
     Log& m_log;
     const DeckFormat& m_format;
     KwdGeomTables m_tables;

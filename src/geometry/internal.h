@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "geometry/geometry.h"
-#include "model/model.h"
 #include "schema/record_header.h"
 #include "schema/utility.h"
 #include "store/db_file.h"
 #include "store/deck_format.h"
+#include "store/entity_store.h"
 #include "store/kind_manager.h"
 #include "store/log.h"
 
@@ -32,10 +32,10 @@ public:
     enum Access { kOneByOne, kPass };
     // A pass over the whole kind in internal order reads the file a window
     // at a time instead of through the mapping, which it leaves unpaged.
-    RecordSlots(GeomStore& store, int kind, Access access = kOneByOne) : m_store(store), m_kind(kind), m_buffer(4096)
+    RecordSlots(EntityStore& store, int kind, Access access = kOneByOne) : m_store(store), m_kind(kind), m_buffer(4096)
     {
         if (access == kPass)
-            if (KwdDBFile* f = store.GetDBFile(GeomStore::GetTFIdxWithKind(kind)))
+            if (KwdDBFile* f = store.GetDBFile(EntityStore::GetTFIdxWithKind(kind)))
                 m_stream.reset(new KwdDBFile::Stream(*f));
     }
 
@@ -44,14 +44,16 @@ public:
     {
         long long size = 0;
         m_slots = 0;
-        const bool read = FetchInto(index, m_buffer.data(), static_cast<long long>(m_buffer.size()), &size);
+        const bool read = Fetch(
+            index, RecordRead::Into(m_buffer.data(), static_cast<long long>(m_buffer.size()), false, m_stream.get()),
+            &size);
         if (read && size > 0) {
             m_slots = size / 8;
             return true;
         }
         // Too large for the buffer (or unreadable): a copy of its own, then room for the next.
         char* copy = nullptr;
-        if (!FetchCopy(index, &copy, &size) || !copy || size <= 0) {
+        if (!Fetch(index, RecordRead::Into(&copy), &size) || !copy || size <= 0) {
             std::free(copy);
             return false;
         }
@@ -89,19 +91,15 @@ public:
     const long long* Data() const { return reinterpret_cast<const long long*>(m_buffer.data()); }
 
 private:
-    // The record with the parameters' current values: into buffer (through the pass's stream
-    // when there is one), or into a copy of its own.
-    bool FetchInto(long long index, char* buffer, long long capacity, long long* size)
+    // The record with the parameters' current values applied; *size the bytes delivered.
+    bool Fetch(long long index, RecordRead read, long long* size)
     {
-        return m_stream ? m_store.EntityPtSearchIntern(index, m_kind, size, buffer, capacity, *m_stream) != 0
-                        : m_store.EntityPtSearchIntern(index, m_kind, size, buffer, capacity) != 0;
-    }
-    bool FetchCopy(long long index, char** copy, long long* size)
-    {
-        return m_store.EntityPtSearchIntern(index, m_kind, size, copy) != 0;
+        const bool got = m_store.Fetch(index, m_kind, read) != 0;
+        *size = read.size;
+        return got;
     }
 
-    GeomStore& m_store;
+    EntityStore& m_store;
     int m_kind;
     std::vector<char> m_buffer;
     long long m_slots = 0;
@@ -112,7 +110,7 @@ private:
 // first one (the usual numbering), a binary search otherwise.
 class IdLookup {
 public:
-    IdLookup(const GeomStore& store, int kind)
+    IdLookup(const EntityStore& store, int kind)
     {
         if (const KindManager* km = store.GetKindManager(kind)) {
             m_list = km->GetEntIDList();

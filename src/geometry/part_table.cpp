@@ -121,7 +121,7 @@ long long KwdGeometry::CreateAutoPart(long long id)
     if (idSlot < 2 || idSlot >= static_cast<int>(record.size()))
         return 0;
     record[static_cast<size_t>(idSlot)] = id;
-    return m_store.NewEntity(id, kPartKind, kAutoPartBytes, record.data()) == 1 ? 1 : 0;
+    return m_store.NewEntity(id, kPartKind, kAutoPartBytes, record.data(), m_store.DefaultIdMode()) == 1 ? 1 : 0;
 }
 
 int KwdGeometry::CheckDPIDOfAleSM()
