@@ -1,4 +1,4 @@
-// KwdModel: node, element and part rows for the API, copied from the node, part and element
+// KwdGeometry: node, element and part rows for the API, copied from the node, part and element
 // tables.
 //
 // Rows follow the sorted id list of their kind. Node places hold internal node numbers and the
@@ -32,40 +32,34 @@ int CopyRows(const std::vector<Row>& table, long long count, char* out)
 
 }  // namespace
 
-bool KwdModel::IsTempSetForCollect(long long id, int kind) const
+void KwdGeometry::RefreshStaleTables()
 {
-    auto it = m_collectSets.find(kind);
-    return it != m_collectSets.end() && std::find(it->second.begin(), it->second.end(), id) != it->second.end();
-}
-
-void KwdModel::RefreshStaleTables()
-{
-    if (!m_tablesStale)
+    if (!m_stale)
         return;
-    m_tablesStale = false;
+    m_stale = false;
     // The same build as at the end of a load; parts it makes are the edit's effect. What it
     // logs goes to a log file of its own, closed again like the log of a load.
-    const bool logOpen = IsLogOpen();
+    const bool logOpen = m_log.IsLogOpen();
     BuildGeometryTables();
     if (!logOpen)
-        CloseLogFile();
+        m_log.CloseLogFile();
 }
 
-int KwdModel::GetNodeData(char* out, bool useTable)
+int KwdGeometry::GetNodeData(char* out, bool useTable)
 {
     RefreshStaleTables();
-    const long long n = LastCount(kind::Node, nullptr);
+    const long long n = m_store.LastCount(kNodeKind, nullptr);
     if (!out || n <= 0)
         return 0;
-    if (useTable && m_geom.built)
-        return CopyRows(m_geom.nodes, n, out);
+    if (useTable && m_tables.built)
+        return CopyRows(m_tables.nodes, n, out);
     // From the store: row i-1 is node i, its id kept when its record cannot be read.
-    const int idSlot = KwdUtility::GetKindIdlocValue(kind::Node, 1);
-    RecordSlots record(*this, kind::Node, RecordSlots::kPass);
+    const int idSlot = KwdUtility::GetKindIdlocValue(kNodeKind, 1);
+    RecordSlots record(m_store, kNodeKind, RecordSlots::kPass);
     KWD_Node* rows = reinterpret_cast<KWD_Node*>(out);
     for (long long i = 1; i <= n; ++i) {
         KWD_Node node;
-        node.id = InternToExtern(i, kind::Node);
+        node.id = m_store.InternToExtern(i, kNodeKind);
         if (record.Read(i)) {
             node.x = record.Real(idSlot + 1);
             node.y = record.Real(idSlot + 2);
@@ -76,19 +70,19 @@ int KwdModel::GetNodeData(char* out, bool useTable)
     return static_cast<int>(std::min<long long>(n, INT_MAX));
 }
 
-int KwdModel::GetPartInfo(char* out)
+int KwdGeometry::GetPartInfo(char* out)
 {
     RefreshStaleTables();
-    const long long n = LastCount(kind::Part, nullptr);
+    const long long n = m_store.LastCount(kPartKind, nullptr);
     if (!out || n <= 0)
         return 0;
-    if (!m_geom.built) {  // no tables yet: rows from the store
-        m_geom.parts.clear();
+    if (!m_tables.built) {  // no tables yet: rows from the store
+        m_tables.parts.clear();
         SyncPartRows();
     }
-    const long long rows = std::min<long long>(n, static_cast<long long>(m_geom.parts.size()));
+    const long long rows = std::min<long long>(n, static_cast<long long>(m_tables.parts.size()));
     for (long long i = 0; i < rows; ++i) {
-        const KwdPartRow& part = m_geom.parts[static_cast<size_t>(i)];
+        const KwdPartRow& part = m_tables.parts[static_cast<size_t>(i)];
         char* row = out + i * kPartInfoBytes;
         std::memcpy(row, &part.id, sizeof part.id);
         kwdtypes::CopyCut(row + kPartHeadingAt, kPartInfoBytes - kPartHeadingAt, part.heading);
@@ -96,28 +90,28 @@ int KwdModel::GetPartInfo(char* out)
     return static_cast<int>(std::min<long long>(rows, INT_MAX));
 }
 
-int KwdModel::GetElemetConns(char* out, int type)
+int KwdGeometry::GetElemetConns(char* out, int type)
 {
     static const int kKinds[] = {0, kind::BeamElem, kind::ShellElem, kind::SolidElem, kind::TshellElem, kind::Sphnode};
     if (!out || type < 1 || type > 5)
         return 0;
     RefreshStaleTables();
     const int kind = kKinds[type];
-    const long long n = LastCount(kind, nullptr);
+    const long long n = m_store.LastCount(kind, nullptr);
     if (n <= 0)
         return 0;
-    if (m_geom.built) {
+    if (m_tables.built) {
         switch (type) {
-        case 1: return CopyRows(m_geom.beams, n, out);
-        case 2: return CopyRows(m_geom.shells, n, out);
-        case 3: return CopyRows(m_geom.solids, n, out);
-        case 4: return CopyRows(m_geom.tshells, n, out);
-        default: return CopyRows(m_geom.sph, n, out);
+        case 1: return CopyRows(m_tables.beams, n, out);
+        case 2: return CopyRows(m_tables.shells, n, out);
+        case 3: return CopyRows(m_tables.solids, n, out);
+        case 4: return CopyRows(m_tables.tshells, n, out);
+        default: return CopyRows(m_tables.sph, n, out);
         }
     }
     // No tables: the kind's reader fills the caller's rows, and only those (no part rows, no
     // parts made, no messages).
-    m_geom.quiet = true;
+    m_tables.quiet = true;
     switch (type) {
     case 1: ReadKeywordBeams(out); break;
     case 2: ReadKeywordShells(out); break;
@@ -125,6 +119,6 @@ int KwdModel::GetElemetConns(char* out, int type)
     case 4: ReadKeywordTshells(out); break;
     default: ReadKeywordSphNodes(out); break;
     }
-    m_geom.quiet = false;
+    m_tables.quiet = false;
     return static_cast<int>(std::min<long long>(n, INT_MAX));
 }

@@ -1,4 +1,4 @@
-// KwdModel: the element table readers, one per element family. Each turns the stored records
+// KwdGeometry: the element table readers, one per element family. Each turns the stored records
 // of its kind into table rows (internal node numbers, internal part number, shape) and,
 // while the tables are built, enters every element into its part's row.
 //
@@ -158,15 +158,15 @@ int SolidShape(const int* n)
 
 }  // namespace
 
-int KwdModel::ReadKeywordBeams(char* out)
+int KwdGeometry::ReadKeywordBeams(char* out)
 {
-    const long long n = LastCount(kind::BeamElem, nullptr);
+    const long long n = m_store.LastCount(kind::BeamElem, nullptr);
     if (n <= 0 || !out)
         return 0;
     KWD_Beam* rows = Rows<KWD_Beam>(out, n);
-    RecordSlots record(*this, kind::BeamElem, RecordSlots::kPass);
-    const long long elbowMiddle = FieldSlot(kwcode::ElementBeamElbow, "MN");
-    const bool partsKnown = GetQuillProcess() == 2;
+    RecordSlots record(m_store, kind::BeamElem, RecordSlots::kPass);
+    const long long elbowMiddle = FieldSlot(kBeamElbow, "MN");
+    const bool partsKnown = m_format.GetQuillProcess() == 2;
     for (long long i = 1; i <= n; ++i) {
         if (!record.Read(i))
             continue;
@@ -184,19 +184,19 @@ int KwdModel::ReadKeywordBeams(char* out)
     return 1;
 }
 
-int KwdModel::ReadKeywordShells(char* out)
+int KwdGeometry::ReadKeywordShells(char* out)
 {
-    const long long n = LastCount(kind::ShellElem, nullptr);
+    const long long n = m_store.LastCount(kind::ShellElem, nullptr);
     if (n <= 0 || !out)
         return 0;
     KWD_Shell* rows = Rows<KWD_Shell>(out, n);
     // Upper nodes belong to the tables; a caller's rows have no place for them.
-    const bool upperNodes = !m_geom.quiet && GetQuillProcess() == 2;
+    const bool upperNodes = !m_tables.quiet && m_format.GetQuillProcess() == 2;
     if (upperNodes) {
-        m_geom.shell8.clear();
-        m_geom.shell8Map.clear();
+        m_tables.shell8.clear();
+        m_tables.shell8Map.clear();
     }
-    RecordSlots record(*this, kind::ShellElem, RecordSlots::kPass);
+    RecordSlots record(m_store, kind::ShellElem, RecordSlots::kPass);
     for (long long i = 1; i <= n; ++i) {
         if (!record.Read(i))
             continue;
@@ -211,29 +211,29 @@ int KwdModel::ReadKeywordShells(char* out)
                 KwdShell8Row upper;
                 upper.shell = i - 1;
                 if (Ext2IntNodes(ids, upper.node, 4, i, kind::ShellElem))
-                    m_geom.shell8.push_back(upper);
+                    m_tables.shell8.push_back(upper);
             }
         }
         s.mat = EnterElementInPart(record.Slot(kPartSlot), KWD_ET_SHELL, i, true);
     }
-    if (upperNodes && !m_geom.shell8.empty()) {
-        m_geom.shell8.shrink_to_fit();
-        m_geom.shell8Map.assign(static_cast<size_t>(n), -1);
-        for (size_t r = 0; r < m_geom.shell8.size(); ++r)
-            m_geom.shell8Map[static_cast<size_t>(m_geom.shell8[r].shell)] = static_cast<int>(r);
+    if (upperNodes && !m_tables.shell8.empty()) {
+        m_tables.shell8.shrink_to_fit();
+        m_tables.shell8Map.assign(static_cast<size_t>(n), -1);
+        for (size_t r = 0; r < m_tables.shell8.size(); ++r)
+            m_tables.shell8Map[static_cast<size_t>(m_tables.shell8[r].shell)] = static_cast<int>(r);
     }
     return 1;
 }
 
-int KwdModel::ReadKeywordSolids(char* out)
+int KwdGeometry::ReadKeywordSolids(char* out)
 {
-    const long long n = LastCount(kind::SolidElem, nullptr);
+    const long long n = m_store.LastCount(kind::SolidElem, nullptr);
     if (n <= 0 || !out)
         return 0;
     KWD_Solid* rows = Rows<KWD_Solid>(out, n);
-    if (GetQuillProcess() != 2)
+    if (m_format.GetQuillProcess() != 2)
         return 1;
-    RecordSlots record(*this, kind::SolidElem, RecordSlots::kPass);
+    RecordSlots record(m_store, kind::SolidElem, RecordSlots::kPass);
     std::vector<SolidForm> forms;
     long long hex20 = 0, hex27 = 0;  // running numbers of the 20- and 27-node hexahedra
     for (long long i = 1; i <= n; ++i) {
@@ -301,13 +301,13 @@ int KwdModel::ReadKeywordSolids(char* out)
     return 1;
 }
 
-int KwdModel::ReadKeywordTshells(char* out)
+int KwdGeometry::ReadKeywordTshells(char* out)
 {
-    const long long n = LastCount(kind::TshellElem, nullptr);
+    const long long n = m_store.LastCount(kind::TshellElem, nullptr);
     if (n <= 0 || !out)
         return 0;
     KWD_Tshell* rows = Rows<KWD_Tshell>(out, n);
-    RecordSlots record(*this, kind::TshellElem, RecordSlots::kPass);
+    RecordSlots record(m_store, kind::TshellElem, RecordSlots::kPass);
     for (long long i = 1; i <= n; ++i) {
         if (!record.Read(i))
             continue;
@@ -323,13 +323,13 @@ int KwdModel::ReadKeywordTshells(char* out)
     return 1;
 }
 
-int KwdModel::ReadKeywordSphNodes(char* out)
+int KwdGeometry::ReadKeywordSphNodes(char* out)
 {
-    const long long n = LastCount(kind::Sphnode, nullptr);
+    const long long n = m_store.LastCount(kind::Sphnode, nullptr);
     if (n <= 0 || !out)
         return 0;
     KWD_Sph* rows = Rows<KWD_Sph>(out, n);
-    RecordSlots record(*this, kind::Sphnode, RecordSlots::kPass);
+    RecordSlots record(m_store, kind::Sphnode, RecordSlots::kPass);
     for (long long i = 1; i <= n; ++i) {
         if (!record.Read(i))
             continue;
@@ -343,13 +343,13 @@ int KwdModel::ReadKeywordSphNodes(char* out)
     return 1;
 }
 
-int KwdModel::ReadKeywordDiscSpheres(char* out)
+int KwdGeometry::ReadKeywordDiscSpheres(char* out)
 {
-    const long long n = LastCount(kind::DiscreteSphereElem, nullptr);
+    const long long n = m_store.LastCount(kind::DiscreteSphereElem, nullptr);
     if (n <= 0 || !out)
         return 0;
     KwdDiscSphereRow* rows = Rows<KwdDiscSphereRow>(out, n);
-    RecordSlots record(*this, kind::DiscreteSphereElem, RecordSlots::kPass);
+    RecordSlots record(m_store, kind::DiscreteSphereElem, RecordSlots::kPass);
     for (long long i = 1; i <= n; ++i) {
         if (!record.Read(i))
             continue;
@@ -362,13 +362,13 @@ int KwdModel::ReadKeywordDiscSpheres(char* out)
     return 1;
 }
 
-int KwdModel::ReadKeywordSeatbelt(char* out, int count)
+int KwdGeometry::ReadKeywordSeatbelt(char* out, int count)
 {
-    const long long n = std::min<long long>(count, LastCount(kind::SeatbeltElem, nullptr));
+    const long long n = std::min<long long>(count, m_store.LastCount(kind::SeatbeltElem, nullptr));
     if (n <= 0 || !out)
         return 0;
     KwdSeatbeltRow* rows = Rows<KwdSeatbeltRow>(out, n);
-    RecordSlots record(*this, kind::SeatbeltElem, RecordSlots::kPass);
+    RecordSlots record(m_store, kind::SeatbeltElem, RecordSlots::kPass);
     for (long long i = 1; i <= n; ++i) {
         if (!record.Read(i))
             continue;
@@ -380,15 +380,15 @@ int KwdModel::ReadKeywordSeatbelt(char* out, int count)
     return 1;
 }
 
-int KwdModel::ReadKeywordDiscrete(char* out, int count)
+int KwdGeometry::ReadKeywordDiscrete(char* out, int count)
 {
-    const long long n = std::min<long long>(count, LastCount(kind::DiscreteElem, nullptr));
+    const long long n = std::min<long long>(count, m_store.LastCount(kind::DiscreteElem, nullptr));
     if (n <= 0 || !out)
         return 0;
     KwdDiscreteRow* rows = Rows<KwdDiscreteRow>(out, n);
 
     // Spring code of a part, from its section's DRO and its material.
-    std::vector<int> codes(static_cast<size_t>(std::max(0LL, LastCount(kind::Part, nullptr))) + 1, -1);
+    std::vector<int> codes(static_cast<size_t>(std::max(0LL, m_store.LastCount(kPartKind, nullptr))) + 1, -1);
     auto springCode = [this, &codes](int p) {
         if (p < 1)
             return 0;
@@ -398,19 +398,19 @@ int KwdModel::ReadKeywordDiscrete(char* out, int count)
         if (code >= 0)
             return code;
         code = 0;
-        RecordSlots part(*this, kind::Part);
+        RecordSlots part(m_store, kPartKind);
         if (!part.Read(p))
             return code;
         const int partCode = VariantCode(kind::Part, part.Subkind());
         const int secidSlot = FieldSlot(partCode, "SECID");
-        RecordSlots section(*this, kind::Section);
+        RecordSlots section(m_store, kSectionKind);
         if (secidSlot < 0 || !section.ReadId(part.Slot(secidSlot)))
             return code;  // a missing section
         const int secCode = VariantCode(kind::Section, section.Subkind());
         const long long dro = secCode == kwcode::SectionDiscrete ? section.Slot(FieldSlot(secCode, "DRO")) : 0;
         const bool composite = KwdUtility::IsPartComposite(kind::Part, part.Subkind()) != 0;
         const int midSlot = composite ? -1 : FieldSlot(partCode, "MID");
-        RecordSlots mat(*this, kind::Mat);
+        RecordSlots mat(m_store, kMatKind);
         if (midSlot < 0 || !mat.ReadId(part.Slot(midSlot)))
             return code;
         const int matCode = VariantCode(kind::Mat, mat.Subkind());
@@ -421,7 +421,7 @@ int KwdModel::ReadKeywordDiscrete(char* out, int count)
         return code;
     };
 
-    RecordSlots record(*this, kind::DiscreteElem, RecordSlots::kPass);
+    RecordSlots record(m_store, kind::DiscreteElem, RecordSlots::kPass);
     for (long long i = 1; i <= n; ++i) {
         if (!record.Read(i))
             continue;
@@ -436,13 +436,13 @@ int KwdModel::ReadKeywordDiscrete(char* out, int count)
     return 1;
 }
 
-int KwdModel::ReadKeywordInertia(char* out, int count)
+int KwdGeometry::ReadKeywordInertia(char* out, int count)
 {
-    const long long n = std::min<long long>(count, LastCount(kind::InertiaElem, nullptr));
+    const long long n = std::min<long long>(count, m_store.LastCount(kind::InertiaElem, nullptr));
     if (n <= 0 || !out)
         return 0;
     KwdInertiaRow* rows = Rows<KwdInertiaRow>(out, n);
-    RecordSlots record(*this, kind::InertiaElem, RecordSlots::kPass);
+    RecordSlots record(m_store, kind::InertiaElem, RecordSlots::kPass);
     for (long long i = 1; i <= n; ++i) {
         if (!record.Read(i))
             continue;

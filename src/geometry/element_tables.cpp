@@ -1,4 +1,4 @@
-// KwdModel: the node, part and element tables, the node-id conversion every element reader
+// KwdGeometry: the node, part and element tables, the node-id conversion every element reader
 // uses with its two messages, and the section and id queries answered around them.
 #include <algorithm>
 #include <climits>
@@ -37,32 +37,32 @@ const char* Referrer(int kind)
 
 // ---- Building ----------------------------------------------------------------------------------
 
-void KwdModel::BuildGeometryTables()
+void KwdGeometry::BuildGeometryTables()
 {
-    AllocGroupPartMem(static_cast<int>(std::min<long long>(LastCount(kind::Part, nullptr), INT_MAX)));
+    AllocGroupPartMem(static_cast<int>(std::min<long long>(m_store.LastCount(kPartKind, nullptr), INT_MAX)));
     ProcessHarbexPartIdTable();
     PrepareElems();
 }
 
-void KwdModel::PrepareElems()
+void KwdGeometry::PrepareElems()
 {
-    KwdGeomTables& g = m_geom;
+    KwdGeomTables& g = m_tables;
     g.FreeTables();
     g.quiet = false;
     // Conflicts are resolved afresh on every build; the parts made by earlier builds are
     // found again through conflictParts.
-    AllocGroupPartMem(static_cast<int>(std::min<long long>(LastCount(kind::Part, nullptr), INT_MAX)));
+    AllocGroupPartMem(static_cast<int>(std::min<long long>(m_store.LastCount(kPartKind, nullptr), INT_MAX)));
 
     // Nodes: row i-1 is internal node i even when its record cannot be read (then it keeps
     // its id and the origin), so that node numbers stay positions in the table.
-    const long long nodes = LastCount(kind::Node, nullptr);
+    const long long nodes = m_store.LastCount(kNodeKind, nullptr);
     if (nodes > 0) {
         g.nodes.resize(static_cast<size_t>(nodes));
-        const int idSlot = KwdUtility::GetKindIdlocValue(kind::Node, 1);
-        RecordSlots record(*this, kind::Node, RecordSlots::kPass);
+        const int idSlot = KwdUtility::GetKindIdlocValue(kNodeKind, 1);
+        RecordSlots record(m_store, kNodeKind, RecordSlots::kPass);
         for (long long i = 1; i <= nodes; ++i) {
             KWD_Node& row = g.nodes[static_cast<size_t>(i) - 1];
-            row.id = InternToExtern(i, kind::Node);
+            row.id = m_store.InternToExtern(i, kNodeKind);
             if (!record.Read(i))
                 continue;
             row.x = record.Real(idSlot + 1);
@@ -71,14 +71,14 @@ void KwdModel::PrepareElems()
         }
     }
 
-    const long long parts = LastCount(kind::Part, nullptr);
+    const long long parts = m_store.LastCount(kPartKind, nullptr);
     if (parts > 0)
         SyncPartRows();
 
     // Element tables, each sized by its kind's count and filled by its reader; the order
     // decides which family keeps a part and which moves to a part made for it.
     auto build = [this](auto& table, int kind, const std::function<int(char*, int)>& reader) {
-        const long long n = LastCount(kind, nullptr);
+        const long long n = m_store.LastCount(kind, nullptr);
         if (n <= 0)
             return;
         table.assign(static_cast<size_t>(n), {});
@@ -99,36 +99,36 @@ void KwdModel::PrepareElems()
     g.built = true;
 }
 
-void KwdModel::SyncPartRows()
+void KwdGeometry::SyncPartRows()
 {
-    KwdGeomTables& g = m_geom;
-    const long long parts = LastCount(kind::Part, nullptr);
+    KwdGeomTables& g = m_tables;
+    const long long parts = m_store.LastCount(kPartKind, nullptr);
     if (static_cast<long long>(g.parts.size()) >= parts)
         return;
     const long long from = static_cast<long long>(g.parts.size()) + 1;
     g.parts.resize(static_cast<size_t>(parts));
-    RecordSlots record(*this, kind::Part);
+    RecordSlots record(m_store, kPartKind);
     std::vector<char> title(4096);
     for (long long i = from; i <= parts; ++i) {
         KwdPartRow& row = g.parts[static_cast<size_t>(i) - 1];
-        row.id = InternToExtern(i, kind::Part);
+        row.id = m_store.InternToExtern(i, kPartKind);
         if (!record.Read(i))
             continue;
         title[0] = '\0';
-        PD_GetTitleFromMdata(kind::Part, record.Data(), title.data(), record.Slots() * 8);
+        m_store.PD_GetTitleFromMdata(kPartKind, record.Data(), title.data(), record.Slots() * 8);
         kwdtypes::CopyCut(row.heading, sizeof row.heading, title.data());
     }
 }
 
-int KwdModel::EnterElementInPart(long long partId, int type, long long element, bool resolveConflict)
+int KwdGeometry::EnterElementInPart(long long partId, int type, long long element, bool resolveConflict)
 {
-    KwdGeomTables& g = m_geom;
-    long long p = partId > 0 ? ExternToIntern(partId, kind::Part) : 0;
+    KwdGeomTables& g = m_tables;
+    long long p = partId > 0 ? m_store.ExternToIntern(partId, kPartKind) : 0;
     if (p < 1 || p > INT_MAX) {
         // Capped like the other per-element warnings: a deck without parts would say it for
         // every element.
         if (!g.quiet && g.partMissingMessages++ < kPartMessageLimit)
-            LogMsg("The part id does not existed", "");
+            m_log.LogMsg("The part id does not existed", "");
         return 0;
     }
     if (g.quiet)  // a caller's rows without tables: the part as the element names it
@@ -152,14 +152,14 @@ int KwdModel::EnterElementInPart(long long partId, int type, long long element, 
 
 // ---- Node numbers ------------------------------------------------------------------------------
 
-int KwdModel::Ext2IntNodes(const long long* ids, int* out, int n, long long elementIndex, int kind)
+int KwdGeometry::Ext2IntNodes(const long long* ids, int* out, int n, long long elementIndex, int kind)
 {
     if (n <= 0)
         return 1;
     std::fill(out, out + n, 0);
-    const IdLookup nodes(*this, kind::Node);
+    const IdLookup nodes(m_store, kNodeKind);
     if (nodes.Empty())
-        return GetQuillProcess() == 2 ? 0 : 1;
+        return m_format.GetQuillProcess() == 2 ? 0 : 1;
     int convert = n;
     if (n == 10 && ids[9] == 0)  // a ten-node card without N10
         convert = ids[4] == ids[5] && ids[5] == ids[6] ? 4 : 8;
@@ -168,7 +168,7 @@ int KwdModel::Ext2IntNodes(const long long* ids, int* out, int n, long long elem
     for (int i = 0; i < convert; ++i) {
         const long long id = ids[i];
         if (id != 0) {
-            const long long k = nodes.FindNear(id, &m_geom.nodeHint);
+            const long long k = nodes.FindNear(id, &m_tables.nodeHint);
             if (k > 0 && k <= INT_MAX)
                 out[i] = static_cast<int>(k);
             else
@@ -188,9 +188,9 @@ int KwdModel::Ext2IntNodes(const long long* ids, int* out, int n, long long elem
     return 1;
 }
 
-int KwdModel::Int2ExtNodes(long long* ids, const int* nodes, int n) const
+int KwdGeometry::Int2ExtNodes(long long* ids, const int* nodes, int n) const
 {
-    const IdLookup list(*this, kind::Node);
+    const IdLookup list(m_store, kNodeKind);
     if (list.Empty())
         return 0;
     for (int i = 0; i < n; ++i)
@@ -198,30 +198,31 @@ int KwdModel::Int2ExtNodes(long long* ids, const int* nodes, int n) const
     return 1;
 }
 
-void KwdModel::NodeNotFoundErrorMsg(long long nodeId, long long elementIndex, int kind)
+void KwdGeometry::NodeNotFoundErrorMsg(long long nodeId, long long elementIndex, int kind)
 {
-    if (m_geom.quiet)
+    if (m_tables.quiet)
         return;
-    HarbexDataNotFoundWarning(kind::Node, nodeId, Referrer(kind), InternToExtern(elementIndex, kind));
+    m_log.HarbexDataNotFoundWarning(kNodeKind, nodeId, Referrer(kind), m_store.InternToExtern(elementIndex, kind));
 }
 
-void KwdModel::ZeroNodeIDInElement(long long elementIndex, int kind)
+void KwdGeometry::ZeroNodeIDInElement(long long elementIndex, int kind)
 {
-    if (m_geom.quiet || kind < 0 || kind > 167 || m_geom.zeroNodeMessages[kind] >= kZeroNodeMessageLimit)
+    if (m_tables.quiet || kind < 0 || kind > 167 || m_tables.zeroNodeMessages[kind] >= kZeroNodeMessageLimit)
         return;
-    ++m_geom.zeroNodeMessages[kind];
+    ++m_tables.zeroNodeMessages[kind];
     const char* referrer = kind == kind::Sphnode || kind == kind::DiscreteSphereElem ? "" : Referrer(kind);
-    LogMsg(kwdtext::Format("Element %lld has node ID=0, in ", InternToExtern(elementIndex, kind)) + referrer, "");
+    m_log.LogMsg(
+        kwdtext::Format("Element %lld has node ID=0, in ", m_store.InternToExtern(elementIndex, kind)) + referrer, "");
 }
 
 // ---- Queries -----------------------------------------------------------------------------------
 
-long long KwdModel::GetElementMaxUserId() const
+long long KwdGeometry::GetElementMaxUserId() const
 {
     long long best = 0;
     auto consider = [this, &best](int kind) {
         long long largest = 0;
-        if (LastCount(kind, &largest) > 0)
+        if (m_store.LastCount(kind, &largest) > 0)
             best = std::max(best, largest);
     };
     for (int kind = kind::SolidElem; kind <= 150; ++kind)
@@ -233,9 +234,9 @@ long long KwdModel::GetElementMaxUserId() const
 namespace {
 
 // The section record named by the part's SECID; false when part or section is missing.
-bool ReadPartSection(KwdModel& model, long long partId, RecordSlots& section)
+bool ReadPartSection(EntityStore& store, long long partId, RecordSlots& section)
 {
-    RecordSlots part(model, kind::Part);
+    RecordSlots part(store, kPartKind);
     if (!part.ReadId(partId))
         return false;
     const int secidSlot = FieldSlot(VariantCode(kind::Part, part.Subkind()), "SECID");
@@ -251,19 +252,19 @@ long long SectionElform(const RecordSlots& section)
 
 }  // namespace
 
-int KwdModel::GetBeamType(long long partId)
+int KwdGeometry::GetBeamType(long long partId)
 {
-    RecordSlots section(*this, kind::Section);
-    if (!ReadPartSection(*this, partId, section))
+    RecordSlots section(m_store, kSectionKind);
+    if (!ReadPartSection(m_store, partId, section))
         return 0;
     return static_cast<int>(static_cast<unsigned int>(SectionElform(section) & 0xFFFFFFFFLL));
 }
 
-bool KwdModel::GetIIStressBeamElemType(long long beamId)
+bool KwdGeometry::GetIIStressBeamElemType(long long beamId)
 {
-    RecordSlots beam(*this, kind::BeamElem);
-    RecordSlots section(*this, kind::Section);
-    if (!beam.ReadId(beamId) || !ReadPartSection(*this, beam.Slot(3), section))
+    RecordSlots beam(m_store, kind::BeamElem);
+    RecordSlots section(m_store, kSectionKind);
+    if (!beam.ReadId(beamId) || !ReadPartSection(m_store, beam.Slot(3), section))
         return false;
     if (VariantCode(kind::Section, section.Subkind()) != kwcode::SectionBeam)
         return false;
@@ -271,13 +272,13 @@ bool KwdModel::GetIIStressBeamElemType(long long beamId)
     return elform == 2 || elform == 4;
 }
 
-bool KwdModel::Is8NodeShell(long long position, int* upperNodes) const
+bool KwdGeometry::Is8NodeShell(long long position, int* upperNodes) const
 {
-    const std::vector<int>& map = m_geom.shell8Map;
+    const std::vector<int>& map = m_tables.shell8Map;
     if (position < 0 || position >= static_cast<long long>(map.size()) || map[static_cast<size_t>(position)] < 0)
         return false;
     if (upperNodes) {
-        const KwdShell8Row& row = m_geom.shell8[static_cast<size_t>(map[static_cast<size_t>(position)])];
+        const KwdShell8Row& row = m_tables.shell8[static_cast<size_t>(map[static_cast<size_t>(position)])];
         std::copy(row.node, row.node + 4, upperNodes);
     }
     return true;

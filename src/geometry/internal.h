@@ -1,4 +1,4 @@
-// Helpers shared by the geometry sources of KwdModel: reading records slot by slot, fast id
+// Helpers shared by the geometry sources: reading records slot by slot, fast id
 // lookups and the variant facts of the element, part, section and material groups.
 #pragma once
 
@@ -8,8 +8,14 @@
 #include <memory>
 #include <vector>
 
-#include "model/model.h"
-#include "schema/kinds.h"
+#include "geometry/geometry.h"
+#include "schema/record_header.h"
+#include "schema/utility.h"
+#include "store/db_file.h"
+#include "store/deck_format.h"
+#include "store/entity_store.h"
+#include "store/kind_manager.h"
+#include "store/log.h"
 
 namespace kwdgeom {
 
@@ -20,10 +26,10 @@ public:
     enum Access { kOneByOne, kPass };
     // A pass over the whole kind in internal order reads the file a window
     // at a time instead of through the mapping, which it leaves unpaged.
-    RecordSlots(KwdModel& model, int kind, Access access = kOneByOne) : m_model(model), m_kind(kind), m_buffer(4096)
+    RecordSlots(EntityStore& store, int kind, Access access = kOneByOne) : m_store(store), m_kind(kind), m_buffer(4096)
     {
         if (access == kPass)
-            if (KwdDBFile* f = model.GetDBFile(KwdModel::GetTFIdxWithKind(kind)))
+            if (KwdDBFile* f = store.GetDBFile(EntityStore::GetTFIdxWithKind(kind)))
                 m_stream.reset(new KwdDBFile::Stream(*f));
     }
 
@@ -32,17 +38,16 @@ public:
     {
         long long size = 0;
         m_slots = 0;
-        const bool read = m_stream ? m_model.EntityPtSearchIntern(index, m_kind, &size, m_buffer.data(),
-                                                                  static_cast<long long>(m_buffer.size()), *m_stream)
-                                   : m_model.EntityPtSearchIntern(index, m_kind, &size, m_buffer.data(),
-                                                                  static_cast<long long>(m_buffer.size()));
+        const bool read = Fetch(
+            index, RecordRead::Into(m_buffer.data(), static_cast<long long>(m_buffer.size()), false, m_stream.get()),
+            &size);
         if (read && size > 0) {
             m_slots = size / 8;
             return true;
         }
         // Too large for the buffer (or unreadable): a copy of its own, then room for the next.
         char* copy = nullptr;
-        if (!m_model.EntityPtSearchIntern(index, m_kind, &size, &copy) || !copy || size <= 0) {
+        if (!Fetch(index, RecordRead::Into(&copy), &size) || !copy || size <= 0) {
             std::free(copy);
             return false;
         }
@@ -56,7 +61,7 @@ public:
     // Reads the entity with external id.
     bool ReadId(long long id)
     {
-        const long long index = m_model.ExternToIntern(id, m_kind);
+        const long long index = m_store.ExternToIntern(id, m_kind);
         return index >= 1 && Read(index);
     }
 
@@ -80,7 +85,15 @@ public:
     const long long* Data() const { return reinterpret_cast<const long long*>(m_buffer.data()); }
 
 private:
-    KwdModel& m_model;
+    // The record with the parameters' current values applied; *size the bytes delivered.
+    bool Fetch(long long index, RecordRead read, long long* size)
+    {
+        const bool got = m_store.Fetch(index, m_kind, read) != 0;
+        *size = read.size;
+        return got;
+    }
+
+    EntityStore& m_store;
     int m_kind;
     std::vector<char> m_buffer;
     long long m_slots = 0;
@@ -91,9 +104,9 @@ private:
 // first one (the usual numbering), a binary search otherwise.
 class IdLookup {
 public:
-    IdLookup(const KwdModel& model, int kind)
+    IdLookup(const EntityStore& store, int kind)
     {
-        if (const KindManager* km = model.GetKindManager(kind)) {
+        if (const KindManager* km = store.GetKindManager(kind)) {
             m_list = km->GetEntIDList();
             m_count = km->GetSortedCount();
             if (m_count > 0)

@@ -1,4 +1,4 @@
-// KwdModel: the part-id table (parts made for elements that name a part no *PART defines)
+// KwdGeometry: the part-id table (parts made for elements that name a part no *PART defines)
 // and the element-type conflicts that split a part holding two element families.
 #include <algorithm>
 #include <climits>
@@ -68,7 +68,7 @@ public:
         if (2 * (n + 1) > static_cast<long long>(m_slots.size()))
             Rehash(KwdUtility::GetPrimeNumber(4 * (n + 1)));
         m_rows.push_back({});  // room for the row the call may append
-        const long long rows = KwdModel::HashPartIdTable(m_slots.data(), static_cast<long long>(m_slots.size()),
+        const long long rows = KwdGeometry::HashPartIdTable(m_slots.data(), static_cast<long long>(m_slots.size()),
                                                          partId, m_rows.data(), n, type);
         m_rows.resize(static_cast<size_t>(rows));
     }
@@ -90,13 +90,13 @@ private:
 
 }  // namespace
 
-void KwdModel::AllocGroupPartMem(int nParts)
+void KwdGeometry::AllocGroupPartMem(int nParts)
 {
-    m_geom.partTypes.assign(static_cast<size_t>(std::max(nParts, 0)) + 1, 0);
-    std::fill(std::begin(m_geom.overflowPart), std::end(m_geom.overflowPart), 0);
+    m_tables.partTypes.assign(static_cast<size_t>(std::max(nParts, 0)) + 1, 0);
+    std::fill(std::begin(m_tables.overflowPart), std::end(m_tables.overflowPart), 0);
 }
 
-long long KwdModel::HashPartIdTable(HT* slots, long long nSlots, long long partId, PARTID_TABLE* rows,
+long long KwdGeometry::HashPartIdTable(HT* slots, long long nSlots, long long partId, PARTID_TABLE* rows,
                                     long long nRows, int type)
 {
     if (!slots || nSlots < 1 || partId <= 0)
@@ -116,7 +116,7 @@ long long KwdModel::HashPartIdTable(HT* slots, long long nSlots, long long partI
     return nRows + 1;
 }
 
-long long KwdModel::CreateAutoPart(long long id)
+long long KwdGeometry::CreateAutoPart(long long id)
 {
     if (id < 1)
         return 0;
@@ -127,72 +127,72 @@ long long KwdModel::CreateAutoPart(long long id)
     if (idSlot < 2 || idSlot >= static_cast<int>(record.size()))
         return 0;
     record[static_cast<size_t>(idSlot)] = id;
-    return NewEntity(id, kind::Part, kAutoPartBytes, record.data()) == 1 ? 1 : 0;
+    return m_store.NewEntity(id, kPartKind, kAutoPartBytes, record.data(), m_store.DefaultIdMode()) == 1 ? 1 : 0;
 }
 
-int KwdModel::CheckDPIDOfAleSM()
+int KwdGeometry::CheckDPIDOfAleSM()
 {
-    const long long n = LastCount(kind::AleStructuredMesh, nullptr);
-    const int dpidSlot = FieldSlot(kwcode::AleStructuredMesh, "DPID");
+    const long long n = m_store.LastCount(kAleKind, nullptr);
+    const int dpidSlot = FieldSlot(kAleStructuredMesh, "DPID");
     if (n <= 0 || dpidSlot < 0)
         return 0;
-    RecordSlots mesh(*this, kind::AleStructuredMesh);
+    RecordSlots mesh(m_store, kAleKind);
     int made = 0;
     for (long long i = 1; i <= n; ++i) {
         if (!mesh.Read(i) || VariantCode(kind::AleStructuredMesh, mesh.Subkind()) != kwcode::AleStructuredMesh)
             continue;
         const long long dpid = mesh.Slot(dpidSlot);
         // An id below 1 names no part; the store would only refuse it.
-        if (dpid < 1 || ExternToIntern(dpid, kind::Part) >= 1)
+        if (dpid < 1 || m_store.ExternToIntern(dpid, kPartKind) >= 1)
             continue;
         if (CreateAutoPart(dpid)) {
             made = 1;
-            UpdateNewIdList(kind::Part);  // a later mesh may name the same part
+            m_store.UpdateNewIdList(kPartKind);  // a later mesh may name the same part
         }
     }
     return made;
 }
 
-void KwdModel::ProcessHarbexPartIdTable()
+void KwdGeometry::ProcessHarbexPartIdTable()
 {
     CheckDPIDOfAleSM();
-    const long long parts = LastCount(kind::Part, nullptr);
+    const long long parts = m_store.LastCount(kPartKind, nullptr);
     long long elements = 0;
     for (int kind = kind::SolidElem; kind <= 150; ++kind)
-        elements += std::max(0LL, LastCount(kind, nullptr));
+        elements += std::max(0LL, m_store.LastCount(kind, nullptr));
     if (parts + elements == 0)
         return;
 
     PartIdTable table(parts + 64);
     {
-        IdLookup defined(*this, kind::Part);
+        IdLookup defined(m_store, kPartKind);
         for (long long i = 1; i <= defined.Count(); ++i)
             table.Add(defined.ExternOf(i), 0);
     }
     const long long definedRows = static_cast<long long>(table.Rows().size());
     for (const PartNamingKind& k : kPartNamingKinds) {
-        const long long n = LastCount(k.kind, nullptr);
+        const long long n = m_store.LastCount(k.kind, nullptr);
         if (n <= 0)
             continue;
-        RecordSlots element(*this, k.kind, RecordSlots::kPass);
+        RecordSlots element(m_store, k.kind, RecordSlots::kPass);
         for (long long i = 1; i <= n; ++i)
             if (element.Read(i))
                 table.Add(element.Slot(k.partSlot), k.type);
     }
-    if (GetQuillProcess() != 2)
+    if (m_format.GetQuillProcess() != 2)
         return;
     bool made = false;
     for (size_t r = static_cast<size_t>(definedRows); r < table.Rows().size(); ++r)
         made = CreateAutoPart(table.Rows()[r].partId) || made;
     if (made)
-        UpdateNewIdList(kind::Part);
+        m_store.UpdateNewIdList(kPartKind);
 }
 
-int KwdModel::CheckEletypeConflict(int partIndex, int type, long long* newPartId)
+int KwdGeometry::CheckEletypeConflict(int partIndex, int type, long long* newPartId)
 {
     if (partIndex < 1 || type <= 0 || type >= KWD_ET_CODES)
         return 0;
-    std::vector<unsigned long long>& table = m_geom.partTypes;
+    std::vector<unsigned long long>& table = m_tables.partTypes;
     if (static_cast<size_t>(partIndex) >= table.size())
         table.resize(static_cast<size_t>(partIndex) + 1, 0);
     const unsigned long long slot = table[static_cast<size_t>(partIndex)];
@@ -207,32 +207,32 @@ int KwdModel::CheckEletypeConflict(int partIndex, int type, long long* newPartId
     if (type == second) {
         const long long q = static_cast<long long>(slot >> 16);
         if (newPartId)
-            *newPartId = InternToExtern(q, kind::Part);
+            *newPartId = m_store.InternToExtern(q, kPartKind);
         return static_cast<int>(q);
     }
     const bool third = second != 0;
-    if (third && m_geom.overflowPart[type] != 0) {
+    if (third && m_tables.overflowPart[type] != 0) {
         if (newPartId)
-            *newPartId = InternToExtern(m_geom.overflowPart[type], kind::Part);
-        return m_geom.overflowPart[type];
+            *newPartId = m_store.InternToExtern(m_tables.overflowPart[type], kPartKind);
+        return m_tables.overflowPart[type];
     }
 
     // A part for this type: the one made by an earlier build when it is still there, else a
     // new one after the largest part id.
-    const long long partId = InternToExtern(partIndex, kind::Part);
-    long long& known = third ? m_geom.overflowPartIds[type] : m_geom.conflictParts[{partId, type}];
-    long long id = known > 0 && ExternToIntern(known, kind::Part) >= 1 ? known : 0;
+    const long long partId = m_store.InternToExtern(partIndex, kPartKind);
+    long long& known = third ? m_tables.overflowPartIds[type] : m_tables.conflictParts[{partId, type}];
+    long long id = known > 0 && m_store.ExternToIntern(known, kPartKind) >= 1 ? known : 0;
     if (id == 0) {
         long long largest = 0;
-        LastCount(kind::Part, &largest);
+        m_store.LastCount(kPartKind, &largest);
         if (largest >= LLONG_MAX || !CreateAutoPart(largest + 1))
             return 0;  // no part can be made: the element stays where it is
         id = largest + 1;
-        UpdateNewIdList(kind::Part);
-        LogMsg(kwdtext::Format("Part %lld created for part %lld due to element type conflict", id, partId), "");
+        m_store.UpdateNewIdList(kPartKind);
+        m_log.LogMsg(kwdtext::Format("Part %lld created for part %lld due to element type conflict", id, partId), "");
         known = id;
     }
-    const long long n = ExternToIntern(id, kind::Part);
+    const long long n = m_store.ExternToIntern(id, kPartKind);
     if (n < 1 || n > INT_MAX)
         return 0;
     if (static_cast<size_t>(n) >= table.size())
@@ -240,7 +240,7 @@ int KwdModel::CheckEletypeConflict(int partIndex, int type, long long* newPartId
     table[static_cast<size_t>(n)] =
         static_cast<unsigned long long>(type) + (static_cast<unsigned long long>(partIndex) << 16);
     if (third)
-        m_geom.overflowPart[type] = static_cast<int>(n);
+        m_tables.overflowPart[type] = static_cast<int>(n);
     else
         table[static_cast<size_t>(partIndex)] = static_cast<unsigned long long>(first) +
                                                 (static_cast<unsigned long long>(type) << 8) +
@@ -250,14 +250,14 @@ int KwdModel::CheckEletypeConflict(int partIndex, int type, long long* newPartId
     return static_cast<int>(n);
 }
 
-int KwdModel::Entutility_CheckPartID(long long partId, int type)
+int KwdGeometry::Entutility_CheckPartID(long long partId, int type)
 {
     if (partId == 0)
         return -1;
-    const long long p = ExternToIntern(partId, kind::Part);
-    if (p < 1 || p > static_cast<long long>(m_geom.parts.size()))
+    const long long p = m_store.ExternToIntern(partId, kPartKind);
+    if (p < 1 || p > static_cast<long long>(m_tables.parts.size()))
         return 0;
-    const int held = m_geom.parts[static_cast<size_t>(p) - 1].elementType;
+    const int held = m_tables.parts[static_cast<size_t>(p) - 1].elementType;
     if (held == 0)
         return 0;
     return held == type ? 1 : -1;

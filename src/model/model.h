@@ -12,9 +12,7 @@
 //   params/*                  the parameter tables (ParameterTable, params/parameter_table.h)
 //   model/query.cpp     keyword-name queries and edits for callers
 //   model/add_text.cpp   keywords added from text
-//   src/geometry/part_table.cpp   part-id table, element-type conflicts
-//   src/geometry/element_tables.cpp  node, part and element tables, node-id conversion
-//   src/geometry/element_readers.cpp element table readers, one per element family
+//   geometry/geometry.h  the node, part and element tables (KwdGeometry), forwarded here
 #pragma once
 
 #include <cstdio>
@@ -32,7 +30,7 @@
 #include "store/log.h"
 #include "store/kind_manager.h"
 #include "params/parameter_table.h"
-#include "geometry/tables.h"
+#include "geometry/geometry.h"
 #include "util/template_vec.h"
 #include "schema/record_format.h"
 #include "schema/utility.h"
@@ -370,66 +368,40 @@ public:
     int DelEntity(const char* keyword, const long long* ids, int n, bool internal);
     // Node, element and part tables no longer match the store after an edit; the next query
     // that answers from them rebuilds them first.
-    void MarkTablesStale() { m_tablesStale = true; }
-    bool AreTablesStale() const { return m_tablesStale; }
-    // Runs the table build that a stale edit deferred (geometry/arrays.cpp).
-    void RefreshStaleTables();
+    void MarkTablesStale() { m_geometry.MarkStale(); }
+    bool AreTablesStale() const { return m_geometry.IsStale(); }
+    // Runs the table build that a stale edit deferred.
+    void RefreshStaleTables() { m_geometry.RefreshStaleTables(); }
 
     // ---- Keywords added from text (model/add_text.cpp) -------------------------------------
     void NewKeyword(const char* text);
     int CheckKeywordIDLenWithIDField(long long id, int kind, int row, int ask, int output);
 
-    // ---- Node, element and part arrays (geometry) ----------------------------------------------
+    // Temporary *_COLLECT sets: true when set id of kind is one of them.
     bool IsTempSetForCollect(long long id, int kind) const;
-    int GetNodeData(char* out, bool useTable);
-    int GetElemetConns(char* out, int type);
-    int GetPartInfo(char* out);
 
-    // ---- Geometry: part-id table and node, part, element tables (src/geometry) ------------------
-    // Makes the per-part element-type table for nParts parts (it grows when parts are made).
-    void AllocGroupPartMem(int nParts);
-    // Hashes every part id and the part of every element; makes the parts that elements name
-    // and no *PART defines (processing mode 2) and the container parts of structured ALE meshes.
-    void ProcessHarbexPartIdTable();
-    // One part id into the table: rows must have room for one more row. The new row count.
-    static long long HashPartIdTable(HT* slots, long long nSlots, long long partId, PARTID_TABLE* rows,
-                                     long long nRows, int type);
-    int CheckDPIDOfAleSM();
-    // 0 when the element stays in part partIndex; else the internal number of the part that
-    // takes it, whose external id goes to *newPartId.
-    int CheckEletypeConflict(int partIndex, int type, long long* newPartId);
-    // 1 when the part holds elements of type, -1 when it holds others (or partId is 0), 0 when
-    // it does not exist or holds none.
-    int Entutility_CheckPartID(long long partId, int type);
-
-    // Frees and builds the node, part and element tables.
-    void PrepareElems();
-    // The whole table build: element-type table, part-id table, then PrepareElems.
-    void BuildGeometryTables();
-    // External node ids of one element to internal numbers (0 for a missing or zero id, with
-    // its message); 0 when the model has no node list.
-    int Ext2IntNodes(const long long* ids, int* out, int n, long long elementIndex, int kind);
-    // Internal node numbers to external ids; a number outside the node list is written negated.
-    int Int2ExtNodes(long long* ids, const int* nodes, int n) const;
-    void NodeNotFoundErrorMsg(long long nodeId, long long elementIndex, int kind);
-    void ZeroNodeIDInElement(long long elementIndex, int kind);
-    long long GetElementMaxUserId() const;
-    int GetBeamType(long long partId);
-    bool GetIIStressBeamElemType(long long beamId);
-    // True when the shell at 0-based position has upper nodes; they go to upperNodes[4].
-    bool Is8NodeShell(long long position, int* upperNodes = nullptr) const;
-    const KwdGeomTables& GetGeomTables() const { return m_geom; }
-
-    // Element table readers: each fills its rows (one per element, internal order) at out.
-    int ReadKeywordBeams(char* out);
-    int ReadKeywordShells(char* out);
-    int ReadKeywordSolids(char* out);
-    int ReadKeywordTshells(char* out);
-    int ReadKeywordSphNodes(char* out);
-    int ReadKeywordDiscSpheres(char* out);
-    int ReadKeywordSeatbelt(char* out, int count);
-    int ReadKeywordDiscrete(char* out, int count);
-    int ReadKeywordInertia(char* out, int count);
+    // ---- Node, part and element tables (forwards to KwdGeometry, geometry/geometry.h) ----------
+    KwdGeometry& Geometry() { return m_geometry; }
+    int GetNodeData(char* out, bool useTable) { return m_geometry.GetNodeData(out, useTable); }
+    int GetElemetConns(char* out, int type) { return m_geometry.GetElemetConns(out, type); }
+    int GetPartInfo(char* out) { return m_geometry.GetPartInfo(out); }
+    void AllocGroupPartMem(int nParts) { m_geometry.AllocGroupPartMem(nParts); }
+    void ProcessHarbexPartIdTable() { m_geometry.ProcessHarbexPartIdTable(); }
+    int Entutility_CheckPartID(long long partId, int type) { return m_geometry.Entutility_CheckPartID(partId, type); }
+    void PrepareElems() { m_geometry.PrepareElems(); }
+    void BuildGeometryTables() { m_geometry.BuildGeometryTables(); }
+    int Ext2IntNodes(const long long* ids, int* out, int n, long long elementIndex, int kind) {
+        return m_geometry.Ext2IntNodes(ids, out, n, elementIndex, kind);
+    }
+    int Int2ExtNodes(long long* ids, const int* nodes, int n) const { return m_geometry.Int2ExtNodes(ids, nodes, n); }
+    long long GetElementMaxUserId() const { return m_geometry.GetElementMaxUserId(); }
+    int GetBeamType(long long partId) { return m_geometry.GetBeamType(partId); }
+    bool GetIIStressBeamElemType(long long beamId) { return m_geometry.GetIIStressBeamElemType(beamId); }
+    bool Is8NodeShell(long long position, int* upperNodes = nullptr) const {
+        return m_geometry.Is8NodeShell(position, upperNodes);
+    }
+    const KwdGeomTables& GetGeomTables() const { return m_geometry.Tables(); }
+    int ReadKeywordBeams(char* out) { return m_geometry.ReadKeywordBeams(out); }
 
     // ---- Writing (model/write.cpp) ---------------------------------------------------------
     // Writes the model for output type outType (KWD_OutType); 1 when every named file was
@@ -505,11 +477,6 @@ private:
     int FetchForward(long long key, bool byId, int kind, long long* size, RecordRead read);
     // A reader object for each input file the store made on its own.
     void SyncSubsystems() const;
-    // Geometry helpers: stores a part made by the system ("auto created"); its internal number
-    // or 0. Enters an element into the tables' part rows, resolving type conflicts.
-    long long CreateAutoPart(long long id);
-    int EnterElementInPart(long long partId, int type, long long element, bool resolveConflict);
-    void SyncPartRows();  // part rows for parts the rows do not hold yet
     bool IsSubsysIndex(int index) const { return index >= 1 && index <= m_files.Count(); }
     // Record of the entity at index as stored, viewed in place; null when it cannot be had.
     char* RecordView(long long index, int kind, long long* payload);
@@ -545,10 +512,9 @@ private:
     std::map<std::string, int> m_keywordCounts;
     std::vector<long long> m_idResult;
     std::map<std::string, KWD_FieldValue> m_entityFields;
-    bool m_tablesStale = false;
     unsigned char m_idLenWarned[KWD_KIND_TABLE] = {};  // kinds warned for ids longer than their field
 
-    KwdGeomTables m_geom;  // node, part and element tables (src/geometry)
+    KwdGeometry m_geometry{m_store, m_log, m_format};  // node, part and element tables
     KwdUtility m_utility;
 
 };

@@ -120,6 +120,12 @@ std::string RealText(double v)
 
 // ---- Names ----------------------------------------------------------------------------------
 
+bool KwdModel::IsTempSetForCollect(long long id, int kind) const
+{
+    auto it = m_collectSets.find(kind);
+    return it != m_collectSets.end() && std::find(it->second.begin(), it->second.end(), id) != it->second.end();
+}
+
 bool KwdModel::NameToRow(const char* name, bool wholeRest, bool bareTitle, const SUBKEYWORD** group,
                          int* row)
 {
