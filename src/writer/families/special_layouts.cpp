@@ -13,8 +13,8 @@
 #include <cstring>
 
 #include "model/model.h"
-#include "reader/groups/airbag_particle_cards.h"
-#include "reader/groups/contact_cards.h"
+#include "schema/airbag_particle_cards.h"
+#include "schema/contact_cards.h"
 #include "reader/core/subsys.h"
 #include "schema/kwdtables.h"
 #include "writer/core/output.h"
