@@ -136,20 +136,13 @@ void KwdOutput::OutputHarbexKwdComment(const SUBKEYWORD* table, const std::strin
     const int h = KwdUtility::GetKindIdlocValue(kind, 2);
     const int c = KwdUtility::GetKeywordCardSizeIP(cmt_comment1, 1);
     const bool anchors = KwdConfig::m_pInstance->Get_cmtanchor() != 0;
-    for (long long i = first + 1; i <= last; ++i) {
-        // The anchored entities of the block before set the flag again.
-        m_nameLine = 0;
-        KwdDataGetTool tool(false);
-        long long bytes = 0;
-        int subsys = 0;
-        long long* record = FetchForWrite(kind, i, tool, &bytes, &subsys);
-        if (!record) continue;
-        const long long s = bytes / 8;
-        const SUBKEYWORD* row = KwdUtility::GetSubkeywordRow(table, kwdrec::SubkindOf(record[0]));
-        if (!row || OutputCheckVersion(row)) continue;
-        if (!SetOutputKwdFileWithSubid(subsys)) continue;
-        if (!ClaimWritten(kind, i)) continue;
-        OutputHarbexProject_SubsystemID(subsys);
+    // The anchored entities of the block before set the "$#" flag again: off before each.
+    WalkRules rules{{Step::Row, Step::Gate, Step::File, Step::Claim, Step::Project}};
+    rules.nameLinesOff = true;
+    ForEachWritable(table, kind, first, last, rules, nullptr, [&](const Writable& w) {
+        long long* record = w.record;
+        const int subsys = w.subsys;
+        const long long s = w.bytes / 8;
 
         const unsigned long long w1 = static_cast<unsigned long long>(record[1]);
         long long a = s;
@@ -161,7 +154,7 @@ void KwdOutput::OutputHarbexKwdComment(const SUBKEYWORD* table, const std::strin
                 bool any = false;
                 for (long long k = 0; k < n && a + 2 + k < s; ++k)
                     if (m_model->ExternToIntern(record[a + 2 + k], static_cast<int>(record[a])) > 0) any = true;
-                if (n <= 0 || !any) continue;
+                if (n <= 0 || !any) return;
             }
         }
         // The title block of the TITLE form (20 slots) stands between the cards and the
@@ -213,7 +206,7 @@ void KwdOutput::OutputHarbexKwdComment(const SUBKEYWORD* table, const std::strin
             OutputLineBuffer();
             pos += c + 1;
         }
-        if (!anchors || a >= s) continue;
+        if (!anchors || a >= s) return;
         // The anchored entities, in runs of consecutive internal indices.
         std::vector<long long> groups;
         for (long long g = a; g + 1 < s;) {
@@ -250,6 +243,6 @@ void KwdOutput::OutputHarbexKwdComment(const SUBKEYWORD* table, const std::strin
         }
         m_anchorSameKind = false;
         m_anchorWalk = false;
-    }
+    });
     m_nameLine = saveNameLine;
 }

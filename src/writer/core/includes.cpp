@@ -323,18 +323,11 @@ void KwdOutput::OutputHarbexIncludeData1(const SUBKEYWORD* table, const std::str
                                          long long first, long long last) {
     if (!m_bySubsys || !m_model || !table) return;
     int lastSubsys = -1, lastRow = -1, lastBlock = 0;
-    for (long long i = first + 1; i <= last; ++i) {
-        KwdDataGetTool tool(false);
-        long long bytes = 0;
-        int subsys = 0;
-        long long* record = FetchForWrite(kind, i, tool, &bytes, &subsys);
-        if (!record) continue;
-        if (subsys == 0 || !SetOutputKwdFileWithSubid(subsys)) continue;
-        if (!ClaimWritten(kind, i)) continue;
-        OutputHarbexProject_SubsystemID(subsys);
-        const int rowIndex = kwdrec::SubkindOf(record[0]) - 1;
-        const SUBKEYWORD* row = KwdUtility::GetSubkeywordRow(table, rowIndex + 1);
-        if (!row || OutputCheckVersion(row)) continue;
+    const WalkRules rules{{Step::InputFile, Step::File, Step::Claim, Step::Project, Step::Row, Step::Gate}};
+    ForEachWritable(table, kind, first, last, rules, nullptr, [&](const Writable& e) {
+        long long* record = e.record;
+        const SUBKEYWORD* row = e.row;
+        const int rowIndex = e.rowIndex, subsys = e.subsys;
 
         bool due = force != 0;
         if (!due) {
@@ -352,7 +345,7 @@ void KwdOutput::OutputHarbexIncludeData1(const SUBKEYWORD* table, const std::str
         const long long slots = GetCardSlotEnd();
         if (row->opcode == kPath || row->opcode == kPathRelative) {
             OutputHarbexIncludePath(row, slots - 2, record + 2, 2);
-            continue;
+            return;
         }
         const int saveName = m_nameLine, saveComments = m_writeComments;
         m_nameLine = 0;
@@ -361,7 +354,7 @@ void KwdOutput::OutputHarbexIncludeData1(const SUBKEYWORD* table, const std::str
         m_nameLine = saveName;
         m_writeComments = saveComments;
         if (row->opcode == kTransform) WriteIncludeTransformation(row, record, slots);
-    }
+    });
     m_nameLine = 1;
 }
 

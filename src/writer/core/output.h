@@ -25,6 +25,7 @@
 //   writer/families/special_layouts.cpp    the keywords whose card layouts the generic loops cannot follow
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -360,6 +361,43 @@ private:
 
     enum class LoopForm { Kind, Title, Kind2, Kind2_1, Title2, Title3, Link, LinkTitle, Link1, ByLayout };
 
+    // One entity of a writer's walk (writer/core/walk.cpp). Every writer walks a range of a
+    // kind the same way: fetch the record (its parameter uses, title position and the
+    // comments that stood before it come with it), then the steps that may pass it over.
+    // Writers name the steps in their own order, and the order is what a passed-over entity
+    // leaves behind: a switched output file, a written mark, a "*SUBSYSTEMID" line.
+    enum class Step : unsigned char {
+        File,       // the output file of its input file becomes the target (passed over without one)
+        InputFile,  // passed over unless read from an input file (input file id above 0)
+        Row,        // its variant row (passed over without one, or when the writer's pick or card count says so)
+        Gate,       // passed over when the variant is newer than the output version
+        Unwritten,  // passed over when written already (not marked)
+        Claim,      // marked written; passed over when it was already
+        Project,    // the "*SUBSYSTEMID" line of project output
+    };
+    struct WalkRules {
+        std::vector<Step> steps;
+        int minCards = -1;          // Row: -1 any row; else a card list of at least this many cards
+        bool nameLinesOff = false;  // "$#" lines off before each fetch (the pre-comments' cards too)
+        bool clearTitle = false;    // the title position cleared before each fetch
+        bool stopAtMissing = false; // the walk ends at the first record that cannot be fetched
+    };
+    struct Writable {
+        long long index = 0;
+        long long* record = nullptr;
+        long long bytes = 0;
+        const SUBKEYWORD* row = nullptr;  // null unless the walk has a Row step
+        int rowIndex = -1;
+        int subsys = 0;  // the input file it was read from
+        mutable bool stop = false;  // set by the body: the walk ends after this entity
+    };
+    // Calls `body` for every entity of (first, last] of `kind` that passes the steps. `pick`
+    // (may be empty) sees the row at the Row step, null rows too, and passes an entity
+    // over by answering false.
+    using WritablePick = std::function<bool(const SUBKEYWORD* row, long long index)>;
+    void ForEachWritable(const SUBKEYWORD* table, int kind, long long first, long long last, const WalkRules& rules,
+                         const WritablePick& pick, const std::function<void(const Writable&)>& body);
+
     // Output files (writer/core/files.cpp).
     KwdOutputFile* MakeOutputFile(const std::string& target);
     void AssignFile(int subsystemId, KwdOutputFile* file);
@@ -395,6 +433,16 @@ private:
     void RememberKeywordLine(LoopState& st, int row, int subsys);
     void GenericLoop(LoopForm form, const SUBKEYWORD* table, const std::string& group, int kind, int force,
                      int leading, long long first, long long last);
+    struct LoopJob;
+    void WriteLoopEntity(LoopJob& job, const Writable& e);
+    bool LoopPassesOver(const LoopJob& job, const Writable& e, bool titled);
+    void WriteLoopBody(LoopJob& job, const Writable& e, bool titled, bool forced);
+    bool LoopLineDue(const LoopJob& job, const Writable& e, bool titled, bool forced);
+    void WriteLoopKeywordLine(LoopJob& job, const Writable& e, bool titled);
+    void WriteTitle3Line(int kind, long long* record);
+    void WriteLoopCards(LoopJob& job, const Writable& e, bool forced);
+    void WriteIdCardForm(LoopJob& job, const Writable& e, bool forced);
+    void WriteCardsAfterId(const SUBKEYWORD* row, long long* record, long long from, long long end);
     void WriteCardsByLayout(const SUBKEYWORD* row, long long* record, long long end);
     // How the generic reader lays out a variant's cards (writer/core/generic.cpp).
     struct VariantLayoutCache {
@@ -429,8 +477,9 @@ private:
     void WriteEntityBracketed(int code, bool keywordLineDue, Body body);
     void OutputContactWithIdCard(const SUBKEYWORD* table, const std::string& group, int kind, long long first,
                                  long long last);
-    long long* FetchRowEntity(const SUBKEYWORD* table, int kind, long long index, KwdDataGetTool& tool,
-                              const SUBKEYWORD** row);
+    static const WalkRules kCardListWalk;
+    // A control-volume airbag: the id card only under _ID, then its card list.
+    void OutputControlVolumeAirbag(const SUBKEYWORD* row, const std::string& group, long long* record);
     long long WriteIdHeadingStart(const std::string& group, const SUBKEYWORD* row, long long* record, long long slots,
                                   std::string suffix, bool withIdCard, const KEYWORD_CARD* idCard);
     // One card whose line is marked by `mark` in its first column.

@@ -80,19 +80,14 @@ void KwdOutput::OutputHarbexTitle(const SUBKEYWORD* table, const std::string& gr
     // Each input file's title goes to its own file in a write by input file; one file
     // holds one title.
     const bool eachFile = m_bySubsys && m_model->GetSubsystems().size() >= 2;
-    for (long long i = first + 1; i <= last; ++i) {
-        KwdDataGetTool tool(false);
-        long long bytes = 0;
-        int subsys = 0;
-        long long* record = FetchForWrite(kind, i, tool, &bytes, &subsys);
-        if (!record || !SetOutputKwdFileWithSubid(subsys) || !ClaimWritten(kind, i)) continue;
-        OutputHarbexProject_SubsystemID(subsys);
+    const WalkRules rules{{Step::File, Step::Claim, Step::Project}};
+    ForEachWritable(table, kind, first, last, rules, nullptr, [&](const Writable& e) {
         OutputLine("*TITLE", 6);
         const long long slots = GetCardSlotEnd();
-        EncodeHarbexCard(card.nfield, card.fields, record + 1, reinterpret_cast<double*>(record + 1), 1, slots - 1);
+        EncodeHarbexCard(card.nfield, card.fields, e.record + 1, reinterpret_cast<double*>(e.record + 1), 1, slots - 1);
         OutputLineBuffer();
-        if (!eachFile) break;
-    }
+        e.stop = !eachFile;
+    });
 }
 
 // ---- *PARAMETER ------------------------------------------------------------------------------------
@@ -103,35 +98,29 @@ void KwdOutput::OutputHarbexParameter(const SUBKEYWORD* table, const std::string
     const long long n = m_model->LastCount(kind, nullptr);
     if (last <= 0 || last > n) last = n;
     const long long h = KwdUtility::GetKindIdlocValue(kind, 2);
-    for (long long i = first + 1; i <= last; ++i) {
-        KwdDataGetTool tool(false);
-        long long bytes = 0;
-        int subsys = 0;
-        long long* record = FetchForWrite(kind, i, tool, &bytes, &subsys);
-        if (!record) break;
-        if (!SetOutputKwdFileWithSubid(subsys)) continue;
-        if (!ClaimWritten(kind, i)) continue;
-        OutputHarbexProject_SubsystemID(subsys);
-        const SUBKEYWORD* row = KwdUtility::GetSubkeywordRow(table, kwdrec::SubkindOf(record[0]));
-        if (!row) continue;
+    WalkRules rules{{Step::File, Step::Claim, Step::Project, Step::Row}};
+    rules.stopAtMissing = true;
+    ForEachWritable(table, kind, first, last, rules, nullptr, [&](const Writable& e) {
+        long long* record = e.record;
+        const SUBKEYWORD* row = e.row;
         const int code = row->opcode;
         // One "$#" line stands above the first parameter card of the write.
         const int saveName = m_nameLine;
         OutputKeywordLine(group, row->option);
         m_nameLine = saveName;
 
-        if (row->ncard < 1 || !row->cards || !row->cards[0].fields) continue;
+        if (row->ncard < 1 || !row->cards || !row->cards[0].fields) return;
         const KEYWORD_DATA& card = row->cards[0];
         const long long step = CardSlots(card) + 1;
         const long long slots = GetCardSlotEnd();
         const bool repeated = (code >= 3001 && code <= 3008) || code == 3010;
-        if (!repeated && code != 3009) continue;
+        if (!repeated && code != 3009) return;
         for (long long at = h; at + step - 1 <= slots; at += step) {
             WriteOneCard(card.nfield, card.fields, record, at, 0, slots);
             m_nameLine = 0;
             if (!repeated) break;
         }
-    }
+    });
     m_nameLine = 1;
 }
 
@@ -151,18 +140,13 @@ void KwdOutput::OutputHarbexIncludeData(const SUBKEYWORD* table, const std::stri
         }
         return;
     }
-    for (long long i = first + 1; i <= last; ++i) {
-        m_nameLine = 0;
-        KwdDataGetTool tool(false);
-        long long bytes = 0;
-        int subsys = 0;
-        long long* record = FetchForWrite(kind, i, tool, &bytes, &subsys);
-        if (!record || !SetOutputKwdFileWithSubid(subsys) || !ClaimWritten(kind, i)) continue;
-        OutputHarbexProject_SubsystemID(subsys);
-        const SUBKEYWORD* row = KwdUtility::GetSubkeywordRow(table, kwdrec::SubkindOf(record[0]));
-        if (!row || OutputCheckVersion(row)) continue;
+    WalkRules rules{{Step::File, Step::Claim, Step::Project, Step::Row, Step::Gate}};
+    rules.nameLinesOff = true;
+    ForEachWritable(table, kind, first, last, rules, nullptr, [&](const Writable& e) {
+        long long* record = e.record;
+        const SUBKEYWORD* row = e.row;
         const long long slots = GetCardSlotEnd();
-        if (!IncludeNamesAnotherFile(row, record, slots)) continue;
+        if (!IncludeNamesAnotherFile(row, record, slots)) return;
         m_nameLine = 1;
         OutputKeywordLine(group, row->option);
         const int code = row->opcode;
@@ -171,8 +155,8 @@ void KwdOutput::OutputHarbexIncludeData(const SUBKEYWORD* table, const std::stri
         else if (code == kUnitCell)
             OutputHarbexKeywordGroup2(row, slots - 2, record + 2, row->ncard - 1, 2);
         else
-            OutputHarbexIncludeCards(row, slots, record, 2, subsys);
-    }
+            OutputHarbexIncludeCards(row, slots, record, 2, e.subsys);
+    });
     m_nameLine = 1;
 }
 
