@@ -405,8 +405,42 @@ private:
     static std::string StripQuotes(const std::string& name);
 
     // Encoder helpers (writer/core/encoder.cpp).
+    struct CardJob;
+    struct FieldJob;
+    struct FieldValue;
+    struct FieldPlan;
     int EncodeCardBody(int n, const KEYWORD_CARD* fields, long long* slots, double* sameSlots, long long base,
                        long long avail);
+    int CardSlotCount(const KEYWORD_CARD* fields, int n);
+    void ReadCardMask(CardJob& c);
+    int FieldsToWrite(const CardJob& c) const;
+    void ReadCardOptionWords(CardJob& c);
+    bool IsPlainCard(const CardJob& c) const;
+    bool PutPlainField(const KEYWORD_CARD& f, const FieldPlan& p, const long long* slot, const double* real,
+                       bool blank, int col, int width, char* text);
+    bool EncodePlainCard(CardJob& c);
+    static int LayoutWidth(const CardJob& c, const KEYWORD_CARD& f);
+    void EncodeFields(CardJob& c);
+    void PutCommaField(int i, const char* text, int len);
+    void EncodeField(CardJob& c, const FieldJob& j);
+    void EncodeParameterUse(CardJob& c, const FieldJob& j, const ParaUsage& use);
+    void HandOverParameterValue(const CardJob& c, const FieldJob& j);
+    bool EncodeIntField(CardJob& c, const FieldJob& j, FieldValue& v);
+    void EncodeTextField(CardJob& c, const FieldJob& j);
+    void EncodeKeptTextField(CardJob& c, const FieldJob& j, FieldValue& v);
+    void KeptParameterText(CardJob& c, const FieldJob& j, const char* s, int tlen, FieldValue& v);
+    bool RigidRestZero(const CardJob& c, long long firstSlots) const;
+    void EncodeRealField(CardJob& c, const FieldJob& j, FieldValue& v);
+    bool RealWrittenAsInteger(const CardJob& c, const FieldJob& j, double value, long long* asInt) const;
+    void PlaceValue(CardJob& c, const FieldJob& j, FieldValue& v);
+    bool LeftBlankAsDefault(const KEYWORD_CARD& f, const FieldValue& v) const;
+    void EndCommaLine(const CardJob& c);
+    void ResolveOverflow(const CardJob& c);
+    void EncodeCommaSeparated(const CardJob& c);
+    void FailOnOverflow();
+    void WriteLinesAboveCard(const CardJob& c);
+    // The model asks for long format.
+    bool SavesLong() const { return m_model && m_model->GetSaveByLongFmt(); }
     void EnsureLine(size_t length);
     void PutField(const char* text, int length, int column, int width, bool left);
     int PutIntField(long long value, int column, int width);

@@ -325,7 +325,7 @@ void KwdOutput::WriteMarkedCard(const KEYWORD_DATA& card, long long* record, lon
     if (m_comma) {
         text.append(m_line.data(), m_lineLen);
     } else {
-        const bool wide = (m_model && m_model->GetSaveByLongFmt()) || m_layout == KWD_LAYOUT_LONG;
+        const bool wide = SavesLong() || m_layout == KWD_LAYOUT_LONG;
         for (int f = 0; f < card.nfield; ++f) {
             const size_t at = static_cast<size_t>(wide ? 20 * f : card.fields[f].column);
             const size_t width = static_cast<size_t>(wide && card.fields[f].width < 20 ? 20 : card.fields[f].width);
