@@ -14,15 +14,12 @@ void KwdModel::NewKeyword(const char* text)
 {
     if (!text)
         return;
-    KwdSubsys* subsys = GetSubsysObj(m_curSubsysId);
-    if (!subsys) {
-        AddNewSubsystem(nullptr, m_curSubsysId);
-        subsys = m_curSubsys;
-    }
+    KwdSubsys* subsys = GetSubsysObj(GetCurSubsysID());
+    if (!subsys) subsys = GetSubsysObj(AddNewSubsystem(nullptr, GetCurSubsysID()));
     if (!subsys)
         return;
 
-    char* made = KwdUtility::CreateTempFile1(m_directory.c_str(), "temp", "k");
+    char* made = KwdUtility::CreateTempFile1(m_format.directory.c_str(), "temp", "k");
     if (!made)
         return;
     const std::string path = made;
