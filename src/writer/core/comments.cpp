@@ -4,8 +4,6 @@
 // last keyword, and the *COMMENT blocks (kind 6) with the entities they anchor.
 #include <cstring>
 
-#include "model/model.h"
-#include "reader/core/subsys.h"
 #include "schema/config.h"
 #include "schema/kwdtables.h"
 #include "writer/core/output.h"
@@ -26,10 +24,10 @@ size_t RecordText(const long long* record, long long bytes, long long offset, co
 }  // namespace
 
 bool KwdOutput::KindHasPreComments(int kind) {
-    if (kind < 0 || kind >= kKindTableSize || !m_model) return false;
+    if (kind < 0 || kind >= kKindTableSize) return false;
     if (m_kindPreCmt.empty()) m_kindPreCmt.assign(kKindTableSize, -1);
     if (m_kindPreCmt[kind] < 0) {
-        const PreCmtKindInfo* info = m_model->GetPrecmtKindInfo(kind);
+        const PreCmtKindInfo* info = m_ctx.store.GetPrecmtKindInfo(kind);
         m_kindPreCmt[kind] = info ? static_cast<long long>(info->list.size()) : 0;
     }
     return m_kindPreCmt[kind] > 0;
@@ -39,23 +37,22 @@ void KwdOutput::MarkPreCommentWritten(long long index) {
     if (IsKwdWrote(902, index)) return;
     AddWroteKwdID(902, index);
     ++m_preCommentsWritten;
-    m_allPreCommentsWritten = m_preCommentsWritten >= m_model->LastCount(902, nullptr) ? 1 : 0;
+    m_allPreCommentsWritten = m_preCommentsWritten >= m_ctx.store.LastCount(902, nullptr) ? 1 : 0;
 }
 
 void KwdOutput::OutHarbex_OutPreCommentBeforeKwd(int kind, long long id) {
-    if (m_allPreCommentsWritten || !m_writeComments || id < 0 || !m_model) return;
+    if (m_allPreCommentsWritten || !m_writeComments || id < 0) return;
     if (kind == 0) {
-        int pos = 0;
-        if (!m_model->SubsystemExist(static_cast<int>(id), &pos)) return;
+        if (!m_ctx.files.Find(static_cast<int>(id))) return;
     }
-    if (m_model->LastCount(902, nullptr) <= 0) return;
-    const long long pc = m_model->GetPreCmtID(kind, id);
+    if (m_ctx.store.LastCount(902, nullptr) <= 0) return;
+    const long long pc = m_ctx.store.GetPreCmtID(kind, id);
     if (pc <= 0) return;
-    const long long index = m_model->ExternToIntern(pc, 902);
+    const long long index = m_ctx.store.ExternToIntern(pc, 902);
     if (index <= 0 || IsKwdWrote(902, index)) return;
     KwdDataGetTool tool(false);
     long long bytes = 0;
-    if (m_model->EntityPtSearchIntern(index, 902, &bytes, tool) <= 0) return;
+    if (FetchRecord(index, 902, &bytes, tool) <= 0) return;
     const long long* record = static_cast<const long long*>(tool.GetDataPtr());
     const int h = KwdUtility::GetKindIdlocValue(902, 2);
     if (!record || bytes < (h + 2) * 8 || record[h] != kind) return;
@@ -63,7 +60,7 @@ void KwdOutput::OutHarbex_OutPreCommentBeforeKwd(int kind, long long id) {
     if (kind > 0) {
         if (record[h + 1] != id || subsys == 0 || !SetOutputKwdFileWithSubid(subsys)) return;
     } else {
-        int file = m_bySubsys ? subsys : m_model->GetSubsystems().empty() ? 0 : m_model->GetSubsystems().front()->GetID();
+        int file = m_bySubsys ? subsys : InputFileList().empty() ? 0 : InputFileList().front()->id;
         if (id != 0) file = static_cast<int>(id);
         if (!SetOutputKwdFileWithSubid(file)) return;
     }
@@ -78,14 +75,14 @@ void KwdOutput::OutHarbex_OutPreCommentBeforeKwd(int kind, long long id) {
 
 void KwdOutput::OutputTrailingComments(KwdOutputFile* file) {
     // Comments after the last keyword of an input file stand before that file's *END.
-    if (!m_writeComments || !m_model || !file) return;
-    const long long n = m_model->LastCount(902, nullptr);
+    if (!m_writeComments || !file) return;
+    const long long n = m_ctx.store.LastCount(902, nullptr);
     const int h = KwdUtility::GetKindIdlocValue(902, 2);
     for (long long i = 1; i <= n; ++i) {
         if (IsKwdWrote(902, i)) continue;
         KwdDataGetTool tool(false);
         long long bytes = 0;
-        if (m_model->EntityPtSearchIntern(i, 902, &bytes, tool) <= 0) continue;
+        if (FetchRecord(i, 902, &bytes, tool) <= 0) continue;
         const long long* record = static_cast<const long long*>(tool.GetDataPtr());
         if (!record || bytes < (h + 2) * 8 || record[h] != 0) continue;
         if (GetSubsysOutFile(kwdrec::SubsystemOf(record[0])) != file) continue;
@@ -100,8 +97,7 @@ void KwdOutput::OutputTrailingComments(KwdOutputFile* file) {
 }
 
 long KwdOutput::OutputCommentCards(long long commentNumber) {
-    if (!m_model) return 0;
-    const long long index = m_model->ExternToIntern(commentNumber, 1);
+    const long long index = m_ctx.store.ExternToIntern(commentNumber, 1);
     if (index <= 0) return 0;
     KwdDataGetTool tool(false);
     long long bytes = 0;
@@ -115,12 +111,12 @@ long KwdOutput::OutputCommentCards(long long commentNumber) {
 }
 
 void KwdOutput::OuputHarbexKeywordFixComment(long long groupId) {
-    if (!m_model || m_model->LastCount(4, nullptr) <= 0) return;
-    const long long index = m_model->ExternToIntern(groupId * 256 + 1, 4);
+    if (m_ctx.store.LastCount(4, nullptr) <= 0) return;
+    const long long index = m_ctx.store.ExternToIntern(groupId * 256 + 1, 4);
     if (index <= 0) return;
     KwdDataGetTool tool(false);
     long long bytes = 0;
-    if (m_model->EntityPtSearchIntern(index, 4, &bytes, tool) <= 0) return;
+    if (FetchRecord(index, 4, &bytes, tool) <= 0) return;
     const char* text = nullptr;
     size_t len = RecordText(static_cast<const long long*>(tool.GetDataPtr()), bytes, 8, &text);
     if (len > 0) OutputTextLines(text, len);
@@ -130,7 +126,7 @@ void KwdOutput::OuputHarbexKeywordFixComment(long long groupId) {
 // that followed the block in the deck.
 void KwdOutput::OutputHarbexKwdComment(const SUBKEYWORD* table, const std::string& group, int kind, long long first,
                                        long long last) {
-    if (!m_model || !table) return;
+    if (!table) return;
     const int saveNameLine = m_nameLine;
     m_nameLine = 0;
     const int h = KwdUtility::GetKindIdlocValue(kind, 2);
@@ -153,7 +149,7 @@ void KwdOutput::OutputHarbexKwdComment(const SUBKEYWORD* table, const std::strin
                 const long long n = record[a + 1];
                 bool any = false;
                 for (long long k = 0; k < n && a + 2 + k < s; ++k)
-                    if (m_model->ExternToIntern(record[a + 2 + k], static_cast<int>(record[a])) > 0) any = true;
+                    if (m_ctx.store.ExternToIntern(record[a + 2 + k], static_cast<int>(record[a])) > 0) any = true;
                 if (n <= 0 || !any) return;
             }
         }
@@ -223,7 +219,7 @@ void KwdOutput::OutputHarbexKwdComment(const SUBKEYWORD* table, const std::strin
             const long long n = record[g + 1];
             std::vector<long long> idx;
             for (long long j = 0; j < n && g + 2 + j < s; ++j) {
-                long long v = m_model->ExternToIntern(record[g + 2 + j], k);
+                long long v = m_ctx.store.ExternToIntern(record[g + 2 + j], k);
                 if (v > 0) idx.push_back(v);
             }
             if (idx.empty()) {

@@ -13,9 +13,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "model/model.h"
 #include "util/number_text.h"
-#include "reader/core/subsys.h"
+#include "schema/record_marks.h"
 #include "schema/kwdtables.h"
 #include "writer/core/output.h"
 #include "util/real_text.h"
@@ -234,17 +233,7 @@ int KwdOutput::PutIntField(long long value, int column, int width) {
 
 void KwdOutput::HandOverField(const KEYWORD_CARD& f, long long slot, int field, int valueKind, long long i, double d,
                               const char* text, int typeOverride) {
-    if (!m_sink) {
-        if (!m_model) return;
-        if (valueKind == 0)
-            m_model->AddOneFieldValueForPy(f.name, typeOverride, static_cast<int>(slot), i, m_cardsEncoded, field, f.help);
-        else if (valueKind == 1)
-            m_model->AddOneFieldValueForPy(f.name, typeOverride, static_cast<int>(slot), d, m_cardsEncoded, field, f.help);
-        else
-            m_model->AddOneFieldValueForPy(f.name, typeOverride, static_cast<int>(slot), std::string(text ? text : ""),
-                                           m_cardsEncoded, field, f.help);
-        return;
-    }
+    if (!m_ctx.sink) return;
     KwdFieldOut out;
     out.name = f.name ? f.name : "";
     out.type = typeOverride;
@@ -256,7 +245,8 @@ void KwdOutput::HandOverField(const KEYWORD_CARD& f, long long slot, int field, 
     out.card = m_cardsEncoded;
     out.field = field;
     out.help = f.help ? f.help : "";
-    m_sink(m_sinkContext, out);
+    out.def = &f;
+    m_ctx.sink(m_ctx.sinkContext, out);
 }
 
 void KwdOutput::NoteOverflow(const KEYWORD_CARD&, int, int) { m_overflow = true; }
@@ -616,7 +606,7 @@ bool KwdOutput::EncodeIntField(CardJob& c, const FieldJob& j, FieldValue& v) {
     char labelText[64];
     if (c.comma && v.ivalue == 0) {
         v.len = 0;
-    } else if (label && m_model && m_model->GetLabelWithID(labelText, v.ivalue)) {
+    } else if (label && m_ctx.store.GetLabelWithID(labelText, v.ivalue)) {
         v.len = static_cast<int>(strnlen(labelText, 40));
         std::memcpy(c.text, labelText, static_cast<size_t>(v.len));
     } else {
@@ -710,7 +700,7 @@ void KwdOutput::KeptParameterText(CardJob& c, const FieldJob& j, const char* s, 
     }
     std::string& value = m_handText;
     value.clear();
-    if (!m_model || !m_model->GetParameterIdbyParameterName(name, &value, nullptr, 0, nullptr)) return;
+    if (!m_ctx.params.ValueText(name, &value)) return;
     if (IsNumberText(value.data(), static_cast<int>(value.size())))
         v.len = RealText(kwdnum::ParseReal(value.data(), value.size()), c.text, j.width);
     else
@@ -869,10 +859,10 @@ void KwdOutput::EncodeCommaSeparated(const CardJob& c) {
 void KwdOutput::FailOnOverflow() {
     char msg[256];
     const char* name = !m_curKeyword.empty()                              ? m_curKeyword.c_str()
-                       : m_model && m_model->GetKindName(m_curKind) ? m_model->GetKindName(m_curKind)
+                       : m_ctx.store.GetKindName(m_curKind) ? m_ctx.store.GetKindName(m_curKind)
                                                                         : "";
     std::snprintf(msg, sizeof msg, "** Error: a value of *%s id %lld does not fit its field; the write fails", name,
-                  m_model ? m_model->InternToExtern(m_curIndex, m_curKind) : 0LL);
+                  m_ctx.store.InternToExtern(m_curIndex, m_curKind));
     FailWrite(msg);
 }
 
@@ -881,7 +871,7 @@ void KwdOutput::WriteLinesAboveCard(const CardJob& c) {
     if (m_commentSuppress) return;
     const KEYWORD_CARD* fields = c.fields;
     if (m_writeComments && fields != in_include1 && fields != du_model1 && fields != du_include_model1 &&
-        c.commentNo > 0 && m_model && c.commentNo <= m_model->GetKindLargestID(1)) {
+        c.commentNo > 0 && c.commentNo <= m_ctx.store.GetKindLargestID(1)) {
         const int saveCards = m_cardsEncoded;
         OutputCommentCards(c.commentNo);
         m_cardsEncoded = saveCards;

@@ -10,8 +10,6 @@
 // wider layout (" %" or " +").
 #include <cstring>
 
-#include "model/model.h"
-#include "reader/core/subsys.h"
 #include "schema/kwdtables.h"
 #include "writer/core/output.h"
 
@@ -102,7 +100,7 @@ struct KwdOutput::LoopJob {
 
 void KwdOutput::GenericLoop(LoopForm form, const SUBKEYWORD* table, const std::string& group, int kind, int force,
                             int leading, long long first, long long last) {
-    if (!m_model || !table) return;
+    if (!table) return;
     LoopJob job{form, group, kind, force, leading, HeaderSlots(kind), LoopState()};
     const bool gateFirst = form == LoopForm::LinkTitle || form == LoopForm::Link1;
     WalkRules rules{{Step::File, Step::Row, Step::Claim, Step::Gate, Step::Project}};

@@ -1,7 +1,8 @@
 // The writer: turns a loaded model back into keyword text.
 //
 // One KwdOutput is made for each write of a model and for each field-by-field
-// fetch of one entity, and deleted when that operation ends. It copies the
+// fetch of one entity, and deleted when that operation ends. It reaches the model's
+// store, parameter values, input files, format and log through its WriteContext. It copies the
 // output settings of KwdConfig when it is made; changes to the settings after
 // that do not reach it.
 //
@@ -32,18 +33,19 @@
 #include <vector>
 
 #include "carvelo/kwd_types.h"
-#include "model/model.h"
 #include "params/parameter.h"
 #include "schema/keyword.h"
 #include "schema/utility.h"
+#include "store/db_file.h"
+#include "store/deck_format.h"
+#include "store/entity_store.h"
+#include "store/input_files.h"
+#include "store/log.h"
+#include "writer/core/context.h"
 #include "writer/core/output_file.h"
 
-class KwdModel;
-class KwdSubsys;
-class KwdDataGetTool;
-
-// One field value handed out while an entity is walked in data-query mode (KwdFieldSink
-// is declared with KwdModel).
+// One field value handed out while an entity is walked in data-query mode (to the sink of
+// the write context).
 struct KwdFieldOut {
     const char* name = "";  // field name as the card defines it
     int type = 0;           // field type code: 0 text, 1 integer, 2 real, -1, -2
@@ -55,6 +57,7 @@ struct KwdFieldOut {
     int card = 0;           // running card number within the entity, from 0
     int field = 0;          // position of the field in its card, from 0
     const char* help = "";
+    const KEYWORD_CARD* def = nullptr;  // the field's definition (its name and help as they stand)
 };
 
 // Card layouts of a keyword block, from narrow to wide.
@@ -66,7 +69,7 @@ enum KwdLayout {
 
 class KwdOutput {
 public:
-    KwdOutput(KwdModel* model, int mode);
+    KwdOutput(const WriteContext& context, int mode);
     ~KwdOutput();
     KwdOutput(const KwdOutput&) = delete;
     KwdOutput& operator=(const KwdOutput&) = delete;
@@ -76,8 +79,8 @@ public:
     void SetGetDataForPy(bool on) { m_dataQuery = on; }
     // Receiver of the field values of a data query (with SetGetDataForPy on).
     void SetFieldSink(KwdFieldSink sink, void* context) {
-        m_sink = sink;
-        m_sinkContext = context;
+        m_ctx.sink = sink;
+        m_ctx.sinkContext = context;
     }
     void SetOutputKeywordVersion(int version) {
         m_outVersion = version;
@@ -86,7 +89,7 @@ public:
     // Milliseconds since an arbitrary start.
     static double NowMs();
     int GetOutputKeywordVersion() const { return m_outVersion; }
-    KwdModel* GetModel() const { return m_model; }
+    const WriteContext& GetContext() const { return m_ctx; }
     KwdUtility& GetUtility() { return m_utility; }
 
     // ---- Write sequence (writer/core/sequence.cpp) -------------------------------------------
@@ -440,7 +443,13 @@ private:
     void FailOnOverflow();
     void WriteLinesAboveCard(const CardJob& c);
     // The model asks for long format.
-    bool SavesLong() const { return m_model && m_model->GetSaveByLongFmt(); }
+    bool SavesLong() const { return m_ctx.format.GetSaveByLongFmt() != 0; }
+    // The input files in id order.
+    std::vector<InputFile*> InputFileList() const;
+    static const char* NameOrNull(const std::string& name) { return name.empty() ? nullptr : name.c_str(); }
+    // A record read, cut at its parameter uses (their current values applied), or as stored.
+    int FetchRecord(long long index, int kind, long long* size, KwdDataGetTool& tool);
+    int FetchStoredRecord(long long index, int kind, long long* size, KwdDataGetTool& tool);
     void EnsureLine(size_t length);
     void PutField(const char* text, int length, int column, int width, bool left);
     int PutIntField(long long value, int column, int width);
@@ -528,7 +537,7 @@ private:
     // Entity bracket (writer/core/keyline.cpp): a file that becomes the target inside it.
     void NoteEntityTarget(KwdOutputFile* file);
 
-    KwdModel* m_model;
+    WriteContext m_ctx;
     int m_mode;
     KwdUtility m_utility;
 
@@ -647,9 +656,7 @@ private:
     // Screen output and data query.
     bool m_write2Screen = false;
     bool m_dataQuery = false;
-    KwdFieldSink m_sink = nullptr;
     std::string m_handText;
-    void* m_sinkContext = nullptr;
 
     // Timers, milliseconds. The steps that run once per card, value or line are timed one
     // call in kTimerSample and the time scaled up, so that timing costs the write little.

@@ -46,3 +46,23 @@ void KwdOutput::ForEachWritable(const SUBKEYWORD* table, int kind, long long fir
         if (e.stop) break;
     }
 }
+
+std::vector<InputFile*> KwdOutput::InputFileList() const {
+    std::vector<InputFile*> list;
+    for (int i = 0; i < m_ctx.files.Count(); ++i) list.push_back(&m_ctx.files.At(i));
+    return list;
+}
+
+int KwdOutput::FetchRecord(long long index, int kind, long long* size, KwdDataGetTool& tool) {
+    RecordRead read = RecordRead::Into(tool);
+    const int got = m_ctx.store.Fetch(index, kind, read);
+    if (size) *size = read.size;
+    return got;
+}
+
+int KwdOutput::FetchStoredRecord(long long index, int kind, long long* size, KwdDataGetTool& tool) {
+    RecordRead read = RecordRead::Into(tool, true);
+    const int got = m_ctx.store.Fetch(index, kind, read);
+    if (size) *size = read.size;
+    return got;
+}

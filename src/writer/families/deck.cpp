@@ -7,8 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "model/model.h"
-#include "reader/core/subsys.h"
 #include "schema/kwdtables.h"
 #include "writer/core/output.h"
 
@@ -75,11 +73,11 @@ bool KwdOutput::IncludeNamesAnotherFile(const SUBKEYWORD* row, const long long* 
 void KwdOutput::OutputHarbexTitle(const SUBKEYWORD* table, const std::string& group, int kind, long long first,
                                   long long last) {
     (void)group;
-    if (!m_model || !table || table[0].ncard < 1 || !table[0].cards) return;
+    if (!table || table[0].ncard < 1 || !table[0].cards) return;
     const KEYWORD_DATA& card = table[0].cards[0];
     // Each input file's title goes to its own file in a write by input file; one file
     // holds one title.
-    const bool eachFile = m_bySubsys && m_model->GetSubsystems().size() >= 2;
+    const bool eachFile = m_bySubsys && InputFileList().size() >= 2;
     const WalkRules rules{{Step::File, Step::Claim, Step::Project}};
     ForEachWritable(table, kind, first, last, rules, nullptr, [&](const Writable& e) {
         OutputLine("*TITLE", 6);
@@ -94,8 +92,8 @@ void KwdOutput::OutputHarbexTitle(const SUBKEYWORD* table, const std::string& gr
 
 void KwdOutput::OutputHarbexParameter(const SUBKEYWORD* table, const std::string& group, int kind, long long first,
                                       long long last) {
-    if (!m_model || !table) return;
-    const long long n = m_model->LastCount(kind, nullptr);
+    if (!table) return;
+    const long long n = m_ctx.store.LastCount(kind, nullptr);
     if (last <= 0 || last > n) last = n;
     const long long h = KwdUtility::GetKindIdlocValue(kind, 2);
     WalkRules rules{{Step::File, Step::Claim, Step::Project, Step::Row}};
@@ -129,9 +127,9 @@ void KwdOutput::OutputHarbexParameter(const SUBKEYWORD* table, const std::string
 void KwdOutput::OutputHarbexIncludeData(const SUBKEYWORD* table, const std::string& group, int kind, int force,
                                         long long first, long long last) {
     (void)force;
-    if (!m_model || !table) return;
+    if (!table) return;
     // Written to one file, a deck with included files holds their content, not the lines.
-    if (!m_bySubsys && m_model->GetSubsystems().size() > 1 && m_outType != 2 && m_outType != 3) {
+    if (!m_bySubsys && InputFileList().size() > 1 && m_outType != 2 && m_outType != 3) {
         // The comments that stood before the include lines still go out (the fetch writes them).
         for (long long i = first + 1; i <= last && !m_allPreCommentsWritten; ++i) {
             KwdDataGetTool tool(false);

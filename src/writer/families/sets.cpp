@@ -4,7 +4,6 @@
 // line is written with the layout its option word chose when it was read.
 #include <cstring>
 
-#include "model/model.h"
 #include "schema/kwdtables.h"
 #include "writer/core/output.h"
 
@@ -23,7 +22,7 @@ size_t OptionWordLength(const long long* slots, long long avail) {
 
 void KwdOutput::OutputHarbexSetData(const SUBKEYWORD* table, const std::string& group, int kind, long long first,
                                     long long last, int useFile) {
-    if (!m_model || !table) return;
+    if (!table) return;
     WalkRules rules{{Step::Row, Step::Gate, Step::File, Step::Claim, Step::Project}};
     if (!useFile) rules.steps = {Step::Row, Step::Gate, Step::Claim, Step::Project};
     rules.clearTitle = true;

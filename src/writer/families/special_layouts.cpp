@@ -12,10 +12,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "model/model.h"
 #include "schema/airbag_particle_cards.h"
 #include "schema/contact_cards.h"
-#include "reader/core/subsys.h"
 #include "schema/kwdtables.h"
 #include "writer/core/output.h"
 
@@ -61,7 +59,7 @@ long long KwdOutput::OutputMaterialRigid(const SUBKEYWORD* row, long long slotCo
 
 void KwdOutput::OutputContactWithIdCard(const SUBKEYWORD* table, const std::string& group, int kind, long long first,
                                         long long last) {
-    if (!m_model || !table) return;
+    if (!table) return;
     int lastSubsys = -1, lastRow = -1, lastBlock = 0;
     WalkRules rules{{Step::File, Step::Claim, Step::Row, Step::Project}, 1};
     ForEachWritable(table, kind, first, last, rules, nullptr, [&](const Writable& e) {
@@ -105,7 +103,7 @@ void KwdOutput::OutputHarbexContactNurbsData(const SUBKEYWORD* table, const std:
 
 void KwdOutput::OutputHarbexLoadSSA(const SUBKEYWORD* table, const std::string& group, int kind, long long first,
                                     long long last) {
-    if (!m_model || !table) return;
+    if (!table) return;
     // A variant newer than the output version stays unwritten, and unmarked.
     WalkRules rules{{Step::Unwritten, Step::File, Step::Row, Step::Gate, Step::Claim, Step::Project}};
     ForEachWritable(table, kind, first, last, rules, nullptr, [&](const Writable& e) {
@@ -129,7 +127,7 @@ void KwdOutput::OutputHarbexLoadSSA(const SUBKEYWORD* table, const std::string& 
 
 void KwdOutput::OutputHarbexLoadMovingPressure(const SUBKEYWORD* table, const std::string& group, int kind,
                                                long long first, long long last) {
-    if (!m_model || !table) return;
+    if (!table) return;
     const long long h = KwdUtility::GetKindIdlocValue(kind, 2);
     WalkRules rules{{Step::File, Step::Claim, Step::Row, Step::Gate, Step::Project}, 3};
     ForEachWritable(table, kind, first, last, rules, nullptr, [&](const Writable& e) {
@@ -159,7 +157,7 @@ void KwdOutput::OutputHarbexLoadMovingPressure(const SUBKEYWORD* table, const st
 
 void KwdOutput::OutputHarbexDefineFunctionData(const SUBKEYWORD* table, const std::string& group, int kind,
                                                long long first, long long last) {
-    if (!m_model || !table) return;
+    if (!table) return;
     const WalkRules rules{{Step::Row, Step::File, Step::Gate, Step::Claim, Step::Project}};
     for (int code : {kFunctionTabulated, kFunction}) {
         auto ofCode = [code](const SUBKEYWORD* row, long long) { return row && row->opcode == code; };
@@ -178,7 +176,7 @@ void KwdOutput::OutputHarbexDefineFunctionData(const SUBKEYWORD* table, const st
 
 void KwdOutput::OutputTitledCountedBlocks(const SUBKEYWORD* table, const std::string& group, int kind, long long first,
                                           long long last, bool everyEntity) {
-    if (!m_model || !table) return;
+    if (!table) return;
     int lastSubsys = -1, lastRow = -1, lastBlock = 0, lastTitle = -1;
     WalkRules rules{{Step::File, Step::Claim, Step::Row, Step::Gate, Step::Project}};
     rules.nameLinesOff = true;
@@ -224,7 +222,7 @@ void KwdOutput::OutputHarbexDefineNurbsCurveData(const SUBKEYWORD* table, const 
 
 void KwdOutput::OutputHarbexDeformable(const SUBKEYWORD* table, const std::string& group, int kind, long long first,
                                        long long last) {
-    if (!m_model || !table) return;
+    if (!table) return;
     WalkRules rules{{Step::File, Step::Claim, Step::Row, Step::Gate, Step::Project}, 0};
     rules.nameLinesOff = true;
     ForEachWritable(table, kind, first, last, rules, nullptr, [&](const Writable& e) {
@@ -265,7 +263,7 @@ void KwdOutput::OutputHarbexDeformable(const SUBKEYWORD* table, const std::strin
 
 void KwdOutput::OutputHarbexDefineAdaptiveData(const SUBKEYWORD* table, const std::string& group, int kind,
                                                long long first, long long last) {
-    if (!m_model || !table) return;
+    if (!table) return;
     int lastSubsys = -1, lastRow = -1, lastBlock = 0;
     WalkRules rules{{Step::File, Step::Row, Step::Gate, Step::Claim, Step::Project}, 2};
     ForEachWritable(table, kind, first, last, rules, nullptr, [&](const Writable& e) {
@@ -340,7 +338,7 @@ void KwdOutput::WriteMarkedCard(const KEYWORD_DATA& card, long long* record, lon
 
 void KwdOutput::OutputHarbexDefineSphData(const SUBKEYWORD* table, const std::string& group, int kind,
                                           long long first, long long last) {
-    if (!m_model || !table) return;
+    if (!table) return;
     auto pairs = [&](const SUBKEYWORD* row, long long i) {
         if (row && row->opcode == kSphToSphCoupling && row->cards && row->ncard >= 2) return true;
         // The other options take the generic loop, one entity at a time.
@@ -419,7 +417,7 @@ long long KwdOutput::WriteIdHeadingStart(const std::string& group, const SUBKEYW
 
 void KwdOutput::OutputHarbexContactData(const SUBKEYWORD* table, const std::string& group, int kind, long long first,
                                         long long last) {
-    if (!m_model || !table) return;
+    if (!table) return;
     ForEachWritable(table, kind, first, last, kCardListWalk, nullptr, [&](const Writable& e) {
         long long* record = e.record;
         const SUBKEYWORD* row = e.row;
@@ -460,7 +458,7 @@ void KwdOutput::OutputHarbexContactData(const SUBKEYWORD* table, const std::stri
 
 void KwdOutput::OutputHarbexConstrainedJointData(const SUBKEYWORD* table, const std::string& group, int kind,
                                                  long long first, long long last) {
-    if (!m_model || !table) return;
+    if (!table) return;
     constexpr long long kLocalMark = 256, kFailureMark = 32;
     ForEachWritable(table, kind, first, last, kCardListWalk, nullptr, [&](const Writable& e) {
         long long* record = e.record;
@@ -487,13 +485,13 @@ void KwdOutput::OutputHarbexConstrainedJointData(const SUBKEYWORD* table, const 
 
 void KwdOutput::OutputHarbexAirbag(const SUBKEYWORD* table, const std::string& group, int kind, long long first,
                                    long long last) {
-    if (!m_model || !table) return;
+    if (!table) return;
     const int rows = KwdUtility::GetKeywordSubkindCount(table);
     // Whether internal entity i is a particle airbag, from its subkind without the writer's fetch.
     auto particle = [&](long long i) {
         KwdDataGetTool tool(false);
         long long bytes = 0;
-        if (m_model->EntityPtSearchIntern(i, kind, &bytes, tool) <= 0 || bytes < 8) return false;
+        if (FetchRecord(i, kind, &bytes, tool) <= 0 || bytes < 8) return false;
         const long long* record = static_cast<const long long*>(tool.GetDataPtr());
         const int row = record ? kwdrec::SubkindOf(record[0]) - 1 : -1;
         return row >= 0 && row < rows && table[row].option && std::strstr(table[row].option, "PARTICLE");
