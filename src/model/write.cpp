@@ -5,9 +5,37 @@
 #include <cstring>
 
 #include "model/model.h"
+#include "model/write_context.h"
 #include "reader/core/subsys.h"
 #include "schema/config.h"
 #include "writer/core/output.h"
+
+namespace {
+
+// The fields of a data query go into the model's field table.
+void AddToModelFields(void* context, const KwdFieldOut& f) {
+    KwdModel* model = static_cast<KwdModel*>(context);
+    const char* name = f.def ? f.def->name : f.name;
+    const char* help = f.def ? f.def->help : f.help;
+    const int slot = static_cast<int>(f.slot);
+    if (f.valueKind == 0)
+        model->AddOneFieldValueForPy(name, f.type, slot, f.i, f.card, f.field, help);
+    else if (f.valueKind == 1)
+        model->AddOneFieldValueForPy(name, f.type, slot, f.d, f.card, f.field, help);
+    else
+        model->AddOneFieldValueForPy(name, f.type, slot, std::string(f.text), f.card, f.field, help);
+}
+
+}  // namespace
+
+WriteContext ModelWriteContext(KwdModel& model) {
+    WriteContext context{model.GetStore(), model.GetParameterValues(), model.GetFiles(), model.GetFormat(),
+                         model.GetLog()};
+    context.sink = AddToModelFields;
+    context.sinkContext = &model;
+    context.idCardFormOf = &KwdSubsys::IdCardFormOf;
+    return context;
+}
 
 int KwdModel::WriteModel(int outType, const char*, int process) {
     m_format.outputProcess = process;
@@ -25,7 +53,7 @@ int KwdModel::WriteModel(int outType, const char*, int process) {
     const auto start = std::chrono::steady_clock::now();
     int status;
     {
-        KwdOutput writer(this, 0);
+        KwdOutput writer(ModelWriteContext(*this), 0);
         status = writer.WriteModel(outType, nullptr);
     }
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
@@ -50,7 +78,7 @@ int KwdModel::WalkEntityFields(int kind, long long index, bool toScreen, KwdFiel
     if (GetBigidFmt()) SetSaveByBigID(1);
     SortLabelsById();
     {
-        KwdOutput writer(this, 0);
+        KwdOutput writer(ModelWriteContext(*this), 0);
         writer.SetWrite2Screen(toScreen);
         writer.SetGetDataForPy(true);
         if (sink) writer.SetFieldSink(sink, context);

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "model/model.h"
-#include "reader/groups/airbag_particle_cards.h"
+#include "schema/airbag_particle_cards.h"
 #include "reader/core/subsys.h"
 #include "reader/core/internal.h"
 #include "reader/core/routes.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "model/model.h"
-#include "reader/groups/contact_cards.h"
+#include "schema/contact_cards.h"
 #include "reader/core/subsys.h"
 #include "reader/core/internal.h"
 #include "reader/core/routes.h"

@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "reader/groups/initial_plan.h"
+#include "schema/initial_plan.h"
 #include "schema/config.h"
 #include "schema/kinds.h"
 #include "schema/kwdtables.h"
@@ -539,11 +539,11 @@ const CountedLayout* CountedLayoutOf(int code) {
 }  // namespace
 
 bool KwdOutput::HasCountedCards(int code) {
-    return CountedLayoutOf(code) != nullptr || kwdreader::HasInitialElementPlan(code);
+    return CountedLayoutOf(code) != nullptr || kwdinitial::HasInitialElementPlan(code);
 }
 
 long long KwdOutput::WriteCountedCards(const SUBKEYWORD* row, long long slotCount, long long* record) {
-    if (row && row->cards && kwdreader::HasInitialElementPlan(row->opcode))
+    if (row && row->cards && kwdinitial::HasInitialElementPlan(row->opcode))
         return WriteInitialElementCards(row, slotCount, record);
     const CountedLayout* lay = row ? CountedLayoutOf(row->opcode) : nullptr;
     if (!lay || !row->cards) return 0;
@@ -610,8 +610,8 @@ long long KwdOutput::WriteInitialElementCards(const SUBKEYWORD* row, long long s
         pos += WriteOneCard(k.nfield, k.fields, record, pos, 0, slotCount);
         return true;
     };
-    kwdreader::InitialElementPlan plan;
-    if (card(0) && kwdreader::PlanInitialElement(row, record + 2, &plan)) {
+    kwdinitial::InitialElementPlan plan;
+    if (card(0) && kwdinitial::PlanInitialElement(row, record + 2, &plan)) {
         for (const int e : plan.cards) {
             if (!card(e)) break;
             m_nameLine = 0;

@@ -4,8 +4,6 @@
 // last keyword, and the *COMMENT blocks (kind 6) with the entities they anchor.
 #include <cstring>
 
-#include "model/model.h"
-#include "reader/core/subsys.h"
 #include "schema/config.h"
 #include "schema/kinds.h"
 #include "schema/kwdtables.h"
@@ -27,10 +25,10 @@ size_t RecordText(const long long* record, long long bytes, long long offset, co
 }  // namespace
 
 bool KwdOutput::KindHasPreComments(int kind) {
-    if (kind < 0 || kind >= kKindTableSize || !m_model) return false;
+    if (kind < 0 || kind >= kKindTableSize) return false;
     if (m_kindPreCmt.empty()) m_kindPreCmt.assign(kKindTableSize, -1);
     if (m_kindPreCmt[kind] < 0) {
-        const PreCmtKindInfo* info = m_model->GetPrecmtKindInfo(kind);
+        const PreCmtKindInfo* info = m_ctx.store.GetPrecmtKindInfo(kind);
         m_kindPreCmt[kind] = info ? static_cast<long long>(info->list.size()) : 0;
     }
     return m_kindPreCmt[kind] > 0;
@@ -40,23 +38,22 @@ void KwdOutput::MarkPreCommentWritten(long long index) {
     if (IsKwdWrote(kind::PreComment, index)) return;
     AddWroteKwdID(kind::PreComment, index);
     ++m_preCommentsWritten;
-    m_allPreCommentsWritten = m_preCommentsWritten >= m_model->LastCount(kind::PreComment, nullptr) ? 1 : 0;
+    m_allPreCommentsWritten = m_preCommentsWritten >= m_ctx.store.LastCount(kind::PreComment, nullptr) ? 1 : 0;
 }
 
 void KwdOutput::OutHarbex_OutPreCommentBeforeKwd(int kind, long long id) {
-    if (m_allPreCommentsWritten || !m_writeComments || id < 0 || !m_model) return;
+    if (m_allPreCommentsWritten || !m_writeComments || id < 0) return;
     if (kind == 0) {
-        int pos = 0;
-        if (!m_model->SubsystemExist(static_cast<int>(id), &pos)) return;
+        if (!m_ctx.files.Find(static_cast<int>(id))) return;
     }
-    if (m_model->LastCount(kind::PreComment, nullptr) <= 0) return;
-    const long long pc = m_model->GetPreCmtID(kind, id);
+    if (m_ctx.store.LastCount(kind::PreComment, nullptr) <= 0) return;
+    const long long pc = m_ctx.store.GetPreCmtID(kind, id);
     if (pc <= 0) return;
-    const long long index = m_model->ExternToIntern(pc, kind::PreComment);
+    const long long index = m_ctx.store.ExternToIntern(pc, kind::PreComment);
     if (index <= 0 || IsKwdWrote(kind::PreComment, index)) return;
     KwdDataGetTool tool(false);
     long long bytes = 0;
-    if (m_model->EntityPtSearchIntern(index, kind::PreComment, &bytes, tool) <= 0) return;
+    if (FetchRecord(index, kind::PreComment, &bytes, tool) <= 0) return;
     const long long* record = static_cast<const long long*>(tool.GetDataPtr());
     const int h = KwdUtility::GetKindIdlocValue(kind::PreComment, 2);
     if (!record || bytes < (h + 2) * 8 || record[h] != kind) return;
@@ -64,7 +61,7 @@ void KwdOutput::OutHarbex_OutPreCommentBeforeKwd(int kind, long long id) {
     if (kind > 0) {
         if (record[h + 1] != id || subsys == 0 || !SetOutputKwdFileWithSubid(subsys)) return;
     } else {
-        int file = m_bySubsys ? subsys : m_model->GetSubsystems().empty() ? 0 : m_model->GetSubsystems().front()->GetID();
+        int file = m_bySubsys ? subsys : InputFileList().empty() ? 0 : InputFileList().front()->id;
         if (id != 0) file = static_cast<int>(id);
         if (!SetOutputKwdFileWithSubid(file)) return;
     }
@@ -79,14 +76,14 @@ void KwdOutput::OutHarbex_OutPreCommentBeforeKwd(int kind, long long id) {
 
 void KwdOutput::OutputTrailingComments(KwdOutputFile* file) {
     // Comments after the last keyword of an input file stand before that file's *END.
-    if (!m_writeComments || !m_model || !file) return;
-    const long long n = m_model->LastCount(kind::PreComment, nullptr);
+    if (!m_writeComments || !file) return;
+    const long long n = m_ctx.store.LastCount(kind::PreComment, nullptr);
     const int h = KwdUtility::GetKindIdlocValue(kind::PreComment, 2);
     for (long long i = 1; i <= n; ++i) {
         if (IsKwdWrote(kind::PreComment, i)) continue;
         KwdDataGetTool tool(false);
         long long bytes = 0;
-        if (m_model->EntityPtSearchIntern(i, kind::PreComment, &bytes, tool) <= 0) continue;
+        if (FetchRecord(i, kind::PreComment, &bytes, tool) <= 0) continue;
         const long long* record = static_cast<const long long*>(tool.GetDataPtr());
         if (!record || bytes < (h + 2) * 8 || record[h] != 0) continue;
         if (GetSubsysOutFile(kwdrec::SubsystemOf(record[0])) != file) continue;
@@ -101,8 +98,7 @@ void KwdOutput::OutputTrailingComments(KwdOutputFile* file) {
 }
 
 long KwdOutput::OutputCommentCards(long long commentNumber) {
-    if (!m_model) return 0;
-    const long long index = m_model->ExternToIntern(commentNumber, kind::Comment);
+    const long long index = m_ctx.store.ExternToIntern(commentNumber, kind::Comment);
     if (index <= 0) return 0;
     KwdDataGetTool tool(false);
     long long bytes = 0;
@@ -116,12 +112,12 @@ long KwdOutput::OutputCommentCards(long long commentNumber) {
 }
 
 void KwdOutput::OuputHarbexKeywordFixComment(long long groupId) {
-    if (!m_model || m_model->LastCount(kind::KeywordComment, nullptr) <= 0) return;
-    const long long index = m_model->ExternToIntern(groupId * 256 + 1, kind::KeywordComment);
+    if (m_ctx.store.LastCount(kind::KeywordComment, nullptr) <= 0) return;
+    const long long index = m_ctx.store.ExternToIntern(groupId * 256 + 1, kind::KeywordComment);
     if (index <= 0) return;
     KwdDataGetTool tool(false);
     long long bytes = 0;
-    if (m_model->EntityPtSearchIntern(index, kind::KeywordComment, &bytes, tool) <= 0) return;
+    if (FetchRecord(index, kind::KeywordComment, &bytes, tool) <= 0) return;
     const char* text = nullptr;
     size_t len = RecordText(static_cast<const long long*>(tool.GetDataPtr()), bytes, 8, &text);
     if (len > 0) OutputTextLines(text, len);
@@ -131,26 +127,19 @@ void KwdOutput::OuputHarbexKeywordFixComment(long long groupId) {
 // that followed the block in the deck.
 void KwdOutput::OutputHarbexKwdComment(const SUBKEYWORD* table, const std::string& group, int kind, long long first,
                                        long long last) {
-    if (!m_model || !table) return;
+    if (!table) return;
     const int saveNameLine = m_nameLine;
     m_nameLine = 0;
     const int h = KwdUtility::GetKindIdlocValue(kind, 2);
     const int c = KwdUtility::GetKeywordCardSizeIP(cmt_comment1, 1);
     const bool anchors = KwdConfig::m_pInstance->Get_cmtanchor() != 0;
-    for (long long i = first + 1; i <= last; ++i) {
-        // The anchored entities of the block before set the flag again.
-        m_nameLine = 0;
-        KwdDataGetTool tool(false);
-        long long bytes = 0;
-        int subsys = 0;
-        long long* record = FetchForWrite(kind, i, tool, &bytes, &subsys);
-        if (!record) continue;
-        const long long s = bytes / 8;
-        const SUBKEYWORD* row = KwdUtility::GetSubkeywordRow(table, kwdrec::SubkindOf(record[0]));
-        if (!row || OutputCheckVersion(row)) continue;
-        if (!SetOutputKwdFileWithSubid(subsys)) continue;
-        if (!ClaimWritten(kind, i)) continue;
-        OutputHarbexProject_SubsystemID(subsys);
+    // The anchored entities of the block before set the "$#" flag again: off before each.
+    WalkRules rules{{Step::Row, Step::Gate, Step::File, Step::Claim, Step::Project}};
+    rules.nameLinesOff = true;
+    ForEachWritable(table, kind, first, last, rules, nullptr, [&](const Writable& w) {
+        long long* record = w.record;
+        const int subsys = w.subsys;
+        const long long s = w.bytes / 8;
 
         const unsigned long long w1 = static_cast<unsigned long long>(record[1]);
         long long a = s;
@@ -161,8 +150,8 @@ void KwdOutput::OutputHarbexKwdComment(const SUBKEYWORD* table, const std::strin
                 const long long n = record[a + 1];
                 bool any = false;
                 for (long long k = 0; k < n && a + 2 + k < s; ++k)
-                    if (m_model->ExternToIntern(record[a + 2 + k], static_cast<int>(record[a])) > 0) any = true;
-                if (n <= 0 || !any) continue;
+                    if (m_ctx.store.ExternToIntern(record[a + 2 + k], static_cast<int>(record[a])) > 0) any = true;
+                if (n <= 0 || !any) return;
             }
         }
         // The title block of the TITLE form (20 slots) stands between the cards and the
@@ -214,7 +203,7 @@ void KwdOutput::OutputHarbexKwdComment(const SUBKEYWORD* table, const std::strin
             OutputLineBuffer();
             pos += c + 1;
         }
-        if (!anchors || a >= s) continue;
+        if (!anchors || a >= s) return;
         // The anchored entities, in runs of consecutive internal indices.
         std::vector<long long> groups;
         for (long long g = a; g + 1 < s;) {
@@ -231,7 +220,7 @@ void KwdOutput::OutputHarbexKwdComment(const SUBKEYWORD* table, const std::strin
             const long long n = record[g + 1];
             std::vector<long long> idx;
             for (long long j = 0; j < n && g + 2 + j < s; ++j) {
-                long long v = m_model->ExternToIntern(record[g + 2 + j], k);
+                long long v = m_ctx.store.ExternToIntern(record[g + 2 + j], k);
                 if (v > 0) idx.push_back(v);
             }
             if (idx.empty()) {
@@ -251,6 +240,6 @@ void KwdOutput::OutputHarbexKwdComment(const SUBKEYWORD* table, const std::strin
         }
         m_anchorSameKind = false;
         m_anchorWalk = false;
-    }
+    });
     m_nameLine = saveNameLine;
 }

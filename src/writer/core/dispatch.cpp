@@ -10,8 +10,6 @@
 #include <array>
 #include <cstring>
 
-#include "model/model.h"
-#include "reader/core/subsys.h"
 #include "schema/config.h"
 #include "schema/kinds.h"
 #include "schema/kwdtables.h"
@@ -399,17 +397,14 @@ bool KwdOutput::HasWriterRoute(int kind) {
 }
 
 void KwdOutput::OutputHarbexKeywordKind(int k1, int k2, long long e1, long long e2) {
-    if (!m_model) return;
     m_nameLine = m_writeVName ? 1 : 0;
     // A writer that writes other entities in the middle of its own block (a transformation
     // after the include that uses it, the entities of a *COMMENT) finds its layout again.
     const int callerLayout = m_layout;
     for (int k = k1; k <= k2; ++k) {
-        if (m_mode == 9 &&
-            (k == kind::Node || (k >= 132 && k <= 167) || (k >= kind::InitialStrain && k <= kind::InitialStressDepth)))
-            continue;
-        if (!m_model->IsKindRead(k)) continue;
-        const long long upper = e2 != 0 ? e2 : m_model->LastCount(k, nullptr);
+        if (m_mode == 9 && (k == kind::Node || (k >= 132 && k <= 167) || (k >= kind::InitialStrain && k <= kind::InitialStressDepth))) continue;
+        if (!m_ctx.store.IsKindRead(k)) continue;
+        const long long upper = e2 != 0 ? e2 : m_ctx.store.LastCount(k, nullptr);
         const long long lower = e1 != 0 ? e1 - 1 : 0;
         if (!m_allPreCommentsWritten) OutHarbex_OutPreCommentBeforeKwd(k, 0);
         if (k < 0 || k > kLastWrittenKind) continue;
@@ -438,7 +433,7 @@ void KwdOutput::OutputHarbexKeywordKind(int k1, int k2, long long e1, long long 
             // A field walk takes every card through the encoder, file names included.
             if (m_dataQuery)
                 OutputHarbexGenericByLayout(r.table, group, k, lower, upper);
-            else if (m_bySubsys && m_model->GetSubsystems().size() > 1)
+            else if (m_bySubsys && InputFileList().size() > 1)
                 OutputHarbexIncludeData1(r.table, group, k, r.a, lower, upper);
             else
                 OutputHarbexIncludeData(r.table, group, k, r.a, lower, upper);
@@ -535,7 +530,7 @@ void KwdOutput::CheckKeywordButtonStatus() {
         const int last = LastKindOf(g);
         if (last < g.firstkind) continue;
         for (int k = g.firstkind; k <= last; ++k) {
-            const long long count = m_model ? m_model->LastCount(k, nullptr) : 0;
+            const long long count = m_ctx.store.LastCount(k, nullptr);
             if (count >= (k == kind::Parameter ? 2 : 1)) {
                 g.hasdata = 1;
                 break;

@@ -7,10 +7,6 @@
 #include <fstream>
 #include <string>
 
-#include "model/model.h"
-#include "reader/core/subsys.h"
-#include "schema/kind_classes.h"
-#include "schema/kinds.h"
 #include "schema/kwdtables.h"
 #include "writer/core/output.h"
 
@@ -47,13 +43,12 @@ int KwdOutput::Read_DBEntityPtSearchIntern(long long index, int kind, long long*
     m_recordSlots = 0;
     m_fetchedRecord = nullptr;
     if (size) *size = 0;
-    if (!m_model) return 0;
 
     // Selective output passes over what was not selected (parameters always go).
     if (m_mode == 1 && kind != kind::Parameter && !CheckOneLinkOutput(index, kind)) return 0;
 
     if (!m_allPreCommentsWritten && KindHasPreComments(kind)) {
-        long long id = m_model->InternToExtern(index, kind);
+        long long id = m_ctx.store.InternToExtern(index, kind);
         if (id > 0) OutHarbex_OutPreCommentBeforeKwd(kind, id);
     }
     m_paraUses.clear();
@@ -61,16 +56,16 @@ int KwdOutput::Read_DBEntityPtSearchIntern(long long index, int kind, long long*
     if (m_fetchedSinceRelease >= kReleaseAfterBytes) {
         m_fetchedSinceRelease = 0;
         for (int c = 0; c < DBF_FILE_COUNT; ++c)
-            if (KwdDBFile* f = m_model->GetDBFile(c)) f->ReleaseResidentPages();
+            if (KwdDBFile* f = m_ctx.store.GetDBFile(c)) f->ReleaseResidentPages();
     }
     long long bytes = 0;
     int got;
     const bool timed = m_timeFetch.Due();
     const double start = timed ? NowMs() : 0.0;
     if (IsBookkeepingKind(kind) || IsPlainKind(kind)) {
-        got = m_model->EntityPtSearchIntern(index, kind, &bytes, handle);
+        got = FetchRecord(index, kind, &bytes, handle);
     } else {
-        got = m_model->EntityPtSearchInternHaveParam(index, kind, &bytes, handle);
+        got = FetchStoredRecord(index, kind, &bytes, handle);
     }
     if (timed) m_timeFetch.Add(NowMs() - start);
     if (got <= 0 || bytes < 8) return 0;
@@ -89,7 +84,7 @@ int KwdOutput::Read_DBEntityPtSearchIntern(long long index, int kind, long long*
     if (m_mode == 0 && m_severalSubsys && !SetOutputKwdFileWithSubid(kwdrec::SubsystemOf(record[0]))) return 0;
 
     if (kind == kind::Node) {
-        if (m_writeParams) OutHarbex_GetParameterOfNode(m_model->InternToExtern(index, kind));
+        if (m_writeParams) OutHarbex_GetParameterOfNode(m_ctx.store.InternToExtern(index, kind));
     } else if (!IsBookkeepingKind(kind)) {
         long long tableBytes = bytes;
         OutHarbex_GetParameter(kind, &tableBytes, record, m_recordSlots);
@@ -97,7 +92,7 @@ int KwdOutput::Read_DBEntityPtSearchIntern(long long index, int kind, long long*
             if (!m_writeParams) {
                 // Fields that named parameters are written with the parameters' current values.
                 long long cut = 0;
-                if (m_model->EntityPtSearchIntern(index, kind, &cut, handle) > 0) {
+                if (FetchRecord(index, kind, &cut, handle) > 0) {
                     record = static_cast<long long*>(handle.GetDataPtr());
                     if (!record) return 0;
                     m_fetchedRecord = record;
@@ -127,9 +122,9 @@ long long* KwdOutput::FetchForWrite(int kind, long long index, KwdDataGetTool& t
 
 int KwdOutput::Read_DBEntityPtSearch(long long index, int kind, long long* size, KwdDataGetTool& handle) {
     if (size) *size = 0;
-    if (!m_model || kind > 1445 || IsInternalKind(kind)) return 0;
+    if (kind > 1445 || (kind >= 561 && kind <= 909)) return 0;
     long long bytes = 0;
-    int got = m_model->EntityPtSearchIntern(index, kind, &bytes, handle);
+    int got = FetchRecord(index, kind, &bytes, handle);
     if (got <= 0) return 0;
     const long long* record = static_cast<const long long*>(handle.GetDataPtr());
     if (record && bytes >= 8) m_blockFlag = (static_cast<unsigned long long>(record[0]) & kBlockBit) ? 1 : 0;
@@ -180,12 +175,12 @@ void KwdOutput::OutHarbex_GetParameter(int kind, long long* tableByteOffset, lon
 }
 
 void KwdOutput::OutHarbex_GetParameterOfNode(long long nodeId) {
-    if (!m_writeParams || !m_model || nodeId <= 0 || m_model->LastCount(kind::Nodeparainfo, nullptr) <= 0) return;
-    const long long index = m_model->ExternToIntern(nodeId, kind::Nodeparainfo);
+    if (!m_writeParams || nodeId <= 0 || m_ctx.store.LastCount(kind::Nodeparainfo, nullptr) <= 0) return;
+    const long long index = m_ctx.store.ExternToIntern(nodeId, kind::Nodeparainfo);
     if (index <= 0) return;
     KwdDataGetTool tool(false);
     long long bytes = 0;
-    if (m_model->EntityPtSearchInternHaveParam(index, kind::Nodeparainfo, &bytes, tool) <= 0) return;
+    if (FetchStoredRecord(index, kind::Nodeparainfo, &bytes, tool) <= 0) return;
     const long long* record = static_cast<const long long*>(tool.GetDataPtr());
     const long long slots = bytes / 8;
     // after the header and the node id
@@ -233,22 +228,21 @@ bool KwdOutput::GetParaNameFromArrayWithMip(long long slot, char* name, int* typ
 // ---- Exact input order ----------------------------------------------------------------------------
 
 int KwdOutput::Output_WriteExactAsInputOrder() {
-    if (!m_model) return 0;
     for (int& s : m_kindState) s = 1;
     const int saveCapital = m_capitalOrder;
     m_capitalOrder = 1;
     m_exactContinue = 0;
     m_exactLastRow = -1;
     int lastKind = -1, lastSubsys = -1;
-    for (const MODEL_EXACT_INPUTORDER& item : m_model->GetExactInputOrder()) {
-        if (item.subsystemId <= 0 || !m_model->GetSubsysObj(item.subsystemId)) continue;
+    for (const MODEL_EXACT_INPUTORDER& item : m_ctx.store.GetExactInputOrder()) {
+        if (item.subsystemId <= 0 || !m_ctx.files.Find(item.subsystemId)) continue;
         for (long long k = 0; k < item.count; ++k) {
             KwdOutputFile* file = GetSubsysOutFile(item.subsystemId);
             if (!file && !m_write2Screen) continue;
             m_target = file;
             m_targetSubsys = item.subsystemId;
             NoteEntityTarget(file);
-            const long long index = m_model->ExternToIntern(item.id + k, item.kind);
+            const long long index = m_ctx.store.ExternToIntern(item.id + k, item.kind);
             if (index <= 0) continue;
             m_exactContinue = (item.kind == lastKind && item.subsystemId == lastSubsys) ? 1 : 0;
             OutputHarbexKeywordKind(item.kind, item.kind, index, index);
@@ -264,8 +258,7 @@ int KwdOutput::Output_WriteExactAsInputOrder() {
 // ---- Unrecognised lines, encrypted blocks, components ------------------------------------------
 
 long KwdOutput::OutputHarbexUndefinedKeywordKind() {
-    if (!m_model) return 0;
-    const long long n = m_model->LastCount(kind::UndefinedKeyword, nullptr);
+    const long long n = m_ctx.store.LastCount(kind::UndefinedKeyword, nullptr);
     int lastSubsys = -1;
     long written = 0;
     for (long long i = 1; i <= n; ++i) {
@@ -294,7 +287,6 @@ long KwdOutput::OutputHarbexUndefinedKeywordKind() {
 }
 
 void KwdOutput::OutputHarbexKwdPGPData(long long first, long long last) {
-    if (!m_model) return;
     for (long long i = first + 1; i <= last; ++i) {
         KwdDataGetTool tool(false);
         long long bytes = 0;
@@ -315,8 +307,8 @@ void KwdOutput::OutputHarbexKwdPGPData(long long first, long long last) {
 }
 
 void KwdOutput::OutputComponentToKeywordFile() {
-    if (!m_componentPart || !m_model) return;
-    const long long n = m_model->LastCount(kind::Component, nullptr);
+    if (!m_componentPart) return;
+    const long long n = m_ctx.store.LastCount(kind::Component, nullptr);
     if (n <= 0) return;
     struct Card {
         const KEYWORD_CARD* fields;
@@ -326,7 +318,7 @@ void KwdOutput::OutputComponentToKeywordFile() {
     auto writeCards = [this](int kind, long long i, std::initializer_list<Card> cards) {
         KwdDataGetTool tool(false);
         long long bytes = 0;
-        if (m_model->EntityPtSearchIntern(i, kind, &bytes, tool) <= 0) return;
+        if (FetchRecord(i, kind, &bytes, tool) <= 0) return;
         long long* record = static_cast<long long*>(tool.GetDataPtr());
         const long long slots = bytes / 8;
         for (const Card& c : cards) {
@@ -338,7 +330,7 @@ void KwdOutput::OutputComponentToKeywordFile() {
     };
     OutputLine("*COMPONENT", 10);
     for (long long i = 1; i <= n; ++i) writeCards(kind::Component, i, {{pa_component1, 8, 1}, {pa_component2, 1, 10}});
-    const long long parts = m_model->LastCount(kind::ComponentPart, nullptr);
+    const long long parts = m_ctx.store.LastCount(kind::ComponentPart, nullptr);
     if (parts <= 0) return;
     OutputLine("*COMPONENT_PART", 15);
     for (long long i = 1; i <= parts; ++i) writeCards(kind::ComponentPart, i, {{pa_component_part1, 2, 2}});

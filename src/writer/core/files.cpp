@@ -5,8 +5,6 @@
 #include <cstring>
 #include <map>
 
-#include "model/model.h"
-#include "reader/core/subsys.h"
 #include "writer/core/output.h"
 
 namespace {
@@ -16,8 +14,6 @@ std::string BaseName(const char* path) {
     const char* slash = std::strrchr(path, '/');
     return slash ? std::string(slash + 1) : std::string(path);
 }
-
-std::string Name(const char* s) { return s ? std::string(s) : std::string(); }
 
 }  // namespace
 
@@ -64,17 +60,17 @@ KwdOutputFile* KwdOutput::GetSubsysOutFile(int subsystemId) const {
 bool KwdOutput::CheckDuplicateNames(bool stripQuotes) {
     std::map<std::string, int> seen;
     bool ok = true;
-    for (KwdSubsys* s : m_model->GetSubsystems()) {
-        const char* out = s->GetOutFn();
+    for (InputFile* s : InputFileList()) {
+        const char* out = s->outputName.c_str();
         if (!out || !*out) continue;
         std::string name = stripQuotes ? StripQuotes(out) : std::string(out);
         auto it = seen.find(name);
         if (it != seen.end()) {
             FailWrite("Output file " + name + " given to input files " + std::to_string(it->second) + " and " +
-                      std::to_string(s->GetID()));
+                      std::to_string(s->id));
             ok = false;
         } else {
-            seen.emplace(name, s->GetID());
+            seen.emplace(name, s->id);
         }
     }
     return ok;
@@ -82,35 +78,35 @@ bool KwdOutput::CheckDuplicateNames(bool stripQuotes) {
 
 // Types 0 (one merged file) and 1 (one file per input file).
 int KwdOutput::Output_OpenSubSystemFile(const char*, int, int, char**) {
-    std::vector<KwdSubsys*>& subs = m_model->GetSubsystems();
+    const std::vector<InputFile*> subs = InputFileList();
     if (subs.empty()) return 0;
     if (!m_bySubsys) {
-        KwdSubsys* first = subs.front();
-        const char* out = first->GetOutFn();
+        InputFile* first = subs.front();
+        const char* out = first->outputName.c_str();
         if (!out || !*out) return 0;
         std::string target = StripQuotes(out);
         std::string temp = target;
         Output_CreateTempFileName(temp);
-        first->SetOutTempFn(temp.c_str());
+        first->tempOutputName = temp;
         KwdOutputFile* file = MakeOutputFile(target);
         if (!file) return 0;
-        for (KwdSubsys* s : subs) AssignFile(s->GetID(), file);
+        for (InputFile* s : subs) AssignFile(s->id, file);
         m_commentSuppress = 0;
-        OutputHarbexKeywordIDData(first->GetID());
+        OutputHarbexKeywordIDData(first->id);
         return 1;
     }
     if (!CheckDuplicateNames(false)) return 0;
-    for (KwdSubsys* s : subs) {
-        const char* out = s->GetOutFn();
+    for (InputFile* s : subs) {
+        const char* out = s->outputName.c_str();
         if (!out || !*out) continue;
         std::string temp = out;
         Output_CreateTempFileName(temp);
-        s->SetOutTempFn(temp.c_str());
+        s->tempOutputName = temp;
         KwdOutputFile* file = MakeOutputFile(out);
         if (!file) return 0;
-        AssignFile(s->GetID(), file);
+        AssignFile(s->id, file);
         m_commentSuppress = 0;
-        OutputHarbexKeywordIDData(s->GetID());
+        OutputHarbexKeywordIDData(s->id);
     }
     return 1;
 }
@@ -119,18 +115,18 @@ int KwdOutput::Output_OpenSubSystemFile(const char*, int, int, char**) {
 int KwdOutput::Output_OpenSpecialSubSystemFile() {
     if (m_bySubsys) return 0;
     if (!CheckDuplicateNames(false)) return 0;
-    for (KwdSubsys* s : m_model->GetSubsystems()) {
-        const char* out = s->GetOutFn();
+    for (InputFile* s : InputFileList()) {
+        const char* out = s->outputName.c_str();
         if (!out || !*out) continue;
         std::string temp = out;
         Output_CreateTempFileName(temp);
-        s->SetOutTempFn(temp.c_str());
+        s->tempOutputName = temp;
         KwdOutputFile* file = MakeOutputFile(out);
         if (!file) return 0;
-        AssignFile(s->GetID(), file);
+        AssignFile(s->id, file);
         m_commentSuppress = 0;
-        OutputHarbexKeywordIDData(s->GetID());
-        OutputEndForSubsys(s->GetID());
+        OutputHarbexKeywordIDData(s->id);
+        OutputEndForSubsys(s->id);
     }
     return 1;
 }
@@ -139,26 +135,26 @@ int KwdOutput::Output_OpenSpecialSubSystemFile() {
 int KwdOutput::Output_OpenSubSystemFileMulSubsysToOneFile() {
     KwdOutputFile* file = nullptr;
     std::string firstOut, firstIn;
-    for (KwdSubsys* s : m_model->GetSubsystems()) {
-        const char* out = s->GetOutFn();
+    for (InputFile* s : InputFileList()) {
+        const char* out = s->outputName.c_str();
         if (!out || !*out) continue;
         if (!file) {
             firstOut = out;
-            firstIn = Name(s->GetFn());
+            firstIn = s->inputName;
             std::string target = StripQuotes(out);
             std::string temp = target;
             Output_CreateTempFileName(temp);
-            s->SetOutTempFn(temp.c_str());
+            s->tempOutputName = temp;
             file = MakeOutputFile(target);
             if (!file) return 0;
-            AssignFile(s->GetID(), file);
+            AssignFile(s->id, file);
             m_commentSuppress = 0;
-            OutputHarbexKeywordIDData(s->GetID());
+            OutputHarbexKeywordIDData(s->id);
         } else if (firstOut == out) {
             // The same input file read twice is written once.
-            if (Name(s->GetFn()) == firstIn) continue;
-            s->SetOutTempFn(file->GetTempPath().c_str());
-            AssignFile(s->GetID(), file);
+            if (s->inputName == firstIn) continue;
+            s->tempOutputName = file->GetTempPath();
+            AssignFile(s->id, file);
         } else {
             FailWrite(std::string("Output file ") + out + " not written: only " + firstOut +
                       " is written by this output type");
@@ -235,24 +231,25 @@ void KwdOutput::Output_CloseSubSystemFile(int) {
             FailWrite("Output file " + f->GetTempPath() + " not written" + text);
         }
     };
-    std::vector<KwdSubsys*>& subs = m_model->GetSubsystems();
+    const std::vector<InputFile*> subs = InputFileList();
     if (m_bySubsys) {
-        for (KwdSubsys* s : subs) endFile(GetSubsysOutFile(s->GetID()));
+        for (InputFile* s : subs) endFile(GetSubsysOutFile(s->id));
     } else {
-        KwdOutputFile* first = subs.empty() ? nullptr : GetSubsysOutFile(subs.front()->GetID());
+        KwdOutputFile* first = subs.empty() ? nullptr : GetSubsysOutFile(subs.front()->id);
         if (first && !first->IsEnded()) {
             OutputTrailingComments(first);
             if (first->IsOk()) first->OutputLine("*END", 4);
             m_target = first;
-            m_targetSubsys = subs.front()->GetID();
+            m_targetSubsys = subs.front()->id;
             OutputComponentToKeywordFile();
             if (!first->EndOutput()) FailWrite("Output file " + first->GetTempPath() + " not written");
         }
-        for (KwdSubsys* s : subs) endFile(GetSubsysOutFile(s->GetID()));
+        for (InputFile* s : subs) endFile(GetSubsysOutFile(s->id));
     }
     m_target = nullptr;
     m_targetSubsys = -1;
-    m_model->ResetDBModifyKey();
+    m_ctx.store.SetModelModified(false);
+    m_ctx.files.ResetModified();
 }
 
 bool KwdOutput::Output_PutFilesInPlace() {
@@ -269,7 +266,7 @@ bool KwdOutput::Output_PutFilesInPlace() {
             continue;
         }
         if (!f->Commit()) {
-            m_model->LogMsg("Output file " + f->GetTarget() + " not replaced (" + std::strerror(f->GetError()) +
+            m_ctx.log.LogMsg("Output file " + f->GetTarget() + " not replaced (" + std::strerror(f->GetError()) +
                                 "); its text is in " + f->GetTempPath(),
                             "");
             ok = false;
@@ -281,7 +278,7 @@ bool KwdOutput::Output_PutFilesInPlace() {
 
 int KwdOutput::Output_MatchSubsystemFileName(const char* name) {
     std::string base = BaseName(name);
-    for (KwdSubsys* s : m_model->GetSubsystems())
-        if (BaseName(s->GetFn()) == base) return s->GetID();
+    for (InputFile* s : InputFileList())
+        if (BaseName(NameOrNull(s->inputName)) == base) return s->id;
     return -1;
 }

@@ -4,8 +4,6 @@
 // Entities of kind k occupy the words m_kindStart[k] + 1 .. m_kindStart[k] +
 // count(k), counts taken from the model when the writer is made; entities added
 // to the model later have no word and answer "not written".
-#include "model/model.h"
-#include "schema/kinds.h"
 #include "writer/core/output.h"
 
 namespace {
@@ -17,7 +15,7 @@ void KwdOutput::InitKwdOutFlagArray() {
     long long next = kFlagKinds;
     for (int k = 0; k < kFlagKinds; ++k) {
         m_kindStart[k] = next;
-        long long n = (m_model && k > 0) ? m_model->LastCount(k, nullptr) : 0;
+        long long n = (k > 0) ? m_ctx.store.LastCount(k, nullptr) : 0;
         if (n > 0) next += n;
     }
     m_kindStart[kFlagKinds] = next;
@@ -65,7 +63,7 @@ void KwdOutput::OutputProcess_AddToCheckPartArry(long long index, int kind) {
 }
 
 bool KwdOutput::OutputProcess_CheckInitialInTmpFile(int kind, long long id) const {
-    if (!m_model || m_model->GetOutputProcess() != 1 || m_selected.empty()) return true;
+    if (m_ctx.format.GetOutputProcess() != 1 || m_selected.empty()) return true;
     int elementKind;
     switch (kind) {
     case kind::InitialStrain:
@@ -76,6 +74,6 @@ bool KwdOutput::OutputProcess_CheckInitialInTmpFile(int kind, long long id) cons
     default: return false;
     }
     if (id <= 0) return false;
-    long long index = m_model->ExternToIntern(id, elementKind);
+    long long index = m_ctx.store.ExternToIntern(id, elementKind);
     return index > 0 && CheckOneLinkOutput(index, elementKind);
 }

@@ -10,9 +10,6 @@
 // wider layout (" %" or " +").
 #include <cstring>
 
-#include "model/model.h"
-#include "reader/core/subsys.h"
-#include "schema/kinds.h"
 #include "schema/kwdtables.h"
 #include "writer/core/output.h"
 
@@ -91,207 +88,246 @@ void KwdOutput::RememberKeywordLine(LoopState& st, int row, int subsys) {
     if (m_exactIO) m_exactLastRow = row;
 }
 
+// The walk of one generic loop: its form and arguments, and what the keyword lines written
+// so far were.
+struct KwdOutput::LoopJob {
+    LoopForm form;
+    const std::string& group;
+    int kind;
+    int force;
+    int leading;
+    int h;  // header slots of the kind
+    LoopState st;
+    long long lastId = 0;  // the id of the entity before (ID-card form)
+};
+
 void KwdOutput::GenericLoop(LoopForm form, const SUBKEYWORD* table, const std::string& group, int kind, int force,
                             int leading, long long first, long long last) {
-    if (!m_model || !table) return;
-    LoopState st;
-    const int h = HeaderSlots(kind);
-    const int tableRows = KwdUtility::GetKeywordSubkindCount(table);
+    if (!table) return;
+    LoopJob job{form, group, kind, force, leading, HeaderSlots(kind), LoopState()};
     const bool gateFirst = form == LoopForm::LinkTitle || form == LoopForm::Link1;
-    long long lastId = 0;
-    for (long long i = first + 1; i <= last; ++i) {
-        m_titlePos = 0;
-        m_nameLine = 0;
-        KwdDataGetTool tool(false);
-        long long bytes = 0;
-        int subsys = 0;
-        long long* record = FetchForWrite(kind, i, tool, &bytes, &subsys);
-        if (!record) continue;
-        if (!SetOutputKwdFileWithSubid(subsys)) continue;
-        const int rowIndex = kwdrec::SubkindOf(record[0]) - 1;
-        if (rowIndex < 0 || rowIndex >= tableRows) continue;
-        const SUBKEYWORD* row = &table[rowIndex];
-        if (gateFirst && OutputCheckVersion(row)) continue;
-        if (!ClaimWritten(kind, i)) continue;
-        if (!gateFirst && OutputCheckVersion(row)) continue;
-        OutputHarbexProject_SubsystemID(subsys);
-
-        const int code = row->opcode;
-        const bool titled = m_titlePos > 0 && !kwdrec::CountForm(kind);
-        if (form == LoopForm::Title && code == kwcode::DualcesePart && titled && !m_dataQuery && m_mode != 4 && m_mode != 5 &&
-            m_mode != 6 && m_mode < 8) {
-            // A part the solver run made by itself is not written back.
-            const char* title = reinterpret_cast<const char*>(record + m_titlePos);
-            if (std::strncmp(title, "auto created", 13) == 0 && h + 2 < m_cardSlotEnd && record[h + 1] == 0 &&
-                record[h + 2] == 0)
-                continue;
-        }
-        if (form == LoopForm::ByLayout && kind == kind::Part && !m_dataQuery && m_cardSlotEnd > h + 1 &&
-            std::memcmp(record + h, "auto created", 13) == 0)
-            continue;  // a part the model made to hold elements without one is never written
-        if (kind == kind::DualceseModel && !m_dataQuery && !DualceseModelNamesAnotherFile(row, record, m_cardSlotEnd))
-            continue;  // the content of the files it names is in this output file already
-        const bool fromHeader = form == LoopForm::Title || form == LoopForm::Link;
-        const long long start = fromHeader ? h : (form == LoopForm::ByLayout ? -1 : 2);
-
-        const LoopState saved = st;
-        bool forced = false;
-        auto body = [&]() {
-            // Keyword line.
-            bool lineDue;
-            if (form == LoopForm::Kind || form == LoopForm::ByLayout) {
-                const bool own = form == LoopForm::ByLayout &&
-                                 (RunsToNextKeyword(static_cast<CardLayout>(CachedLayout(code).layout)) ||
-                                  OneEntityPerKeyword(code));
-                lineDue = titled || forced || KeywordLineDue(st, rowIndex, subsys, force != 0 || own);
-            } else if (form == LoopForm::Title || form == LoopForm::Title2 || form == LoopForm::Title3) {
-                lineDue = forced || KeywordLineDue(st, rowIndex, subsys, force != 0) ||
-                          (m_titlePos != st.lastTitle && !m_anchorSameKind);
-            } else if (form == LoopForm::LinkTitle) {
-                lineDue = forced || !((m_exactIO && m_exactContinue && rowIndex == m_exactLastRow) || m_anchorSameKind);
-            } else if (form == LoopForm::Link1) {
-                lineDue = false;  // the ID-card writer decides
-            } else {
-                lineDue = forced || KeywordLineDue(st, rowIndex, subsys, force != 0);
-            }
-            if (lineDue && !forced) BeginKeywordLayout(code);
-            if (lineDue) {
-                const char* option = row->option;
-                char caseOption[64];
-                if (form == LoopForm::Kind && (code == kwcode::CaseBegin || code == kwcode::CaseEnd)) {
-                    std::snprintf(caseOption, sizeof caseOption, "%s_%lld", option, i);
-                    option = caseOption;
-                }
-                if ((form == LoopForm::Kind2 || form == LoopForm::Kind2_1) && code == kwcode::Case) {
-                    OutputKeywordLine("", "CASE");
-                } else if ((form == LoopForm::Kind2 || form == LoopForm::Kind2_1) && code == 1373001) {
-                    OutputKeywordLine("", option);
-                } else if (form == LoopForm::Title3) {
-                    OutputKeywordLine(group, option, titled ? "_ID" : nullptr);
-                } else if (titled && form != LoopForm::Link) {
-                    OutputKeywordLine(group, option, "_TITLE");
-                } else {
-                    OutputKeywordLine(group, option);
-                }
-                RememberKeywordLine(st, rowIndex, subsys);
-                if (titled && (form == LoopForm::Kind || form == LoopForm::ByLayout)) st = LoopState();
-            }
-            // Title line: with the keyword line, and for titled entities that continue a block.
-            if (titled && form != LoopForm::Link && form != LoopForm::Link1 && form != LoopForm::Kind2 &&
-                form != LoopForm::Kind2_1) {
-                if (form == LoopForm::Title3) {
-                    const int tform = KwdUtility::GetKindIdlocValue(kind, 3);
-                    if (tform == 2 || tform == 1) {
-                        const KEYWORD_CARD* card = tform == 2 ? boundary_title : define_title;
-                        const int nf = tform == 2 ? 2 : 1;
-                        const int saveName = m_nameLine;
-                        m_nameLine = 0;
-                        m_titleFlag = 1;
-                        EncodeHarbexCard(nf, card, record + m_titlePos, reinterpret_cast<double*>(record + m_titlePos),
-                                         m_titlePos, m_recordSlots - m_titlePos);
-                        m_titleFlag = 0;
-                        m_nameLine = saveName;
-                        OutputLineBuffer();
-                    } else {
-                        OutputTitleLine(record);
-                    }
-                } else {
-                    OutputTitleLine(record);
-                }
-                m_titleFlag = 0;
-            }
-
-            // Cards.
-            const long long end = m_cardSlotEnd;
-            switch (form) {
-            case LoopForm::Kind:
-                if (code == kwcode::ConstrainedNodeInterpolation || code == kwcode::ConstrainedImmersedInSpg)
-                    OutputHarbexKeywordGroup2(row, end - 2, record + 2, 1, 2);
-                else
-                    OutputHarbexKeywordGroup(row, end - 2, record + 2, 2);
-                break;
-            case LoopForm::Title:
-                OutputHarbexKeywordGroup(row, end - start, record + start, start);
-                break;
-            case LoopForm::Kind2:
-            case LoopForm::Kind2_1: {
-                int lead = leading;
-                if (code == kwcode::ElementLancing || code == kwcode::FatigueLoadstep) lead = 0;
-                else if (code == kwcode::ModuleUse) lead = 1;
-                else if (leading == -1 || !RepeatsCards(static_cast<CardLayout>(CachedLayout(code).layout)))
-                    lead = row->ncard;  // read as a fixed card list: nothing repeats
-                if (form == LoopForm::Kind2)
-                    OutputHarbexKeywordGroup2(row, end - 2, record + 2, lead, 2);
-                else
-                    OutputHarbexKeywordGroup2_1(row, end - 2, record + 2, lead, 2);
-                break;
-            }
-            case LoopForm::Title2:
-                OutputHarbexKeywordGroup2(row, end - 2, record + 2, leading, 2);
-                break;
-            case LoopForm::Title3:
-                OutputHarbexKeywordGroup2(row, end - 2, record + 2, row->ncard, 2);
-                break;
-            case LoopForm::Link:
-                OutputHarbexKeywordLink(row, end - start, row->ncard, record + start, 0, start);
-                break;
-            case LoopForm::LinkTitle:
-                OutputHarbexKeywordLink(row, end - 2, row->ncard, record + 2, 0, 2);
-                break;
-            case LoopForm::Link1: {
-                const long long id = end > 2 ? (record[2] & 0xFFFFFFFFLL) : 0;
-                if (forced) BeginKeywordLayout(code, m_layout);
-                const int idSlots = OutputHarbexIDCard1(group, row, end, record, 2, force || forced, st.lastRow,
-                                                        st.lastSubsys, lastId != 0 ? 1 : 0, st.lastBlock);
-                const long long from = 2 + idSlots + 1;
-                // The cards after the ID card; a variant whose cards repeat (read as complete
-                // groups) writes every group it holds.
-                auto cards = [&]() {
-                    const VariantLayoutCache& lay = CachedLayout(code);
-                    const CardLayout l = static_cast<CardLayout>(lay.layout);
-                    if ((l == CardLayout::RepeatCard || l == CardLayout::RepeatBlock) && lay.fixed >= 1) {
-                        const SUBKEYWORD rest{row->ncard - 1, row->opcode, row->option, row->cards + 1};
-                        OutputHarbexKeywordGroup2_1(&rest, end - from, record + from, lay.fixed - 1, from);
-                    } else {
-                        OutputHarbexKeywordLink(row, end - from, row->ncard, record + from, 1, from);
-                    }
-                };
-                if (id == 0 && lastId == 0) {
-                    const int saveSuppress = m_commentSuppress, saveVName = m_writeVName, saveName = m_nameLine;
-                    m_commentSuppress = 1;
-                    m_writeVName = 0;
-                    m_nameLine = 0;
-                    cards();
-                    m_commentSuppress = saveSuppress;
-                    m_writeVName = saveVName;
-                    m_nameLine = saveName;
-                } else {
-                    cards();
-                }
-                RememberKeywordLine(st, rowIndex, subsys);
-                break;
-            }
-            case LoopForm::ByLayout:
-                WriteCardsByLayout(row, record, end);
-                break;
-            }
-        };
-        BeginEntity();
-        body();
-        while (!EndEntity()) {
-            // A value did not fit: write the entity again in the next wider layout.
-            m_layout = NextLayout(code);
-            st = saved;
-            forced = true;
-            m_nameLine = 1;
-            BeginEntity();
-            body();
-        }
-        if (form == LoopForm::Link1) lastId = m_cardSlotEnd > 2 ? (record[2] & 0xFFFFFFFFLL) : 0;
-    }
+    WalkRules rules{{Step::File, Step::Row, Step::Claim, Step::Gate, Step::Project}};
+    if (gateFirst) rules.steps = {Step::File, Step::Row, Step::Gate, Step::Claim, Step::Project};
+    rules.clearTitle = true;
+    rules.nameLinesOff = true;
+    ForEachWritable(table, kind, first, last, rules, nullptr, [&](const Writable& e) { WriteLoopEntity(job, e); });
     m_nameLine = 1;
 }
 
+// One entity inside an entity bracket: when a value does not fit, it is written again in the
+// next wider layout, after a keyword line of its own.
+void KwdOutput::WriteLoopEntity(LoopJob& job, const Writable& e) {
+    const bool titled = m_titlePos > 0 && !kwdrec::CountForm(job.kind);
+    if (LoopPassesOver(job, e, titled)) return;
+    const LoopState saved = job.st;
+    BeginEntity();
+    WriteLoopBody(job, e, titled, false);
+    while (!EndEntity()) {
+        m_layout = NextLayout(e.row->opcode);
+        job.st = saved;
+        m_nameLine = 1;
+        BeginEntity();
+        WriteLoopBody(job, e, titled, true);
+    }
+    if (job.form == LoopForm::Link1) job.lastId = m_cardSlotEnd > 2 ? (e.record[2] & 0xFFFFFFFFLL) : 0;
+}
+
+// Entities the model made itself, and file references whose content is written here already.
+bool KwdOutput::LoopPassesOver(const LoopJob& job, const Writable& e, bool titled) {
+    const long long* record = e.record;
+    const int h = job.h;
+    if (job.form == LoopForm::Title && e.row->opcode == 1424001 && titled && !m_dataQuery && m_mode != 4 &&
+        m_mode != 5 && m_mode != 6 && m_mode < 8) {
+        // A part the solver run made by itself is not written back.
+        const char* title = reinterpret_cast<const char*>(record + m_titlePos);
+        if (std::strncmp(title, "auto created", 13) == 0 && h + 2 < m_cardSlotEnd && record[h + 1] == 0 &&
+            record[h + 2] == 0)
+            return true;
+    }
+    if (job.form == LoopForm::ByLayout && job.kind == 1111 && !m_dataQuery && m_cardSlotEnd > h + 1 &&
+        std::memcmp(record + h, "auto created", 13) == 0)
+        return true;  // a part the model made to hold elements without one is never written
+    // A *DUALCESE model entity whose files' content is in this output file already.
+    return job.kind == 1421 && !m_dataQuery && !DualceseModelNamesAnotherFile(e.row, record, m_cardSlotEnd);
+}
+
+void KwdOutput::WriteLoopBody(LoopJob& job, const Writable& e, bool titled, bool forced) {
+    const bool lineDue = LoopLineDue(job, e, titled, forced);
+    if (lineDue && !forced) BeginKeywordLayout(e.row->opcode);
+    if (lineDue) WriteLoopKeywordLine(job, e, titled);
+    // Title line: with the keyword line, and for titled entities that continue a block.
+    const LoopForm form = job.form;
+    if (titled && form != LoopForm::Link && form != LoopForm::Link1 && form != LoopForm::Kind2 &&
+        form != LoopForm::Kind2_1) {
+        if (form == LoopForm::Title3)
+            WriteTitle3Line(job.kind, e.record);
+        else
+            OutputTitleLine(e.record);
+        m_titleFlag = 0;
+    }
+    WriteLoopCards(job, e, forced);
+}
+
+// What makes a new keyword line due differs between the loop forms.
+bool KwdOutput::LoopLineDue(const LoopJob& job, const Writable& e, bool titled, bool forced) {
+    const bool force = job.force != 0;
+    switch (job.form) {
+    case LoopForm::Kind:
+    case LoopForm::ByLayout: {
+        const int code = e.row->opcode;
+        const bool own = job.form == LoopForm::ByLayout &&
+                         (RunsToNextKeyword(static_cast<CardLayout>(CachedLayout(code).layout)) ||
+                          OneEntityPerKeyword(code));
+        return titled || forced || KeywordLineDue(job.st, e.rowIndex, e.subsys, force || own);
+    }
+    case LoopForm::Title:
+    case LoopForm::Title2:
+    case LoopForm::Title3:
+        return forced || KeywordLineDue(job.st, e.rowIndex, e.subsys, force) ||
+               (m_titlePos != job.st.lastTitle && !m_anchorSameKind);
+    case LoopForm::LinkTitle:
+        return forced || !((m_exactIO && m_exactContinue && e.rowIndex == m_exactLastRow) || m_anchorSameKind);
+    case LoopForm::Link1:
+        return false;  // the ID-card writer decides
+    default:
+        return forced || KeywordLineDue(job.st, e.rowIndex, e.subsys, force);
+    }
+}
+
+void KwdOutput::WriteLoopKeywordLine(LoopJob& job, const Writable& e, bool titled) {
+    const LoopForm form = job.form;
+    const int code = e.row->opcode;
+    const char* option = e.row->option;
+    char caseOption[64];
+    if (form == LoopForm::Kind && (code == 1239001 || code == 1240001)) {
+        std::snprintf(caseOption, sizeof caseOption, "%s_%lld", option, e.index);
+        option = caseOption;
+    }
+    const bool kind2 = form == LoopForm::Kind2 || form == LoopForm::Kind2_1;
+    if (kind2 && code == 1238001)
+        OutputKeywordLine("", "CASE");
+    else if (kind2 && code == 1373001)
+        OutputKeywordLine("", option);
+    else if (form == LoopForm::Title3)
+        OutputKeywordLine(job.group, option, titled ? "_ID" : nullptr);
+    else if (titled && form != LoopForm::Link)
+        OutputKeywordLine(job.group, option, "_TITLE");
+    else
+        OutputKeywordLine(job.group, option);
+    RememberKeywordLine(job.st, e.rowIndex, e.subsys);
+    if (titled && (form == LoopForm::Kind || form == LoopForm::ByLayout)) job.st = LoopState();
+}
+
+// The title of an "_ID" form: the kind's own title card, or the plain title line.
+void KwdOutput::WriteTitle3Line(int kind, long long* record) {
+    const int tform = KwdUtility::GetKindIdlocValue(kind, 3);
+    if (tform != 2 && tform != 1) {
+        OutputTitleLine(record);
+        return;
+    }
+    const KEYWORD_CARD* card = tform == 2 ? boundary_title : define_title;
+    const int nf = tform == 2 ? 2 : 1;
+    const int saveName = m_nameLine;
+    m_nameLine = 0;
+    m_titleFlag = 1;
+    EncodeHarbexCard(nf, card, record + m_titlePos, reinterpret_cast<double*>(record + m_titlePos), m_titlePos,
+                     m_recordSlots - m_titlePos);
+    m_titleFlag = 0;
+    m_nameLine = saveName;
+    OutputLineBuffer();
+}
+
+// The cards, through the card-sequence writer of the loop form.
+void KwdOutput::WriteLoopCards(LoopJob& job, const Writable& e, bool forced) {
+    const SUBKEYWORD* row = e.row;
+    long long* record = e.record;
+    const int code = row->opcode;
+    const long long end = m_cardSlotEnd;
+    const long long h = job.h;
+    switch (job.form) {
+    case LoopForm::Kind:
+        if (code == 1068004 || code == 1068005)
+            OutputHarbexKeywordGroup2(row, end - 2, record + 2, 1, 2);
+        else
+            OutputHarbexKeywordGroup(row, end - 2, record + 2, 2);
+        break;
+    case LoopForm::Title:
+        OutputHarbexKeywordGroup(row, end - h, record + h, h);
+        break;
+    case LoopForm::Kind2:
+    case LoopForm::Kind2_1: {
+        int lead = job.leading;
+        if (code == 166003 || code == 1370005) lead = 0;
+        else if (code == 1366003) lead = 1;
+        else if (job.leading == -1 || !RepeatsCards(static_cast<CardLayout>(CachedLayout(code).layout)))
+            lead = row->ncard;  // read as a fixed card list: nothing repeats
+        if (job.form == LoopForm::Kind2)
+            OutputHarbexKeywordGroup2(row, end - 2, record + 2, lead, 2);
+        else
+            OutputHarbexKeywordGroup2_1(row, end - 2, record + 2, lead, 2);
+        break;
+    }
+    case LoopForm::Title2:
+        OutputHarbexKeywordGroup2(row, end - 2, record + 2, job.leading, 2);
+        break;
+    case LoopForm::Title3:
+        OutputHarbexKeywordGroup2(row, end - 2, record + 2, row->ncard, 2);
+        break;
+    case LoopForm::Link:
+        OutputHarbexKeywordLink(row, end - h, row->ncard, record + h, 0, h);
+        break;
+    case LoopForm::LinkTitle:
+        OutputHarbexKeywordLink(row, end - 2, row->ncard, record + 2, 0, 2);
+        break;
+    case LoopForm::Link1:
+        WriteIdCardForm(job, e, forced);
+        break;
+    case LoopForm::ByLayout:
+        WriteCardsByLayout(row, record, end);
+        break;
+    }
+}
+
+// The ID card (its writer decides the keyword line), then the cards after it. An entity
+// without an id after one without an id continues the block: no lines above its cards.
+void KwdOutput::WriteIdCardForm(LoopJob& job, const Writable& e, bool forced) {
+    const SUBKEYWORD* row = e.row;
+    long long* record = e.record;
+    const int code = row->opcode;
+    const long long end = m_cardSlotEnd;
+    const long long id = end > 2 ? (record[2] & 0xFFFFFFFFLL) : 0;
+    if (forced) BeginKeywordLayout(code, m_layout);
+    LoopState& st = job.st;
+    const int idSlots = OutputHarbexIDCard1(job.group, row, end, record, 2, job.force || forced, st.lastRow,
+                                            st.lastSubsys, job.lastId != 0 ? 1 : 0, st.lastBlock);
+    const long long from = 2 + idSlots + 1;
+    if (id == 0 && job.lastId == 0) {
+        const int saveSuppress = m_commentSuppress, saveVName = m_writeVName, saveName = m_nameLine;
+        m_commentSuppress = 1;
+        m_writeVName = 0;
+        m_nameLine = 0;
+        WriteCardsAfterId(row, record, from, end);
+        m_commentSuppress = saveSuppress;
+        m_writeVName = saveVName;
+        m_nameLine = saveName;
+    } else {
+        WriteCardsAfterId(row, record, from, end);
+    }
+    RememberKeywordLine(st, e.rowIndex, e.subsys);
+}
+
+// The cards after the ID card; a variant whose cards repeat (read as complete groups)
+// writes every group it holds.
+void KwdOutput::WriteCardsAfterId(const SUBKEYWORD* row, long long* record, long long from, long long end) {
+    const VariantLayoutCache& lay = CachedLayout(row->opcode);
+    const CardLayout l = static_cast<CardLayout>(lay.layout);
+    if ((l == CardLayout::RepeatCard || l == CardLayout::RepeatBlock) && lay.fixed >= 1) {
+        const SUBKEYWORD rest{row->ncard - 1, row->opcode, row->option, row->cards + 1};
+        OutputHarbexKeywordGroup2_1(&rest, end - from, record + from, lay.fixed - 1, from);
+    } else {
+        OutputHarbexKeywordLink(row, end - from, row->ncard, record + from, 1, from);
+    }
+}
 
 // Cards of a variant laid out as the generic reader stores it.
 const KwdOutput::VariantLayoutCache& KwdOutput::CachedLayout(int code) {

@@ -6,9 +6,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "model/model.h"
-#include "reader/core/subsys.h"
-#include "schema/kinds.h"
 #include "schema/kwdtables.h"
 #include "writer/core/output.h"
 
@@ -87,11 +84,11 @@ void KwdOutput::OutputHarbex_GetMaxMemeoryNCPU(std::string texts[2], long long* 
     texts[0].clear();
     texts[1].clear();
     *ncpu = 0;
-    const long long n = m_model ? m_model->LastCount(kind::Keyword, nullptr) : 0;
+    const long long n = m_ctx.store.LastCount(kind::Keyword, nullptr);
     for (long long i = 1; i <= n; ++i) {
         KwdDataGetTool tool(false);
         long long bytes = 0;
-        if (m_model->EntityPtSearchIntern(i, kind::Keyword, &bytes, tool) <= 0) continue;
+        if (FetchRecord(i, kind::Keyword, &bytes, tool) <= 0) continue;
         const long long* record = static_cast<const long long*>(tool.GetDataPtr());
         if (!record) continue;
         const SUBKEYWORD* row = KwdUtility::GetSubkeywordRow(keyword_group, kwdrec::SubkindOf(record[0]));
@@ -104,10 +101,10 @@ void KwdOutput::OutputHarbex_GetMaxMemeoryNCPU(std::string texts[2], long long* 
 
 void KwdOutput::OutputHarbexKeywordIDData(int id) {
     KwdOutputFile* file = GetSubsysOutFile(id);
-    if (!m_model || !file || !file->IsOk()) return;
+    if (!file || !file->IsOk()) return;
     m_target = file;
     m_targetSubsys = id;
-    const long long n = m_model->LastCount(kind::Keyword, nullptr);
+    const long long n = m_ctx.store.LastCount(kind::Keyword, nullptr);
 
     char date[32] = {}, time[16] = {};
     KwdUtility::GetMonthDayYear(date, time);
@@ -117,8 +114,8 @@ void KwdOutput::OutputHarbexKeywordIDData(int id) {
     OutputLine(line.data(), line.size());
 
     // The number formats of the file: one LONG option at most.
-    const bool longFormat = m_model->GetSaveByLongFmt() != 0;
-    const bool bigIds = m_model->GetSaveByBigID() != 0;
+    const bool longFormat = m_ctx.format.GetSaveByLongFmt() != 0;
+    const bool bigIds = m_ctx.format.GetSaveByBigID() != 0;
     const std::string formats = longFormat ? (bigIds ? "LONG=Y I10=Y" : "LONG=Y") : bigIds ? "I10=Y LONG=S" : "";
     for (long long i = 1; i <= n; ++i) {
         m_nameLine = 0;

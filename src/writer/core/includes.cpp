@@ -14,9 +14,6 @@
 #include <string>
 #include <vector>
 
-#include "model/model.h"
-#include "reader/core/subsys.h"
-#include "schema/kinds.h"
 #include "schema/kwdtables.h"
 #include "writer/core/output.h"
 
@@ -178,17 +175,16 @@ void KwdOutput::OutputFileNameLines(const std::string& name) {
 // ---- The name of a child in its parent ----------------------------------------------------------
 
 std::string KwdOutput::Output_IncludeNameOf(int childId) {
-    if (!m_model) return std::string();
-    KwdSubsys* child = m_model->GetSubsysObj(childId);
-    if (!child || !child->GetOutFn() || !*child->GetOutFn()) return std::string();
-    const std::vector<std::string> target = AbsoluteParts(StripQuotes(child->GetOutFn()));
-    if (m_model->GetOutAbsolutePath()) return Joined(target, 0, true);
+    InputFile* child = m_ctx.files.Find(childId);
+    if (!child || child->outputName.empty()) return std::string();
+    const std::vector<std::string> target = AbsoluteParts(StripQuotes(child->outputName.c_str()));
+    if (m_ctx.format.GetOutAbsolutePath()) return Joined(target, 0, true);
 
     // The folder of the deck's output file, or of the deck itself when it is not written.
-    std::vector<KwdSubsys*>& subs = m_model->GetSubsystems();
+    const std::vector<InputFile*> subs = InputFileList();
     if (subs.empty()) return Joined(target, 0, true);
-    KwdSubsys* deck = subs.front();
-    const char* deckName = deck->GetOutFn() && *deck->GetOutFn() ? deck->GetOutFn() : deck->GetFn();
+    InputFile* deck = subs.front();
+    const char* deckName = !deck->outputName.empty() ? deck->outputName.c_str() : NameOrNull(deck->inputName);
     if (!deckName || !*deckName) return Joined(target, 0, true);
     std::vector<std::string> folder = AbsoluteParts(StripQuotes(deckName));
     if (!folder.empty()) folder.pop_back();
@@ -199,9 +195,8 @@ std::string KwdOutput::Output_IncludeNameOf(int childId) {
 }
 
 int KwdOutput::Output_IncludeOneFileName(int subsystemId, int flag, std::string* out) {
-    if (!m_model) return 0;
-    KwdSubsys* child = m_model->GetSubsysObj(subsystemId);
-    if (!child || (child->GetPID() == 0 && !flag)) return 0;
+    InputFile* child = m_ctx.files.Find(subsystemId);
+    if (!child || (child->parentId == 0 && !flag)) return 0;
     const std::string name = Output_IncludeNameOf(subsystemId);
     if (name.empty()) return 0;
     // A child written into the file that names it is there already.
@@ -223,7 +218,7 @@ int KwdOutput::Output_IncludeOneFileName(int subsystemId, int flag, std::string*
 bool KwdOutput::EntityNamesChild(int kind, const SUBKEYWORD* table, long long index, int childId, bool* everyChild) {
     KwdDataGetTool tool(false);
     long long bytes = 0;
-    if (m_model->EntityPtSearchIntern(index, kind, &bytes, tool) <= 0) return false;
+    if (FetchRecord(index, kind, &bytes, tool) <= 0) return false;
     const long long* record = static_cast<const long long*>(tool.GetDataPtr());
     const long long slots = bytes / 8;
     if (!record || slots < 2) return false;
@@ -255,19 +250,18 @@ bool KwdOutput::EntityNamesChild(int kind, const SUBKEYWORD* table, long long in
 }
 
 bool KwdOutput::Output_CheckIfReadinInclude(int childId) {
-    if (!m_model) return false;
-    const long long n = m_model->LastCount(kIncludeKind, nullptr);
+    const long long n = m_ctx.store.LastCount(kIncludeKind, nullptr);
     for (long long i = 1; i <= n; ++i)
         if (EntityNamesChild(kIncludeKind, include_group, i, childId, nullptr)) return true;
-    const long long d = m_model->LastCount(kDualceseKind, nullptr);
+    const long long d = m_ctx.store.LastCount(kDualceseKind, nullptr);
     for (long long i = 1; i <= d; ++i)
         if (EntityNamesChild(kDualceseKind, dualcese_group, i, childId, nullptr)) return true;
     return false;
 }
 
 bool KwdOutput::Output_CheckIfOuputIncludebyOtherKeyword(int childId, int kind, const SUBKEYWORD* table) {
-    if (!m_model || !table) return false;
-    const long long n = m_model->LastCount(kind, nullptr);
+    if (!table) return false;
+    const long long n = m_ctx.store.LastCount(kind, nullptr);
     for (long long i = 1; i <= n; ++i)
         if (EntityNamesChild(kind, table, i, childId, nullptr)) return true;
     return false;
@@ -282,11 +276,10 @@ bool KwdOutput::Output_CheckIfOtherKeywordlinInclude(int childId) {
 // ---- Generated include lines --------------------------------------------------------------------
 
 void KwdOutput::Output_IncludeFileNameToParent() {
-    if (!m_model) return;
-    for (KwdSubsys* s : m_model->GetSubsystems()) {
-        const int id = s->GetID();
-        const int parentId = s->GetPID();
-        if (id == parentId || parentId <= 0 || !m_model->GetSubsysObj(parentId)) continue;
+    for (InputFile* s : InputFileList()) {
+        const int id = s->id;
+        const int parentId = s->parentId;
+        if (id == parentId || parentId <= 0 || !m_ctx.files.Find(parentId)) continue;
         KwdOutputFile* parentFile = GetSubsysOutFile(parentId);
         if (!parentFile || !parentFile->IsOk() || parentFile->IsEnded()) continue;
         if (Output_CheckIfReadinInclude(id) || Output_CheckIfOtherKeywordlinInclude(id)) continue;
@@ -324,20 +317,13 @@ void KwdOutput::OutputHarbexIncludePath(const SUBKEYWORD* row, long long slotCou
 // file of the input file that read it, naming its child by the child's output name.
 void KwdOutput::OutputHarbexIncludeData1(const SUBKEYWORD* table, const std::string& group, int kind, int force,
                                          long long first, long long last) {
-    if (!m_bySubsys || !m_model || !table) return;
+    if (!m_bySubsys || !table) return;
     int lastSubsys = -1, lastRow = -1, lastBlock = 0;
-    for (long long i = first + 1; i <= last; ++i) {
-        KwdDataGetTool tool(false);
-        long long bytes = 0;
-        int subsys = 0;
-        long long* record = FetchForWrite(kind, i, tool, &bytes, &subsys);
-        if (!record) continue;
-        if (subsys == 0 || !SetOutputKwdFileWithSubid(subsys)) continue;
-        if (!ClaimWritten(kind, i)) continue;
-        OutputHarbexProject_SubsystemID(subsys);
-        const int rowIndex = kwdrec::SubkindOf(record[0]) - 1;
-        const SUBKEYWORD* row = KwdUtility::GetSubkeywordRow(table, rowIndex + 1);
-        if (!row || OutputCheckVersion(row)) continue;
+    const WalkRules rules{{Step::InputFile, Step::File, Step::Claim, Step::Project, Step::Row, Step::Gate}};
+    ForEachWritable(table, kind, first, last, rules, nullptr, [&](const Writable& e) {
+        long long* record = e.record;
+        const SUBKEYWORD* row = e.row;
+        const int rowIndex = e.rowIndex, subsys = e.subsys;
 
         bool due = force != 0;
         if (!due) {
@@ -355,7 +341,7 @@ void KwdOutput::OutputHarbexIncludeData1(const SUBKEYWORD* table, const std::str
         const long long slots = GetCardSlotEnd();
         if (row->opcode == kPath || row->opcode == kPathRelative) {
             OutputHarbexIncludePath(row, slots - 2, record + 2, 2);
-            continue;
+            return;
         }
         const int saveName = m_nameLine, saveComments = m_writeComments;
         m_nameLine = 0;
@@ -364,7 +350,7 @@ void KwdOutput::OutputHarbexIncludeData1(const SUBKEYWORD* table, const std::str
         m_nameLine = saveName;
         m_writeComments = saveComments;
         if (row->opcode == kTransform) WriteIncludeTransformation(row, record, slots);
-    }
+    });
     m_nameLine = 1;
 }
 
@@ -381,7 +367,7 @@ void KwdOutput::WriteIncludeTransformation(const SUBKEYWORD* row, const long lon
     if (pos >= slots) return;
     const long long tranid = record[pos];
     if (tranid <= 0) return;
-    const long long index = m_model->ExternToIntern(tranid, kind::DefineTransformation);
+    const long long index = m_ctx.store.ExternToIntern(tranid, kind::DefineTransformation);
     if (index <= 0) return;
     const int saveTarget = m_targetSubsys;
     OutputHarbexKeywordKind(kind::DefineTransformation, kind::DefineTransformation, index, index);

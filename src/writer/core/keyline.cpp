@@ -2,14 +2,20 @@
 // the layout marks " %" and " +"), title lines, optional ID cards, the output
 // version gate, and the entity bracket that rewrites an entity in a wider
 // layout when one of its values did not fit.
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 
-#include "model/model.h"
-#include "reader/core/subsys.h"
 #include "schema/kwdtables.h"
+#include "schema/record_marks.h"
 #include "writer/core/output.h"
 
 namespace {
+
+// Variants the reader takes in the wide-integer layout when the deck's ids are big.
+bool LoadsAsBigId(int opcode) {
+    return std::find(std::begin(bigid_array), std::end(bigid_array), opcode) != std::end(bigid_array);
+}
 
 // A leading card that the record of the current entity leaves out: the file-name card of
 // *DATABASE_BINARY_INTFOR, read only in its _FILE form.
@@ -43,7 +49,7 @@ void KwdOutput::OutputKeywordLine(const std::string& group, const char* option, 
     // The layout of the block: wide integers, or long format when the deck as a whole is not.
     if (m_layout == KWD_LAYOUT_BIGID)
         line += " %";
-    else if (m_layout == KWD_LAYOUT_LONG && !(m_model && m_model->GetSaveByLongFmt()))
+    else if (m_layout == KWD_LAYOUT_LONG && !(m_ctx.format.GetSaveByLongFmt()))
         line += " +";
     OutputLine(line.data(), line.size());
     m_nameLine = 1;
@@ -155,13 +161,13 @@ int KwdOutput::OutputHarbexIDCard1(const std::string& group, const SUBKEYWORD* r
 
 void KwdOutput::BeginKeywordLayout(int opcode, int atLeast) {
     int layout = KWD_LAYOUT_FIXED;
-    if (m_model && m_model->GetSaveByBigID() && KwdModel::IsKeywordCanLoadAsBigIDFmt(opcode))
+    if (m_ctx.format.GetSaveByBigID() && LoadsAsBigId(opcode))
         layout = KWD_LAYOUT_BIGID;
     m_layout = layout > atLeast ? layout : atLeast;
 }
 
 int KwdOutput::NextLayout(int opcode) const {
-    if (m_layout == KWD_LAYOUT_FIXED && KwdModel::IsKeywordCanLoadAsBigIDFmt(opcode)) return KWD_LAYOUT_BIGID;
+    if (m_layout == KWD_LAYOUT_FIXED && LoadsAsBigId(opcode)) return KWD_LAYOUT_BIGID;
     return KWD_LAYOUT_LONG;
 }
 

@@ -1,9 +1,11 @@
 // KwdOutput: construction and the settings it copies.
-#include "model/model.h"
 #include "schema/config.h"
+#include "store/deck_format.h"
+#include "store/input_files.h"
+#include "store/log.h"
 #include "writer/core/output.h"
 
-KwdOutput::KwdOutput(KwdModel* model, int mode) : m_model(model), m_mode(mode) {
+KwdOutput::KwdOutput(const WriteContext& context, int mode) : m_ctx(context), m_mode(mode) {
     for (int& f : m_groupOutput) f = 1;
     for (int& f : m_groupSelect) f = 1;
     m_kindState.assign(kKindTableSize, 0);
@@ -15,7 +17,7 @@ KwdOutput::KwdOutput(KwdModel* model, int mode) : m_model(model), m_mode(mode) {
     m_writeComments = cfg->GetOuputComment();
     m_writeVName = cfg->GetOuputVName();
     m_outVersion = cfg->GetOutVersion();
-    m_outVersionChosen = model && model->IsOutVersionChosen();
+    m_outVersionChosen = m_ctx.format.IsOutVersionChosen();
     m_writeTitles = cfg->GetOuputTitle();
     m_writeParams = cfg->GetOuputParameter();
     m_comma = cfg->GetOutByComma();
@@ -37,5 +39,5 @@ KwdOutput::~KwdOutput() {
 
 void KwdOutput::FailWrite(const std::string& message) {
     m_failed = true;
-    if (m_model && !message.empty()) m_model->LogMsg(message, "");
+    if (!message.empty()) m_ctx.log.LogMsg(message, "");
 }

@@ -1,7 +1,8 @@
 // The writer: turns a loaded model back into keyword text.
 //
 // One KwdOutput is made for each write of a model and for each field-by-field
-// fetch of one entity, and deleted when that operation ends. It copies the
+// fetch of one entity, and deleted when that operation ends. It reaches the model's
+// store, parameter values, input files, format and log through its WriteContext. It copies the
 // output settings of KwdConfig when it is made; changes to the settings after
 // that do not reach it.
 //
@@ -25,24 +26,26 @@
 //   writer/families/special_layouts.cpp    the keywords whose card layouts the generic loops cannot follow
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "carvelo/kwd_types.h"
-#include "model/model.h"
 #include "params/parameter.h"
 #include "schema/keyword.h"
 #include "schema/utility.h"
+#include "store/db_file.h"
+#include "store/deck_format.h"
+#include "store/entity_store.h"
+#include "store/input_files.h"
+#include "store/log.h"
+#include "writer/core/context.h"
 #include "writer/core/output_file.h"
 
-class KwdModel;
-class KwdSubsys;
-class KwdDataGetTool;
-
-// One field value handed out while an entity is walked in data-query mode (KwdFieldSink
-// is declared with KwdModel).
+// One field value handed out while an entity is walked in data-query mode (to the sink of
+// the write context).
 struct KwdFieldOut {
     const char* name = "";  // field name as the card defines it
     int type = 0;           // field type code: 0 text, 1 integer, 2 real, -1, -2
@@ -54,6 +57,7 @@ struct KwdFieldOut {
     int card = 0;           // running card number within the entity, from 0
     int field = 0;          // position of the field in its card, from 0
     const char* help = "";
+    const KEYWORD_CARD* def = nullptr;  // the field's definition (its name and help as they stand)
 };
 
 // Card layouts of a keyword block, from narrow to wide.
@@ -65,7 +69,7 @@ enum KwdLayout {
 
 class KwdOutput {
 public:
-    KwdOutput(KwdModel* model, int mode);
+    KwdOutput(const WriteContext& context, int mode);
     ~KwdOutput();
     KwdOutput(const KwdOutput&) = delete;
     KwdOutput& operator=(const KwdOutput&) = delete;
@@ -75,8 +79,8 @@ public:
     void SetGetDataForPy(bool on) { m_dataQuery = on; }
     // Receiver of the field values of a data query (with SetGetDataForPy on).
     void SetFieldSink(KwdFieldSink sink, void* context) {
-        m_sink = sink;
-        m_sinkContext = context;
+        m_ctx.sink = sink;
+        m_ctx.sinkContext = context;
     }
     void SetOutputKeywordVersion(int version) {
         m_outVersion = version;
@@ -85,7 +89,7 @@ public:
     // Milliseconds since an arbitrary start.
     static double NowMs();
     int GetOutputKeywordVersion() const { return m_outVersion; }
-    KwdModel* GetModel() const { return m_model; }
+    const WriteContext& GetContext() const { return m_ctx; }
     KwdUtility& GetUtility() { return m_utility; }
 
     // ---- Write sequence (writer/core/sequence.cpp) -------------------------------------------
@@ -360,6 +364,43 @@ private:
 
     enum class LoopForm { Kind, Title, Kind2, Kind2_1, Title2, Title3, Link, LinkTitle, Link1, ByLayout };
 
+    // One entity of a writer's walk (writer/core/walk.cpp). Every writer walks a range of a
+    // kind the same way: fetch the record (its parameter uses, title position and the
+    // comments that stood before it come with it), then the steps that may pass it over.
+    // Writers name the steps in their own order, and the order is what a passed-over entity
+    // leaves behind: a switched output file, a written mark, a "*SUBSYSTEMID" line.
+    enum class Step : unsigned char {
+        File,       // the output file of its input file becomes the target (passed over without one)
+        InputFile,  // passed over unless read from an input file (input file id above 0)
+        Row,        // its variant row (passed over without one, or when the writer's pick or card count says so)
+        Gate,       // passed over when the variant is newer than the output version
+        Unwritten,  // passed over when written already (not marked)
+        Claim,      // marked written; passed over when it was already
+        Project,    // the "*SUBSYSTEMID" line of project output
+    };
+    struct WalkRules {
+        std::vector<Step> steps;
+        int minCards = -1;          // Row: -1 any row; else a card list of at least this many cards
+        bool nameLinesOff = false;  // "$#" lines off before each fetch (the pre-comments' cards too)
+        bool clearTitle = false;    // the title position cleared before each fetch
+        bool stopAtMissing = false; // the walk ends at the first record that cannot be fetched
+    };
+    struct Writable {
+        long long index = 0;
+        long long* record = nullptr;
+        long long bytes = 0;
+        const SUBKEYWORD* row = nullptr;  // null unless the walk has a Row step
+        int rowIndex = -1;
+        int subsys = 0;  // the input file it was read from
+        mutable bool stop = false;  // set by the body: the walk ends after this entity
+    };
+    // Calls `body` for every entity of (first, last] of `kind` that passes the steps. `pick`
+    // (may be empty) sees the row at the Row step, null rows too, and passes an entity
+    // over by answering false.
+    using WritablePick = std::function<bool(const SUBKEYWORD* row, long long index)>;
+    void ForEachWritable(const SUBKEYWORD* table, int kind, long long first, long long last, const WalkRules& rules,
+                         const WritablePick& pick, const std::function<void(const Writable&)>& body);
+
     // Output files (writer/core/files.cpp).
     KwdOutputFile* MakeOutputFile(const std::string& target);
     void AssignFile(int subsystemId, KwdOutputFile* file);
@@ -367,8 +408,48 @@ private:
     static std::string StripQuotes(const std::string& name);
 
     // Encoder helpers (writer/core/encoder.cpp).
+    struct CardJob;
+    struct FieldJob;
+    struct FieldValue;
+    struct FieldPlan;
     int EncodeCardBody(int n, const KEYWORD_CARD* fields, long long* slots, double* sameSlots, long long base,
                        long long avail);
+    int CardSlotCount(const KEYWORD_CARD* fields, int n);
+    void ReadCardMask(CardJob& c);
+    int FieldsToWrite(const CardJob& c) const;
+    void ReadCardOptionWords(CardJob& c);
+    bool IsPlainCard(const CardJob& c) const;
+    bool PutPlainField(const KEYWORD_CARD& f, const FieldPlan& p, const long long* slot, const double* real,
+                       bool blank, int col, int width, char* text);
+    bool EncodePlainCard(CardJob& c);
+    static int LayoutWidth(const CardJob& c, const KEYWORD_CARD& f);
+    void EncodeFields(CardJob& c);
+    void PutCommaField(int i, const char* text, int len);
+    void EncodeField(CardJob& c, const FieldJob& j);
+    void EncodeParameterUse(CardJob& c, const FieldJob& j, const ParaUsage& use);
+    void HandOverParameterValue(const CardJob& c, const FieldJob& j);
+    bool EncodeIntField(CardJob& c, const FieldJob& j, FieldValue& v);
+    void EncodeTextField(CardJob& c, const FieldJob& j);
+    void EncodeKeptTextField(CardJob& c, const FieldJob& j, FieldValue& v);
+    void KeptParameterText(CardJob& c, const FieldJob& j, const char* s, int tlen, FieldValue& v);
+    bool RigidRestZero(const CardJob& c, long long firstSlots) const;
+    void EncodeRealField(CardJob& c, const FieldJob& j, FieldValue& v);
+    bool RealWrittenAsInteger(const CardJob& c, const FieldJob& j, double value, long long* asInt) const;
+    void PlaceValue(CardJob& c, const FieldJob& j, FieldValue& v);
+    bool LeftBlankAsDefault(const KEYWORD_CARD& f, const FieldValue& v) const;
+    void EndCommaLine(const CardJob& c);
+    void ResolveOverflow(const CardJob& c);
+    void EncodeCommaSeparated(const CardJob& c);
+    void FailOnOverflow();
+    void WriteLinesAboveCard(const CardJob& c);
+    // The model asks for long format.
+    bool SavesLong() const { return m_ctx.format.GetSaveByLongFmt() != 0; }
+    // The input files in id order.
+    std::vector<InputFile*> InputFileList() const;
+    static const char* NameOrNull(const std::string& name) { return name.empty() ? nullptr : name.c_str(); }
+    // A record read, cut at its parameter uses (their current values applied), or as stored.
+    int FetchRecord(long long index, int kind, long long* size, KwdDataGetTool& tool);
+    int FetchStoredRecord(long long index, int kind, long long* size, KwdDataGetTool& tool);
     void EnsureLine(size_t length);
     void PutField(const char* text, int length, int column, int width, bool left);
     int PutIntField(long long value, int column, int width);
@@ -395,6 +476,16 @@ private:
     void RememberKeywordLine(LoopState& st, int row, int subsys);
     void GenericLoop(LoopForm form, const SUBKEYWORD* table, const std::string& group, int kind, int force,
                      int leading, long long first, long long last);
+    struct LoopJob;
+    void WriteLoopEntity(LoopJob& job, const Writable& e);
+    bool LoopPassesOver(const LoopJob& job, const Writable& e, bool titled);
+    void WriteLoopBody(LoopJob& job, const Writable& e, bool titled, bool forced);
+    bool LoopLineDue(const LoopJob& job, const Writable& e, bool titled, bool forced);
+    void WriteLoopKeywordLine(LoopJob& job, const Writable& e, bool titled);
+    void WriteTitle3Line(int kind, long long* record);
+    void WriteLoopCards(LoopJob& job, const Writable& e, bool forced);
+    void WriteIdCardForm(LoopJob& job, const Writable& e, bool forced);
+    void WriteCardsAfterId(const SUBKEYWORD* row, long long* record, long long from, long long end);
     void WriteCardsByLayout(const SUBKEYWORD* row, long long* record, long long end);
     // How the generic reader lays out a variant's cards (writer/core/generic.cpp).
     struct VariantLayoutCache {
@@ -429,8 +520,9 @@ private:
     void WriteEntityBracketed(int code, bool keywordLineDue, Body body);
     void OutputContactWithIdCard(const SUBKEYWORD* table, const std::string& group, int kind, long long first,
                                  long long last);
-    long long* FetchRowEntity(const SUBKEYWORD* table, int kind, long long index, KwdDataGetTool& tool,
-                              const SUBKEYWORD** row);
+    static const WalkRules kCardListWalk;
+    // A control-volume airbag: the id card only under _ID, then its card list.
+    void OutputControlVolumeAirbag(const SUBKEYWORD* row, const std::string& group, long long* record);
     long long WriteIdHeadingStart(const std::string& group, const SUBKEYWORD* row, long long* record, long long slots,
                                   std::string suffix, bool withIdCard, const KEYWORD_CARD* idCard);
     // One card whose line is marked by `mark` in its first column.
@@ -445,7 +537,7 @@ private:
     // Entity bracket (writer/core/keyline.cpp): a file that becomes the target inside it.
     void NoteEntityTarget(KwdOutputFile* file);
 
-    KwdModel* m_model;
+    WriteContext m_ctx;
     int m_mode;
     KwdUtility m_utility;
 
@@ -564,9 +656,7 @@ private:
     // Screen output and data query.
     bool m_write2Screen = false;
     bool m_dataQuery = false;
-    KwdFieldSink m_sink = nullptr;
     std::string m_handText;
-    void* m_sinkContext = nullptr;
 
     // Timers, milliseconds. The steps that run once per card, value or line are timed one
     // call in kTimerSample and the time scaled up, so that timing costs the write little.

@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "model/model.h"
 #include "schema/config.h"
 #include "schema/kinds.h"
 #include "writer/core/output.h"
@@ -15,7 +14,6 @@ double KwdOutput::NowMs() {
 }
 
 int KwdOutput::WriteModel(int outputType, const char* options) {
-    if (!m_model) return 0;
     if (m_outVersion < 0) m_outVersion = 16;
     m_failed = false;
     m_outType = outputType;
@@ -80,7 +78,7 @@ int KwdOutput::WriteModel(int outputType, const char* options) {
     char line[96];
     auto log = [&](const char* format, double value) {
         std::snprintf(line, sizeof line, format, value);
-        m_model->LogMsg(line, "");
+        m_ctx.log.LogMsg(line, "");
     };
     log("Time of close file: %g", closeTime);
     log("Time of get data: %g", m_timeFetch.total);

@@ -7,9 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "model/model.h"
-#include "reader/core/subsys.h"
-#include "schema/kinds.h"
 #include "schema/kwdtables.h"
 #include "writer/core/output.h"
 
@@ -78,63 +75,52 @@ bool KwdOutput::IncludeNamesAnotherFile(const SUBKEYWORD* row, const long long* 
 void KwdOutput::OutputHarbexTitle(const SUBKEYWORD* table, const std::string& group, int kind, long long first,
                                   long long last) {
     (void)group;
-    if (!m_model || !table || table[0].ncard < 1 || !table[0].cards) return;
+    if (!table || table[0].ncard < 1 || !table[0].cards) return;
     const KEYWORD_DATA& card = table[0].cards[0];
     // Each input file's title goes to its own file in a write by input file; one file
     // holds one title.
-    const bool eachFile = m_bySubsys && m_model->GetSubsystems().size() >= 2;
-    for (long long i = first + 1; i <= last; ++i) {
-        KwdDataGetTool tool(false);
-        long long bytes = 0;
-        int subsys = 0;
-        long long* record = FetchForWrite(kind, i, tool, &bytes, &subsys);
-        if (!record || !SetOutputKwdFileWithSubid(subsys) || !ClaimWritten(kind, i)) continue;
-        OutputHarbexProject_SubsystemID(subsys);
+    const bool eachFile = m_bySubsys && InputFileList().size() >= 2;
+    const WalkRules rules{{Step::File, Step::Claim, Step::Project}};
+    ForEachWritable(table, kind, first, last, rules, nullptr, [&](const Writable& e) {
         OutputLine("*TITLE", 6);
         const long long slots = GetCardSlotEnd();
-        EncodeHarbexCard(card.nfield, card.fields, record + 1, reinterpret_cast<double*>(record + 1), 1, slots - 1);
+        EncodeHarbexCard(card.nfield, card.fields, e.record + 1, reinterpret_cast<double*>(e.record + 1), 1, slots - 1);
         OutputLineBuffer();
-        if (!eachFile) break;
-    }
+        e.stop = !eachFile;
+    });
 }
 
 // ---- *PARAMETER ------------------------------------------------------------------------------------
 
 void KwdOutput::OutputHarbexParameter(const SUBKEYWORD* table, const std::string& group, int kind, long long first,
                                       long long last) {
-    if (!m_model || !table) return;
-    const long long n = m_model->LastCount(kind, nullptr);
+    if (!table) return;
+    const long long n = m_ctx.store.LastCount(kind, nullptr);
     if (last <= 0 || last > n) last = n;
     const long long h = KwdUtility::GetKindIdlocValue(kind, 2);
-    for (long long i = first + 1; i <= last; ++i) {
-        KwdDataGetTool tool(false);
-        long long bytes = 0;
-        int subsys = 0;
-        long long* record = FetchForWrite(kind, i, tool, &bytes, &subsys);
-        if (!record) break;
-        if (!SetOutputKwdFileWithSubid(subsys)) continue;
-        if (!ClaimWritten(kind, i)) continue;
-        OutputHarbexProject_SubsystemID(subsys);
-        const SUBKEYWORD* row = KwdUtility::GetSubkeywordRow(table, kwdrec::SubkindOf(record[0]));
-        if (!row) continue;
+    WalkRules rules{{Step::File, Step::Claim, Step::Project, Step::Row}};
+    rules.stopAtMissing = true;
+    ForEachWritable(table, kind, first, last, rules, nullptr, [&](const Writable& e) {
+        long long* record = e.record;
+        const SUBKEYWORD* row = e.row;
         const int code = row->opcode;
         // One "$#" line stands above the first parameter card of the write.
         const int saveName = m_nameLine;
         OutputKeywordLine(group, row->option);
         m_nameLine = saveName;
 
-        if (row->ncard < 1 || !row->cards || !row->cards[0].fields) continue;
+        if (row->ncard < 1 || !row->cards || !row->cards[0].fields) return;
         const KEYWORD_DATA& card = row->cards[0];
         const long long step = CardSlots(card) + 1;
         const long long slots = GetCardSlotEnd();
         const bool repeated = (code >= kwcode::Parameter && code <= kwcode::ParameterNoecho) || code == kwcode::ParameterType;
-        if (!repeated && code != kwcode::ParameterDuplication) continue;
+        if (!repeated && code != kwcode::ParameterDuplication) return;
         for (long long at = h; at + step - 1 <= slots; at += step) {
             WriteOneCard(card.nfield, card.fields, record, at, 0, slots);
             m_nameLine = 0;
             if (!repeated) break;
         }
-    }
+    });
     m_nameLine = 1;
 }
 
@@ -143,9 +129,9 @@ void KwdOutput::OutputHarbexParameter(const SUBKEYWORD* table, const std::string
 void KwdOutput::OutputHarbexIncludeData(const SUBKEYWORD* table, const std::string& group, int kind, int force,
                                         long long first, long long last) {
     (void)force;
-    if (!m_model || !table) return;
+    if (!table) return;
     // Written to one file, a deck with included files holds their content, not the lines.
-    if (!m_bySubsys && m_model->GetSubsystems().size() > 1 && m_outType != 2 && m_outType != 3) {
+    if (!m_bySubsys && InputFileList().size() > 1 && m_outType != 2 && m_outType != 3) {
         // The comments that stood before the include lines still go out (the fetch writes them).
         for (long long i = first + 1; i <= last && !m_allPreCommentsWritten; ++i) {
             KwdDataGetTool tool(false);
@@ -154,18 +140,13 @@ void KwdOutput::OutputHarbexIncludeData(const SUBKEYWORD* table, const std::stri
         }
         return;
     }
-    for (long long i = first + 1; i <= last; ++i) {
-        m_nameLine = 0;
-        KwdDataGetTool tool(false);
-        long long bytes = 0;
-        int subsys = 0;
-        long long* record = FetchForWrite(kind, i, tool, &bytes, &subsys);
-        if (!record || !SetOutputKwdFileWithSubid(subsys) || !ClaimWritten(kind, i)) continue;
-        OutputHarbexProject_SubsystemID(subsys);
-        const SUBKEYWORD* row = KwdUtility::GetSubkeywordRow(table, kwdrec::SubkindOf(record[0]));
-        if (!row || OutputCheckVersion(row)) continue;
+    WalkRules rules{{Step::File, Step::Claim, Step::Project, Step::Row, Step::Gate}};
+    rules.nameLinesOff = true;
+    ForEachWritable(table, kind, first, last, rules, nullptr, [&](const Writable& e) {
+        long long* record = e.record;
+        const SUBKEYWORD* row = e.row;
         const long long slots = GetCardSlotEnd();
-        if (!IncludeNamesAnotherFile(row, record, slots)) continue;
+        if (!IncludeNamesAnotherFile(row, record, slots)) return;
         m_nameLine = 1;
         OutputKeywordLine(group, row->option);
         const int code = row->opcode;
@@ -174,8 +155,8 @@ void KwdOutput::OutputHarbexIncludeData(const SUBKEYWORD* table, const std::stri
         else if (code == kUnitCell)
             OutputHarbexKeywordGroup2(row, slots - 2, record + 2, row->ncard - 1, 2);
         else
-            OutputHarbexIncludeCards(row, slots, record, 2, subsys);
-    }
+            OutputHarbexIncludeCards(row, slots, record, 2, e.subsys);
+    });
     m_nameLine = 1;
 }
 

@@ -5,24 +5,22 @@
 // others as their generic reader lays them out.
 #include <string>
 
-#include "model/model.h"
-#include "reader/core/subsys.h"
 #include "schema/kwdtables.h"
 #include "writer/core/output.h"
 
 void KwdOutput::OutputHarbexIdFormRuns(const SUBKEYWORD* table, const std::string& group, int kind,
                                        long long first, long long last) {
-    if (!m_model || !table) return;
+    if (!table) return;
     const int rows = KwdUtility::GetKeywordSubkindCount(table);
     // The id form of internal entity i, read from its subkind without the writer's fetch.
     auto formOf = [&](long long i) {
         KwdDataGetTool tool(false);
         long long bytes = 0;
-        if (m_model->EntityPtSearchIntern(i, kind, &bytes, tool) <= 0 || bytes < 8) return -1;
+        if (FetchRecord(i, kind, &bytes, tool) <= 0 || bytes < 8) return -1;
         const long long* record = static_cast<const long long*>(tool.GetDataPtr());
         const int row = record ? kwdrec::SubkindOf(record[0]) - 1 : -1;
         if (row < 0 || row >= rows) return -1;
-        return KwdSubsys::IdCardFormOf(group.c_str(), table[row].opcode);
+        return m_ctx.idCardFormOf ? m_ctx.idCardFormOf(group.c_str(), table[row].opcode) : 0;
     };
     for (long long i = first; i < last;) {
         const int form = formOf(i + 1);

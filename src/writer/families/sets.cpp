@@ -4,7 +4,6 @@
 // line is written with the layout its option word chose when it was read.
 #include <cstring>
 
-#include "model/model.h"
 #include "schema/kwdtables.h"
 #include "writer/core/output.h"
 
@@ -23,24 +22,12 @@ size_t OptionWordLength(const long long* slots, long long avail) {
 
 void KwdOutput::OutputHarbexSetData(const SUBKEYWORD* table, const std::string& group, int kind, long long first,
                                     long long last, int useFile) {
-    if (!m_model || !table) return;
-    const int tableRows = KwdUtility::GetKeywordSubkindCount(table);
-    for (long long i = first + 1; i <= last; ++i) {
-        m_titlePos = 0;
-        KwdDataGetTool tool(false);
-        long long bytes = 0;
-        int subsys = 0;
-        long long* record = FetchForWrite(kind, i, tool, &bytes, &subsys);
-        if (!record) continue;
-        const int rowIndex = kwdrec::SubkindOf(record[0]) - 1;
-        if (rowIndex < 0 || rowIndex >= tableRows) continue;
-        const SUBKEYWORD* row = &table[rowIndex];
-        if (OutputCheckVersion(row)) continue;
-        if (useFile && !SetOutputKwdFileWithSubid(subsys)) continue;
-        if (!ClaimWritten(kind, i)) continue;
-        OutputHarbexProject_SubsystemID(subsys);
-        OutputSetDataCard(row, group, bytes / 8, record);
-    }
+    if (!table) return;
+    WalkRules rules{{Step::Row, Step::Gate, Step::File, Step::Claim, Step::Project}};
+    if (!useFile) rules.steps = {Step::Row, Step::Gate, Step::Claim, Step::Project};
+    rules.clearTitle = true;
+    ForEachWritable(table, kind, first, last, rules, nullptr,
+                    [&](const Writable& e) { OutputSetDataCard(e.row, group, e.bytes / 8, e.record); });
 }
 
 void KwdOutput::OutputSetDataCard(const SUBKEYWORD* row, const std::string& group, long long slotCount,

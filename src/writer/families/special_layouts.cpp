@@ -12,11 +12,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "model/model.h"
-#include "reader/groups/airbag_particle_cards.h"
-#include "reader/groups/contact_cards.h"
-#include "reader/core/subsys.h"
-#include "schema/kinds.h"
+#include "schema/airbag_particle_cards.h"
+#include "schema/contact_cards.h"
 #include "schema/kwdtables.h"
 #include "writer/core/output.h"
 
@@ -62,19 +59,13 @@ long long KwdOutput::OutputMaterialRigid(const SUBKEYWORD* row, long long slotCo
 
 void KwdOutput::OutputContactWithIdCard(const SUBKEYWORD* table, const std::string& group, int kind, long long first,
                                         long long last) {
-    if (!m_model || !table) return;
+    if (!table) return;
     int lastSubsys = -1, lastRow = -1, lastBlock = 0;
-    for (long long i = first + 1; i <= last; ++i) {
-        KwdDataGetTool tool(false);
-        long long bytes = 0;
-        int subsys = 0;
-        long long* record = FetchForWrite(kind, i, tool, &bytes, &subsys);
-        if (!record || !SetOutputKwdFileWithSubid(subsys) || !ClaimWritten(kind, i)) continue;
-        const int rowIndex = kwdrec::SubkindOf(record[0]) - 1;
-        const SUBKEYWORD* row = KwdUtility::GetSubkeywordRow(table, rowIndex + 1);
-        if (!row || !row->cards || row->ncard < 1) continue;
-        OutputHarbexProject_SubsystemID(subsys);
-
+    WalkRules rules{{Step::File, Step::Claim, Step::Row, Step::Project}, 1};
+    ForEachWritable(table, kind, first, last, rules, nullptr, [&](const Writable& e) {
+        long long* record = e.record;
+        const SUBKEYWORD* row = e.row;
+        const int rowIndex = e.rowIndex, subsys = e.subsys;
         // "$#" lines stand above the first entity of a run of one option in one file.
         const bool sameRun = subsys == lastSubsys && rowIndex == lastRow && m_blockFlag == lastBlock;
         if (m_exactIO) m_exactLastRow = rowIndex;
@@ -94,7 +85,7 @@ void KwdOutput::OutputContactWithIdCard(const SUBKEYWORD* table, const std::stri
         lastSubsys = subsys;
         lastRow = rowIndex;
         lastBlock = m_blockFlag;
-    }
+    });
     m_nameLine = 1;
 }
 
@@ -112,21 +103,14 @@ void KwdOutput::OutputHarbexContactNurbsData(const SUBKEYWORD* table, const std:
 
 void KwdOutput::OutputHarbexLoadSSA(const SUBKEYWORD* table, const std::string& group, int kind, long long first,
                                     long long last) {
-    if (!m_model || !table) return;
-    for (long long i = first + 1; i <= last; ++i) {
-        KwdDataGetTool tool(false);
-        long long bytes = 0;
-        int subsys = 0;
-        long long* record = FetchForWrite(kind, i, tool, &bytes, &subsys);
-        if (!record || IsKwdWrote(kind, i)) continue;
-        if (!SetOutputKwdFileWithSubid(subsys)) continue;
-        const SUBKEYWORD* row = KwdUtility::GetSubkeywordRow(table, kwdrec::SubkindOf(record[0]));
-        // A variant newer than the output version stays unwritten, and unmarked.
-        if (!row || OutputCheckVersion(row)) continue;
-        AddWroteKwdID(kind, i);
-        OutputHarbexProject_SubsystemID(subsys);
+    if (!table) return;
+    // A variant newer than the output version stays unwritten, and unmarked.
+    WalkRules rules{{Step::Unwritten, Step::File, Step::Row, Step::Gate, Step::Claim, Step::Project}};
+    ForEachWritable(table, kind, first, last, rules, nullptr, [&](const Writable& e) {
+        long long* record = e.record;
+        const SUBKEYWORD* row = e.row;
         const long long slots = GetCardSlotEnd();
-        if (slots < 3) continue;
+        if (slots < 3) return;
         const int code = row->opcode;
         WriteEntityBracketed(code, true, [&](bool) {
             OutputKeywordLine(group, row->option);
@@ -135,7 +119,7 @@ void KwdOutput::OutputHarbexLoadSSA(const SUBKEYWORD* table, const std::string& 
             else if (code == kwcode::LoadVolumeLoss || code == kwcode::LoadPze)
                 OutputHarbexKeywordGroup2_1(row, slots - 2, record + 2, 0, 2);
         });
-    }
+    });
     m_nameLine = 1;
 }
 
@@ -143,17 +127,12 @@ void KwdOutput::OutputHarbexLoadSSA(const SUBKEYWORD* table, const std::string& 
 
 void KwdOutput::OutputHarbexLoadMovingPressure(const SUBKEYWORD* table, const std::string& group, int kind,
                                                long long first, long long last) {
-    if (!m_model || !table) return;
+    if (!table) return;
     const long long h = KwdUtility::GetKindIdlocValue(kind, 2);
-    for (long long i = first + 1; i <= last; ++i) {
-        KwdDataGetTool tool(false);
-        long long bytes = 0;
-        int subsys = 0;
-        long long* record = FetchForWrite(kind, i, tool, &bytes, &subsys);
-        if (!record || !SetOutputKwdFileWithSubid(subsys) || !ClaimWritten(kind, i)) continue;
-        const SUBKEYWORD* row = KwdUtility::GetSubkeywordRow(table, kwdrec::SubkindOf(record[0]));
-        if (!row || !row->cards || row->ncard < 3 || OutputCheckVersion(row)) continue;
-        OutputHarbexProject_SubsystemID(subsys);
+    WalkRules rules{{Step::File, Step::Claim, Step::Row, Step::Gate, Step::Project}, 3};
+    ForEachWritable(table, kind, first, last, rules, nullptr, [&](const Writable& e) {
+        long long* record = e.record;
+        const SUBKEYWORD* row = e.row;
         const long long slots = GetCardSlotEnd();
         WriteEntityBracketed(row->opcode, true, [&](bool) {
             OutputKeywordLine(group, row->option);
@@ -170,7 +149,7 @@ void KwdOutput::OutputHarbexLoadMovingPressure(const SUBKEYWORD* table, const st
             if (go) card(row->cards[row->ncard - 1]);
             m_nameLine = 1;
         });
-    }
+    });
     m_nameLine = 1;
 }
 
@@ -178,25 +157,17 @@ void KwdOutput::OutputHarbexLoadMovingPressure(const SUBKEYWORD* table, const st
 
 void KwdOutput::OutputHarbexDefineFunctionData(const SUBKEYWORD* table, const std::string& group, int kind,
                                                long long first, long long last) {
-    if (!m_model || !table) return;
+    if (!table) return;
+    const WalkRules rules{{Step::Row, Step::File, Step::Gate, Step::Claim, Step::Project}};
     for (int code : {kFunctionTabulated, kFunction}) {
-        for (long long i = first + 1; i <= last; ++i) {
-            KwdDataGetTool tool(false);
-            long long bytes = 0;
-            int subsys = 0;
-            long long* record = FetchForWrite(kind, i, tool, &bytes, &subsys);
-            if (!record) continue;
-            const SUBKEYWORD* row = KwdUtility::GetSubkeywordRow(table, kwdrec::SubkindOf(record[0]));
-            if (!row || row->opcode != code) continue;
-            if (!SetOutputKwdFileWithSubid(subsys) || OutputCheckVersion(row)) continue;
-            if (!ClaimWritten(kind, i)) continue;
-            OutputHarbexProject_SubsystemID(subsys);
+        auto ofCode = [code](const SUBKEYWORD* row, long long) { return row && row->opcode == code; };
+        ForEachWritable(table, kind, first, last, rules, ofCode, [&](const Writable& e) {
             const long long slots = GetCardSlotEnd();
             WriteEntityBracketed(code, true, [&](bool) {
-                OutputKeywordLine(group, row->option);
-                OutputHarbexKeywordGroup3(code, slots, record);
+                OutputKeywordLine(group, e.row->option);
+                OutputHarbexKeywordGroup3(code, slots, e.record);
             });
-        }
+        });
     }
     m_nameLine = 1;
 }
@@ -205,19 +176,14 @@ void KwdOutput::OutputHarbexDefineFunctionData(const SUBKEYWORD* table, const st
 
 void KwdOutput::OutputTitledCountedBlocks(const SUBKEYWORD* table, const std::string& group, int kind, long long first,
                                           long long last, bool everyEntity) {
-    if (!m_model || !table) return;
+    if (!table) return;
     int lastSubsys = -1, lastRow = -1, lastBlock = 0, lastTitle = -1;
-    for (long long i = first + 1; i <= last; ++i) {
-        m_nameLine = 0;
-        KwdDataGetTool tool(false);
-        long long bytes = 0;
-        int subsys = 0;
-        long long* record = FetchForWrite(kind, i, tool, &bytes, &subsys);
-        if (!record || !SetOutputKwdFileWithSubid(subsys) || !ClaimWritten(kind, i)) continue;
-        const int rowIndex = kwdrec::SubkindOf(record[0]) - 1;
-        const SUBKEYWORD* row = KwdUtility::GetSubkeywordRow(table, rowIndex + 1);
-        if (!row || OutputCheckVersion(row)) continue;
-        OutputHarbexProject_SubsystemID(subsys);
+    WalkRules rules{{Step::File, Step::Claim, Step::Row, Step::Gate, Step::Project}};
+    rules.nameLinesOff = true;
+    ForEachWritable(table, kind, first, last, rules, nullptr, [&](const Writable& e) {
+        long long* record = e.record;
+        const SUBKEYWORD* row = e.row;
+        const int rowIndex = e.rowIndex, subsys = e.subsys;
 
         const int titlePos = GetTitlePosition();
         bool due = everyEntity || subsys != lastSubsys || rowIndex != lastRow || m_blockFlag != lastBlock ||
@@ -237,7 +203,7 @@ void KwdOutput::OutputTitledCountedBlocks(const SUBKEYWORD* table, const std::st
             OutputHarbexKeywordGroup3_1(row->opcode, slots, record);
         });
         if (m_exactIO && due) m_exactLastRow = rowIndex;
-    }
+    });
     m_nameLine = 1;
 }
 
@@ -256,17 +222,12 @@ void KwdOutput::OutputHarbexDefineNurbsCurveData(const SUBKEYWORD* table, const 
 
 void KwdOutput::OutputHarbexDeformable(const SUBKEYWORD* table, const std::string& group, int kind, long long first,
                                        long long last) {
-    if (!m_model || !table) return;
-    for (long long i = first + 1; i <= last; ++i) {
-        m_nameLine = 0;
-        KwdDataGetTool tool(false);
-        long long bytes = 0;
-        int subsys = 0;
-        long long* record = FetchForWrite(kind, i, tool, &bytes, &subsys);
-        if (!record || !SetOutputKwdFileWithSubid(subsys) || !ClaimWritten(kind, i)) continue;
-        const SUBKEYWORD* row = KwdUtility::GetSubkeywordRow(table, kwdrec::SubkindOf(record[0]));
-        if (!row || !row->cards || OutputCheckVersion(row)) continue;
-        OutputHarbexProject_SubsystemID(subsys);
+    if (!table) return;
+    WalkRules rules{{Step::File, Step::Claim, Step::Row, Step::Gate, Step::Project}, 0};
+    rules.nameLinesOff = true;
+    ForEachWritable(table, kind, first, last, rules, nullptr, [&](const Writable& e) {
+        long long* record = e.record;
+        const SUBKEYWORD* row = e.row;
         const long long slots = GetCardSlotEnd();
         WriteEntityBracketed(row->opcode, true, [&](bool) {
             OutputKeywordLine(group, row->option);
@@ -294,7 +255,7 @@ void KwdOutput::OutputHarbexDeformable(const SUBKEYWORD* table, const std::strin
             for (int c = 0; c < row->ncard; ++c)
                 if (!cards(c, 1)) break;
         });
-    }
+    });
     m_nameLine = 1;
 }
 
@@ -302,20 +263,13 @@ void KwdOutput::OutputHarbexDeformable(const SUBKEYWORD* table, const std::strin
 
 void KwdOutput::OutputHarbexDefineAdaptiveData(const SUBKEYWORD* table, const std::string& group, int kind,
                                                long long first, long long last) {
-    if (!m_model || !table) return;
+    if (!table) return;
     int lastSubsys = -1, lastRow = -1, lastBlock = 0;
-    for (long long i = first + 1; i <= last; ++i) {
-        KwdDataGetTool tool(false);
-        long long bytes = 0;
-        int subsys = 0;
-        long long* record = FetchForWrite(kind, i, tool, &bytes, &subsys);
-        if (!record) continue;
-        if (!SetOutputKwdFileWithSubid(subsys)) continue;
-        const int rowIndex = kwdrec::SubkindOf(record[0]) - 1;
-        const SUBKEYWORD* row = KwdUtility::GetSubkeywordRow(table, rowIndex + 1);
-        if (!row || !row->cards || row->ncard < 2 || OutputCheckVersion(row)) continue;
-        if (!ClaimWritten(kind, i)) continue;
-        OutputHarbexProject_SubsystemID(subsys);
+    WalkRules rules{{Step::File, Step::Row, Step::Gate, Step::Claim, Step::Project}, 2};
+    ForEachWritable(table, kind, first, last, rules, nullptr, [&](const Writable& e) {
+        long long* record = e.record;
+        const SUBKEYWORD* row = e.row;
+        const int rowIndex = e.rowIndex, subsys = e.subsys;
         const bool sameRun = (subsys == lastSubsys && rowIndex == lastRow && m_blockFlag == lastBlock) ||
                              m_anchorSameKind || (m_exactIO && m_exactContinue && rowIndex == m_exactLastRow);
         if (m_exactIO) m_exactLastRow = rowIndex;
@@ -346,7 +300,7 @@ void KwdOutput::OutputHarbexDefineAdaptiveData(const SUBKEYWORD* table, const st
         lastSubsys = subsys;
         lastRow = rowIndex;
         lastBlock = m_blockFlag;
-    }
+    });
     m_nameLine = 1;
 }
 
@@ -369,7 +323,7 @@ void KwdOutput::WriteMarkedCard(const KEYWORD_DATA& card, long long* record, lon
     if (m_comma) {
         text.append(m_line.data(), m_lineLen);
     } else {
-        const bool wide = (m_model && m_model->GetSaveByLongFmt()) || m_layout == KWD_LAYOUT_LONG;
+        const bool wide = SavesLong() || m_layout == KWD_LAYOUT_LONG;
         for (int f = 0; f < card.nfield; ++f) {
             const size_t at = static_cast<size_t>(wide ? 20 * f : card.fields[f].column);
             const size_t width = static_cast<size_t>(wide && card.fields[f].width < 20 ? 20 : card.fields[f].width);
@@ -384,22 +338,17 @@ void KwdOutput::WriteMarkedCard(const KEYWORD_DATA& card, long long* record, lon
 
 void KwdOutput::OutputHarbexDefineSphData(const SUBKEYWORD* table, const std::string& group, int kind,
                                           long long first, long long last) {
-    if (!m_model || !table) return;
-    for (long long i = first + 1; i <= last; ++i) {
-        KwdDataGetTool tool(false);
-        long long bytes = 0;
-        int subsys = 0;
-        long long* record = FetchForWrite(kind, i, tool, &bytes, &subsys);
-        if (!record) continue;
-        const SUBKEYWORD* row = KwdUtility::GetSubkeywordRow(table, kwdrec::SubkindOf(record[0]));
-        if (!row || row->opcode != kSphToSphCoupling || !row->cards || row->ncard < 2) {
-            // The other options take the generic loop, one entity at a time.
-            OutputHarbexGenericByLayout(table, group, kind, i - 1, i);
-            continue;
-        }
-        if (!SetOutputKwdFileWithSubid(subsys) || OutputCheckVersion(row)) continue;
-        if (!ClaimWritten(kind, i)) continue;
-        OutputHarbexProject_SubsystemID(subsys);
+    if (!table) return;
+    auto pairs = [&](const SUBKEYWORD* row, long long i) {
+        if (row && row->opcode == kSphToSphCoupling && row->cards && row->ncard >= 2) return true;
+        // The other options take the generic loop, one entity at a time.
+        OutputHarbexGenericByLayout(table, group, kind, i - 1, i);
+        return false;
+    };
+    WalkRules rules{{Step::Row, Step::File, Step::Gate, Step::Claim, Step::Project}};
+    ForEachWritable(table, kind, first, last, rules, pairs, [&](const Writable& e) {
+        long long* record = e.record;
+        const SUBKEYWORD* row = e.row;
         const int titlePos = GetTitlePosition();
         const long long slots = GetCardSlotEnd();  // the title block is not among the cards
         const KEYWORD_DATA& one = row->cards[0];
@@ -416,7 +365,7 @@ void KwdOutput::OutputHarbexDefineSphData(const SUBKEYWORD* table, const std::st
                 m_nameLine = 0;  // field names above the first pair only
             }
         });
-    }
+    });
     m_nameLine = 1;
 }
 
@@ -447,19 +396,8 @@ bool IdHeadingSet(const long long* record, long long slot, long long slots) {
 
 }  // namespace
 
-// The entity frame of the writers below: fetch, output file, version gate, written mark.
-long long* KwdOutput::FetchRowEntity(const SUBKEYWORD* table, int kind, long long index, KwdDataGetTool& tool,
-                                     const SUBKEYWORD** row) {
-    long long bytes = 0;
-    int subsys = 0;
-    long long* record = FetchForWrite(kind, index, tool, &bytes, &subsys);
-    if (!record || !SetOutputKwdFileWithSubid(subsys)) return nullptr;
-    *row = KwdUtility::GetSubkeywordRow(table, kwdrec::SubkindOf(record[0]));
-    if (!*row || !(*row)->cards || (*row)->ncard < 1 || OutputCheckVersion(*row) || !ClaimWritten(kind, index))
-        return nullptr;
-    OutputHarbexProject_SubsystemID(subsys);
-    return record;
-}
+// The entity walk of the writers below: output file, a card list, version gate, written mark.
+const KwdOutput::WalkRules KwdOutput::kCardListWalk{{Step::File, Step::Row, Step::Gate, Step::Claim, Step::Project}, 1};
 
 // The keyword line (with "_ID" after `suffix` when the id card is written), then the id and
 // heading card of slot 2. Returns the slot after the card.
@@ -479,12 +417,10 @@ long long KwdOutput::WriteIdHeadingStart(const std::string& group, const SUBKEYW
 
 void KwdOutput::OutputHarbexContactData(const SUBKEYWORD* table, const std::string& group, int kind, long long first,
                                         long long last) {
-    if (!m_model || !table) return;
-    for (long long i = first + 1; i <= last; ++i) {
-        KwdDataGetTool tool(false);
-        const SUBKEYWORD* row = nullptr;
-        long long* record = FetchRowEntity(table, kind, i, tool, &row);
-        if (!record) continue;
+    if (!table) return;
+    ForEachWritable(table, kind, first, last, kCardListWalk, nullptr, [&](const Writable& e) {
+        long long* record = e.record;
+        const SUBKEYWORD* row = e.row;
         const long long slots = GetCardSlotEnd();
         const long long word1 = record[1];
         const int mpp = std::min(kwdcontact::MppCards(word1), 2);
@@ -516,19 +452,17 @@ void KwdOutput::OutputHarbexContactData(const SUBKEYWORD* table, const std::stri
             if (thermal == 2) write(contact_thermal[1]);
             for (int k = 0; k < optional; ++k) write(contact_optional[k]);
         });
-    }
+    });
     m_nameLine = 1;
 }
 
 void KwdOutput::OutputHarbexConstrainedJointData(const SUBKEYWORD* table, const std::string& group, int kind,
                                                  long long first, long long last) {
-    if (!m_model || !table) return;
+    if (!table) return;
     constexpr long long kLocalMark = 256, kFailureMark = 32;
-    for (long long i = first + 1; i <= last; ++i) {
-        KwdDataGetTool tool(false);
-        const SUBKEYWORD* row = nullptr;
-        long long* record = FetchRowEntity(table, kind, i, tool, &row);
-        if (!record) continue;
+    ForEachWritable(table, kind, first, last, kCardListWalk, nullptr, [&](const Writable& e) {
+        long long* record = e.record;
+        const SUBKEYWORD* row = e.row;
         const long long slots = GetCardSlotEnd();
         const long long marks = record[1];
         const bool hasId = IdHeadingSet(record, 2, slots);
@@ -545,23 +479,24 @@ void KwdOutput::OutputHarbexConstrainedJointData(const SUBKEYWORD* table, const 
                 write(constrained_joint_failure[1]);
             }
         });
-    }
+    });
     m_nameLine = 1;
 }
 
 void KwdOutput::OutputHarbexAirbag(const SUBKEYWORD* table, const std::string& group, int kind, long long first,
                                    long long last) {
-    if (!m_model || !table) return;
+    if (!table) return;
     const int rows = KwdUtility::GetKeywordSubkindCount(table);
     // Whether internal entity i is a particle airbag, from its subkind without the writer's fetch.
     auto particle = [&](long long i) {
         KwdDataGetTool tool(false);
         long long bytes = 0;
-        if (m_model->EntityPtSearchIntern(i, kind, &bytes, tool) <= 0 || bytes < 8) return false;
+        if (FetchRecord(i, kind, &bytes, tool) <= 0 || bytes < 8) return false;
         const long long* record = static_cast<const long long*>(tool.GetDataPtr());
         const int row = record ? kwdrec::SubkindOf(record[0]) - 1 : -1;
         return row >= 0 && row < rows && table[row].option && std::strstr(table[row].option, "PARTICLE");
     };
+    const WalkRules airbagWalk{{Step::Row, Step::File, Step::Gate, Step::Claim, Step::Project}, 1};
     for (long long i = first + 1; i <= last; ++i) {
         if (kind != kind::Airbag && !particle(i)) {
             // The other _ID models: their id card is a card of their list.
@@ -571,36 +506,32 @@ void KwdOutput::OutputHarbexAirbag(const SUBKEYWORD* table, const std::string& g
             i = j;
             continue;
         }
-        KwdDataGetTool tool(false);
-        long long bytes = 0;
-        int subsys = 0;
-        long long* record = FetchForWrite(kind, i, tool, &bytes, &subsys);
-        if (!record) continue;
-        const SUBKEYWORD* row = KwdUtility::GetSubkeywordRow(table, kwdrec::SubkindOf(record[0]));
-        if (!row || !row->cards || row->ncard < 1) continue;
-        if (!SetOutputKwdFileWithSubid(subsys) || OutputCheckVersion(row) || !ClaimWritten(kind, i)) continue;
-        OutputHarbexProject_SubsystemID(subsys);
-        if (std::strstr(row->option, "PARTICLE")) {
-            OutputHarbexAirbagParticle(row, group, kind, record);
-            continue;
-        }
-        // The id card stands in the deck only under _ID; an id without a heading goes on the
-        // keyword line, which keeps the model's kind (the _ID forms are a kind of their own).
-        const long long slots = GetCardSlotEnd();
-        const KEYWORD_DATA& idCard = row->cards[0];
-        const long long id = slots > 2 ? record[2] : 0;
-        const bool heading = slots > 3 && !TextEmpty(record + 3, std::min<long long>(CardSlots(idCard) - 1, slots - 3));
-        const bool idCardLine = heading || m_dataQuery;
-        const std::string suffix = idCardLine ? "_ID" : id > 0 ? "_" + std::to_string(id) : "";
-        WriteEntityBracketed(row->opcode, true, [&](bool) {
-            m_nameLine = 1;
-            OutputKeywordLine(group, row->option, suffix.empty() ? nullptr : suffix.c_str());
-            if (idCardLine) WriteOneCard(idCard.nfield, idCard.fields, record, 2, 0, slots);
-            const long long from = 2 + CardSlots(idCard) + 1;
-            if (from < slots) OutputHarbexKeywordLink(row, slots - from, row->ncard, record + from, 1, from);
+        ForEachWritable(table, kind, i - 1, i, airbagWalk, nullptr, [&](const Writable& e) {
+            if (std::strstr(e.row->option, "PARTICLE"))
+                OutputHarbexAirbagParticle(e.row, group, kind, e.record);
+            else
+                OutputControlVolumeAirbag(e.row, group, e.record);
         });
     }
     m_nameLine = 1;
+}
+
+void KwdOutput::OutputControlVolumeAirbag(const SUBKEYWORD* row, const std::string& group, long long* record) {
+    // The id card stands in the deck only under _ID; an id without a heading goes on the
+    // keyword line, which keeps the model's kind (the _ID forms are a kind of their own).
+    const long long slots = GetCardSlotEnd();
+    const KEYWORD_DATA& idCard = row->cards[0];
+    const long long id = slots > 2 ? record[2] : 0;
+    const bool heading = slots > 3 && !TextEmpty(record + 3, std::min<long long>(CardSlots(idCard) - 1, slots - 3));
+    const bool idCardLine = heading || m_dataQuery;
+    const std::string suffix = idCardLine ? "_ID" : id > 0 ? "_" + std::to_string(id) : "";
+    WriteEntityBracketed(row->opcode, true, [&](bool) {
+        m_nameLine = 1;
+        OutputKeywordLine(group, row->option, suffix.empty() ? nullptr : suffix.c_str());
+        if (idCardLine) WriteOneCard(idCard.nfield, idCard.fields, record, 2, 0, slots);
+        const long long from = 2 + CardSlots(idCard) + 1;
+        if (from < slots) OutputHarbexKeywordLink(row, slots - from, row->ncard, record + from, 1, from);
+    });
 }
 
 // A particle airbag, one per keyword: the cards its reader read, in the reader's walk. The id

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "model/write_context.h"
 #include "schema/kinds.h"
 #include "support/reader_test_util.h"
 #include "support/writer_test_util.h"
@@ -21,7 +22,7 @@ std::string Fields(KwdModel& model, int kind, long long index) {
     KwdConfig::m_pInstance->SetOutVersion(16);
     std::string text;
     writertest::DigestContext c{&model, &text, 6};
-    KwdOutput w(&model, 0);
+    KwdOutput w(ModelWriteContext(model), 0);
     w.SetGetDataForPy(true);
     w.SetFieldSink(writertest::AddField, &c);
     w.OutputHarbexKeywordKind(kind, kind, index, index);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "model/model.h"
+#include "model/write_context.h"
 #include "reader/core/subsys.h"
 #include "schema/kinds.h"
 #include "support/reader_test_util.h"
@@ -200,7 +201,7 @@ inline Digest MakeDigest(KwdModel& model, int precision) {
             std::string text;
             DigestContext c{&model, &text, precision};
             {
-                KwdOutput w(&model, 0);
+                KwdOutput w(ModelWriteContext(model), 0);
                 w.SetGetDataForPy(true);
                 w.SetFieldSink(AddField, &c);
                 w.OutputHarbexKeywordKind(kind, kind, i, i);

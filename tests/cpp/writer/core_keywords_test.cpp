@@ -8,6 +8,7 @@
 
 #include <cstring>
 
+#include "model/write_context.h"
 #include "schema/kinds.h"
 #include "support/writer_golden_util.h"
 
@@ -193,7 +194,7 @@ TEST(WriterCoreKeywords, RigidMaterialCardsThroughTheCardListWalk) {
     KwdModel& m = d->Model();
     const int kind = 1126;
     ASSERT_GE(m.LastCount(kind, nullptr), 1);
-    KwdOutput w(&m, 0);
+    KwdOutput w(ModelWriteContext(m), 0);
     w.SetOutputKeywordVersion(16);
     w.SetWrite2Screen(true);
     KwdDataGetTool tool(false);

@@ -41,7 +41,7 @@ protected:
     }
     writertest::SettingsGuard guard;
     KwdModel model{1};
-    KwdOutput writer{&model, 0};
+    KwdOutput writer{ModelWriteContext(model), 0};
 };
 
 TEST_F(WriterEncoder, FixedColumnsRightAlignNumbersAndLeftAlignTexts) {
@@ -78,7 +78,7 @@ TEST_F(WriterEncoder, LabelIdsOfPartReferencesAreWrittenAsTheirLabels) {
 
 TEST_F(WriterEncoder, CommaOutputLeavesZerosEmptyAndCutsTrailingCommas) {
     KwdConfig::m_pInstance->SetOutByComma(1);
-    KwdOutput comma(&model, 0);
+    KwdOutput comma(ModelWriteContext(model), 0);
     Card c(1, 0.0, 0, "");
     comma.EncodeHarbexCard(kFields, kCard, c.slots.data(), reinterpret_cast<double*>(c.slots.data()), 2);
     EXPECT_EQ(std::string(comma.GetLineBuffer(), comma.GetLineLength()), "1");
@@ -94,7 +94,7 @@ TEST_F(WriterEncoder, CommaOutputLeavesZerosEmptyAndCutsTrailingCommas) {
 
 TEST_F(WriterEncoder, NonDefaultOutputLeavesDefaultsBlank) {
     KwdConfig::m_pInstance->SetOutNonDefault(1);
-    KwdOutput w(&model, 0);
+    KwdOutput w(ModelWriteContext(model), 0);
     Card c(7, 1.5, 0, "x");
     w.EncodeHarbexCard(kFields, kCard, c.slots.data(), reinterpret_cast<double*>(c.slots.data()), 2);
     EXPECT_EQ(std::string(w.GetLineBuffer(), w.GetLineLength()), "         7                    x");
@@ -107,7 +107,7 @@ TEST_F(WriterEncoder, BlankLineSettingDropsTrailingDefaultReals) {
         {FT_REAL, 10, 20, 0, 0, "B", nullptr, nullptr},
     };
     KwdConfig::m_pInstance->SetOutBlankLine(1);
-    KwdOutput w(&model, 0);
+    KwdOutput w(ModelWriteContext(model), 0);
     std::vector<long long> s(4, 0);
     s[0] = 3;
     double a = 2.0;
@@ -184,7 +184,7 @@ TEST_F(WriterEncoder, NumberCardsTakeTheShortPathWithTheGeneralPathsText) {
         slots[4] = static_cast<long long>(c.mask);
         std::string line[2];
         for (int general = 0; general < 2; ++general) {
-            KwdOutput w(&model, 0);
+            KwdOutput w(ModelWriteContext(model), 0);
             w.SetGetDataForPy(general != 0);
             w.EncodeHarbexCard(4, numbers, slots.data(), reinterpret_cast<double*>(slots.data()), 2, c.avail);
             line[general] = std::string(w.GetLineBuffer(), w.GetLineLength());
@@ -207,7 +207,7 @@ TEST_F(WriterEncoder, FieldNameLines) {
     KwdConfig::m_pInstance->SetOuputVName(1);
     writertest::ScreenCapture capture;
     {
-        KwdOutput w(&model, 0);
+        KwdOutput w(ModelWriteContext(model), 0);
         w.SetWrite2Screen(true);
         w.OutputVnameCard(4, named);
     }
@@ -221,7 +221,7 @@ namespace {
 TEST(WriterCardWalks, CountsInTheRecordNeverTakeTheWalkPastItsSlots) {
     writertest::SettingsGuard guard;
     KwdModel model{1};
-    KwdOutput w(&model, 0);
+    KwdOutput w(ModelWriteContext(model), 0);
     w.SetOutputKeywordVersion(16);
     w.SetWrite2Screen(true);
     // *DEFINE_NURBS_CURVE: the first card says 1000 control points; the record holds one
@@ -243,7 +243,7 @@ TEST(WriterCardWalks, CountsInTheRecordNeverTakeTheWalkPastItsSlots) {
 TEST(WriterCardWalks, AValueThatFitsNoLayoutFailsTheWriteWithItsKeywordNamed) {
     writertest::SettingsGuard guard;
     KwdModel model{1};
-    KwdOutput w(&model, 0);
+    KwdOutput w(ModelWriteContext(model), 0);
     static const KEYWORD_CARD one[] = {{FT_INT, 10, 0, 0, 0, "ID", nullptr, nullptr}};
     std::vector<long long> s(2, 0);
     w.AddOneParaItem("anameofmorethantwentychars", 2, 1);

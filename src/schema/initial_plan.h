@@ -8,7 +8,7 @@
 
 #include "schema/keyword.h"
 
-namespace kwdreader {
+namespace kwdinitial {
 
 struct InitialElementPlan {
     std::vector<int> cards;  // 0-based entries of the card list, in line order
@@ -20,4 +20,8 @@ struct InitialElementPlan {
 bool HasInitialElementPlan(int opcode);
 bool PlanInitialElement(const SUBKEYWORD* row, const long long* card1, InitialElementPlan* plan);
 
-}  // namespace kwdreader
+// The value of the field called `name` of a decoded card (slots from the card's first slot);
+// 0 when the card has no such field.
+long long FieldValue(const KEYWORD_DATA& card, const long long* slots, const char* name);
+
+}  // namespace kwdinitial
