@@ -48,18 +48,18 @@ void KwdGeometry::RefreshStaleTables()
 int KwdGeometry::GetNodeData(char* out, bool useTable)
 {
     RefreshStaleTables();
-    const long long n = m_store.LastCount(kNodeKind, nullptr);
+    const long long n = m_store.LastCount(kind::Node, nullptr);
     if (!out || n <= 0)
         return 0;
     if (useTable && m_tables.built)
         return CopyRows(m_tables.nodes, n, out);
     // From the store: row i-1 is node i, its id kept when its record cannot be read.
-    const int idSlot = KwdUtility::GetKindIdlocValue(kNodeKind, 1);
-    RecordSlots record(m_store, kNodeKind, RecordSlots::kPass);
+    const int idSlot = KwdUtility::GetKindIdlocValue(kind::Node, 1);
+    RecordSlots record(m_store, kind::Node, RecordSlots::kPass);
     KWD_Node* rows = reinterpret_cast<KWD_Node*>(out);
     for (long long i = 1; i <= n; ++i) {
         KWD_Node node;
-        node.id = m_store.InternToExtern(i, kNodeKind);
+        node.id = m_store.InternToExtern(i, kind::Node);
         if (record.Read(i)) {
             node.x = record.Real(idSlot + 1);
             node.y = record.Real(idSlot + 2);
@@ -73,7 +73,7 @@ int KwdGeometry::GetNodeData(char* out, bool useTable)
 int KwdGeometry::GetPartInfo(char* out)
 {
     RefreshStaleTables();
-    const long long n = m_store.LastCount(kPartKind, nullptr);
+    const long long n = m_store.LastCount(kind::Part, nullptr);
     if (!out || n <= 0)
         return 0;
     if (!m_tables.built) {  // no tables yet: rows from the store

@@ -165,7 +165,7 @@ int KwdGeometry::ReadKeywordBeams(char* out)
         return 0;
     KWD_Beam* rows = Rows<KWD_Beam>(out, n);
     RecordSlots record(m_store, kind::BeamElem, RecordSlots::kPass);
-    const long long elbowMiddle = FieldSlot(kBeamElbow, "MN");
+    const long long elbowMiddle = FieldSlot(kwcode::ElementBeamElbow, "MN");
     const bool partsKnown = m_format.GetQuillProcess() == 2;
     for (long long i = 1; i <= n; ++i) {
         if (!record.Read(i))
@@ -388,7 +388,7 @@ int KwdGeometry::ReadKeywordDiscrete(char* out, int count)
     KwdDiscreteRow* rows = Rows<KwdDiscreteRow>(out, n);
 
     // Spring code of a part, from its section's DRO and its material.
-    std::vector<int> codes(static_cast<size_t>(std::max(0LL, m_store.LastCount(kPartKind, nullptr))) + 1, -1);
+    std::vector<int> codes(static_cast<size_t>(std::max(0LL, m_store.LastCount(kind::Part, nullptr))) + 1, -1);
     auto springCode = [this, &codes](int p) {
         if (p < 1)
             return 0;
@@ -398,19 +398,19 @@ int KwdGeometry::ReadKeywordDiscrete(char* out, int count)
         if (code >= 0)
             return code;
         code = 0;
-        RecordSlots part(m_store, kPartKind);
+        RecordSlots part(m_store, kind::Part);
         if (!part.Read(p))
             return code;
         const int partCode = VariantCode(kind::Part, part.Subkind());
         const int secidSlot = FieldSlot(partCode, "SECID");
-        RecordSlots section(m_store, kSectionKind);
+        RecordSlots section(m_store, kind::Section);
         if (secidSlot < 0 || !section.ReadId(part.Slot(secidSlot)))
             return code;  // a missing section
         const int secCode = VariantCode(kind::Section, section.Subkind());
         const long long dro = secCode == kwcode::SectionDiscrete ? section.Slot(FieldSlot(secCode, "DRO")) : 0;
         const bool composite = KwdUtility::IsPartComposite(kind::Part, part.Subkind()) != 0;
         const int midSlot = composite ? -1 : FieldSlot(partCode, "MID");
-        RecordSlots mat(m_store, kMatKind);
+        RecordSlots mat(m_store, kind::Mat);
         if (midSlot < 0 || !mat.ReadId(part.Slot(midSlot)))
             return code;
         const int matCode = VariantCode(kind::Mat, mat.Subkind());

@@ -39,7 +39,7 @@ const char* Referrer(int kind)
 
 void KwdGeometry::BuildGeometryTables()
 {
-    AllocGroupPartMem(static_cast<int>(std::min<long long>(m_store.LastCount(kPartKind, nullptr), INT_MAX)));
+    AllocGroupPartMem(static_cast<int>(std::min<long long>(m_store.LastCount(kind::Part, nullptr), INT_MAX)));
     ProcessHarbexPartIdTable();
     PrepareElems();
 }
@@ -51,18 +51,18 @@ void KwdGeometry::PrepareElems()
     g.quiet = false;
     // Conflicts are resolved afresh on every build; the parts made by earlier builds are
     // found again through conflictParts.
-    AllocGroupPartMem(static_cast<int>(std::min<long long>(m_store.LastCount(kPartKind, nullptr), INT_MAX)));
+    AllocGroupPartMem(static_cast<int>(std::min<long long>(m_store.LastCount(kind::Part, nullptr), INT_MAX)));
 
     // Nodes: row i-1 is internal node i even when its record cannot be read (then it keeps
     // its id and the origin), so that node numbers stay positions in the table.
-    const long long nodes = m_store.LastCount(kNodeKind, nullptr);
+    const long long nodes = m_store.LastCount(kind::Node, nullptr);
     if (nodes > 0) {
         g.nodes.resize(static_cast<size_t>(nodes));
-        const int idSlot = KwdUtility::GetKindIdlocValue(kNodeKind, 1);
-        RecordSlots record(m_store, kNodeKind, RecordSlots::kPass);
+        const int idSlot = KwdUtility::GetKindIdlocValue(kind::Node, 1);
+        RecordSlots record(m_store, kind::Node, RecordSlots::kPass);
         for (long long i = 1; i <= nodes; ++i) {
             KWD_Node& row = g.nodes[static_cast<size_t>(i) - 1];
-            row.id = m_store.InternToExtern(i, kNodeKind);
+            row.id = m_store.InternToExtern(i, kind::Node);
             if (!record.Read(i))
                 continue;
             row.x = record.Real(idSlot + 1);
@@ -71,7 +71,7 @@ void KwdGeometry::PrepareElems()
         }
     }
 
-    const long long parts = m_store.LastCount(kPartKind, nullptr);
+    const long long parts = m_store.LastCount(kind::Part, nullptr);
     if (parts > 0)
         SyncPartRows();
 
@@ -102,20 +102,20 @@ void KwdGeometry::PrepareElems()
 void KwdGeometry::SyncPartRows()
 {
     KwdGeomTables& g = m_tables;
-    const long long parts = m_store.LastCount(kPartKind, nullptr);
+    const long long parts = m_store.LastCount(kind::Part, nullptr);
     if (static_cast<long long>(g.parts.size()) >= parts)
         return;
     const long long from = static_cast<long long>(g.parts.size()) + 1;
     g.parts.resize(static_cast<size_t>(parts));
-    RecordSlots record(m_store, kPartKind);
+    RecordSlots record(m_store, kind::Part);
     std::vector<char> title(4096);
     for (long long i = from; i <= parts; ++i) {
         KwdPartRow& row = g.parts[static_cast<size_t>(i) - 1];
-        row.id = m_store.InternToExtern(i, kPartKind);
+        row.id = m_store.InternToExtern(i, kind::Part);
         if (!record.Read(i))
             continue;
         title[0] = '\0';
-        m_store.PD_GetTitleFromMdata(kPartKind, record.Data(), title.data(), record.Slots() * 8);
+        m_store.PD_GetTitleFromMdata(kind::Part, record.Data(), title.data(), record.Slots() * 8);
         kwdtypes::CopyCut(row.heading, sizeof row.heading, title.data());
     }
 }
@@ -123,7 +123,7 @@ void KwdGeometry::SyncPartRows()
 int KwdGeometry::EnterElementInPart(long long partId, int type, long long element, bool resolveConflict)
 {
     KwdGeomTables& g = m_tables;
-    long long p = partId > 0 ? m_store.ExternToIntern(partId, kPartKind) : 0;
+    long long p = partId > 0 ? m_store.ExternToIntern(partId, kind::Part) : 0;
     if (p < 1 || p > INT_MAX) {
         // Capped like the other per-element warnings: a deck without parts would say it for
         // every element.
@@ -157,7 +157,7 @@ int KwdGeometry::Ext2IntNodes(const long long* ids, int* out, int n, long long e
     if (n <= 0)
         return 1;
     std::fill(out, out + n, 0);
-    const IdLookup nodes(m_store, kNodeKind);
+    const IdLookup nodes(m_store, kind::Node);
     if (nodes.Empty())
         return m_format.GetQuillProcess() == 2 ? 0 : 1;
     int convert = n;
@@ -190,7 +190,7 @@ int KwdGeometry::Ext2IntNodes(const long long* ids, int* out, int n, long long e
 
 int KwdGeometry::Int2ExtNodes(long long* ids, const int* nodes, int n) const
 {
-    const IdLookup list(m_store, kNodeKind);
+    const IdLookup list(m_store, kind::Node);
     if (list.Empty())
         return 0;
     for (int i = 0; i < n; ++i)
@@ -202,7 +202,7 @@ void KwdGeometry::NodeNotFoundErrorMsg(long long nodeId, long long elementIndex,
 {
     if (m_tables.quiet)
         return;
-    m_log.HarbexDataNotFoundWarning(kNodeKind, nodeId, Referrer(kind), m_store.InternToExtern(elementIndex, kind));
+    m_log.HarbexDataNotFoundWarning(kind::Node, nodeId, Referrer(kind), m_store.InternToExtern(elementIndex, kind));
 }
 
 void KwdGeometry::ZeroNodeIDInElement(long long elementIndex, int kind)
@@ -236,7 +236,7 @@ namespace {
 // The section record named by the part's SECID; false when part or section is missing.
 bool ReadPartSection(EntityStore& store, long long partId, RecordSlots& section)
 {
-    RecordSlots part(store, kPartKind);
+    RecordSlots part(store, kind::Part);
     if (!part.ReadId(partId))
         return false;
     const int secidSlot = FieldSlot(VariantCode(kind::Part, part.Subkind()), "SECID");
@@ -254,7 +254,7 @@ long long SectionElform(const RecordSlots& section)
 
 int KwdGeometry::GetBeamType(long long partId)
 {
-    RecordSlots section(m_store, kSectionKind);
+    RecordSlots section(m_store, kind::Section);
     if (!ReadPartSection(m_store, partId, section))
         return 0;
     return static_cast<int>(static_cast<unsigned int>(SectionElform(section) & 0xFFFFFFFFLL));
@@ -263,7 +263,7 @@ int KwdGeometry::GetBeamType(long long partId)
 bool KwdGeometry::GetIIStressBeamElemType(long long beamId)
 {
     RecordSlots beam(m_store, kind::BeamElem);
-    RecordSlots section(m_store, kSectionKind);
+    RecordSlots section(m_store, kind::Section);
     if (!beam.ReadId(beamId) || !ReadPartSection(m_store, beam.Slot(3), section))
         return false;
     if (VariantCode(kind::Section, section.Subkind()) != kwcode::SectionBeam)

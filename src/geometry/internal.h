@@ -9,7 +9,8 @@
 #include <vector>
 
 #include "geometry/geometry.h"
-#include "schema/record_header.h"
+#include "schema/kinds.h"
+#include "schema/record_format.h"
 #include "schema/utility.h"
 #include "store/db_file.h"
 #include "store/deck_format.h"

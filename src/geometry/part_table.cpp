@@ -127,27 +127,27 @@ long long KwdGeometry::CreateAutoPart(long long id)
     if (idSlot < 2 || idSlot >= static_cast<int>(record.size()))
         return 0;
     record[static_cast<size_t>(idSlot)] = id;
-    return m_store.NewEntity(id, kPartKind, kAutoPartBytes, record.data(), m_store.DefaultIdMode()) == 1 ? 1 : 0;
+    return m_store.NewEntity(id, kind::Part, kAutoPartBytes, record.data(), m_store.DefaultIdMode()) == 1 ? 1 : 0;
 }
 
 int KwdGeometry::CheckDPIDOfAleSM()
 {
-    const long long n = m_store.LastCount(kAleKind, nullptr);
-    const int dpidSlot = FieldSlot(kAleStructuredMesh, "DPID");
+    const long long n = m_store.LastCount(kind::AleStructuredMesh, nullptr);
+    const int dpidSlot = FieldSlot(kwcode::AleStructuredMesh, "DPID");
     if (n <= 0 || dpidSlot < 0)
         return 0;
-    RecordSlots mesh(m_store, kAleKind);
+    RecordSlots mesh(m_store, kind::AleStructuredMesh);
     int made = 0;
     for (long long i = 1; i <= n; ++i) {
         if (!mesh.Read(i) || VariantCode(kind::AleStructuredMesh, mesh.Subkind()) != kwcode::AleStructuredMesh)
             continue;
         const long long dpid = mesh.Slot(dpidSlot);
         // An id below 1 names no part; the store would only refuse it.
-        if (dpid < 1 || m_store.ExternToIntern(dpid, kPartKind) >= 1)
+        if (dpid < 1 || m_store.ExternToIntern(dpid, kind::Part) >= 1)
             continue;
         if (CreateAutoPart(dpid)) {
             made = 1;
-            m_store.UpdateNewIdList(kPartKind);  // a later mesh may name the same part
+            m_store.UpdateNewIdList(kind::Part);  // a later mesh may name the same part
         }
     }
     return made;
@@ -156,7 +156,7 @@ int KwdGeometry::CheckDPIDOfAleSM()
 void KwdGeometry::ProcessHarbexPartIdTable()
 {
     CheckDPIDOfAleSM();
-    const long long parts = m_store.LastCount(kPartKind, nullptr);
+    const long long parts = m_store.LastCount(kind::Part, nullptr);
     long long elements = 0;
     for (int kind = kind::SolidElem; kind <= 150; ++kind)
         elements += std::max(0LL, m_store.LastCount(kind, nullptr));
@@ -165,7 +165,7 @@ void KwdGeometry::ProcessHarbexPartIdTable()
 
     PartIdTable table(parts + 64);
     {
-        IdLookup defined(m_store, kPartKind);
+        IdLookup defined(m_store, kind::Part);
         for (long long i = 1; i <= defined.Count(); ++i)
             table.Add(defined.ExternOf(i), 0);
     }
@@ -185,7 +185,7 @@ void KwdGeometry::ProcessHarbexPartIdTable()
     for (size_t r = static_cast<size_t>(definedRows); r < table.Rows().size(); ++r)
         made = CreateAutoPart(table.Rows()[r].partId) || made;
     if (made)
-        m_store.UpdateNewIdList(kPartKind);
+        m_store.UpdateNewIdList(kind::Part);
 }
 
 int KwdGeometry::CheckEletypeConflict(int partIndex, int type, long long* newPartId)
@@ -207,32 +207,32 @@ int KwdGeometry::CheckEletypeConflict(int partIndex, int type, long long* newPar
     if (type == second) {
         const long long q = static_cast<long long>(slot >> 16);
         if (newPartId)
-            *newPartId = m_store.InternToExtern(q, kPartKind);
+            *newPartId = m_store.InternToExtern(q, kind::Part);
         return static_cast<int>(q);
     }
     const bool third = second != 0;
     if (third && m_tables.overflowPart[type] != 0) {
         if (newPartId)
-            *newPartId = m_store.InternToExtern(m_tables.overflowPart[type], kPartKind);
+            *newPartId = m_store.InternToExtern(m_tables.overflowPart[type], kind::Part);
         return m_tables.overflowPart[type];
     }
 
     // A part for this type: the one made by an earlier build when it is still there, else a
     // new one after the largest part id.
-    const long long partId = m_store.InternToExtern(partIndex, kPartKind);
+    const long long partId = m_store.InternToExtern(partIndex, kind::Part);
     long long& known = third ? m_tables.overflowPartIds[type] : m_tables.conflictParts[{partId, type}];
-    long long id = known > 0 && m_store.ExternToIntern(known, kPartKind) >= 1 ? known : 0;
+    long long id = known > 0 && m_store.ExternToIntern(known, kind::Part) >= 1 ? known : 0;
     if (id == 0) {
         long long largest = 0;
-        m_store.LastCount(kPartKind, &largest);
+        m_store.LastCount(kind::Part, &largest);
         if (largest >= LLONG_MAX || !CreateAutoPart(largest + 1))
             return 0;  // no part can be made: the element stays where it is
         id = largest + 1;
-        m_store.UpdateNewIdList(kPartKind);
+        m_store.UpdateNewIdList(kind::Part);
         m_log.LogMsg(kwdtext::Format("Part %lld created for part %lld due to element type conflict", id, partId), "");
         known = id;
     }
-    const long long n = m_store.ExternToIntern(id, kPartKind);
+    const long long n = m_store.ExternToIntern(id, kind::Part);
     if (n < 1 || n > INT_MAX)
         return 0;
     if (static_cast<size_t>(n) >= table.size())
@@ -254,7 +254,7 @@ int KwdGeometry::Entutility_CheckPartID(long long partId, int type)
 {
     if (partId == 0)
         return -1;
-    const long long p = m_store.ExternToIntern(partId, kPartKind);
+    const long long p = m_store.ExternToIntern(partId, kind::Part);
     if (p < 1 || p > static_cast<long long>(m_tables.parts.size()))
         return 0;
     const int held = m_tables.parts[static_cast<size_t>(p) - 1].elementType;

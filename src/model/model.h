@@ -417,7 +417,7 @@ public:
     int GetModelID() const { return m_modelId; }
     DeckFormat& GetFormat() { return m_format; }
     // The parameter values as the store and the writer see them.
-    RecordParameterHook& GetParameterValues() { return m_paramHook; }
+    RecordParameterHook& GetParameterValues() { return m_params; }
     char* GetCurPath() { return m_format.GetCurPath(); }
     void SetCurPath(const std::string& dir) { m_format.SetCurPath(dir); }
     int IsKindRead(int kind) const { return m_store.IsKindRead(kind); }

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "schema/kinds.h"
 #include "util/number_text.h"
 #include "schema/record_marks.h"
 #include "schema/kwdtables.h"

@@ -7,6 +7,8 @@
 #include <fstream>
 #include <string>
 
+#include "schema/kind_classes.h"
+#include "schema/kinds.h"
 #include "schema/kwdtables.h"
 #include "writer/core/output.h"
 

@@ -4,6 +4,7 @@
 // Entities of kind k occupy the words m_kindStart[k] + 1 .. m_kindStart[k] +
 // count(k), counts taken from the model when the writer is made; entities added
 // to the model later have no word and answer "not written".
+#include "schema/kinds.h"
 #include "writer/core/output.h"
 
 namespace {

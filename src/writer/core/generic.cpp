@@ -10,6 +10,7 @@
 // wider layout (" %" or " +").
 #include <cstring>
 
+#include "schema/kinds.h"
 #include "schema/kwdtables.h"
 #include "writer/core/output.h"
 

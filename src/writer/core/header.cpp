@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "schema/kinds.h"
 #include "schema/kwdtables.h"
 #include "writer/core/output.h"
 

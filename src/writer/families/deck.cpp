@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "schema/kinds.h"
 #include "schema/kwdtables.h"
 #include "writer/core/output.h"
 

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "schema/kinds.h"
 #include "schema/airbag_particle_cards.h"
 #include "schema/contact_cards.h"
 #include "schema/kwdtables.h"
