@@ -35,7 +35,7 @@ void KwdSubsys::BeginEncryptedBlock(const char* line, bool store) {
     CloseEncryptedFile();
     m_inEncryptedBlock = true;
     if (!store) return;
-    const long long id = m_model->GetKindLargestID(kEncryptedKind) + 1;
+    const long long id = NextFreeId(kEncryptedKind);
     const std::string base = Format("PGP%lld_Subsys%d_", id, m_id);
     char* path = KwdUtility::CreateTempFile1(m_model->GetCurPath(), base.c_str(), nullptr);
     if (!path) return;
@@ -57,10 +57,7 @@ void KwdSubsys::BeginEncryptedBlock(const char* line, bool store) {
 
     FlushRun();
     SavePreComment();
-    const int mode = m_model->GetIdUpdateFlag();
-    m_model->SetIdUpdateFlag(1);
-    if (m_model->NewEntity(id, kEncryptedKind, bytes, record.data()) > 0) SaveCommentsToDatabase(kEncryptedKind, id);
-    m_model->SetIdUpdateFlag(mode);
+    if (StoreChecked(id, kEncryptedKind, bytes, record.data()) > 0) SaveCommentsToDatabase(kEncryptedKind, id);
     AddEncryptedLine(line);
 }
 

@@ -95,10 +95,7 @@ int KwdSubsys::StoreEntity(long long id, int kind, long long bytes, void* record
         long long orderRec[4] = {0, 0, kind, 0};
         long long largest = 0;
         const long long orderId = m_model->LastCount(kInputOrderKind, &largest) + 1;
-        const int mode = m_model->GetIdUpdateFlag();
-        m_model->NewEntity(orderId, kInputOrderKind, sizeof orderRec, orderRec);
-        m_model->UpdateNewIdList(kInputOrderKind);
-        m_model->SetIdUpdateFlag(mode);
+        StoreMerged(orderId, kInputOrderKind, sizeof orderRec, orderRec);
         m_model->SetReadKeywordOrder(kind, orderId);
     }
 
@@ -204,7 +201,7 @@ bool KwdSubsys::s_entityRuns = true;
 
 bool KwdSubsys::JoinsRun(long long id, int kind, const long long* record) const {
     if (!s_entityRuns || id < 1 || m_idOutOfRange || m_paraUseCount > 0 || m_savedBlockCount > 0 || m_preCommentPending || !m_deferredSlots.empty() ||
-        m_anchorId != 0 || m_openCaseId > 0 || !m_model->IsLoading() || m_model->GetIdUpdateFlag() != 0 ||
+        m_anchorId != 0 || m_openCaseId > 0 || !m_model->IsLoading() || !AppendsNewIds() ||
         !m_model->IsKindRead(kind))
         return false;
     if (kind == 6 || kind == 1239 || kind == 1240 || IsCountForm(kind)) return false;
@@ -229,11 +226,8 @@ void KwdSubsys::FlushRun() {
     if (m_runIds.empty()) return;
     StageTimer timer(time_createnewkwd);
     // The records joined the run with ids appended: they are stored so.
-    const int mode = m_model->GetIdUpdateFlag();
-    m_model->SetIdUpdateFlag(0);
-    m_model->NewEntityRun(m_runKind, static_cast<long long>(m_runIds.size()), m_runIds.data(), m_runBytes,
-                          m_runRecords.data());
-    m_model->SetIdUpdateFlag(mode);
+    StoreAppendedRun(m_runKind, static_cast<long long>(m_runIds.size()), m_runIds.data(), m_runBytes,
+                     m_runRecords.data());
     m_runIds.clear();
     m_runRecords.clear();
 }
@@ -258,11 +252,8 @@ int KwdSubsys::SaveUndefinedKeywordData(const char* line, int cutLast) {
     const long long bytes = static_cast<long long>(fullLen / 8) * 8 + 24;
     m_strayRecord.assign(static_cast<size_t>(bytes / 8), 0);
     std::memcpy(&m_strayRecord[2], line, len);
-    const long long id = InputIdOverride(kStrayLineKind, m_model->GetKindLargestID(kStrayLineKind) + 1);
-    const int mode = m_model->GetIdUpdateFlag();
-    m_model->NewEntity(id, kStrayLineKind, bytes, m_strayRecord.data());
-    m_model->UpdateNewIdList(kStrayLineKind);
-    m_model->SetIdUpdateFlag(mode);
+    const long long id = InputIdOverride(kStrayLineKind, NextFreeId(kStrayLineKind));
+    StoreMerged(id, kStrayLineKind, bytes, m_strayRecord.data());
     return 1;
 }
 

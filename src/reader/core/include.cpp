@@ -129,7 +129,7 @@ int KwdSubsys::ReadIncludeData(const SUBKEYWORD* row, char* options, int subkind
     const int code = row->opcode;
     if (IsFileList(code)) return ReadRepeatIncludeData(row, options, kIncludeKind, subkind);
     const int kind = code == kMultiscale ? kMultiscaleKind : kIncludeKind;
-    m_model->SetIdUpdateFlag(0);
+    AppendNewIds();
     int status;
     if (code == kPath || code == kPathRelative)
         status = ReadIncludePaths(row, kind, subkind);
@@ -139,7 +139,7 @@ int KwdSubsys::ReadIncludeData(const SUBKEYWORD* row, char* options, int subkind
         status = ReadIncludeUnitCell(row, options, kind, subkind);
     else
         status = ReadIncludeEntities(row, options, kind, subkind);
-    m_model->UpdateNewIdList(kind);
+    MergeNewIds(kind);
     return status;
 }
 
@@ -149,9 +149,7 @@ int KwdSubsys::ReadIncludePaths(const SUBKEYWORD* row, int kind, int subkind) {
     char* line = m_line.data();
     const KEYWORD_DATA& card = row->cards[0];
     if (!EnsureDecodeRoom(4)) return -1;
-    m_kwdDecodeMem[0] = subkind;
-    m_kwdDecodeMem[1] = 0;
-    long long slot = 2;
+    long long slot = StartRecord(subkind);
     int status = ReadHarbexFile1Line(line);
     while (status > 0) {
         SetHarbexKeywordVersion1(card.version);
@@ -160,8 +158,7 @@ int KwdSubsys::ReadIncludePaths(const SUBKEYWORD* row, int kind, int subkind) {
         status = ReadHarbexFile1Line(line);
     }
     if (slot > 2) {
-        Create_DBNewEntity(InputIdOverride(kind, m_model->GetKindLargestID(kind) + 1), kind, slot * 8, m_kwdDecodeMem);
-        m_model->UpdateNewIdList(kind);
+        StoreAtNextId(kind, slot);
     }
     return status;
 }
@@ -169,9 +166,7 @@ int KwdSubsys::ReadIncludePaths(const SUBKEYWORD* row, int kind, int subkind) {
 int KwdSubsys::ReadIncludeMultiscale(const SUBKEYWORD* row, char* options, int kind, int subkind) {
     char* line = m_line.data();
     if (!EnsureDecodeRoom(4)) return -1;
-    m_kwdDecodeMem[0] = subkind;
-    m_kwdDecodeMem[1] = 0;
-    long long slot = 2;
+    long long slot = StartRecord(subkind);
     int status = 0;
     for (int c = 0; c < row->ncard; ++c) {
         status = ReadHarbexFile1Line(line);
@@ -185,22 +180,20 @@ int KwdSubsys::ReadIncludeMultiscale(const SUBKEYWORD* row, char* options, int k
                                  reinterpret_cast<double*>(m_kwdDecodeMem + slot), slot) + 1;
     }
     const int idSlot = KwdUtility::GetKindIdlocValue(kind, 1);
-    long long id = m_model->GetKindLargestID(kind) + 1;
+    long long id = NextFreeId(kind);
     if (idSlot >= 2 && idSlot < slot) {
         m_kwdDecodeMem[idSlot] = OffsetIdOf(m_kwdDecodeMem[idSlot], kind);
         id = m_kwdDecodeMem[idSlot];
     }
     Create_DBNewEntity(InputIdOverride(kind, id), kind, slot * 8, m_kwdDecodeMem);
-    m_model->UpdateNewIdList(kind);
+    MergeNewIds(kind);
     return status;
 }
 
 int KwdSubsys::ReadIncludeUnitCell(const SUBKEYWORD* row, char* options, int kind, int subkind) {
     char* line = m_line.data();
     if (!EnsureDecodeRoom(4) || row->ncard < 1) return -1;
-    m_kwdDecodeMem[0] = subkind;
-    m_kwdDecodeMem[1] = 0;
-    long long slot = 2;
+    long long slot = StartRecord(subkind);
     int status = 0;
     for (int c = 0; c + 1 < row->ncard; ++c) {
         status = ReadHarbexFile1Line(line);
@@ -222,8 +215,7 @@ int KwdSubsys::ReadIncludeUnitCell(const SUBKEYWORD* row, char* options, int kin
                                  reinterpret_cast<double*>(m_kwdDecodeMem + slot), slot) + 1;
         status = ReadHarbexFile1Line(line);
     }
-    Create_DBNewEntity(InputIdOverride(kind, m_model->GetKindLargestID(kind) + 1), kind, slot * 8, m_kwdDecodeMem);
-    m_model->UpdateNewIdList(kind);
+    StoreAtNextId(kind, slot);
     return status;
 }
 
@@ -317,7 +309,7 @@ void KwdSubsys::IncludeOffsets(const SUBKEYWORD* row, const long long* cardStart
         return std::max(last, m_model->GetKindLargestID(kind));
     };
     if (nodes && m_model->IsKindRead(kNodeKind)) {
-        m_model->UpdateNewIdList(kNodeKind);
+        MergeNewIds(kNodeKind);
         const long long n = largest(kNodeKind);
         m_model->SetKindLargestID(kNodeKind, n);
         offsets[kNodeKind] = std::max(n, nodeFloor);
@@ -325,7 +317,7 @@ void KwdSubsys::IncludeOffsets(const SUBKEYWORD* row, const long long* cardStart
     if (elements) {
         long long m = elementFloor;
         for (int kind = 133; kind <= 150; ++kind) {
-            if (m_model->IsKindRead(kind)) m_model->UpdateNewIdList(kind);
+            if (m_model->IsKindRead(kind)) MergeNewIds(kind);
             m = std::max(m, largest(kind));
         }
         m = std::max(m, largest(162));
@@ -336,7 +328,7 @@ void KwdSubsys::IncludeOffsets(const SUBKEYWORD* row, const long long* cardStart
         }
         for (int kind = 150; kind <= 166; ++kind) {
             if (!m_model->IsKindRead(kind)) continue;
-            m_model->UpdateNewIdList(kind);
+            MergeNewIds(kind);
             offsets[kind] = largest(kind);
         }
     }
@@ -352,9 +344,7 @@ int KwdSubsys::ReadIncludeEntities(const SUBKEYWORD* row, char* options, int kin
         status = ReadHarbexFile1Line(line);
         if (status <= 0) return status;
         if (!EnsureDecodeRoom(4)) return -1;
-        m_kwdDecodeMem[0] = subkind;
-        m_kwdDecodeMem[1] = 0;
-        long long slot = 2;
+        long long slot = StartRecord(subkind);
         std::vector<long long> cardStart(static_cast<size_t>(row->ncard) + 1, 0);
 
         // The first card names the file.
@@ -399,7 +389,7 @@ int KwdSubsys::ReadIncludeEntities(const SUBKEYWORD* row, char* options, int kin
         const bool loads = LoadsWithOwnOffsets(code);
         const int predicted = loads ? m_model->GetNewSubsysID() : 0;
         if (loads) m_kwdDecodeMem[1] = predicted;
-        const long long id = InputIdOverride(kind, m_model->GetKindLargestID(kind) + 1);
+        const long long id = InputIdOverride(kind, NextFreeId(kind));
 
         // The offsets are taken from the decoded cards before the record is stored.
         std::vector<long long> offsets;
@@ -409,7 +399,7 @@ int KwdSubsys::ReadIncludeEntities(const SUBKEYWORD* row, char* options, int kin
             IncludeOffsets(row, places, offsets, &importMode);
         }
         Create_DBNewEntity(id, kind, slot * 8, m_kwdDecodeMem);
-        m_model->UpdateNewIdList(kind);
+        MergeNewIds(kind);
 
         if (loads) {
             const bool before = m_model->IsImportFile();
@@ -440,11 +430,9 @@ int KwdSubsys::ReadRepeatIncludeData(const SUBKEYWORD* row, char* options, int k
     const int width = card.fields[nameField].width;
     m_includeLongFiles = KeywordLineAsksLongFiles();
 
-    m_model->SetIdUpdateFlag(0);
+    AppendNewIds();
     if (!EnsureDecodeRoom(4)) return -1;
-    m_kwdDecodeMem[0] = subkind;
-    m_kwdDecodeMem[1] = 0;
-    long long slot = 2;
+    long long slot = StartRecord(subkind);
     const int firstId = m_model->GetNewSubsysID();
 
     struct Block {
@@ -479,9 +467,7 @@ int KwdSubsys::ReadRepeatIncludeData(const SUBKEYWORD* row, char* options, int k
         status = ReadHarbexFile1Line(line);
     }
     if (blocks.empty()) return status;
-    const long long id = InputIdOverride(kind, m_model->GetKindLargestID(kind) + 1);
-    Create_DBNewEntity(id, kind, slot * 8, m_kwdDecodeMem);
-    m_model->UpdateNewIdList(kind);
+    const long long id = StoreAtNextId(kind, slot);
 
     // Each file in turn, with this file's own offsets. A final block ends up
     // with the id of the file read from it, or 0 when none was.
@@ -512,11 +498,9 @@ int KwdSubsys::ReadFirstCardIncludeFileData(const SUBKEYWORD* row, const char* g
     const std::string word = group ? group : "";
     const std::string option = options ? options : "";
     m_includeLongFiles = KeywordLineAsksLongFiles();
-    m_model->SetIdUpdateFlag(0);
+    AppendNewIds();
     if (!EnsureDecodeRoom(4) || row->ncard < 1) return -1;
-    m_kwdDecodeMem[0] = subkind;
-    m_kwdDecodeMem[1] = 0;
-    long long slot = 2;
+    long long slot = StartRecord(subkind);
     int status = ReadHarbexFile1Line(line);
     if (status <= 0) {
         HarbexKeywordError(KERR_MISSING_DATA, word, option, 0, 0);
@@ -542,9 +526,7 @@ int KwdSubsys::ReadFirstCardIncludeFileData(const SUBKEYWORD* row, const char* g
         slot += DecodeHarbexCard(card.nfield, line, card.fields, m_kwdDecodeMem + slot,
                                  reinterpret_cast<double*>(m_kwdDecodeMem + slot), slot) + 1;
     }
-    const long long id = InputIdOverride(kind, m_model->GetKindLargestID(kind) + 1);
-    Create_DBNewEntity(id, kind, slot * 8, m_kwdDecodeMem);
-    m_model->UpdateNewIdList(kind);
+    const long long id = StoreAtNextId(kind, slot);
     if (!name.empty() && ReadHarbexIncludeFile_Kwd(name, m_idOffsets.data()) > 0) {
         // The loaded mark is a reader's mark: above the store's bits of word 1.
         char* raw = nullptr;

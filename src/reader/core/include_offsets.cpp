@@ -299,11 +299,9 @@ void KwdSubsys::KeepDeferredOffsetFields(int kind, long long id) {
 
 void KwdSubsys::SpecialKeywordOffsetCheck() {
     if (m_deferredFields.empty()) return;
-    const int mode = m_model->GetIdUpdateFlag();
-    for (int kind : {kNodalRigidKind, kPartKind, kJointKind})
-        if (m_model->IsKindRead(kind)) m_model->UpdateNewIdList(kind);
+    KeptIdMode keep(this);
+    for (int kind : {kNodalRigidKind, kPartKind, kJointKind}) MergeReadIds(kind);
     ReadHarbexOffsetConstrainedJointCoor();
-    m_model->SetIdUpdateFlag(mode);
 }
 
 void KwdSubsys::ReadHarbexOffsetConstrainedJointCoor() {

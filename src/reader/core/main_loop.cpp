@@ -215,10 +215,10 @@ int KwdSubsys::ReadHarbexIncludeAndParameterFirst() {
 
     const long long paramsAfter = m_model->LastCount(3, &largest);
     if (paramsRead) FinishFirstPassParameters(paramsBefore, paramsAfter);
-    const int mode = m_model->GetIdUpdateFlag();
-    for (int kind : {1224, 3, 5})
-        if (m_model->IsKindRead(kind)) m_model->UpdateNewIdList(kind);
-    m_model->SetIdUpdateFlag(mode);
+    {
+        KeptIdMode keep(this);
+        for (int kind : {1224, 3, 5}) MergeReadIds(kind);
+    }
 
     m_passState = 0;
     RewindInput();

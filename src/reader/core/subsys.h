@@ -52,6 +52,7 @@
 #include <vector>
 
 #include "params/parameter.h"
+#include "reader/core/record_builder.h"
 #include "schema/keyword.h"
 #include "schema/utility.h"
 
@@ -167,6 +168,10 @@ public:
         return m_kwdDecodeMem && need <= m_decodeCapacity;
     }
     long long* GetDecodeMem() { return m_kwdDecodeMem; }
+    // Starts the record in the decode buffer (room for the header made sure of); the first card slot.
+    long long StartRecord(int subkind, int headerWords = RecordBuilder::kPlainHeader, long long marks = 0) {
+        return RecordBuilder::Start(m_kwdDecodeMem, subkind, headerWords, marks);
+    }
     long long GetDecodeCapacity() const { return m_decodeCapacity; }
 
     // ---- Loading (reader/core/main_loop.cpp) ---------------------------------------------------
@@ -691,6 +696,43 @@ public:
     int CheckParaLinkOffset(long long slot, long long offset);
     long long CreateKwdOfNodePara(long long nodeId);
 
+    // ---- Id lists (reader/core/ids.cpp) --------------------------------------------------------
+    // Entities stored from here on are appended to their kind's id list (merged by MergeNewIds).
+    void AppendNewIds();
+    // Entities stored from here on meet the duplicate rule when their id is taken.
+    void CheckNewIds();
+    // Keeps the id mode of its start for the rest of its scope.
+    class KeptIdMode {
+    public:
+        explicit KeptIdMode(KwdSubsys* s);
+        ~KeptIdMode();
+        KeptIdMode(const KeptIdMode&) = delete;
+        KeptIdMode& operator=(const KeptIdMode&) = delete;
+    private:
+        KwdSubsys* m_s;
+        int m_mode;
+    };
+    // The id after the kind's largest.
+    long long NextFreeId(int kind) const;
+    // The ids appended to the kind's list are merged into it.
+    void MergeNewIds(int kind);
+    // MergeNewIds for a kind that has been read.
+    void MergeReadIds(int kind);
+    // MergeNewIds, the id mode left as it was (a merge after the load switches to checking).
+    void MergeNewIdsKeepingMode(int kind);
+    // True while entities are appended.
+    bool AppendsNewIds() const;
+    // A record the reader makes for itself (input order, stray lines, node parameter uses, ...):
+    // stored as it stands, its kind's ids merged at once; the id mode stays as it was.
+    int StoreMerged(long long id, int kind, long long bytes, void* record);
+    // A record stored under the duplicate rule; the id mode stays as it was.
+    int StoreChecked(long long id, int kind, long long bytes, void* record);
+    // A run of records stored with their ids appended; the id mode stays as it was.
+    long long StoreAppendedRun(int kind, long long count, const long long* ids, long long bytes, void* records);
+    // The record built in the decode buffer (`slots` long) under the kind's next free id (or the
+    // input id that overrides it), the kind's ids merged; the id it was offered under.
+    long long StoreAtNextId(int kind, long long slots);
+
     // ---- Material-database id lists (reader/groups/node.cpp) -------------------------------------
     // A file read as a material database brings in only the ids listed for it, each under the
     // id it is given. No reader fills the lists: a caller switches them on and lists the ids.
@@ -949,7 +991,6 @@ private:
     int ReadIntegrationRules(const SUBKEYWORD* row, char* options, int kind, int subkind, bool beam);
 
     // Define reader frame (reader/groups/define.cpp).
-    void DefineRecordStart(int subkind);
     int DefineTitle(int hasTitle, const KEYWORD_CARD* titleCard, int kind, int* status);
     int DefineCard(const SUBKEYWORD* row, int card, long long* slot);
     bool DefineFirstCard(const SUBKEYWORD* row, char* options, int kind, int subkind, int hasTitle, long long* slot,

@@ -64,7 +64,7 @@ const Routes kDatabaseRoutes = {"DATABASE", kRows, static_cast<int>(std::size(kR
 }  // namespace kwdreader
 
 int KwdSubsys::ReadHarbexDatabase(char* options) {
-    m_model->SetIdUpdateFlag(0);
+    AppendNewIds();
     Args a;
     int status = 0;
     if (!MatchGroupArgs("DATABASE", database_group, database_extra, options,

@@ -62,8 +62,8 @@ bool HasNonBlank(const std::string& text) {
 // ---- *DEFINE_TABLE to *DEFINE_TABLE_9D ----------------------------------------------------------
 
 int KwdSubsys::ReadDefineTable(const SUBKEYWORD* row, char* options, int kind, int subkind, int hasTitle) {
-    m_model->SetIdUpdateFlag(1);
-    DefineRecordStart(subkind);
+    CheckNewIds();
+    StartRecord(subkind);
     int status = 0;
     if (!DefineTitle(hasTitle, ca_title, kind, &status)) return status;
     long long slot = 2;
@@ -86,7 +86,7 @@ int KwdSubsys::ReadDefineTable(const SUBKEYWORD* row, char* options, int kind, i
     }
     const long long id = DefineStore(DefineFieldId(kind), kind, slot, hasTitle, options);
     EndList();
-    m_model->UpdateNewIdList(kind);
+    MergeNewIds(kind);
     if (id > 0) {
         m_tableIdForCurves = id;
         m_tableCurvesExpected = blankIds == lines ? static_cast<int>(std::min<long long>(lines, INT_MAX)) : 0;
@@ -98,7 +98,7 @@ int KwdSubsys::ReadDefineTable(const SUBKEYWORD* row, char* options, int kind, i
 // ---- *DEFINE_CURVE and the variants read like it -------------------------------------------------
 
 int KwdSubsys::ReadDefineCurve(const SUBKEYWORD* row, char* options, int kind, int subkind, int hasTitle) {
-    m_model->SetIdUpdateFlag(1);
+    CheckNewIds();
     int status = 0;
     long long slot = 2;
     if (!DefineFirstCard(row, options, kind, subkind, hasTitle, &slot, &status)) return status;
@@ -156,7 +156,7 @@ void KwdSubsys::LinkCurveToPendingTable(long long curveId) {
 // ---- *DEFINE_TABLE_COMPACT ------------------------------------------------------------------------
 
 int KwdSubsys::ReadDefineTableCompact(const SUBKEYWORD* row, char* options, int kind, int subkind, int hasTitle) {
-    m_model->SetIdUpdateFlag(0);
+    AppendNewIds();
     int status = 0;
     long long slot = 2;
     if (!DefineFirstCard(row, options, kind, subkind, hasTitle, &slot, &status)) return status;
@@ -202,8 +202,8 @@ int KwdSubsys::ReadDefineTableCompact(const SUBKEYWORD* row, char* options, int 
 // ---- *DEFINE_TABLE_MATRIX -------------------------------------------------------------------------
 
 int KwdSubsys::ReadDefineTableMatrix(const SUBKEYWORD* row, char* options, int kind, int subkind, int hasTitle) {
-    m_model->SetIdUpdateFlag(0);
-    DefineRecordStart(subkind);
+    AppendNewIds();
+    StartRecord(subkind);
     int status = 0;
     if (!DefineTitle(hasTitle, ca_title, kind, &status)) {
         DefineMissing(row, 0, row->ncard, options);
@@ -311,10 +311,10 @@ int KwdSubsys::ReadTableMatrixValues(const std::string& path, long long wanted, 
 // ---- Trim and draw-bead curves --------------------------------------------------------------------
 
 int KwdSubsys::ReadDefineCurveTrim(const SUBKEYWORD* row, char* options, int kind, int subkind, int hasTitle) {
-    m_model->SetIdUpdateFlag(0);
+    AppendNewIds();
     int status = 0;
     for (;;) {
-        DefineRecordStart(subkind);
+        StartRecord(subkind);
         long long slot = 2;
         if (!DefineTitle(hasTitle, ca_title, kind, &status) || (status = DefineCard(row, 0, &slot)) <= 0)
             return status;
@@ -338,7 +338,7 @@ int KwdSubsys::ReadDefineCurveTrim(const SUBKEYWORD* row, char* options, int kin
 // ---- *DEFINE_CURVE_SMOOTH -------------------------------------------------------------------------
 
 int KwdSubsys::ReadDefineCurveSmooth(const SUBKEYWORD* row, char* options, int kind, int subkind, int hasTitle) {
-    m_model->SetIdUpdateFlag(0);
+    AppendNewIds();
     int status = 0;
     long long slot = 2;
     if (!DefineFirstCard(row, options, kind, subkind, hasTitle, &slot, &status)) return status;
@@ -349,10 +349,10 @@ int KwdSubsys::ReadDefineCurveSmooth(const SUBKEYWORD* row, char* options, int k
 // ---- *DEFINE_CURVE_FEEDBACK -----------------------------------------------------------------------
 
 int KwdSubsys::ReadDefineCurveFeedback(const SUBKEYWORD* row, char* options, int kind, int subkind, int hasTitle) {
-    m_model->SetIdUpdateFlag(0);
+    AppendNewIds();
     int status = 0;
     for (;;) {
-        DefineRecordStart(subkind);
+        StartRecord(subkind);
         long long slot = 2;
         if (!DefineTitle(hasTitle, ca_title, kind, &status) || (status = DefineCard(row, 0, &slot)) <= 0)
             return status;

@@ -127,7 +127,7 @@ int KwdSubsys::ReadHarbexElement(char* options) {
 // ---- Shells -----------------------------------------------------------------------------------
 
 int KwdSubsys::ReadElementShell(const SUBKEYWORD* row, const char* group, char* options, int kind, int subkind) {
-    m_model->SetIdUpdateFlag(0);
+    AppendNewIds();
     const long long offset = GetIdOffset(kind);
     // The three-card thickness options end with the mid-side thickness card,
     // which a shell without N5 leaves out.
@@ -140,8 +140,7 @@ int KwdSubsys::ReadElementShell(const SUBKEYWORD* row, const char* group, char* 
         if (!EnsureDecodeRoom(kShellMask + 1)) break;
         long long slot = 2 + DecodeBufferedCard(row->cards[0], 2);
         long long* e = m_kwdDecodeMem;
-        e[0] = subkind;
-        e[1] = 0;
+        RecordBuilder::Start(e, subkind);
         unsigned long long mask = static_cast<unsigned long long>(e[kShellMask]);
         if (e[kN6] != 0 && e[kN7] == 0) {
             // Six-node triangle: N1 N2 N3 N3 N4 N5 N6 N6.
@@ -184,7 +183,7 @@ int KwdSubsys::ReadElementShell(const SUBKEYWORD* row, const char* group, char* 
 
 int KwdSubsys::ReadElementShellComposite(const SUBKEYWORD* row, const char* group, char* options, int kind,
                                          int subkind) {
-    m_model->SetIdUpdateFlag(0);
+    AppendNewIds();
     const long long offset = GetIdOffset(kind);
     const int layerCard = row->ncard - 1;
     int warnings = 0;
@@ -193,8 +192,7 @@ int KwdSubsys::ReadElementShellComposite(const SUBKEYWORD* row, const char* grou
     while (status > 0) {
         // The line in the buffer is the element card.
         if (!EnsureDecodeRoom(kShellMask + 1)) return status;
-        m_kwdDecodeMem[0] = subkind;
-        m_kwdDecodeMem[1] = 0;
+        StartRecord(subkind);
         long long slot = 2 + DecodeBufferedCard(row->cards[0], 2);
         const long long* e = m_kwdDecodeMem;
         const bool midside = row->cards[0].fields == el_shell1 &&
@@ -234,7 +232,7 @@ int KwdSubsys::ReadElementShellComposite(const SUBKEYWORD* row, const char* grou
 // ---- Beams ------------------------------------------------------------------------------------
 
 int KwdSubsys::ReadElementBeam(const SUBKEYWORD* row, const char* group, char* options, int kind, int subkind) {
-    m_model->SetIdUpdateFlag(0);
+    AppendNewIds();
     const long long offset = GetIdOffset(kind);
     int warnings = 0;
     char* line = m_line.data();
@@ -244,8 +242,7 @@ int KwdSubsys::ReadElementBeam(const SUBKEYWORD* row, const char* group, char* o
         const int used = DecodeBufferedCard(row->cards[0], 2);
         long long slot = 2 + used;
         long long* e = m_kwdDecodeMem;
-        e[0] = subkind;
-        e[1] = 0;
+        RecordBuilder::Start(e, subkind);
         e[2] += offset;
         const long long id = e[2];
         CheckElementPartId(e[3], options, &warnings);
@@ -264,7 +261,7 @@ int KwdSubsys::ReadElementBeam(const SUBKEYWORD* row, const char* group, char* o
 // ---- One card per line: SPH, masses, trims ------------------------------------------------------
 
 int KwdSubsys::ReadElementSph(const SUBKEYWORD* row, const char* group, char* options, int kind, int subkind) {
-    m_model->SetIdUpdateFlag(0);
+    AppendNewIds();
     const long long offset = GetIdOffset(kind);
     int warnings = 0;
     char* line = m_line.data();
@@ -272,8 +269,7 @@ int KwdSubsys::ReadElementSph(const SUBKEYWORD* row, const char* group, char* op
     while ((status = ReadHarbexFile1Line(line)) > 0) {
         if (!EnsureDecodeRoom(4)) break;
         const long long slot = 2 + DecodeBufferedCard(row->cards[0], 2);
-        m_kwdDecodeMem[0] = subkind;
-        m_kwdDecodeMem[1] = 0;
+        StartRecord(subkind);
         m_kwdDecodeMem[2] += offset;
         CheckElementPartId(m_kwdDecodeMem[3], options, &warnings);
         StoreKeptEntity(m_kwdDecodeMem[2], kind, slot, group, options);
@@ -282,7 +278,7 @@ int KwdSubsys::ReadElementSph(const SUBKEYWORD* row, const char* group, char* op
 }
 
 int KwdSubsys::ReadElementMass(const SUBKEYWORD* row, const char* group, char* options, int kind, int subkind) {
-    m_model->SetIdUpdateFlag(0);
+    AppendNewIds();
     const long long offset = GetIdOffset(kind);
     long long largest = 0;
     m_model->LastCount(kind, &largest);
@@ -292,8 +288,7 @@ int KwdSubsys::ReadElementMass(const SUBKEYWORD* row, const char* group, char* o
     while ((status = ReadHarbexFile1Line(line)) > 0) {
         if (!EnsureDecodeRoom(4)) break;
         long long slot = 2 + DecodeBufferedCard(row->cards[0], 2);
-        m_kwdDecodeMem[0] = subkind;
-        m_kwdDecodeMem[1] = 0;
+        StartRecord(subkind);
         long long id;
         if (kind == kMassPartKind) {
             id = next++;  // no id field: numbered on
@@ -307,20 +302,19 @@ int KwdSubsys::ReadElementMass(const SUBKEYWORD* row, const char* group, char* o
         }
         StoreKeptEntity(id, kind, slot, group, options);
     }
-    if (kind == kMassPartKind) m_model->UpdateNewIdList(kind);
+    if (kind == kMassPartKind) MergeNewIds(kind);
     return status;
 }
 
 int KwdSubsys::ReadElementTrim(const SUBKEYWORD* row, const char* group, char* options, int kind, int subkind) {
-    m_model->SetIdUpdateFlag(0);
-    long long next = m_model->GetKindLargestID(kind) + 1;
+    AppendNewIds();
+    long long next = NextFreeId(kind);
     char* line = m_line.data();
     int status;
     while ((status = ReadHarbexFile1Line(line)) > 0) {
         if (!EnsureDecodeRoom(4)) break;
         const long long slot = 2 + DecodeBufferedCard(row->cards[0], 2);
-        m_kwdDecodeMem[0] = subkind;
-        m_kwdDecodeMem[1] = 0;
+        StartRecord(subkind);
         StoreKeptEntity(next++, kind, slot, group, options);
     }
     return status;
@@ -330,7 +324,7 @@ int KwdSubsys::ReadElementTrim(const SUBKEYWORD* row, const char* group, char* o
 
 int KwdSubsys::ReadElementDiscreteSphere(const SUBKEYWORD* row, const char* group, char* options, int kind,
                                          int subkind) {
-    m_model->SetIdUpdateFlag(0);
+    AppendNewIds();
     const long long offset = GetIdOffset(kind);
     const bool ownId = KwdUtility::GetKindIdlocValue(kind, 1) == 2;
     int warnings = 0;
@@ -339,8 +333,7 @@ int KwdSubsys::ReadElementDiscreteSphere(const SUBKEYWORD* row, const char* grou
     while ((status = ReadHarbexFile1Line(line)) > 0) {
         if (!EnsureDecodeRoom(4)) break;
         long long slot = 2 + DecodeBufferedCard(row->cards[0], 2);
-        m_kwdDecodeMem[0] = subkind;
-        m_kwdDecodeMem[1] = 0;
+        StartRecord(subkind);
         const int idist = static_cast<int>(m_kwdDecodeMem[8] & 0xFFFFFFFFLL);
         if (idist != 0) {
             // The distribution card lies beyond the option's card count: the means
@@ -363,7 +356,7 @@ int KwdSubsys::ReadElementDiscreteSphere(const SUBKEYWORD* row, const char* grou
 }
 
 int KwdSubsys::ReadSeatbeltSensor(const SUBKEYWORD* row, const char* group, char* options, int kind, int subkind) {
-    m_model->SetIdUpdateFlag(0);
+    AppendNewIds();
     const long long offset = GetIdOffset(kind);
     const std::string opt = options ? options : "";
     const KEYWORD_DATA& first = row->cards[0];
@@ -375,8 +368,7 @@ int KwdSubsys::ReadSeatbeltSensor(const SUBKEYWORD* row, const char* group, char
         long long slot = 2 + DecodeHarbexCard(first.nfield, line, SeatbeltSensorTypeCard(), m_kwdDecodeMem + 2,
                                               reinterpret_cast<double*>(m_kwdDecodeMem + 2), 2) +
                          1;
-        m_kwdDecodeMem[0] = subkind;
-        m_kwdDecodeMem[1] = 0;
+        StartRecord(subkind);
         m_kwdDecodeMem[2] += offset;
         const long long id = m_kwdDecodeMem[2];
         const long long type = m_kwdDecodeMem[3];
@@ -401,10 +393,10 @@ int KwdSubsys::ReadSeatbeltSensor(const SUBKEYWORD* row, const char* group, char
 // ---- Every other variant ----------------------------------------------------------------------
 
 int KwdSubsys::ReadElementGeneral(const SUBKEYWORD* row, const char* group, char* options, int kind, int subkind) {
-    m_model->SetIdUpdateFlag(0);
+    AppendNewIds();
     const int idSlot = KwdUtility::GetKindIdlocValue(kind, 1);
     const long long offset = GetIdOffset(kind);
-    long long next = m_model->GetKindLargestID(kind) + 1;
+    long long next = NextFreeId(kind);
     // Only a second field that names a part is checked for a part id.
     const KEYWORD_DATA& first = row->cards[0];
     const bool partField = first.fields && first.nfield >= 2 && first.fields[1].link == kPartLink;
@@ -414,8 +406,7 @@ int KwdSubsys::ReadElementGeneral(const SUBKEYWORD* row, const char* group, char
     while ((status = ReadHarbexFile1Line(line)) > 0) {
         if (!EnsureDecodeRoom(4)) break;
         long long slot = 2 + DecodeBufferedCard(first, 2);
-        m_kwdDecodeMem[0] = subkind;
-        m_kwdDecodeMem[1] = 0;
+        StartRecord(subkind);
         long long id;
         if (idSlot < 1) {
             id = next++;
@@ -428,6 +419,6 @@ int KwdSubsys::ReadElementGeneral(const SUBKEYWORD* row, const char* group, char
         StoreKeptEntity(id, kind, slot, group, options);
         if (status <= 0) return status;
     }
-    if (idSlot < 1) m_model->UpdateNewIdList(kind);
+    if (idSlot < 1) MergeNewIds(kind);
     return status;
 }

@@ -40,10 +40,10 @@ long long IdOrNext(long long field, long long offset, long long* last) {
 
 int KwdSubsys::ReadElementNurbsPatch2D(const SUBKEYWORD* row, const char* group, char* options, int kind,
                                        int subkind, int hasTitle) {
-    m_model->SetIdUpdateFlag(0);
+    AppendNewIds();
     const long long offset = GetIdOffset(kind);
     const bool trimmed = row->ncard > 7;
-    long long nextId = m_model->GetKindLargestID(kind) + 1;
+    long long nextId = NextFreeId(kind);
     m_titleKind = kind;
     int warnings = 0;
     int status = 0;
@@ -52,8 +52,7 @@ int KwdSubsys::ReadElementNurbsPatch2D(const SUBKEYWORD* row, const char* group,
     while ((status = ReadHarbexFile1Line(line)) > 0) {
         if (!EnsureDecodeRoom(4)) return status;
         long long slot = 2 + DecodeBufferedCard(row->cards[0], 2);
-        m_kwdDecodeMem[0] = subkind;
-        m_kwdDecodeMem[1] = 0;
+        StartRecord(subkind);
         int used = 0;
         status = ReadCardLine(row->cards[1], slot, &used);
         if (status <= 0) {
@@ -116,9 +115,9 @@ int KwdSubsys::ReadElementNurbsPatch2D(const SUBKEYWORD* row, const char* group,
 
 int KwdSubsys::ReadElementNurbsPatch3D(const SUBKEYWORD* row, const char* group, char* options, int kind,
                                        int subkind) {
-    m_model->SetIdUpdateFlag(0);
+    AppendNewIds();
     const long long offset = GetIdOffset(kind);
-    long long nextId = m_model->GetKindLargestID(kind) + 1;
+    long long nextId = NextFreeId(kind);
     int warnings = 0;
     int stored = 0;
     int status;
@@ -126,8 +125,7 @@ int KwdSubsys::ReadElementNurbsPatch3D(const SUBKEYWORD* row, const char* group,
     while ((status = ReadHarbexFile1Line(line)) > 0) {
         if (!EnsureDecodeRoom(4)) break;
         long long slot = 2 + DecodeBufferedCard(row->cards[0], 2);
-        m_kwdDecodeMem[0] = subkind;
-        m_kwdDecodeMem[1] = 0;
+        StartRecord(subkind);
         int used = 0;
         status = ReadCardLine(row->cards[1], slot, &used);
         if (status <= 0) {
@@ -170,14 +168,14 @@ int KwdSubsys::ReadElementNurbsPatch3D(const SUBKEYWORD* row, const char* group,
         CheckElementPartId(m_kwdDecodeMem[3], options, &warnings);
         if (StoreKeptEntity(npeid, kind, slot, group, options) > 0) ++stored;
     }
-    if (stored) m_model->UpdateNewIdList(kind);
+    if (stored) MergeNewIds(kind);
     return status;
 }
 
 // ---- Bezier extraction patches ----------------------------------------------------------------
 
 int KwdSubsys::ReadElementShellBextPatch(const SUBKEYWORD* row, char* options, int kind, int subkind) {
-    m_model->SetIdUpdateFlag(0);
+    AppendNewIds();
     const long long offset = GetIdOffset(kind);
     const int header = std::max(2, KwdUtility::GetKindIdlocValue(kind, 2));
     const int idSlot = KwdUtility::GetKindIdlocValue(kind, 1);
@@ -188,8 +186,7 @@ int KwdSubsys::ReadElementShellBextPatch(const SUBKEYWORD* row, char* options, i
     while ((status = ReadHarbexFile1Line(line)) > 0) {
         if (!EnsureDecodeRoom(header + 1)) break;
         long long slot = header + DecodeBufferedCard(row->cards[0], header);
-        m_kwdDecodeMem[0] = subkind;
-        m_kwdDecodeMem[1] = 0;
+        StartRecord(subkind);
         const long long elements = Bounded(m_kwdDecodeMem[header + 2]);
         int used = 0;
         status = ReadCardLine(row->cards[1], slot, &used);
@@ -233,7 +230,7 @@ int KwdSubsys::ReadElementShellBextPatch(const SUBKEYWORD* row, char* options, i
 // ---- Bearings ---------------------------------------------------------------------------------
 
 int KwdSubsys::ReadElementBearing(const SUBKEYWORD* row, char* options, int kind, int subkind, int hasTitle) {
-    m_model->SetIdUpdateFlag(0);
+    AppendNewIds();
     const long long offset = GetIdOffset(kind);
     const int header = std::max(2, KwdUtility::GetKindIdlocValue(kind, 2));
     const int idSlot = KwdUtility::GetKindIdlocValue(kind, 1);
@@ -244,8 +241,7 @@ int KwdSubsys::ReadElementBearing(const SUBKEYWORD* row, char* options, int kind
     for (;;) {
         if (hasTitle && !ReadTitleLine(ca_title, &status)) return status;
         if (!EnsureDecodeRoom(header + 1)) return status;
-        m_kwdDecodeMem[0] = subkind;
-        m_kwdDecodeMem[1] = 0;
+        StartRecord(subkind);
         long long slot = header;
         for (int c = 0; c < row->ncard; ++c) {
             int used = 0;
@@ -267,7 +263,7 @@ int KwdSubsys::ReadElementBearing(const SUBKEYWORD* row, char* options, int kind
 // ---- Generalized and interpolation elements: a counted run of second cards ----------------------
 
 int KwdSubsys::ReadElementCountedLines(const SUBKEYWORD* row, char* options, int kind, int subkind, int perLine) {
-    m_model->SetIdUpdateFlag(0);
+    AppendNewIds();
     const long long offset = GetIdOffset(kind);
     const int header = std::max(2, KwdUtility::GetKindIdlocValue(kind, 2));
     const int idSlot = KwdUtility::GetKindIdlocValue(kind, 1);
@@ -277,8 +273,7 @@ int KwdSubsys::ReadElementCountedLines(const SUBKEYWORD* row, char* options, int
     while ((status = ReadHarbexFile1Line(line)) > 0) {
         if (!EnsureDecodeRoom(header + 4)) break;
         long long slot = header + DecodeBufferedCard(row->cards[0], header);
-        m_kwdDecodeMem[0] = subkind;
-        m_kwdDecodeMem[1] = 0;
+        StartRecord(subkind);
         const long long count = m_kwdDecodeMem[header + 2];
         const long long lines = std::min((count - 1) / perLine + 1, kCountBound);
         for (long long i = 0; i < lines; ++i) {

@@ -95,8 +95,7 @@ const CardWhen kCardsWhen[] = {
 bool OpenRecord(KwdSubsys& s, int subkind) {
     if (!s.EnsureDecodeRoom(4)) return false;
     long long* mem = s.GetDecodeMem();
-    mem[0] = subkind;
-    mem[1] = 0;
+    RecordBuilder::Start(mem, subkind);
     return true;
 }
 
@@ -111,7 +110,7 @@ const CardWhen* CardWhenOf(int opcode, int card) {
 int KwdSubsys::ReadCardsWhen(const GroupArgs& a) {
     const SUBKEYWORD* row = a.row;
     const std::string opt = a.options ? a.options : "";
-    m_model->SetIdUpdateFlag(0);
+    AppendNewIds();
     const int idSlot = KwdUtility::GetKindIdlocValue(a.kind, 1);
     int status = 0;
     for (;;) {
@@ -262,7 +261,7 @@ bool PlanInitialElement(const SUBKEYWORD* row, const long long* card1, InitialEl
 int KwdSubsys::ReadInitialElements(const GroupArgs& a) {
     const SUBKEYWORD* row = a.row;
     const std::string opt = a.options ? a.options : "";
-    m_model->SetIdUpdateFlag(0);
+    AppendNewIds();
     const bool solid = row->opcode == 178001 || row->opcode == 192001;
     InitialElementPlan plan;
     KeptLines keep(this);  // an element cut short keeps its lines as they stood

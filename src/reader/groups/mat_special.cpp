@@ -67,7 +67,7 @@ int KwdSubsys::ReadMaterialAddInelasticity(const SUBKEYWORD* row, char* options,
                 return drop();
         }
     }
-    r.Store(GetModel()->GetKindLargestID(kind) + 1);
+    r.Store(NextFreeId(kind));
     return r.EndX();
 }
 

@@ -80,7 +80,7 @@ int KwdSubsys::ReadNodeLines(const SUBKEYWORD* row, char* options, int subkind, 
     StageTimer timer(time_readnode);
     const KEYWORD_DATA& card = row->cards[0];
     m_model->SetHarbexKeywordVersion(card.version);
-    m_model->SetIdUpdateFlag(0);
+    AppendNewIds();
     const long long offset = GetIdOffset(kNodeKind);
     const int n = card.nfield;
     const long long bytes = 8LL * (n + 2);
@@ -94,7 +94,7 @@ int KwdSubsys::ReadNodeLines(const SUBKEYWORD* row, char* options, int subkind, 
         if (RefuseIdOutOfRange(kNodeKind, subkind)) continue;
         long long id = rec[1] + offset;
         rec[1] = id;
-        rec[0] = subkind;
+        RecordBuilder::Start(rec, subkind, 1);  // the id follows the subkind
         if (id == 0) {
             HarbexKeywordError(KERR_NODE_ID_ZERO, "NODE", options ? options : "", 0, 0);
             // The line is kept as written, so that nothing of the deck is lost.
@@ -127,7 +127,7 @@ int KwdSubsys::ReadNodeLines(const SUBKEYWORD* row, char* options, int subkind, 
         if (codes) {
             long long codeRec[4] = {0, id < 0 ? -id : id, tc, rc};
             Create_DBNewEntity(codeRec[1], kBoundaryCodeKind, sizeof codeRec, codeRec);
-            m_model->SetIdUpdateFlag(0);
+            AppendNewIds();
         }
     }
     FlushRun();
@@ -137,7 +137,7 @@ int KwdSubsys::ReadNodeLines(const SUBKEYWORD* row, char* options, int subkind, 
 
 int KwdSubsys::ReadNodeIdFieldLines(const SUBKEYWORD* row, char* options, int kind, int subkind) {
     const KEYWORD_DATA& card = row->cards[0];
-    m_model->SetIdUpdateFlag(0);
+    AppendNewIds();
     char* line = m_line.data();
     int status;
     while ((status = ReadHarbexFile1Line(line)) > 0) {
@@ -149,17 +149,16 @@ int KwdSubsys::ReadNodeIdFieldLines(const SUBKEYWORD* row, char* options, int ki
             InitialParamerNumber();
             continue;
         }
-        m_kwdDecodeMem[0] = subkind;
-        m_kwdDecodeMem[1] = 0;
+        StartRecord(subkind);
         Create_DBNewEntity(InputIdOverride(kind, id), kind, 8LL * (2 + used), m_kwdDecodeMem);
     }
-    m_model->UpdateNewIdList(kind);
+    MergeNewIds(kind);
     return status;
 }
 
 int KwdSubsys::ReadNodeNumberedLines(const SUBKEYWORD* row, int kind, int subkind) {
     const KEYWORD_DATA& card = row->cards[0];
-    m_model->SetIdUpdateFlag(0);
+    AppendNewIds();
     long long largest = 0;
     m_model->LastCount(kind, &largest);
     long long next = std::max(largest, m_model->GetKindLargestID(kind)) + 1;
@@ -167,12 +166,11 @@ int KwdSubsys::ReadNodeNumberedLines(const SUBKEYWORD* row, int kind, int subkin
     int status;
     while ((status = ReadHarbexFile1Line(line)) > 0) {
         const int used = DecodeBufferedCard(card, 2);
-        m_kwdDecodeMem[0] = subkind;
-        m_kwdDecodeMem[1] = 0;
+        StartRecord(subkind);
         Create_DBNewEntity(InputIdOverride(kind, next), kind, 8LL * (2 + used), m_kwdDecodeMem);
         ++next;
     }
-    m_model->UpdateNewIdList(kind);
+    MergeNewIds(kind);
     return status;
 }
 
