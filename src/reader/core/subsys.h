@@ -12,6 +12,8 @@
 //   reader/core/decode.cpp      card decoder: fixed, long, wide-integer and comma formats
 //   reader/core/defaults.cpp    default cards, missing-card test, labels, real-number check
 //   reader/core/entity.cpp      entity creation and stray data lines
+//   reader/core/ids.cpp         id-list chores: append or check mode, next free id, merges
+//   reader/core/record_builder.h  the header words every record starts with
 //   reader/core/generic.cpp     generic card-sequence readers
 //   reader/core/loops.cpp       generic readers of repeated card groups
 //   reader/core/dispatch.cpp    group readers that route to the generic readers
