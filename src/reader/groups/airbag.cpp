@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "model/model.h"
 #include "reader/groups/airbag_particle_cards.h"
 #include "reader/core/subsys.h"
 #include "reader/core/internal.h"

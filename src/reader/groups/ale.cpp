@@ -1,5 +1,4 @@
 // KwdSubsys: the *ALE group reader.
-#include "model/model.h"
 #include "reader/core/subsys.h"
 #include "reader/core/routes.h"
 #include "schema/kwdtables.h"

@@ -1,7 +1,6 @@
 // KwdSubsys: the *DATABASE group reader.
 #include <cstring>
 
-#include "model/model.h"
 #include "reader/core/subsys.h"
 #include "reader/core/internal.h"
 #include "reader/core/routes.h"

@@ -5,7 +5,6 @@
 #include <cstring>
 #include <vector>
 
-#include "model/model.h"
 #include "reader/groups/initial_plan.h"
 #include "reader/core/subsys.h"
 #include "reader/core/internal.h"

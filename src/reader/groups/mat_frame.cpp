@@ -7,7 +7,6 @@
 #include <cstring>
 #include <limits>
 
-#include "model/model.h"
 #include "reader/core/internal.h"
 #include "reader/groups/mat.h"
 #include "schema/kwdtables.h"

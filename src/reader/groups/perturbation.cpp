@@ -1,7 +1,6 @@
 // KwdSubsys: *PERTURBATION. One entity per keyword: card 1, then the card its
 // TYPE selects; the spatially correlated type (4) is followed by any number of
 // correlation-function cards.
-#include "model/model.h"
 #include "reader/core/subsys.h"
 #include "reader/core/internal.h"
 #include "schema/kwdtables.h"
