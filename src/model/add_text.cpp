@@ -22,7 +22,7 @@ void KwdModel::NewKeyword(const char* text)
     if (!subsys)
         return;
 
-    char* made = KwdUtility::CreateTempFile1(m_directory.c_str(), "temp", "k");
+    char* made = KwdUtility::CreateTempFile1(m_format.directory.c_str(), "temp", "k");
     if (!made)
         return;
     const std::string path = made;

@@ -64,7 +64,7 @@ bool KwdModel::LoadModel(std::string path) {
     else
         dir.resize(slash == 0 ? 1 : slash);
     SetCurPath(dir);
-    KwdUtility::RemoveTempFiles(m_directory.c_str());
+    KwdUtility::RemoveTempFiles(m_format.directory.c_str());
     LogMsg(path, "");
 
     double start = KwdUtility::getCurrentTime();

@@ -61,22 +61,20 @@ KwdModel::KwdModel(int modelId) : m_modelId(modelId) {
         }
         cwd.resize(cwd.size() * 2);
     }
-    m_directory = cwd.data();
+    m_format.directory = cwd.data();
 }
 
 KwdModel::~KwdModel() {
-    CloseLogFile();
+    m_log.CloseLogFile();
     for (KwdDBFile*& f : m_dbFiles) {
         delete f;  // unmaps and removes the file
         f = nullptr;
     }
-    m_undefRefs.clear();
     for (KwdSubsys* s : m_subsystems) delete s;
     m_subsystems.clear();
     FreeParameters();
     for (auto& km : m_kindManagers) delete km.second;
     m_kindManagers.clear();
-    RemoveOwnFiles();
 }
 
 // ---- Sizes -------------------------------------------------------------------------------------
@@ -219,7 +217,7 @@ KwdDBFile* KwdModel::GetDBFWithKind(int kind) {
     if (!m_dbFiles[cls]) {
         int init = 0, grow = 0;
         GetDBSizes(cls, &init, &grow);
-        KwdDBFile* f = new KwdDBFile(cls, m_directory.c_str(), init, grow, m_modelId);
+        KwdDBFile* f = new KwdDBFile(cls, m_format.directory.c_str(), init, grow, m_modelId);
         if (!f->IsOk()) {
             delete f;
             return nullptr;  // the next call tries again
@@ -253,16 +251,9 @@ void KwdModel::GetDBFileName(char* out) const {
 
 // ---- Flags and accessors -----------------------------------------------------------------------
 
-void KwdModel::SetCurPath(const std::string& dir) { m_directory = dir; }
-
 int KwdModel::IsKindRead(int kind) const { return ValidKindIndex(kind) ? m_readFlag[kind] : 0; }
 
 const char* KwdModel::GetKindName(int kind) const { return ValidKindIndex(kind) ? m_kindNames[kind] : nullptr; }
-
-void KwdModel::SetHarbexKeywordVersion(int v) {
-    if (v > m_keywordVersion) m_keywordVersion = v;
-    RaiseOutVersionByRead(v);
-}
 
 int KwdModel::IsKindTouchedByText(int kind) const { return ValidKindIndex(kind) ? m_touchedByText[kind] : 0; }
 
@@ -281,3 +272,6 @@ void KwdModel::SetReadKeywordOrder(int kind, long long noCount) {
 bool KwdModel::IsKeywordCanLoadAsBigIDFmt(int code) {
     return std::find(std::begin(bigid_array), std::end(bigid_array), code) != std::end(bigid_array);
 }
+int Orvanta_QuestionDialog(const void* text, const void* caption, int buttons) { return 0; }
+
+int Orvanta_QuestionDialog(const std::string& title, char** lines, int n) { return 0; }

@@ -27,7 +27,10 @@
 #include <variant>
 #include <vector>
 
+#include "schema/record_header.h"
 #include "store/db_file.h"
+#include "store/deck_format.h"
+#include "store/log.h"
 #include "store/kind_manager.h"
 #include "params/parameter.h"
 #include "geometry/tables.h"
@@ -43,25 +46,6 @@ struct KwdFieldOut;
 using KwdFieldSink = void (*)(void* context, const KwdFieldOut& field);
 struct IncTransProc;
 
-constexpr int KWD_KIND_TABLE = 1447;  // tables indexed by kind: kinds 0..1446
-constexpr int KWD_KIND_MAX = 1446;    // largest kind the store accepts
-
-// Record header (word 0 and word 1) fields.
-namespace kwdrec {
-constexpr long long kSubkindMask = 0x7FF;           // word 0 bits 0..10
-constexpr int kSubsysShift = 11;                    // word 0 bits 11..26
-constexpr long long kSubsysMask = 0xFFFFLL << kSubsysShift;
-constexpr long long kTrailMask = 0x3FFFFFFF;        // word 1 bits 0..29
-constexpr unsigned long long kTitleBit = 1ULL << 62;
-constexpr unsigned long long kParamBit = 1ULL << 63;
-
-inline int SubsystemOf(long long word0) { return static_cast<int>((word0 & kSubsysMask) >> kSubsysShift); }
-inline int SubkindOf(long long word0) { return static_cast<int>(word0 & kSubkindMask); }
-// Kinds that keep a reader's count in word 1 and the parameter area at bits 16..29.
-inline bool CountForm(int kind) {
-    return kind == 953 || kind == 961 || kind == 1046 || kind == 1067 || kind == 1224;
-}
-}  // namespace kwdrec
 
 // Which PRE_COMMENT (kind 902) precedes an entity.
 struct PreCmtIDInfo {
@@ -89,12 +73,6 @@ struct MODEL_EXACT_INPUTORDER {
     int kind;
     long long id;
     long long count;
-};
-
-// One file that referred to an entity that does not exist.
-struct UndefReferrer {
-    std::string text;
-    long long id;
 };
 
 class KwdModel {
@@ -232,21 +210,24 @@ public:
     int GetHarbexModelTitle(char* out);
     int HeaderSlots(int kind) const;
 
-    // ---- Log and messages (store/log.cpp) -------------------------------------------------
-    void LogMsg(const std::string& text, const std::string& extra);
-    void CloseLogFile();
-    bool IsLogOpen() const { return m_logFile != nullptr; }
-    const std::vector<std::string>& GetLogFiles() const { return m_logFiles; }
-    // The log files written so far stay on disk when the model goes (a failed load).
-    void KeepLogFiles() { m_logKept.assign(m_logFiles.size(), true); }
-    void ErrorMsg(int type);
-    void SetKeywordReadingMessage(int type);
-    int GetReadingWarnings() const { return m_readWarnings; }
-    int GetReadingErrors() const { return m_readErrors; }
-    void HarbexDataNotFoundWarning(int kind, long long id, const char* referrer, long long referrerId);
-    int UndefEntRecordArray_AddOneItem(int kind, long long id, const char* referrer, long long referrerId);
-    // A temporary file this model made: removed with the model.
-    void AddOwnTempFile(const std::string& path);
+    // ---- Log and messages (forwards to Log, store/log.h) ----------------------------------
+    Log& GetLog() { return m_log; }
+    void LogMsg(const std::string& text, const std::string& extra) { m_log.LogMsg(text, extra); }
+    void CloseLogFile() { m_log.CloseLogFile(); }
+    bool IsLogOpen() const { return m_log.IsLogOpen(); }
+    const std::vector<std::string>& GetLogFiles() const { return m_log.GetLogFiles(); }
+    void KeepLogFiles() { m_log.KeepLogFiles(); }
+    void ErrorMsg(int type) { m_log.ErrorMsg(type); }
+    void SetKeywordReadingMessage(int type) { m_log.SetKeywordReadingMessage(type); }
+    int GetReadingWarnings() const { return m_log.GetReadingWarnings(); }
+    int GetReadingErrors() const { return m_log.GetReadingErrors(); }
+    void HarbexDataNotFoundWarning(int kind, long long id, const char* referrer, long long referrerId) {
+        m_log.HarbexDataNotFoundWarning(kind, id, referrer, referrerId);
+    }
+    int UndefEntRecordArray_AddOneItem(int kind, long long id, const char* referrer, long long referrerId) {
+        return m_log.UndefEntRecordArray_AddOneItem(kind, id, referrer, referrerId);
+    }
+    void AddOwnTempFile(const std::string& path) { m_log.AddOwnTempFile(path); }
 
     // ---- Comments, labels, input order (store/comments.cpp) ---------------------------------
     void AddOnePreComment(int kind, long long id, long long preCommentId);
@@ -439,64 +420,50 @@ public:
 
     // ---- Flags and accessors (model/model.cpp) --------------------------------------------------
     int GetModelID() const { return m_modelId; }
-    char* GetCurPath() { return &m_directory[0]; }
-    void SetCurPath(const std::string& dir);
+    DeckFormat& GetFormat() { return m_format; }
+    char* GetCurPath() { return m_format.GetCurPath(); }
+    void SetCurPath(const std::string& dir) { m_format.SetCurPath(dir); }
     int IsKindRead(int kind) const;
     const char* GetKindName(int kind) const;
-    void SetImportFile(bool on) { m_importMode = on; }
-    bool IsImportFile() const { return m_importMode; }
-    void SetDuplicationAction(int a) { m_duplicationAction = m_firstOrLast = a; }
-    int GetDuplicationAction() const { return m_duplicationAction; }
-    int GetFirstOrLast() const { return m_firstOrLast; }
-    void SetQuillProcess(int p) { m_processingMode = p; }
-    int GetQuillProcess() const { return m_processingMode; }
-    void SetSpecialFmt(int v) { m_specialFmt = v; }
-    int GetSpecialFmt() const { return m_specialFmt; }
-    void SetBigidFmt(int v) { m_bigIdFmt = v; }
-    int GetBigidFmt() const { return m_bigIdFmt; }
-    // The caller's choice of wide integers in the output.
-    void SetI10Fmt(int v) {
-        m_i10Fmt = v;
-        m_outFormatChosen = true;
-    }
-    int GetI10Fmt() const { return m_i10Fmt; }
-    void SetLongFmt(int v) { m_longFmt = v; }
-    int GetLongFmt() const { return m_longFmt; }
-    void SetKywMemory(long long v) { m_kywMemory = v; }
-    long long GetKywMemory() const { return m_kywMemory; }
-    void SetSaveByBigID(int v) { m_saveByBigId = v; }
-    int GetSaveByBigID() const { return m_saveByBigId; }
-    // The caller's choice of long format (or not) in the output.
-    void SetSaveByLongFmt(int v) {
-        m_saveByLongFmt = v;
-        m_outFormatChosen = true;
-    }
-    int GetSaveByLongFmt() const { return m_saveByLongFmt; }
-    bool IsOutFormatChosen() const { return m_outFormatChosen; }
-    // The caller's choice of output version; reading no longer raises it.
-    void SetOutVersion(int v) {
-        m_outVersion = v;
-        m_outVersionChosen = true;
-    }
-    // Reading a card of that version keeps it in the output, unless the caller chose a version.
-    void RaiseOutVersionByRead(int v) {
-        if (!m_outVersionChosen && v > m_outVersion) m_outVersion = v;
-    }
-    int GetOutVersion() const { return m_outVersion; }
-    bool IsOutVersionChosen() const { return m_outVersionChosen; }
-    void SetOutAbsolutePath(int v) { m_outAbsolutePath = v; }
-    int GetOutAbsolutePath() const { return m_outAbsolutePath; }
-    void SetProcessType(int v) { m_processType = v; }
-    int GetProcessType() const { return m_processType; }
-    void SetHarbexKeywordVersion(int v);
-    int GetKeywordVersion() const { return m_keywordVersion; }
-    int GetOutputProcess() const { return m_outputProcess; }
+    void SetImportFile(bool on) { m_format.SetImportFile(on); }
+    bool IsImportFile() const { return m_format.IsImportFile(); }
+    void SetDuplicationAction(int a) { m_format.SetDuplicationAction(a); }
+    int GetDuplicationAction() const { return m_format.GetDuplicationAction(); }
+    int GetFirstOrLast() const { return m_format.GetFirstOrLast(); }
+    void SetQuillProcess(int p) { m_format.SetQuillProcess(p); }
+    int GetQuillProcess() const { return m_format.GetQuillProcess(); }
+    void SetSpecialFmt(int v) { m_format.SetSpecialFmt(v); }
+    int GetSpecialFmt() const { return m_format.GetSpecialFmt(); }
+    void SetBigidFmt(int v) { m_format.SetBigidFmt(v); }
+    int GetBigidFmt() const { return m_format.GetBigidFmt(); }
+    void SetI10Fmt(int v) { m_format.SetI10Fmt(v); }
+    int GetI10Fmt() const { return m_format.GetI10Fmt(); }
+    void SetLongFmt(int v) { m_format.SetLongFmt(v); }
+    int GetLongFmt() const { return m_format.GetLongFmt(); }
+    void SetKywMemory(long long v) { m_format.SetKywMemory(v); }
+    long long GetKywMemory() const { return m_format.GetKywMemory(); }
+    void SetSaveByBigID(int v) { m_format.SetSaveByBigID(v); }
+    int GetSaveByBigID() const { return m_format.GetSaveByBigID(); }
+    void SetSaveByLongFmt(int v) { m_format.SetSaveByLongFmt(v); }
+    int GetSaveByLongFmt() const { return m_format.GetSaveByLongFmt(); }
+    bool IsOutFormatChosen() const { return m_format.IsOutFormatChosen(); }
+    void SetOutVersion(int v) { m_format.SetOutVersion(v); }
+    void RaiseOutVersionByRead(int v) { m_format.RaiseOutVersionByRead(v); }
+    int GetOutVersion() const { return m_format.GetOutVersion(); }
+    bool IsOutVersionChosen() const { return m_format.IsOutVersionChosen(); }
+    void SetOutAbsolutePath(int v) { m_format.SetOutAbsolutePath(v); }
+    int GetOutAbsolutePath() const { return m_format.GetOutAbsolutePath(); }
+    void SetProcessType(int v) { m_format.SetProcessType(v); }
+    int GetProcessType() const { return m_format.GetProcessType(); }
+    void SetHarbexKeywordVersion(int v) { m_format.SetHarbexKeywordVersion(v); }
+    int GetKeywordVersion() const { return m_format.GetKeywordVersion(); }
+    int GetOutputProcess() const { return m_format.GetOutputProcess(); }
     void SetIdUpdateFlag(int mode) { m_idUpdateMode = mode; }
     int GetIdUpdateFlag() const { return m_idUpdateMode; }
-    void SetLoading(bool on) { m_loading = on; }
-    bool IsLoading() const { return m_loading; }
-    void SetAddingText(bool on) { m_addingText = on ? 1 : 0; }
-    bool IsAddingText() const { return m_addingText != 0; }
+    void SetLoading(bool on) { m_format.SetLoading(on); }
+    bool IsLoading() const { return m_format.IsLoading(); }
+    void SetAddingText(bool on) { m_format.SetAddingText(on); }
+    bool IsAddingText() const { return m_format.IsAddingText(); }
     int IsKindTouchedByText(int kind) const;
     void ClearKindsTouchedByText();
     bool IsModelModified() const { return m_modified != 0; }
@@ -528,8 +495,6 @@ private:
     int EnterElementInPart(long long partId, int type, long long element, bool resolveConflict);
     void SyncPartRows();  // part rows for parts the rows do not hold yet
     void ApplyParameterUses(int kind, long long* size, long long* record);
-    void OpenLogFile();
-    void RemoveOwnFiles();
     void FreeParameters();
     // Record of a parameter table by name, null when absent.
     KwdPara* ParaRecord(const std::string& name, bool local);
@@ -553,45 +518,30 @@ private:
     int m_cadInitSize = 2000000, m_cadGrowSize = 2000000;
     int m_entInitSize = 8000000, m_entGrowSize = 2000000;
     int m_modelId;
+    // The parts of the model; declared first, so they go last.
+    DeckFormat m_format;
+    Log m_log{m_format};
     KwdDBFile* m_dbFiles[DBF_FILE_COUNT] = {};
     std::vector<KwdSubsys*> m_subsystems;       // ascending id; owned
     std::map<long long, KindManager*> m_kindManagers;
     KindManager* m_kindByIndex[KWD_KIND_TABLE] = {};  // the same managers, by kind
     std::vector<KwdPara> m_globalParams;
     std::vector<KwdPara> m_localParams;
-    std::map<int, std::map<long long, std::vector<UndefReferrer>>> m_undefRefs;
     std::map<long long, std::vector<long long>> m_collectSets;  // temporary *_COLLECT sets
     int m_curSubsysId = 0;
     KwdSubsys* m_curSubsys = nullptr;
-    FILE* m_logFile = nullptr;
     int m_sizeLevel = 1;
     unsigned long long m_inputBytes = 0;
     std::string m_title = "Harbex keyword deck by Quill";
-    bool m_importMode = false;
-    int m_processingMode = 2;
-    int m_keywordVersion = 7;
-    int m_processType = 0;
     long long m_largestId[KWD_KIND_TABLE] = {};
     int m_readFlag[KWD_KIND_TABLE] = {};
-    int m_notFoundCount[KWD_KIND_TABLE] = {};
     const char* m_kindNames[KWD_KIND_TABLE] = {};
     int m_touchedByText[KWD_KIND_TABLE] = {};
     int m_dupReported[KWD_KIND_TABLE] = {};  // duplicates met in id-update mode, per kind
-    unsigned char m_addingText = 0;
     int m_inputOrderCounter = 0;
     int m_idUpdateMode = 0;
-    int m_duplicationAction = 2;
-    int m_firstOrLast = 2;
-    int m_readWarnings = 0;
-    int m_readErrors = 0;
-    int m_specialFmt = 0;
-    int m_bigIdFmt = 0;
-    int m_i10Fmt = 0;
-    int m_longFmt = 0;
-    long long m_kywMemory = 0;
     int m_modified = 0;
     int m_mdataOne = 0;
-    int m_warningLimit = 50;
     double m_timeNewEntity = 0;
     double m_timeNewEntityKnow = 0;
     std::vector<long long> m_runOffsets;  // database offsets of the records of one NewEntityRun
@@ -617,8 +567,6 @@ private:
     bool m_labelsById = false;
     std::vector<MODEL_EXACT_INPUTORDER> m_exactInputOrder;
 
-    int m_outputProcess = 0;
-    bool m_loading = false;
     long long m_includeReads = 0;     // include files read by the current load
     long long m_includeRefused = 0;   // include files refused by the cap of the current load
 
@@ -631,21 +579,7 @@ private:
 
     KwdGeomTables m_geom;  // node, part and element tables (src/geometry)
     KwdUtility m_utility;
-    std::string m_directory;  // working directory at construction, the deck's directory after a load
-    int m_saveByLongFmt = 0;
-    int m_saveByBigId = 0;
-    int m_outVersion = 0;
-    bool m_outVersionChosen = false;
-    bool m_outFormatChosen = false;  // SetSaveByLongFmt or SetI10Fmt was called
-    int m_outAbsolutePath = 0;
 
-    // Files this model made and removes when it goes.
-    std::vector<std::string> m_logFiles;
-    // Per log file: it stays when the model goes (the record of a failed load, or of
-    // messages from edits that no load or write wrote).
-    std::vector<bool> m_logKept;
-    bool m_writing = false;  // inside WriteModel: its lines are the write's own record
-    std::vector<std::string> m_ownTempFiles;
 };
 
 // The host's yes/no question; there is no host window, so the answer is 0 (no).

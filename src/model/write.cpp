@@ -10,13 +10,13 @@
 #include "writer/core/output.h"
 
 int KwdModel::WriteModel(int outType, const char*, int process) {
-    m_outputProcess = process;
-    m_writing = true;
+    m_format.outputProcess = process;
+    m_log.SetWriting(true);
     // A deck read in long format is written so, unless the caller chose a format: written
     // short, its 20-column values would lose digits.
-    const int chosenLong = m_saveByLongFmt;
-    if (!m_outFormatChosen && GetLongFmt()) m_saveByLongFmt = 1;
-    SetSaveByBigID(GetBigidFmt() || GetI10Fmt() || (GetLongFmt() && !m_saveByLongFmt) ? 1 : 0);
+    const int chosenLong = m_format.saveByLongFmt;
+    if (!m_format.outFormatChosen && GetLongFmt()) m_format.saveByLongFmt = 1;
+    SetSaveByBigID(GetBigidFmt() || GetI10Fmt() || (GetLongFmt() && !m_format.saveByLongFmt) ? 1 : 0);
     for (int c = 0; c < DBF_FILE_COUNT; ++c)
         if (KwdDBFile* f = GetDBFile(c)) f->InitWrite();
     SortLabelsById();
@@ -36,10 +36,10 @@ int KwdModel::WriteModel(int outType, const char*, int process) {
     for (int c = 0; c < DBF_FILE_COUNT; ++c)
         if (KwdDBFile* f = GetDBFile(c)) f->FinishWrite();
     SortLabelsByText();
-    m_saveByLongFmt = chosenLong;
+    m_format.saveByLongFmt = chosenLong;
     // The write's messages are complete on disk when it returns.
     CloseLogFile();
-    m_writing = false;
+    m_log.SetWriting(false);
     return status;
 }
 

@@ -81,7 +81,7 @@ void KwdModel::UpdateNewIdList(int kind) {
     km->UpdateNewIdList();
     // A merge while a deck is read leaves the mode as it found it, so the
     // entities that follow are still appended; afterwards the lists stay sorted.
-    m_idUpdateMode = m_loading ? mode : 1;
+    m_idUpdateMode = m_format.loading ? mode : 1;
 }
 
 long long KwdModel::GetActualKwdIdByKind(int kind) {
@@ -105,7 +105,7 @@ void KwdModel::EntityName(long long kind, char name[48]) const {
 }
 
 bool KwdModel::WriteTerm2(const char* name, long long id, int kind, int word0) const {
-    return m_duplicationAction == 1 || m_duplicationAction == 2;
+    return m_format.duplicationAction == 1 || m_format.duplicationAction == 2;
 }
 
 long long KwdModel::GetNodeIds(char* out) const {

@@ -1,4 +1,4 @@
-// KwdModel: the log file, the numbered error messages, the reading-message
+// Log: the log file, the numbered error messages, the reading-message
 // counters, the capped warnings for undefined references, and the removal of
 // the files the model made.
 #include <fcntl.h>
@@ -7,11 +7,19 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "model/model.h"
-#include "util/format_text.h"
+#include "store/log.h"
 
-void KwdModel::OpenLogFile() {
-    char* name = KwdUtility::CreateTempFile1(m_directory.c_str(), "Kwd_Log", "log");
+#include "store/deck_format.h"
+#include "util/format_text.h"
+#include "schema/utility.h"
+
+Log::~Log() {
+    CloseLogFile();
+    RemoveOwnFiles();
+}
+
+void Log::OpenLogFile() {
+    char* name = KwdUtility::CreateTempFile1(m_format.directory.c_str(), "Kwd_Log", "log");
     if (!name) return;
     std::string path = name;
     std::free(name);
@@ -26,7 +34,7 @@ void KwdModel::OpenLogFile() {
     m_logKept.push_back(false);
 }
 
-void KwdModel::LogMsg(const std::string& text, const std::string& extra) {
+void Log::LogMsg(const std::string& text, const std::string& extra) {
     if (text.empty()) return;
     if (!m_logFile) OpenLogFile();
     if (!m_logFile) return;  // lost; the next message tries again
@@ -40,18 +48,18 @@ void KwdModel::LogMsg(const std::string& text, const std::string& extra) {
         std::fputs(extra.c_str(), m_logFile);
     }
     std::fputc('\n', m_logFile);
-    if (m_loading) return;  // a load's lines go out in bulk when it closes the log
+    if (m_format.loading) return;  // a load's lines go out in bulk when it closes the log
     // Outside a load a message is on disk at once, and one from an edit outlives the model.
     std::fflush(m_logFile);
     if (!m_writing) m_logKept.back() = true;
 }
 
-void KwdModel::CloseLogFile() {
+void Log::CloseLogFile() {
     if (m_logFile) std::fclose(m_logFile);
     m_logFile = nullptr;
 }
 
-void KwdModel::ErrorMsg(int type) {
+void Log::ErrorMsg(int type) {
     struct Message {
         int type;
         const char* text;
@@ -73,12 +81,12 @@ void KwdModel::ErrorMsg(int type) {
     LogMsg("NOT USED! ", "** Prog Error:");
 }
 
-void KwdModel::SetKeywordReadingMessage(int type) {
+void Log::SetKeywordReadingMessage(int type) {
     if (type == 1) ++m_readWarnings;
     else if (type == 2) ++m_readErrors;
 }
 
-int KwdModel::UndefEntRecordArray_AddOneItem(int kind, long long id, const char* referrer, long long referrerId) {
+int Log::UndefEntRecordArray_AddOneItem(int kind, long long id, const char* referrer, long long referrerId) {
     if (kind < 0 || kind > 1445 || (kind >= 561 && kind <= 909) || !referrer) return 0;
     std::vector<UndefReferrer>& refs = m_undefRefs[kind][id];
     for (const UndefReferrer& r : refs)
@@ -87,32 +95,28 @@ int KwdModel::UndefEntRecordArray_AddOneItem(int kind, long long id, const char*
     return 1;
 }
 
-void KwdModel::HarbexDataNotFoundWarning(int kind, long long id, const char* referrer, long long referrerId) {
+void Log::HarbexDataNotFoundWarning(int kind, long long id, const char* referrer, long long referrerId) {
     if (kind < 0 || kind > 1445) return;
     char desc[64];
     KwdUtility::GetKindDesp(kind, desc);
-    if (m_notFoundCount[kind] >= m_warningLimit) return;
+    if (m_notFoundCount[kind] >= kWarningLimit) return;
     if (!UndefEntRecordArray_AddOneItem(kind, id, referrer, referrerId)) return;
     ++m_notFoundCount[kind];
     ++m_readWarnings;
     LogMsg(kwdtext::Format("Warning - %s %lld not found:", desc, id), "");
     if (referrerId != 0) LogMsg(kwdtext::Format("  Referenced in %s ID = %lld", referrer, referrerId), "");
     else LogMsg(kwdtext::Format("  Referenced in %s", referrer), "");
-    if (m_notFoundCount[kind] == m_warningLimit)
+    if (m_notFoundCount[kind] == kWarningLimit)
         LogMsg(kwdtext::Format("This is the last warning message for - %s", desc), "");
 }
 
-void KwdModel::AddOwnTempFile(const std::string& path) {
+void Log::AddOwnTempFile(const std::string& path) {
     if (!path.empty()) m_ownTempFiles.push_back(path);
 }
 
-void KwdModel::RemoveOwnFiles() {
+void Log::RemoveOwnFiles() {
     for (size_t i = 0; i < m_logFiles.size(); ++i)
         if (!m_logKept[i]) unlink(m_logFiles[i].c_str());
     for (const std::string& f : m_ownTempFiles) unlink(f.c_str());
     m_ownTempFiles.clear();
 }
-
-int Orvanta_QuestionDialog(const void* text, const void* caption, int buttons) { return 0; }
-
-int Orvanta_QuestionDialog(const std::string& title, char** lines, int n) { return 0; }

@@ -94,7 +94,7 @@ int KwdModel::NewEntity(long long id, int kind, long long bytes, void* record) {
         ErrorMsg(10);
     } else if (m_idUpdateMode == 1 && EntityExist(id, kind)) {
         result = StoreDuplicateInUpdateMode(id, kind, bytes, record);
-        if (result == 1 && m_addingText) m_touchedByText[kind] = 1;
+        if (result == 1 && m_format.addingText) m_touchedByText[kind] = 1;
     } else {
         StampRecord(kind, bytes, record);
         result = StoreKnow(id, kind, StoredBytes(kind, bytes), record, bytes);
@@ -102,7 +102,7 @@ int KwdModel::NewEntity(long long id, int kind, long long bytes, void* record) {
             if (id > m_largestId[kind]) m_largestId[kind] = id;
             m_readFlag[kind] = 1;
             MarkModified(kind);
-            if (m_addingText) m_touchedByText[kind] = 1;
+            if (m_format.addingText) m_touchedByText[kind] = 1;
         }
     }
     m_timeNewEntity += kwdreader::Ticks() - start;
@@ -147,7 +147,7 @@ long long KwdModel::NewEntityRun(int kind, long long count, const long long* ids
             if (ids[i] > m_largestId[kind]) m_largestId[kind] = ids[i];
             m_readFlag[kind] = 1;
             MarkModified(kind);
-            if (m_addingText) m_touchedByText[kind] = 1;
+            if (m_format.addingText) m_touchedByText[kind] = 1;
         }
         m_timeNewEntity += kwdreader::Ticks() - start;
         return stored;
@@ -161,7 +161,7 @@ long long KwdModel::NewEntityRun(int kind, long long count, const long long* ids
     m_largestId[kind] = largest;
     m_readFlag[kind] = 1;
     MarkModified(kind);
-    if (m_addingText) m_touchedByText[kind] = 1;
+    if (m_format.addingText) m_touchedByText[kind] = 1;
     const double spent = kwdreader::Ticks() - start;
     m_timeNewEntityKnow += spent;
     m_timeNewEntity += spent;

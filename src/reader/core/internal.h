@@ -11,6 +11,7 @@
 #include <string>
 
 #include "util/format_text.h"
+#include "util/ticks.h"
 #include "schema/keyword.h"
 #include "schema/utility.h"
 
@@ -36,18 +37,9 @@ extern double time_readpart;
 extern double time_saveudef;
 extern double time_getparadata;
 
-// Stage timers count clock ticks: they are read millions of times per load,
-// so they use the processor's time-stamp counter where there is one (a
-// system clock call would cost more than a short line). The ticks are turned
-// into milliseconds when the counters are read (TicksToMs).
-inline double Ticks() {
-#if defined(__x86_64__) || defined(_M_X64)
-    return static_cast<double>(__rdtsc());
-#else
-    using namespace std::chrono;
-    return static_cast<double>(duration_cast<nanoseconds>(steady_clock::now().time_since_epoch()).count());
-#endif
-}
+// Stage timers count clock ticks (util/ticks.h), turned into milliseconds when
+// the counters are read (TicksToMs).
+using kwdtime::Ticks;
 
 // Milliseconds of a number of ticks, calibrated against the steady clock
 // since the timers were last reset.
