@@ -9,8 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "model/model.h"
 #include "reader/core/subsys.h"
+#include "store/log.h"
+#include "store/deck_format.h"
 #include "reader/core/internal.h"
 
 using namespace kwdreader;
@@ -37,7 +38,7 @@ void KwdSubsys::BeginEncryptedBlock(const char* line, bool store) {
     if (!store) return;
     const long long id = NextFreeId(kEncryptedKind);
     const std::string base = Format("PGP%lld_Subsys%d_", id, m_id);
-    char* path = KwdUtility::CreateTempFile1(m_model->GetCurPath(), base.c_str(), nullptr);
+    char* path = KwdUtility::CreateTempFile1(DeckFmt().GetCurPath(), base.c_str(), nullptr);
     if (!path) return;
     const int fd = ::open(path, O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) {
@@ -46,7 +47,7 @@ void KwdSubsys::BeginEncryptedBlock(const char* line, bool store) {
         return;
     }
     m_encryptedFd = fd;
-    m_model->AddOwnTempFile(path);
+    GetLog().AddOwnTempFile(path);
 
     // Record: two zero slots, then the path with its NUL.
     const size_t len = std::strlen(path);

@@ -9,6 +9,7 @@
 
 #include "model/model.h"
 #include "reader/core/subsys.h"
+#include "store/deck_format.h"
 #include "reader/core/internal.h"
 #include "schema/config.h"
 #include "schema/kwdtables.h"
@@ -201,7 +202,7 @@ bool KwdSubsys::s_entityRuns = true;
 
 bool KwdSubsys::JoinsRun(long long id, int kind, const long long* record) const {
     if (!s_entityRuns || id < 1 || m_idOutOfRange || m_paraUseCount > 0 || m_savedBlockCount > 0 || m_preCommentPending || !m_deferredSlots.empty() ||
-        m_anchorId != 0 || m_openCaseId > 0 || !m_model->IsLoading() || !AppendsNewIds() ||
+        m_anchorId != 0 || m_openCaseId > 0 || !DeckFmt().IsLoading() || !AppendsNewIds() ||
         !m_model->IsKindRead(kind))
         return false;
     if (kind == 6 || kind == 1239 || kind == 1240 || IsCountForm(kind)) return false;

@@ -9,6 +9,7 @@
 #include "model/model.h"
 #include "util/number_text.h"
 #include "reader/core/subsys.h"
+#include "store/deck_format.h"
 #include "reader/core/internal.h"
 #include "schema/kwdtables.h"
 
@@ -93,7 +94,7 @@ int KwdSubsys::ReadHarbexKeywrodCardData(char* options) {
             if (c == 'K') value *= 1000;
             if (c == 'M') value *= 1000000;
             memoryText = Format("%lld", value);
-            if (value > m_model->GetKywMemory()) m_model->SetKywMemory(value);
+            if (value > DeckFmt().GetKywMemory()) DeckFmt().SetKywMemory(value);
         }
     }
 
@@ -102,21 +103,21 @@ int KwdSubsys::ReadHarbexKeywrodCardData(char* options) {
         const char c = SettingAfter(line.c_str(), "I10");
         if (c == 'Y') {
             m_wideIntegersByDeck = 1;
-            m_model->SetBigidFmt(1);
+            DeckFmt().SetBigidFmt(1);
         } else if (c == 'N') {
-            m_model->SetBigidFmt(0);
+            DeckFmt().SetBigidFmt(0);
         }
     }
     m_keywordLongOption = 0;
     const char longSetting = SettingAfter(line.c_str(), "LONG");
     if (longSetting == 'Y' || longSetting == 'K') {
         m_keywordLongOption = longSetting == 'Y' ? 1 : 2;
-        m_model->SetLongFmt(1);
+        DeckFmt().SetLongFmt(1);
     }
     std::string text;
     if (SettingText(line.c_str(), "MEMORY", &text)) {
         const long long value = ScaledMemory(text);
-        if (value > m_model->GetKywMemory()) m_model->SetKywMemory(value);
+        if (value > DeckFmt().GetKywMemory()) DeckFmt().SetKywMemory(value);
         memoryText = text;
     }
     std::string memory2Text;

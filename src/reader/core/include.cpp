@@ -17,6 +17,7 @@
 
 #include "model/model.h"
 #include "reader/core/subsys.h"
+#include "store/deck_format.h"
 #include "reader/core/internal.h"
 #include "schema/kwdtables.h"
 
@@ -402,11 +403,11 @@ int KwdSubsys::ReadIncludeEntities(const SUBKEYWORD* row, char* options, int kin
         MergeNewIds(kind);
 
         if (loads) {
-            const bool before = m_model->IsImportFile();
-            if (importMode) m_model->SetImportFile(true);
+            const bool before = DeckFmt().IsImportFile();
+            if (importMode) DeckFmt().SetImportFile(true);
             const int got = ReadHarbexIncludeFile_Kwd(name, offsets.data());
             // The trimmed file leaves the import mode on; the automatic offsets restore it.
-            if (importMode && code != kTrim) m_model->SetImportFile(before);
+            if (importMode && code != kTrim) DeckFmt().SetImportFile(before);
             // The record names the file that was read, or none.
             if (got != predicted) PatchStored(m_model, kind, id, {{1, got}}, true);
         }
@@ -560,7 +561,7 @@ int KwdSubsys::BuildIncludeFileName(std::string& name, std::string& path) {
     std::replace(name.begin(), name.end(), '\\', '/');
     TrimInPlace(name);
     if (name.empty()) return 1;
-    const std::string dir = m_model->GetCurPath() ? m_model->GetCurPath() : "";
+    const std::string dir = DeckFmt().GetCurPath() ? DeckFmt().GetCurPath() : "";
     path = name[0] == '/' || dir.empty() ? name : dir + "/" + name;
     if (IsReadableRegularFile(path)) return 1;
     std::string lastWithDir = path;

@@ -12,6 +12,7 @@
 
 #include "model/model.h"
 #include "reader/core/subsys.h"
+#include "store/deck_format.h"
 #include "reader/core/internal.h"
 #include "schema/kwdtables.h"
 
@@ -127,7 +128,7 @@ void KwdSubsys::GetKindImportDefaultOffsetValue(long long* offsets) {
         if ((kind >= 133 && kind <= 150) || kind == 162) element = std::max(element, offsets[kind]);
     }
     for (int kind = 133; kind <= 150; ++kind) offsets[kind] = element;
-    m_model->SetImportFile(true);
+    DeckFmt().SetImportFile(true);
 }
 
 const ParaUsage* KwdSubsys::UseAtSlot(long long slot) const {
@@ -156,7 +157,7 @@ void KwdSubsys::SetImportFileLinkOffsetValue(int n, const KEYWORD_CARD* fields, 
     }
     auto at = [&](int i) { return m_fieldSlots[static_cast<size_t>(i)]; };
 
-    if (what == CardRule::NodalRigidBody && m_model->IsImportFile() && n >= 3 && islots[at(2)] == 0)
+    if (what == CardRule::NodalRigidBody && DeckFmt().IsImportFile() && n >= 3 && islots[at(2)] == 0)
         islots[at(2)] = islots[at(0)];  // NSID 0 stands for the body's own PID
 
     // The referenced kind of a row, with the material-database rule.

@@ -89,6 +89,10 @@ KwdSubsys::KwdSubsys(KwdModel* model, int id, int parentId)
     GetKeywordLoadMem();
 }
 
+DeckFormat& KwdSubsys::DeckFmt() const { return m_model->GetFormat(); }
+
+Log& KwdSubsys::GetLog() const { return m_model->GetLog(); }
+
 KwdSubsys::~KwdSubsys() {
     CloseEncryptedFile();
     std::free(m_kwdDecodeMem);

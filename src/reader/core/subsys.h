@@ -59,6 +59,8 @@
 #include "schema/utility.h"
 
 class KwdModel;
+struct DeckFormat;
+class Log;
 class KwdInputFile;
 class IniTmpFile;
 class MatRecord;
@@ -133,6 +135,9 @@ public:
 
     // ---- Identity, names, flags (reader/core/object.cpp) --------------------------------------
     KwdModel* GetModel() const { return m_model; }
+    // The deck's format flags the reader sets, and the model's log.
+    DeckFormat& DeckFmt() const;
+    Log& GetLog() const;
     int GetID() const { return m_id; }
     void SetID(int id) { m_id = id; }
     int GetPID() const { return m_parentId; }

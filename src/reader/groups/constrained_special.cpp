@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "model/model.h"
 #include "reader/core/subsys.h"
+#include "store/deck_format.h"
 #include "reader/core/internal.h"
 #include "schema/kwdtables.h"
 
@@ -199,7 +199,7 @@ int KwdSubsys::ReadNodalRigidBodyData(const GroupArgs& a) {
             if (ci == 0) {
                 long long& pid = m_kwdDecodeMem[at];
                 long long& nsid = m_kwdDecodeMem[at + 2];
-                const long long setOffset = m_model->IsImportFile() ? GetIdOffset(kNodeSetKind) : 0;
+                const long long setOffset = DeckFmt().IsImportFile() ? GetIdOffset(kNodeSetKind) : 0;
                 if (pid != 0) {
                     pid = OffsetIdOf(pid, kind);
                     if (nsid == 0) nsid = pid + setOffset;

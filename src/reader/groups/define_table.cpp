@@ -17,6 +17,7 @@
 #include "store/db_file.h"
 #include "model/model.h"
 #include "reader/core/subsys.h"
+#include "store/log.h"
 #include "reader/core/internal.h"
 #include "schema/kwdtables.h"
 
@@ -247,12 +248,12 @@ int KwdSubsys::ReadDefineTableMatrix(const SUBKEYWORD* row, char* options, int k
         const bool resolved = BuildIncludeFileName(name, path) != 0;
         const int read = resolved ? ReadTableMatrixValues(path, wanted, &slot, &found) : -1;
         if (read < 0) {
-            m_model->LogMsg(Format("Error - Cannot find *DEFINE_TABLE_MATRIX file: %s", written.c_str()), "");
+            GetLog().LogMsg(Format("Error - Cannot find *DEFINE_TABLE_MATRIX file: %s", written.c_str()), "");
             return status;
         }
         if (read == 0) return RefuseList(kGroup, options ? options : "", 0);
         if (found != wanted)
-            m_model->LogMsg("Error - The number of values found in the file does not match NROW*NCOL !!", "");
+            GetLog().LogMsg("Error - The number of values found in the file does not match NROW*NCOL !!", "");
     }
     if (!ListRoom(slot + 1)) return RefuseList(kGroup, options ? options : "", 0);
     m_kwdDecodeMem[slot++] = 0;

@@ -7,6 +7,7 @@
 
 #include "model/model.h"
 #include "reader/core/subsys.h"
+#include "store/deck_format.h"
 #include "reader/core/internal.h"
 #include "schema/kwdtables.h"
 
@@ -79,7 +80,7 @@ int KwdSubsys::ReadHarbexNode(char* options) {
 int KwdSubsys::ReadNodeLines(const SUBKEYWORD* row, char* options, int subkind, bool boundaryCodes) {
     StageTimer timer(time_readnode);
     const KEYWORD_DATA& card = row->cards[0];
-    m_model->SetHarbexKeywordVersion(card.version);
+    DeckFmt().SetHarbexKeywordVersion(card.version);
     AppendNewIds();
     const long long offset = GetIdOffset(kNodeKind);
     const int n = card.nfield;
