@@ -14,11 +14,8 @@ void KwdModel::NewKeyword(const char* text)
 {
     if (!text)
         return;
-    KwdSubsys* subsys = GetSubsysObj(m_curSubsysId);
-    if (!subsys) {
-        AddNewSubsystem(nullptr, m_curSubsysId);
-        subsys = m_curSubsys;
-    }
+    KwdSubsys* subsys = GetSubsysObj(GetCurSubsysID());
+    if (!subsys) subsys = GetSubsysObj(AddNewSubsystem(nullptr, GetCurSubsysID()));
     if (!subsys)
         return;
 

@@ -37,15 +37,6 @@ std::string WorkingDirectory() {
     return buf.data();
 }
 
-// The path with links, "." and ".." resolved; the path itself when it cannot be.
-std::string Canonical(const std::string& path) {
-    char* real = ::realpath(path.c_str(), nullptr);
-    if (!real) return path;
-    std::string out = real;
-    std::free(real);
-    return out;
-}
-
 }  // namespace
 
 bool KwdModel::LoadModel(std::string path) {
@@ -109,12 +100,13 @@ bool KwdModel::LoadModel(std::string path) {
 }
 
 int KwdModel::ReadSubsysKFile(std::string path, const long long* idOffsets, bool longFormat) {
-    KwdSubsys* previous = m_curSubsys;
-    const int previousId = m_curSubsysId;
-    KwdSubsys* s = new KwdSubsys(this, GetNewSubsysID(), m_curSubsysId);
+    SyncSubsystems();
+    InputFile* previous = m_files.Current();
+    const int previousId = m_files.CurrentId();
+    InputFile& file = m_files.Add(previousId);
+    KwdSubsys* s = new KwdSubsys(this, file);
     m_subsystems.push_back(s);
-    m_curSubsys = s;
-    m_curSubsysId = s->GetID();
+    m_files.SetCurrent(&file, file.id);
 
     s->SetLongFormatByInclude(longFormat);
     if (longFormat) SetLongFmt(1);  // the model holds values of 20 columns
@@ -128,15 +120,14 @@ int KwdModel::ReadSubsysKFile(std::string path, const long long* idOffsets, bool
             }
         }
         delete s;
+        m_files.Remove(&file);
     }
-    if (previous && GetSubsysObj(previousId) == previous) {
-        m_curSubsys = previous;
-        m_curSubsysId = previousId;
+    if (previous && m_files.Find(previousId) == previous) {
+        m_files.SetCurrent(previous, previousId);
     } else if (!read) {
-        m_curSubsys = nullptr;
-        m_curSubsysId = 0;
+        m_files.SetCurrent(nullptr, 0);
     } else {
-        m_curSubsysId = s->GetID();  // *SUBSYSTEMID may have renumbered it
+        m_files.SetCurrent(m_files.Current(), file.id);  // *SUBSYSTEMID may have renumbered it
     }
     return id;
 }
@@ -159,19 +150,11 @@ void KwdModel::ProcessHarbexKeywordData() {
 }
 
 bool KwdModel::CheckDeadCyclyIncludeKFile(int subsystemId, long long line, const std::string& file) {
-    const std::string target = Canonical(file);
-    int depth = 0;
     // Bounded as well: parent ids that *SUBSYSTEMID renumbered into a loop end the walk too.
-    for (int id = subsystemId; id >= 1 && depth < kMaxIncludeDepth; id = GetSubsysPID(id)) {
-        KwdSubsys* s = GetSubsysObj(id);
-        if (!s) break;
-        ++depth;
-        const char* name = s->GetFn();
-        if (name && (file == name || target == s->GetCanonicalFn())) {
-            LogMsg(kwdtext::Format("Can not include parent file: \nat line %lld of file %s", line, file.c_str()), "");
-            return true;
-        }
-        if (GetSubsysPID(id) == id) break;
+    int depth = 0;
+    if (m_files.IsAncestor(subsystemId, file, &depth)) {
+        LogMsg(kwdtext::Format("Can not include parent file: \nat line %lld of file %s", line, file.c_str()), "");
+        return true;
     }
     if (depth >= kMaxIncludeDepth) {
         LogMsg(kwdtext::Format("Include nesting deeper than %d files refused: %s\nat line %lld", kMaxIncludeDepth,

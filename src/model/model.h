@@ -1,14 +1,14 @@
-// The model of one loaded keyword deck: its entity database (one id list per
-// kind, one database file per storage class), its input files (subsystems),
-// parameters, comments, labels, input order and log.
+// The model of one loaded keyword deck. It owns its parts: the entity store
+// (EntityStore: database files, id lists, records, comments, labels, input
+// order), the input files (InputFiles, one reader KwdSubsys each), the deck's
+// format flags (DeckFormat), the log (Log), the parameter tables and the
+// geometry tables; it runs the load and the write. The one-line methods that
+// forward to a part stay for the API layer and the tests.
 //
 // Sources by concern:
-//   model/model.cpp           construction, sizes, subsystems, flags
-//   store/records.cpp     storing, replacing, reading and deleting records
-//   store/ids.cpp       id conversion, counts, merging id lists, duplicates
-//   store/record_fields.cpp   record layout helpers: real size, titles, field text, slot writes
-//   store/log.cpp       the log file, messages, undefined references, own files
-//   store/comments.cpp  pre-comments, labels, exact input order
+//   model/model.cpp           construction, the input files and their readers
+//   model/load.cpp            the load sequence, the include checks
+//   store/*                   the parts above (see their headers)
 //   params/lookup.cpp      parameter lookups used when records are read back
 //   params/table.cpp    parameter registration, temporary parameters, the rebuild
 //   params/expressions.cpp      parameter expressions: grammar check, plug-in chain, evaluation
@@ -30,6 +30,8 @@
 #include "schema/record_header.h"
 #include "store/db_file.h"
 #include "store/deck_format.h"
+#include "store/entity_store.h"
+#include "store/input_files.h"
 #include "store/log.h"
 #include "store/kind_manager.h"
 #include "params/parameter.h"
@@ -46,34 +48,6 @@ struct KwdFieldOut;
 using KwdFieldSink = void (*)(void* context, const KwdFieldOut& field);
 struct IncTransProc;
 
-
-// Which PRE_COMMENT (kind 902) precedes an entity.
-struct PreCmtIDInfo {
-    long long entityId;
-    long long preCommentId;
-};
-
-struct PreCmtKindInfo {
-    int kind = 0;
-    std::vector<PreCmtIDInfo> list;  // ascending entity id; equal ids in adding order
-};
-int TemplateVecCompare(const PreCmtKindInfo& a, const PreCmtKindInfo& b);
-
-struct LabelId {
-    long long id = 0;
-    char label[21] = {};
-};
-int TemplateVecCompare(const LabelId& a, const LabelId& b);  // by label text
-
-// Entities in the order they were stored. One row stands for `count`
-// consecutive ids id, id + 1, ... of one kind and subsystem, so a deck whose
-// ids run in order costs a few rows.
-struct MODEL_EXACT_INPUTORDER {
-    int subsystemId;
-    int kind;
-    long long id;
-    long long count;
-};
 
 class KwdModel {
 public:
@@ -94,23 +68,29 @@ public:
     bool CheckDeadCyclyIncludeKFile(int subsystemId, long long line, const std::string& file);
     // Files in one chain of includes, the deck counted; a deeper include is refused, which keeps
     // the reader's recursion far from the end of any thread's stack.
-    static constexpr int kMaxIncludeDepth = 100;
+    static constexpr int kMaxIncludeDepth = InputFiles::kMaxIncludeDepth;
     // Include files one load reads, repeats counted: decks that include each level twice would
     // otherwise read an exponential number of files.
     static constexpr long long kMaxIncludeReads = 10000;
 
-    // ---- Sizes (model/model.cpp) ----------------------------------------------------------------
-    void SetDBModelSize(const char* name);
-    void CheckFileSizeAndSetModelSize(unsigned long long bytes);
-    int GetDBModelSizeLevel() const { return m_sizeLevel; }
-    void GetDBSizes(int storageClass, int* initialSize, int* growthSize) const;
+    // ---- The parts of the model --------------------------------------------------------------
+    EntityStore& GetStore() { return m_store; }
+    InputFiles& GetFiles() { return m_files; }
+
+    // ---- Sizes (forwards to EntityStore) ----------------------------------------------------
+    void SetDBModelSize(const char* name) { m_store.SetDBModelSize(name); }
+    void CheckFileSizeAndSetModelSize(unsigned long long bytes) { m_store.CheckFileSizeAndSetModelSize(bytes); }
+    int GetDBModelSizeLevel() const { return m_store.GetDBModelSizeLevel(); }
+    void GetDBSizes(int storageClass, int* initialSize, int* growthSize) const {
+        m_store.GetDBSizes(storageClass, initialSize, growthSize);
+    }
 
     // ---- Subsystems (model/model.cpp) -----------------------------------------------------------
     int GetNewSubsysID() const;
     int AddNewSubsystem(const char* name, int parentId);
     bool SubsystemExist(int id, int* position) const;
     bool SetCurSubsys(int id);
-    int GetCurSubsysID() const { return m_curSubsysId; }
+    int GetCurSubsysID() const { return m_files.CurrentId(); }
     KwdSubsys* GetSubsysObj(int id) const;
     int GetSubsysPID(int id) const;
     void SetDBSubsystemModifyKey(int id);
@@ -122,93 +102,129 @@ public:
     void SetSubsysOutFn(KWD_Subsystem_Info* rows, int n);
     // One KWD_Subsystem_Info (id, input file name) per subsystem, in list order.
     void GetOutputSubsysInfo(char* out) const;
-    std::vector<KwdSubsys*>& GetSubsystems() { return m_subsystems; }
+    std::vector<KwdSubsys*>& GetSubsystems();
 
-    // ---- Database files (model/model.cpp) -------------------------------------------------------
+    // ---- Database files (forwards to EntityStore) -------------------------------------------
     static int GetTFIdxWithKind(int kind) { return KwdDBFile::GetTFIdxWithKind(kind); }
-    KwdDBFile* GetDBFWithKind(int kind);
-    KwdDBFile* GetDBFile(int storageClass) const;
-    int CompressDBFile(int kind);
-    void GetDBFileName(char* out) const;
+    KwdDBFile* GetDBFWithKind(int kind) { return m_store.GetDBFWithKind(kind); }
+    KwdDBFile* GetDBFile(int storageClass) const { return m_store.GetDBFile(storageClass); }
+    int CompressDBFile(int kind) { return m_store.CompressDBFile(kind); }
+    void GetDBFileName(char* out) const { m_store.GetDBFileName(out); }
 
-    // ---- Store (store/records.cpp) ----------------------------------------------------------
-    int NewEntity(long long id, int kind, long long bytes, void* record);
-    int NewEntityKnow(long long id, int kind, long long bytes, void* record);
-    // Stores count new records of one kind, each bytes long and laid one after
-    // the other in records, under ids (each at least 1), as NewEntity would one
-    // by one with ids appended unsorted; the per-kind work is done once.
-    // Returns how many were stored.
-    long long NewEntityRun(int kind, long long count, const long long* ids, long long bytes, void* records);
-    int KindCreator(long long kind, long long n);
-    int EntityReplace(long long id, int kind, long long bytes, void* record);
-    int EntityReplaceKnow(long long id, int kind, long long bytes, void* record);
+    // ---- Store (forwards to EntityStore, in the mode SetIdUpdateFlag chose) ----------------
+    int NewEntity(long long id, int kind, long long bytes, void* record) {
+        return m_store.NewEntity(id, kind, bytes, record, m_store.DefaultIdMode());
+    }
+    int NewEntityKnow(long long id, int kind, long long bytes, void* record) {
+        return m_store.NewEntityKnow(id, kind, bytes, record, m_store.DefaultIdMode());
+    }
+    long long NewEntityRun(int kind, long long count, const long long* ids, long long bytes, void* records) {
+        return m_store.NewEntityRun(kind, count, ids, bytes, records, m_store.DefaultIdMode());
+    }
+    int KindCreator(long long kind, long long n) { return m_store.KindCreator(kind, n); }
+    int EntityReplace(long long id, int kind, long long bytes, void* record) {
+        return m_store.EntityReplace(id, kind, bytes, record);
+    }
+    int EntityReplaceKnow(long long id, int kind, long long bytes, void* record) {
+        return m_store.EntityReplaceKnow(id, kind, bytes, record);
+    }
     void InitStressUpdate(int kind, long long* record, long long bytes) {}
 
-    // Reads by internal index, the record as stored.
-    int EntityPtSearchInternHaveParam(long long index, int kind, long long* size, KwdDataGetTool& tool);
+    // Record reads (forwards to EntityStore::Fetch): "HaveParam" reads the record as stored,
+    // the others cut it at the parameter-use area with the current values applied.
+    int EntityPtSearchInternHaveParam(long long index, int kind, long long* size, KwdDataGetTool& tool) {
+        return FetchForward(index, false, kind, size, RecordRead::Into(tool, true));
+    }
     int EntityPtSearchInternHaveParam(long long index, int kind, long long* size, char* buffer,
-                                      long long capacity = -1);
-    int EntityPtSearchInternHaveParam(long long index, int kind, long long* size, char** copy);
-    // Reads by internal index, cut at the parameter-use area with the current values applied.
-    int EntityPtSearchIntern(long long index, int kind, long long* size, KwdDataGetTool& tool);
-    int EntityPtSearchIntern(long long index, int kind, long long* size, char* buffer, long long capacity = -1);
-    int EntityPtSearchIntern(long long index, int kind, long long* size, char** copy);
-    // The same into buffer, read through stream (of the kind's database file) instead of the mapping.
+                                      long long capacity = -1) {
+        return FetchForward(index, false, kind, size, RecordRead::Into(buffer, capacity, true));
+    }
+    int EntityPtSearchInternHaveParam(long long index, int kind, long long* size, char** copy) {
+        return FetchForward(index, false, kind, size, RecordRead::Into(copy, true));
+    }
+    int EntityPtSearchIntern(long long index, int kind, long long* size, KwdDataGetTool& tool) {
+        return FetchForward(index, false, kind, size, RecordRead::Into(tool));
+    }
+    int EntityPtSearchIntern(long long index, int kind, long long* size, char* buffer, long long capacity = -1) {
+        return FetchForward(index, false, kind, size, RecordRead::Into(buffer, capacity));
+    }
+    int EntityPtSearchIntern(long long index, int kind, long long* size, char** copy) {
+        return FetchForward(index, false, kind, size, RecordRead::Into(copy));
+    }
     int EntityPtSearchIntern(long long index, int kind, long long* size, char* buffer, long long capacity,
-                             KwdDBFile::Stream& stream);
-    // Reads by external id.
-    int EntityPtSearch(long long id, int kind, long long* size, KwdDataGetTool& tool);
-    int EntityPtSearchHaveParam(long long id, int kind, long long* size, char** copy);
+                             KwdDBFile::Stream& stream) {
+        return FetchForward(index, false, kind, size, RecordRead::Into(buffer, capacity, false, &stream));
+    }
+    int EntityPtSearch(long long id, int kind, long long* size, KwdDataGetTool& tool) {
+        return FetchForward(id, true, kind, size, RecordRead::Into(tool));
+    }
+    int EntityPtSearchHaveParam(long long id, int kind, long long* size, char** copy) {
+        return FetchForward(id, true, kind, size, RecordRead::Into(copy, true));
+    }
 
-    int DeleteEntityKnow(long long id, int kind);
-    int DeleteEntityIntern(long long index, int kind);
-    int DeleteEntityInternKnow(long long index, int kind);
-    int DeleteEntityInternArray(const long long* indices, long long n, int kind);
-    void DeleteMatUDefDataWhenDelMat(long long id);
-    // After duplicates of material `id` were resolved: its user-material types stay
-    // only when the material kept (record at `offset`) is a user-defined one.
-    void KeepMatUDefDataOfKeptMaterial(long long id, long long offset);
+    int DeleteEntityKnow(long long id, int kind) { return m_store.DeleteEntityKnow(id, kind); }
+    int DeleteEntityIntern(long long index, int kind) { return m_store.DeleteEntityIntern(index, kind); }
+    int DeleteEntityInternKnow(long long index, int kind) { return m_store.DeleteEntityInternKnow(index, kind); }
+    int DeleteEntityInternArray(const long long* indices, long long n, int kind) {
+        return m_store.DeleteEntityInternArray(indices, n, kind);
+    }
+    void DeleteMatUDefDataWhenDelMat(long long id) { m_store.DeleteMatUDefDataWhenDelMat(id); }
+    void KeepMatUDefDataOfKeptMaterial(long long id, long long offset) {
+        m_store.KeepMatUDefDataOfKeptMaterial(id, offset);
+    }
 
-    // ---- Ids and counts (store/ids.cpp) ---------------------------------------------------
-    // 1-based index of id; a negative value (-id, never truncated) when absent
-    // or when the kind is outside 1..1446; 0 when the kind has no list.
-    long long ExternToIntern(long long id, int kind) const;
-    long long InternToExtern(long long index, int kind) const;
-    bool EntityExist(long long id, int kind) const;
-    long long NeighborEntity(long long id, int kind, int lower) const;
-    long long LastCount(int kind, long long* largest) const;
-    long long largest_id_new(int kind, long long id) const;
-    long long GetKindLargestID(int kind) const;
-    void SetKindLargestID(int kind, long long id);
-    void UpdateNewIdList(int kind);
-    long long GetActualKwdIdByKind(int kind);
-    void EntityName(long long kind, char name[48]) const;
-    bool WriteTerm2(const char* name, long long id, int kind, int word0) const;
-    KindManager* GetKindManager(int kind) const;
-    long long GetNodeIds(char* out) const;
-
-    // Duplicate ids: reports one group of copies of an id (sorted by sequence).
-    void ShowWhichIncludeFile(const KdbEntIDSeqInfo* run, long long count, int kind);
-    void HarbexKeywordDuplicateInfo1(int kind, long long id, long long groupNumber);
-    // Called by the merge for each duplicate group, numbered from 1 per merge.
+    // ---- Ids and counts (forwards to EntityStore) ------------------------------------------
+    long long ExternToIntern(long long id, int kind) const { return m_store.ExternToIntern(id, kind); }
+    long long InternToExtern(long long index, int kind) const { return m_store.InternToExtern(index, kind); }
+    bool EntityExist(long long id, int kind) const { return m_store.EntityExist(id, kind); }
+    long long NeighborEntity(long long id, int kind, int lower) const { return m_store.NeighborEntity(id, kind, lower); }
+    long long LastCount(int kind, long long* largest) const { return m_store.LastCount(kind, largest); }
+    long long largest_id_new(int kind, long long id) const { return m_store.largest_id_new(kind, id); }
+    long long GetKindLargestID(int kind) const { return m_store.GetKindLargestID(kind); }
+    void SetKindLargestID(int kind, long long id) { m_store.SetKindLargestID(kind, id); }
+    void UpdateNewIdList(int kind) { m_store.UpdateNewIdList(kind); }
+    long long GetActualKwdIdByKind(int kind) { return m_store.GetActualKwdIdByKind(kind); }
+    void EntityName(long long kind, char name[48]) const { m_store.EntityName(kind, name); }
+    bool WriteTerm2(const char* name, long long id, int kind, int word0) const {
+        return m_store.WriteTerm2(name, id, kind, word0);
+    }
+    KindManager* GetKindManager(int kind) const { return m_store.GetKindManager(kind); }
+    long long GetNodeIds(char* out) const { return m_store.GetNodeIds(out); }
+    void ShowWhichIncludeFile(const KdbEntIDSeqInfo* run, long long count, int kind) {
+        m_store.ShowWhichIncludeFile(run, count, kind);
+    }
+    void HarbexKeywordDuplicateInfo1(int kind, long long id, long long groupNumber) {
+        m_store.HarbexKeywordDuplicateInfo1(kind, id, groupNumber);
+    }
     void ReportDuplicateGroup(int kind, long long id, const KdbEntIDSeqInfo* run, long long count,
-                              long long groupNumber, bool keepLast);
+                              long long groupNumber, bool keepLast) {
+        m_store.ReportDuplicateGroup(kind, id, run, count, groupNumber, keepLast);
+    }
 
-    // ---- Records (store/record_fields.cpp) ------------------------------------------------------
-    void EntityGetRealDataSize(int kind, long long* size, long long* record);
-    int GetKeywordMdataoneValue() const { return m_mdataOne; }
-    // Title text of a record; recordBytes, when given, bounds the reading.
-    void PD_GetTitleFromMdata(int kind, const long long* record, char* out, long long recordBytes = -1);
+    // ---- Records (forwards to EntityStore) -------------------------------------------------
+    void EntityGetRealDataSize(int kind, long long* size, long long* record) {
+        m_store.EntityGetRealDataSize(kind, size, record);
+    }
+    int GetKeywordMdataoneValue() const { return m_store.GetKeywordMdataoneValue(); }
+    void PD_GetTitleFromMdata(int kind, const long long* record, char* out, long long recordBytes = -1) {
+        m_store.PD_GetTitleFromMdata(kind, record, out, recordBytes);
+    }
     void EncodeSingleField(int link, int type, int width, const long long* intValue, const double* realValue,
-                           char* out);
+                           char* out) {
+        m_store.EncodeSingleField(link, type, width, intValue, realValue, out);
+    }
     std::string EncodeSingleFieldText(int link, int type, int width, const long long* intValue,
-                                      const double* realValue, const char* text = nullptr);
-    // Writes bytes at slot of the stored record of the entity at index, in
-    // place; a write that does not fit inside the record's usable size is
-    // refused (ErrorMsg(11), 0).
-    int EntityWriteSlots(long long index, int kind, long long slot, const void* data, long long bytes);
-    int GetHarbexModelTitle(char* out);
-    int HeaderSlots(int kind) const;
+                                      const double* realValue, const char* text = nullptr) {
+        return m_store.EncodeSingleFieldText(link, type, width, intValue, realValue, text);
+    }
+    int EntityWriteSlots(long long index, int kind, long long slot, const void* data, long long bytes) {
+        return m_store.EntityWriteSlots(index, kind, slot, data, bytes);
+    }
+    int GetHarbexModelTitle(char* out) { return m_store.GetHarbexModelTitle(out); }
+    int HeaderSlots(int kind) const { return m_store.HeaderSlots(kind); }
+    long long ParamAreaSlot(int kind, const long long* record, long long slots) const {
+        return m_store.ParamAreaSlot(kind, record, slots);
+    }
 
     // ---- Log and messages (forwards to Log, store/log.h) ----------------------------------
     Log& GetLog() { return m_log; }
@@ -229,18 +245,22 @@ public:
     }
     void AddOwnTempFile(const std::string& path) { m_log.AddOwnTempFile(path); }
 
-    // ---- Comments, labels, input order (store/comments.cpp) ---------------------------------
-    void AddOnePreComment(int kind, long long id, long long preCommentId);
-    PreCmtKindInfo* GetPrecmtKindInfo(int kind);
-    long long GetPreCmtID(int kind, long long id) const;
-    long long GetLabelKwdId(const char* label);
-    bool GetLabelWithID(char* out, long long id) const;
-    void SortLabelsById();
-    void SortLabelsByText();
-    TemplateVec<LabelId>& GetLabels() { return m_labels; }
-    void AddKwdInfoExactInputOrder(int kind, long long id, int subsystemId);
-    const std::vector<MODEL_EXACT_INPUTORDER>& GetExactInputOrder() const { return m_exactInputOrder; }
-    long long GetExactInputOrderCount() const;
+    // ---- Comments, labels, input order (forwards to EntityStore) ---------------------------
+    void AddOnePreComment(int kind, long long id, long long preCommentId) {
+        m_store.AddOnePreComment(kind, id, preCommentId);
+    }
+    PreCmtKindInfo* GetPrecmtKindInfo(int kind) { return m_store.GetPrecmtKindInfo(kind); }
+    long long GetPreCmtID(int kind, long long id) const { return m_store.GetPreCmtID(kind, id); }
+    long long GetLabelKwdId(const char* label) { return m_store.GetLabelKwdId(label); }
+    bool GetLabelWithID(char* out, long long id) const { return m_store.GetLabelWithID(out, id); }
+    void SortLabelsById() { m_store.SortLabelsById(); }
+    void SortLabelsByText() { m_store.SortLabelsByText(); }
+    TemplateVec<LabelId>& GetLabels() { return m_store.GetLabels(); }
+    void AddKwdInfoExactInputOrder(int kind, long long id, int subsystemId) {
+        m_store.AddKwdInfoExactInputOrder(kind, id, subsystemId);
+    }
+    const std::vector<MODEL_EXACT_INPUTORDER>& GetExactInputOrder() const { return m_store.GetExactInputOrder(); }
+    long long GetExactInputOrderCount() const { return m_store.GetExactInputOrderCount(); }
 
     // ---- Parameter tables: registration and the decoder's lookups (params/table.cpp) -------
     // Registers one definition: 0 nothing registered, 1 a record added, 2 a record updated.
@@ -423,8 +443,8 @@ public:
     DeckFormat& GetFormat() { return m_format; }
     char* GetCurPath() { return m_format.GetCurPath(); }
     void SetCurPath(const std::string& dir) { m_format.SetCurPath(dir); }
-    int IsKindRead(int kind) const;
-    const char* GetKindName(int kind) const;
+    int IsKindRead(int kind) const { return m_store.IsKindRead(kind); }
+    const char* GetKindName(int kind) const { return m_store.GetKindName(kind); }
     void SetImportFile(bool on) { m_format.SetImportFile(on); }
     bool IsImportFile() const { return m_format.IsImportFile(); }
     void SetDuplicationAction(int a) { m_format.SetDuplicationAction(a); }
@@ -458,17 +478,18 @@ public:
     void SetHarbexKeywordVersion(int v) { m_format.SetHarbexKeywordVersion(v); }
     int GetKeywordVersion() const { return m_format.GetKeywordVersion(); }
     int GetOutputProcess() const { return m_format.GetOutputProcess(); }
-    void SetIdUpdateFlag(int mode) { m_idUpdateMode = mode; }
-    int GetIdUpdateFlag() const { return m_idUpdateMode; }
+    // The id mode of the forwards above (0 append, 1 sorted); the store calls take it as an argument.
+    void SetIdUpdateFlag(int mode) { m_store.SetDefaultIdMode(static_cast<IdMode>(mode)); }
+    int GetIdUpdateFlag() const { return static_cast<int>(m_store.DefaultIdMode()); }
     void SetLoading(bool on) { m_format.SetLoading(on); }
     bool IsLoading() const { return m_format.IsLoading(); }
     void SetAddingText(bool on) { m_format.SetAddingText(on); }
     bool IsAddingText() const { return m_format.IsAddingText(); }
-    int IsKindTouchedByText(int kind) const;
-    void ClearKindsTouchedByText();
-    bool IsModelModified() const { return m_modified != 0; }
-    void SetReadKeywordOrder(int kind, long long noCount);
-    int GetReadOrderCounter() const { return m_inputOrderCounter; }
+    int IsKindTouchedByText(int kind) const { return m_store.IsKindTouchedByText(kind); }
+    void ClearKindsTouchedByText() { m_store.ClearKindsTouchedByText(); }
+    bool IsModelModified() const { return m_store.IsModelModified(); }
+    void SetReadKeywordOrder(int kind, long long noCount) { m_store.SetReadKeywordOrder(kind, noCount); }
+    int GetReadOrderCounter() const { return m_store.GetReadOrderCounter(); }
     static bool IsKeywordCanLoadAsBigIDFmt(int code);
     // Milliseconds spent storing entities.
     double GetNewEntityTime() const;
@@ -477,24 +498,26 @@ public:
     KwdUtility& GetUtility() { return m_utility; }
 
 private:
-    friend class KindManager;
+    // The parameter tables as the store sees them.
+    class ParameterHook : public RecordParameterHook {
+    public:
+        explicit ParameterHook(KwdModel& model) : m_model(model) {}
+        void Apply(int subsystem, const char* name, long long* record, long long slot, int mode, long long addend,
+                   long long recordSlots) override;
+        bool ValueText(const char* name, std::string* value) override;
 
-    KwdSubsys* CurrentSubsystemForStamp();
-    void StampRecord(int kind, long long bytes, void* record);
-    void MarkModified(int kind);
-    int StoreDuplicateInUpdateMode(long long id, int kind, long long bytes, void* record);
-    int StoreKnow(long long id, int kind, long long bytes, void* record, long long sourceBytes);
-    // Slot of the parameter-use area of a record, -1 when it has none.
-    long long ParamAreaSlot(int kind, const long long* record, long long slots) const;
-    void LogDuplicateSources(const std::vector<long long>& seqs, const std::vector<int>& subsystems);
-    int ReadIntern(long long index, int kind, long long* size, KwdDataGetTool* tool, char* buffer,
-                   long long capacity, char** copy, bool cut, KwdDBFile::Stream* stream = nullptr);
+    private:
+        KwdModel& m_model;
+    };
+    // One record read; *size as the read left it (untouched when there was nowhere to read to).
+    int FetchForward(long long key, bool byId, int kind, long long* size, RecordRead read);
+    // A reader object for each input file the store made on its own.
+    void SyncSubsystems() const;
     // Geometry helpers: stores a part made by the system ("auto created"); its internal number
     // or 0. Enters an element into the tables' part rows, resolving type conflicts.
     long long CreateAutoPart(long long id);
     int EnterElementInPart(long long partId, int type, long long element, bool resolveConflict);
     void SyncPartRows();  // part rows for parts the rows do not hold yet
-    void ApplyParameterUses(int kind, long long* size, long long* record);
     void FreeParameters();
     // Record of a parameter table by name, null when absent.
     KwdPara* ParaRecord(const std::string& name, bool local);
@@ -512,39 +535,18 @@ private:
     void AddFieldEntry(const char* name, int dtype, int ip, const fieldval& value, int card, int field,
                        const char* help);
 
-    // Database sizes: node file in units of 64 bytes, the others in bytes.
-    int m_nodeInitSize = 200000, m_nodeGrowSize = 200000;
-    int m_elemInitSize = 5000000, m_elemGrowSize = 10000000;
-    int m_cadInitSize = 2000000, m_cadGrowSize = 2000000;
-    int m_entInitSize = 8000000, m_entGrowSize = 2000000;
     int m_modelId;
     // The parts of the model; declared first, so they go last.
     DeckFormat m_format;
     Log m_log{m_format};
-    KwdDBFile* m_dbFiles[DBF_FILE_COUNT] = {};
-    std::vector<KwdSubsys*> m_subsystems;       // ascending id; owned
-    std::map<long long, KindManager*> m_kindManagers;
-    KindManager* m_kindByIndex[KWD_KIND_TABLE] = {};  // the same managers, by kind
+    InputFiles m_files;
+    EntityStore m_store{m_modelId, m_format, m_log, m_files};
+    ParameterHook m_paramHook{*this};
+    // The reader of each input file, in the order of m_files; owned.
+    mutable std::vector<KwdSubsys*> m_subsystems;
     std::vector<KwdPara> m_globalParams;
     std::vector<KwdPara> m_localParams;
     std::map<long long, std::vector<long long>> m_collectSets;  // temporary *_COLLECT sets
-    int m_curSubsysId = 0;
-    KwdSubsys* m_curSubsys = nullptr;
-    int m_sizeLevel = 1;
-    unsigned long long m_inputBytes = 0;
-    std::string m_title = "Harbex keyword deck by Quill";
-    long long m_largestId[KWD_KIND_TABLE] = {};
-    int m_readFlag[KWD_KIND_TABLE] = {};
-    const char* m_kindNames[KWD_KIND_TABLE] = {};
-    int m_touchedByText[KWD_KIND_TABLE] = {};
-    int m_dupReported[KWD_KIND_TABLE] = {};  // duplicates met in id-update mode, per kind
-    int m_inputOrderCounter = 0;
-    int m_idUpdateMode = 0;
-    int m_modified = 0;
-    int m_mdataOne = 0;
-    double m_timeNewEntity = 0;
-    double m_timeNewEntityKnow = 0;
-    std::vector<long long> m_runOffsets;  // database offsets of the records of one NewEntityRun
     long long m_highOrderSolids[7] = {};  // H20, H27, H64, P40, P21, T20, T15
     int m_paraDuplicateFlag = -1;
     // During a batch: records [0, m_paraSorted[t]) of table t (0 global, 1 local) are sorted by
@@ -559,13 +561,8 @@ private:
     };
     std::unique_ptr<interp::PluginChain, PluginChainDeleter> m_plugins;
 
-    // Kept for the writer: include transforms and part moves (geometry
-    // processing), pre-comments, labels, exact input order.
+    // Kept for the writer: include transforms and part moves (geometry processing).
     std::vector<IncTransProc*> m_includeTransforms;
-    TemplateVec<PreCmtKindInfo> m_preComments;
-    TemplateVec<LabelId> m_labels;
-    bool m_labelsById = false;
-    std::vector<MODEL_EXACT_INPUTORDER> m_exactInputOrder;
 
     long long m_includeReads = 0;     // include files read by the current load
     long long m_includeRefused = 0;   // include files refused by the cap of the current load

@@ -165,7 +165,7 @@ bool KwdModel::ResolveEntityRef(const EntityRef& id, long long* number)
         return true;
     }
     const std::string& label = std::get<std::string>(id);
-    for (const LabelId& l : m_labels)
+    for (const LabelId& l : m_store.GetLabels())
         if (label == l.label) {
             *number = l.id | (1LL << 32);
             return true;
@@ -221,7 +221,7 @@ void KwdModel::GetModelKindKwds(const SUBKEYWORD* group, int* counts, int kind, 
 int KwdModel::GetInitKeywordCountInTempfile(int kind, int* perSubkind, int rows)
 {
     int total = 0;
-    for (KwdSubsys* s : m_subsystems)
+    for (KwdSubsys* s : GetSubsystems())
         total += s->GetInitKeywordCountInTempfile(kind, perSubkind, rows);
     return total;
 }
@@ -600,7 +600,7 @@ int KwdModel::SetEntityData(const char* keyword, const EntityRef& id, bool inter
         PutSlot(rec, f->maskSlot, static_cast<long long>(mask));
     }
     DropParameterUses(index, kind, f->slot, f->slot + f->slots - 1);
-    m_modified = 1;
+    m_store.SetModelModified(true);
     SetDBSubsystemModifyKey(kwdrec::SubsystemOf(Slot(rec, 0)));
     if (TableKind(kind))
         MarkTablesStale();
@@ -631,7 +631,7 @@ long KwdModel::SetPartProperty(KWD_GetDataType type, long long id, const KWD_Par
     const unsigned long long mask = static_cast<unsigned long long>(Slot(rec, p + 8)) & 0x00FFFFFFFFFFFFFFULL;
     PutSlot(rec, p + 8, static_cast<long long>(mask));
     DropParameterUses(index, kPartKind, p + 1, p + 7);
-    m_modified = 1;
+    m_store.SetModelModified(true);
     SetDBSubsystemModifyKey(kwdrec::SubsystemOf(Slot(rec, 0)));
     MarkTablesStale();
     return 1;

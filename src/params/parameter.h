@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "schema/record_header.h"
+
 namespace interp {
 struct _Symbol;  // a compiled expression's script function, owned by the interpreter
 }
@@ -67,11 +69,3 @@ struct ParaUsage {
     long long addend = 0;  // include id offset re-applied with the value
 };
 
-// One entry of a record's parameter-use area: six slots.
-struct ParaUseEntry {
-    char name[24];
-    long long slot;
-    long long type;
-    long long addend;
-};
-static_assert(sizeof(ParaUseEntry) == 48, "a parameter-use entry takes six slots");

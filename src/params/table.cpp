@@ -229,7 +229,7 @@ void KwdModel::AddTempParameter(std::string name, std::string value, int type, i
     std::memcpy(&rec[static_cast<size_t>(valueSlot)], valueText.data(), valueText.size());
     const int mode = GetIdUpdateFlag();
     NewEntity(id, kTempParamKind, size * 8, rec.data());
-    AddParameterToArray(0, size, type, 0, lname, value, m_curSubsysId, code == kExpression, 0);
+    AddParameterToArray(0, size, type, 0, lname, value, GetCurSubsysID(), code == kExpression, 0);
     UpdateNewIdList(kTempParamKind);
     SetIdUpdateFlag(mode);
 }
@@ -473,7 +473,7 @@ long long KwdModel::AddNewParameter(const char* name, const char* value, int typ
         SetIdUpdateFlag(mode);
         return 0;
     }
-    AddParameterToArray(id, 2, type, code == kType ? idClass : 0, lname, valueText, m_curSubsysId,
+    AddParameterToArray(id, 2, type, code == kType ? idClass : 0, lname, valueText, GetCurSubsysID(),
                         IsExpressionCode(code), local);
     UpdateNewIdList(kParamKind);
     SetIdUpdateFlag(mode);
@@ -560,7 +560,7 @@ int KwdModel::IsParameterType(const char* name) const {
     int pos = -1;
     if (SearchParaWithName(n.c_str(), true, &pos)) {
         const KwdPara& p = m_localParams[static_cast<size_t>(pos)];
-        return p.subsystem == m_curSubsysId && p.idClass > 0 ? 1 : 0;
+        return p.subsystem == GetCurSubsysID() && p.idClass > 0 ? 1 : 0;
     }
     if (SearchParaWithName(n.c_str(), false, &pos)) return m_globalParams[static_cast<size_t>(pos)].idClass > 0 ? 1 : 0;
     return 0;

@@ -21,3 +21,12 @@ inline bool CountForm(int kind) {
     return kind == 953 || kind == 961 || kind == 1046 || kind == 1067 || kind == 1224;
 }
 }  // namespace kwdrec
+
+// One entry of a record's parameter-use area: six slots.
+struct ParaUseEntry {
+    char name[24];
+    long long slot;
+    long long type;
+    long long addend;
+};
+static_assert(sizeof(ParaUseEntry) == 48, "a parameter-use entry takes six slots");

@@ -1,9 +1,9 @@
-// KwdModel: which pre-comment precedes which entity, character labels and
+// EntityStore: which pre-comment precedes which entity, character labels and
 // their label ids, and the order in which entities were stored.
+#include "store/entity_store.h"
+
 #include <algorithm>
 #include <cstring>
-
-#include "model/model.h"
 
 int TemplateVecCompare(const PreCmtKindInfo& a, const PreCmtKindInfo& b) {
     return a.kind < b.kind ? -1 : a.kind > b.kind ? 1 : 0;
@@ -17,7 +17,7 @@ bool EntityBefore(const PreCmtIDInfo& a, const PreCmtIDInfo& b) { return a.entit
 
 // ---- Pre-comments -------------------------------------------------------------------------------
 
-void KwdModel::AddOnePreComment(int kind, long long id, long long preCommentId) {
+void EntityStore::AddOnePreComment(int kind, long long id, long long preCommentId) {
     PreCmtKindInfo key;
     key.kind = kind;
     auto it = std::lower_bound(m_preComments.begin(), m_preComments.end(), key,
@@ -34,14 +34,14 @@ void KwdModel::AddOnePreComment(int kind, long long id, long long preCommentId) 
     else list.insert(std::upper_bound(list.begin(), list.end(), entry, EntityBefore), entry);
 }
 
-PreCmtKindInfo* KwdModel::GetPrecmtKindInfo(int kind) {
+PreCmtKindInfo* EntityStore::GetPrecmtKindInfo(int kind) {
     PreCmtKindInfo key;
     key.kind = kind;
     int pos = 0;
     return m_preComments.SearchData(key, &pos) ? &m_preComments[pos] : nullptr;
 }
 
-long long KwdModel::GetPreCmtID(int kind, long long id) const {
+long long EntityStore::GetPreCmtID(int kind, long long id) const {
     PreCmtKindInfo key;
     key.kind = kind;
     int pos = 0;
@@ -54,7 +54,7 @@ long long KwdModel::GetPreCmtID(int kind, long long id) const {
 
 // ---- Labels -------------------------------------------------------------------------------------
 
-long long KwdModel::GetLabelKwdId(const char* label) {
+long long EntityStore::GetLabelKwdId(const char* label) {
     if (!label) return 0;
     size_t len = std::strlen(label);
     if (len >= sizeof(LabelId::label)) return 0;  // labels have at most 20 characters
@@ -73,7 +73,7 @@ long long KwdModel::GetLabelKwdId(const char* label) {
     int header = std::max(HeaderSlots(1444), 0);
     std::vector<long long> record(static_cast<size_t>(header) + 3, 0);
     std::memcpy(&record[static_cast<size_t>(header)], label, len + 1);
-    if (NewEntity(key.id, 1444, static_cast<long long>(record.size() * 8), record.data()) != 1) return 0;
+    if (NewEntity(key.id, 1444, static_cast<long long>(record.size() * 8), record.data(), m_defaultMode) != 1) return 0;
     if (m_labelsById) {
         m_labels.push_back(key);  // the largest id so far
     } else {
@@ -85,7 +85,7 @@ long long KwdModel::GetLabelKwdId(const char* label) {
     return key.id;
 }
 
-bool KwdModel::GetLabelWithID(char* out, long long id) const {
+bool EntityStore::GetLabelWithID(char* out, long long id) const {
     long long number = id & 0xFFFFFFFFLL;
     const LabelId* found = nullptr;
     if (m_labelsById) {
@@ -101,12 +101,12 @@ bool KwdModel::GetLabelWithID(char* out, long long id) const {
     return true;
 }
 
-void KwdModel::SortLabelsById() {
+void EntityStore::SortLabelsById() {
     std::stable_sort(m_labels.begin(), m_labels.end(), [](const LabelId& a, const LabelId& b) { return a.id < b.id; });
     m_labelsById = true;
 }
 
-void KwdModel::SortLabelsByText() {
+void EntityStore::SortLabelsByText() {
     std::stable_sort(m_labels.begin(), m_labels.end(),
                      [](const LabelId& a, const LabelId& b) { return TemplateVecCompare(a, b) < 0; });
     m_labelsById = false;
@@ -114,7 +114,7 @@ void KwdModel::SortLabelsByText() {
 
 // ---- Exact input order --------------------------------------------------------------------------
 
-void KwdModel::AddKwdInfoExactInputOrder(int kind, long long id, int subsystemId) {
+void EntityStore::AddKwdInfoExactInputOrder(int kind, long long id, int subsystemId) {
     if (kind == 0 || kind > 1444 || (kind >= 561 && kind <= 909)) return;
     if (!m_exactInputOrder.empty()) {
         MODEL_EXACT_INPUTORDER& last = m_exactInputOrder.back();
@@ -126,7 +126,7 @@ void KwdModel::AddKwdInfoExactInputOrder(int kind, long long id, int subsystemId
     m_exactInputOrder.push_back({subsystemId, kind, id, 1});
 }
 
-long long KwdModel::GetExactInputOrderCount() const {
+long long EntityStore::GetExactInputOrderCount() const {
     long long n = 0;
     for (const auto& row : m_exactInputOrder) n += row.count;
     return n;

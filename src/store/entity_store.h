@@ -27,6 +27,7 @@
 struct DeckFormat;
 class Log;
 class InputFiles;
+struct InputFile;
 
 // How a new id enters its kind's id list.
 enum class IdMode {
@@ -224,6 +225,8 @@ public:
     int EntityWriteSlots(long long index, int kind, long long slot, const void* data, long long bytes);
     int GetHarbexModelTitle(char* out);
     int HeaderSlots(int kind) const;
+    // Slot of the parameter-use area of a record of `slots` slots, -1 when it has none.
+    long long ParamAreaSlot(int kind, const long long* record, long long slots) const;
 
     // ---- Comments, labels, input order (store/comments.cpp) --------------------------------
     void AddOnePreComment(int kind, long long id, long long preCommentId);
@@ -252,13 +255,11 @@ public:
     double GetNewEntityKnowTicks() const { return m_timeNewEntityKnow; }
 
 private:
-    int CurrentFileForStamp();
+    InputFile* CurrentFileForStamp();
     void StampRecord(int kind, long long bytes, void* record);
     void MarkModified(int kind);
     int StoreDuplicateInUpdateMode(long long id, int kind, long long bytes, void* record);
     int StoreKnow(long long id, int kind, long long bytes, void* record, long long sourceBytes, IdMode mode);
-    // Slot of the parameter-use area of a record, -1 when it has none.
-    long long ParamAreaSlot(int kind, const long long* record, long long slots) const;
     void LogDuplicateSources(const std::vector<long long>& seqs, const std::vector<int>& subsystems);
     const char* FileNameOf(int fileId) const;
 

@@ -1,14 +1,47 @@
-// KwdModel: id conversion, counts, merging the id lists and reporting duplicate ids.
-#include <algorithm>
-#include <cstring>
+// EntityStore: id conversion, counts, merging the id lists, reporting duplicate
+// ids, the database sizes and the database files.
+#include "store/entity_store.h"
 
-#include "model/model.h"
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <iterator>
+
+#include "store/deck_format.h"
+#include "store/input_files.h"
+#include "store/log.h"
 #include "util/format_text.h"
-#include "reader/core/subsys.h"
 #include "schema/config.h"
+#include "schema/kwdtables.h"
 
 namespace {
 
+struct SizePreset {
+    const char* name;
+    int level;
+    int node[2], elem[2], cad[2];  // initial, growth
+};
+
+// Level 1 keeps the sizes the model has.
+const SizePreset kSizePresets[] = {
+    {"small", 1, {0, 0}, {0, 0}, {0, 0}},
+    {"medium", 2, {1100000, 500000}, {20000000, 10000000}, {2000000, 2000000}},
+    {"large", 3, {2200000, 1000000}, {50000000, 30000000}, {20000000, 10000000}},
+    {"huge", 4, {5200000, 3000000}, {100000000, 50000000}, {20000000, 10000000}},
+    {"xhuge", 5, {10000000, 6000000}, {200000000, 100000000}, {20000000, 10000000}},
+    {"xxhuge", 6, {20000000, 10000000}, {400000000, 200000000}, {20000000, 10000000}},
+};
+
+// Input totals at which a larger preset is asked for.
+const struct {
+    unsigned long long bytes;
+    const char* preset;
+} kSizeThresholds[] = {
+    {3000000000ULL, "xxhuge"}, {1000000000ULL, "xhuge"}, {300000000ULL, "huge"},
+    {100000000ULL, "large"},   {50000000ULL, "medium"},
+};
+
+bool ValidKindIndex(int kind) { return kind >= 0 && kind < KWD_KIND_TABLE; }
 bool ValidStoreKind(int kind) { return kind >= 1 && kind <= KWD_KIND_MAX; }
 
 // "Not found" answer for an id: always below 1, never a truncated value.
@@ -16,11 +49,11 @@ long long Missing(long long id) { return id > 0 ? -id : -1; }
 
 }  // namespace
 
-KindManager* KwdModel::GetKindManager(int kind) const {
+KindManager* EntityStore::GetKindManager(int kind) const {
     return kind >= 0 && kind < KWD_KIND_TABLE ? m_kindByIndex[kind] : nullptr;
 }
 
-long long KwdModel::ExternToIntern(long long id, int kind) const {
+long long EntityStore::ExternToIntern(long long id, int kind) const {
     if (!ValidStoreKind(kind)) return Missing(id);
     KindManager* km = m_kindByIndex[kind];
     if (!km) return 0;
@@ -28,20 +61,20 @@ long long KwdModel::ExternToIntern(long long id, int kind) const {
     return km->SearchEntity(id, &pos) ? pos : Missing(id);
 }
 
-long long KwdModel::InternToExtern(long long index, int kind) const {
+long long EntityStore::InternToExtern(long long index, int kind) const {
     if (index < 0) return -index;
     KindManager* km = GetKindManager(kind);
     if (!km || index == 0 || index > km->GetSortedCount()) return 0;
     return km->GetEntIDList()[index].id;
 }
 
-bool KwdModel::EntityExist(long long id, int kind) const {
+bool EntityStore::EntityExist(long long id, int kind) const {
     if (!ValidStoreKind(kind)) return false;
     KindManager* km = m_kindByIndex[kind];
     return km && km->SearchEntity(id, nullptr);
 }
 
-long long KwdModel::NeighborEntity(long long id, int kind, int lower) const {
+long long EntityStore::NeighborEntity(long long id, int kind, int lower) const {
     KindManager* km = GetKindManager(kind);
     if (!km || km->GetSortedCount() == 0) return 0;
     long long pos = 0;
@@ -50,7 +83,7 @@ long long KwdModel::NeighborEntity(long long id, int kind, int lower) const {
     return pos <= km->GetSortedCount() ? pos : 0;
 }
 
-long long KwdModel::LastCount(int kind, long long* largest) const {
+long long EntityStore::LastCount(int kind, long long* largest) const {
     if (largest) *largest = 0;
     if (!ValidStoreKind(kind)) return 0;
     KindManager* km = m_kindByIndex[kind];
@@ -59,32 +92,31 @@ long long KwdModel::LastCount(int kind, long long* largest) const {
     return km->GetSortedCount();
 }
 
-long long KwdModel::largest_id_new(int kind, long long id) const {
+long long EntityStore::largest_id_new(int kind, long long id) const {
     if (id > 0 && !EntityExist(id, kind)) return id;
     long long largest = 0;
     LastCount(kind, &largest);
     return largest + 1;
 }
 
-long long KwdModel::GetKindLargestID(int kind) const {
+long long EntityStore::GetKindLargestID(int kind) const {
     return kind >= 0 && kind < KWD_KIND_TABLE ? m_largestId[kind] : 0;
 }
 
-void KwdModel::SetKindLargestID(int kind, long long id) {
+void EntityStore::SetKindLargestID(int kind, long long id) {
     if (kind >= 0 && kind < KWD_KIND_TABLE && id > m_largestId[kind]) m_largestId[kind] = id;
 }
 
-void KwdModel::UpdateNewIdList(int kind) {
+void EntityStore::UpdateNewIdList(int kind) {
     KindManager* km = GetKindManager(kind);
     if (kind == 0 || !km) return;
-    int mode = m_idUpdateMode;
     km->UpdateNewIdList();
     // A merge while a deck is read leaves the mode as it found it, so the
     // entities that follow are still appended; afterwards the lists stay sorted.
-    m_idUpdateMode = m_format.loading ? mode : 1;
+    if (!m_format.loading) m_defaultMode = IdMode::Sorted;
 }
 
-long long KwdModel::GetActualKwdIdByKind(int kind) {
+long long EntityStore::GetActualKwdIdByKind(int kind) {
     long long id = KwdConfig::GetKwdInputId();
     if (id < 1 || !IsKindRead(kind) || !EntityExist(id, kind) || HeaderSlots(kind) < 1) return 0;
     KindManager* km = m_kindByIndex[kind];
@@ -94,21 +126,21 @@ long long KwdModel::GetActualKwdIdByKind(int kind) {
     if (!rec || payload < 8) return 0;
     long long w0;
     std::memcpy(&w0, rec, sizeof w0);
-    return kwdrec::SubsystemOf(w0) == m_curSubsysId ? id : 0;
+    return kwdrec::SubsystemOf(w0) == m_files.CurrentId() ? id : 0;
 }
 
-void KwdModel::EntityName(long long kind, char name[48]) const {
+void EntityStore::EntityName(long long kind, char name[48]) const {
     const char* n = kind >= 0 && kind < KWD_KIND_TABLE ? m_kindNames[kind] : nullptr;
     if (!n) n = "Unknown Entity";
     std::strncpy(name, n, 47);
     name[47] = '\0';
 }
 
-bool KwdModel::WriteTerm2(const char* name, long long id, int kind, int word0) const {
+bool EntityStore::WriteTerm2(const char* name, long long id, int kind, int word0) const {
     return m_format.duplicationAction == 1 || m_format.duplicationAction == 2;
 }
 
-long long KwdModel::GetNodeIds(char* out) const {
+long long EntityStore::GetNodeIds(char* out) const {
     KindManager* km = GetKindManager(170);
     if (!km) return 0;
     long long n = 0;
@@ -123,17 +155,20 @@ long long KwdModel::GetNodeIds(char* out) const {
 
 // ---- Duplicate ids ----------------------------------------------------------------------------
 
-void KwdModel::HarbexKeywordDuplicateInfo1(int kind, long long id, long long groupNumber) {
+const char* EntityStore::FileNameOf(int fileId) const {
+    const InputFile* f = m_files.Find(fileId);
+    return f ? f->inputName.c_str() : "";
+}
+
+void EntityStore::HarbexKeywordDuplicateInfo1(int kind, long long id, long long groupNumber) {
     const char* name = GetKindName(kind);
     std::string text = groupNumber <= 50 ? kwdtext::Format("%s input with ID=%lld ", name, id)
                                          : kwdtext::Format("more than 50 %s use duplicate ID ", name);
-    LogMsg("Warning -Duplicate keyword: " + text, "");
-    KwdSubsys* cur = GetSubsysObj(m_curSubsysId);
-    const char* fn = cur && cur->GetFn() ? cur->GetFn() : "";
-    LogMsg(std::string("  Warning occurs in file ") + fn, "");
+    m_log.LogMsg("Warning -Duplicate keyword: " + text, "");
+    m_log.LogMsg(std::string("  Warning occurs in file ") + FileNameOf(m_files.CurrentId()), "");
 }
 
-void KwdModel::LogDuplicateSources(const std::vector<long long>& seqs, const std::vector<int>& subsystems) {
+void EntityStore::LogDuplicateSources(const std::vector<long long>& seqs, const std::vector<int>& subsystems) {
     // Only copies that come from more than one run of one file are listed.
     long long runs = 0;
     for (size_t i = 0; i < subsystems.size(); ++i)
@@ -142,16 +177,15 @@ void KwdModel::LogDuplicateSources(const std::vector<long long>& seqs, const std
     long long count = static_cast<long long>(seqs.size());
     long long listed = count > 29 ? 20 : count;
     for (long long i = 0; i < listed; ++i) {
-        KwdSubsys* s = GetSubsysObj(subsystems[i]);
-        if (!s) continue;
-        const char* fn = s->GetFn() ? s->GetFn() : "";
-        LogMsg(kwdtext::Format("Data input seq. %lld from file %s", seqs[i], fn), "** Warning:");
+        const InputFile* f = m_files.Find(subsystems[i]);
+        if (!f) continue;
+        m_log.LogMsg(kwdtext::Format("Data input seq. %lld from file %s", seqs[i], f->inputName.c_str()), "** Warning:");
     }
     if (count > 29)
-        LogMsg(kwdtext::Format("......There are other more %lld that aren't listed out", count - 20), "");
+        m_log.LogMsg(kwdtext::Format("......There are other more %lld that aren't listed out", count - 20), "");
 }
 
-void KwdModel::ShowWhichIncludeFile(const KdbEntIDSeqInfo* run, long long count, int kind) {
+void EntityStore::ShowWhichIncludeFile(const KdbEntIDSeqInfo* run, long long count, int kind) {
     if (!run || count < 1) return;
     std::vector<KdbEntIDSeqInfo> copies(run, run + count);
     std::sort(copies.begin(), copies.end(),
@@ -171,11 +205,121 @@ void KwdModel::ShowWhichIncludeFile(const KdbEntIDSeqInfo* run, long long count,
     LogDuplicateSources(seqs, subsystems);
 }
 
-void KwdModel::ReportDuplicateGroup(int kind, long long id, const KdbEntIDSeqInfo* run, long long count,
+void EntityStore::ReportDuplicateGroup(int kind, long long id, const KdbEntIDSeqInfo* run, long long count,
                                     long long groupNumber, bool keepLast) {
     if (groupNumber > 51 || !GetKindName(kind)) return;
     HarbexKeywordDuplicateInfo1(kind, id, groupNumber);
     ShowWhichIncludeFile(run, count, kind);
-    SetKeywordReadingMessage(1);
-    LogMsg(keepLast ? "Last one will be used" : "First one will be used", "");
+    m_log.SetKeywordReadingMessage(1);
+    m_log.LogMsg(keepLast ? "Last one will be used" : "First one will be used", "");
 }
+
+// ---- Sizes -------------------------------------------------------------------------------------
+
+void EntityStore::SetDBModelSize(const char* name) {
+    std::string lower = name ? name : "";
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const SizePreset* preset = &kSizePresets[0];
+    for (const SizePreset& p : kSizePresets)
+        if (lower == p.name) preset = &p;
+    if (preset->level < m_sizeLevel) return;
+    m_sizeLevel = preset->level;
+    if (preset->level == 1) return;
+    m_nodeInitSize = preset->node[0];
+    m_nodeGrowSize = preset->node[1];
+    m_elemInitSize = preset->elem[0];
+    m_elemGrowSize = preset->elem[1];
+    m_cadInitSize = preset->cad[0];
+    m_cadGrowSize = preset->cad[1];
+    for (int cls : {DBF_NODE, DBF_ELEM, DBF_CAD}) {
+        if (m_dbFiles[cls]) {
+            int init = 0, grow = 0;
+            GetDBSizes(cls, &init, &grow);
+            m_dbFiles[cls]->SetMemSz(init, grow);
+        }
+    }
+}
+
+void EntityStore::CheckFileSizeAndSetModelSize(unsigned long long bytes) {
+    m_inputBytes += bytes;
+    for (const auto& t : kSizeThresholds) {
+        if (m_inputBytes >= t.bytes) {
+            SetDBModelSize(t.preset);
+            return;
+        }
+    }
+}
+
+void EntityStore::GetDBSizes(int storageClass, int* initialSize, int* growthSize) const {
+    int init, grow;
+    switch (storageClass) {
+    case DBF_NODE: init = m_nodeInitSize; grow = m_nodeGrowSize; break;
+    case DBF_ELEM:
+    case DBF_INITS: init = m_elemInitSize; grow = m_elemGrowSize; break;
+    case DBF_CAD: init = m_cadInitSize; grow = m_cadGrowSize; break;
+    case DBF_REFCHECK: init = 8000000; grow = 2000000; break;
+    default: init = m_entInitSize; grow = m_entGrowSize; break;
+    }
+    if (initialSize) *initialSize = init;
+    if (growthSize) *growthSize = grow;
+}
+
+// ---- Database files ----------------------------------------------------------------------------
+
+KwdDBFile* EntityStore::GetDBFWithKind(int kind) {
+    int cls = GetTFIdxWithKind(kind);
+    if (!m_dbFiles[cls]) {
+        int init = 0, grow = 0;
+        GetDBSizes(cls, &init, &grow);
+        KwdDBFile* f = new KwdDBFile(cls, m_format.directory.c_str(), init, grow, m_modelId);
+        if (!f->IsOk()) {
+            delete f;
+            return nullptr;  // the next call tries again
+        }
+        m_dbFiles[cls] = f;
+    }
+    return m_dbFiles[cls];
+}
+
+KwdDBFile* EntityStore::GetDBFile(int storageClass) const {
+    return storageClass >= 0 && storageClass < DBF_FILE_COUNT ? m_dbFiles[storageClass] : nullptr;
+}
+
+int EntityStore::CompressDBFile(int kind) {
+    // Dead records stay where they are: offsets in the id lists never move.
+    GetDBFWithKind(kind);
+    return 0;
+}
+
+void EntityStore::GetDBFileName(char* out) const {
+    if (!out) return;
+    for (int cls = 0; cls < DBF_FILE_COUNT; ++cls) {
+        if (!m_dbFiles[cls]) continue;
+        char* slot = out + cls * 1024;
+        const std::string& name = m_dbFiles[cls]->GetFileName();
+        size_t n = std::min<size_t>(name.size(), 1023);
+        std::memcpy(slot, name.data(), n);
+        slot[n] = '\0';
+    }
+}
+
+// ---- Kind state ------------------------------------------------------------------------------
+
+int EntityStore::IsKindRead(int kind) const { return ValidKindIndex(kind) ? m_readFlag[kind] : 0; }
+
+const char* EntityStore::GetKindName(int kind) const { return ValidKindIndex(kind) ? m_kindNames[kind] : nullptr; }
+
+int EntityStore::IsKindTouchedByText(int kind) const { return ValidKindIndex(kind) ? m_touchedByText[kind] : 0; }
+
+void EntityStore::ClearKindsTouchedByText() { std::fill(std::begin(m_touchedByText), std::end(m_touchedByText), 0); }
+
+void EntityStore::SetReadKeywordOrder(int kind, long long noCount) {
+    if (noCount == 0) ++m_largestId[860];
+    for (KEYWORD_MAINGROUP* row = keywordbt_status; row->group && row->kgroup > 0; ++row) {
+        int last = row->lastkind ? row->lastkind : row->firstkind;
+        if (kind < row->firstkind || kind > last) continue;
+        if (row->readorder == 0) row->readorder = ++m_inputOrderCounter;
+        return;
+    }
+}
+

@@ -5,7 +5,8 @@
 #include <cstring>
 #include <vector>
 
-#include "model/model.h"
+#include "store/deck_format.h"
+#include "store/entity_store.h"
 
 namespace {
 bool ById(const KdbEntIDInfo& a, const KdbEntIDInfo& b) { return a.id < b.id; }
@@ -64,7 +65,7 @@ long long KindManager::EntityInitSize(int kind) {
     return 2000;
 }
 
-KindManager::KindManager(int kind, long long n, KwdModel* model) : m_kind(kind), m_model(model) {
+KindManager::KindManager(int kind, long long n, EntityStore* store) : m_kind(kind), m_model(store) {
     long long cap = std::max(EntityInitSize(kind), n);
     m_list = static_cast<KdbEntIDInfo*>(std::calloc(static_cast<size_t>(cap) + 1, sizeof(KdbEntIDInfo)));
     m_capacity = m_list ? cap : 0;
@@ -226,7 +227,7 @@ void KindManager::UpdateNewIdList() {
     auto dropRecord = [&](long long offset) {
         if (db && db->DeleteData(offset)) m_model->CompressDBFile(m_kind);
     };
-    const bool keepLast = m_model->GetFirstOrLast() != 0;
+    const bool keepLast = m_model->Format().GetFirstOrLast() != 0;
     long long groups = 0;
     long long kept = 0;  // work entries that go into the list, compacted to the front
     std::vector<KdbEntIDSeqInfo> group;

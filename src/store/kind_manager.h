@@ -2,12 +2,12 @@
 //
 // Entries 1..sorted count are sorted by id (binary search); entries after them
 // are appended while a deck is read and folded in by UpdateNewIdList, which
-// sorts only the appended part, resolves duplicate ids (the model logs them and
+// sorts only the appended part, resolves duplicate ids (the store logs them and
 // the dropped copies' records are deleted) and merges in one linear pass. The
 // 1-based position of an id in the sorted part is the entity's internal id.
 #pragma once
 
-class KwdModel;
+class EntityStore;
 
 struct KdbEntIDInfo {
     long long id;
@@ -23,7 +23,7 @@ struct KdbEntIDSeqInfo {
 
 class KindManager {
 public:
-    KindManager(int kind, long long n, KwdModel* model);
+    KindManager(int kind, long long n, EntityStore* store);
     ~KindManager();
     KindManager(const KindManager&) = delete;
     KindManager& operator=(const KindManager&) = delete;
@@ -70,6 +70,6 @@ private:
     long long m_sorted = 0;
     long long m_capacity = 0;
     long long m_appended = 0;
-    KwdModel* m_model;
+    EntityStore* m_model;
     KdbEntIDInfo* m_list = nullptr;  // 1-based; entry 0 is never used
 };

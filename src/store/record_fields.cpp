@@ -1,5 +1,7 @@
-// KwdModel: record layout helpers: the usable size of a record and the
+// EntityStore: record layout helpers: the usable size of a record and the
 // re-applied parameter values, titles, field text, and bounded slot writes.
+#include "store/entity_store.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -8,8 +10,9 @@
 #include <vector>
 #include <string>
 
-#include "model/model.h"
+#include "store/log.h"
 #include "util/format_text.h"
+#include "schema/utility.h"
 
 namespace {
 
@@ -34,11 +37,11 @@ std::string TrimmedLower(const std::string& s) {
 
 }  // namespace
 
-int KwdModel::HeaderSlots(int kind) const {
+int EntityStore::HeaderSlots(int kind) const {
     return kind >= 0 && kind < KWD_KIND_TABLE ? KwdUtility::GetKindIdlocValue(kind, 2) : 0;
 }
 
-long long KwdModel::ParamAreaSlot(int kind, const long long* record, long long slots) const {
+long long EntityStore::ParamAreaSlot(int kind, const long long* record, long long slots) const {
     // A *COMMENT's bit 63 marks its anchor block: it has no use area.
     if (!record || slots < 2 || HeaderSlots(kind) < 2 || kind == 6) return -1;
     unsigned long long w1 = static_cast<unsigned long long>(record[1]);
@@ -56,7 +59,7 @@ long long KwdModel::ParamAreaSlot(int kind, const long long* record, long long s
     return area;
 }
 
-void KwdModel::EntityGetRealDataSize(int kind, long long* size, long long* record) {
+void EntityStore::EntityGetRealDataSize(int kind, long long* size, long long* record) {
     m_mdataOne = 0;
     if (!size || *size < 1 || !record || kind == 6) return;
     long long slots = *size / 8;
@@ -76,16 +79,16 @@ void KwdModel::EntityGetRealDataSize(int kind, long long* size, long long* recor
         ParaUseEntry e;
         std::memcpy(&e, record + area + 1 + 6 * i, sizeof e);
         if (e.slot < header || e.slot >= area) {
-            ErrorMsg(11);  // a use must name a field of the card data
+            m_log.ErrorMsg(11);  // a use must name a field of the card data
             continue;
         }
         std::string name(e.name, strnlen(e.name, sizeof e.name));
-        SetMdatabyParameterName(subsystem, name.c_str(), record, e.slot, static_cast<int>(e.type), e.addend, 0,
-                                area);
+        if (m_paramHook)
+            m_paramHook->Apply(subsystem, name.c_str(), record, e.slot, static_cast<int>(e.type), e.addend, area);
     }
 }
 
-std::string KwdModel::EncodeSingleFieldText(int link, int type, int width, const long long* intValue,
+std::string EntityStore::EncodeSingleFieldText(int link, int type, int width, const long long* intValue,
                                             const double* realValue, const char* text) {
     switch (type) {
     case 0:
@@ -95,8 +98,7 @@ std::string KwdModel::EncodeSingleFieldText(int link, int type, int width, const
         if (!t.empty() && t[0] == '&') {
             std::string name = TrimmedLower(t);
             std::string value;
-            int idClass = 0, entity = 0;
-            if (GetParameterIdbyParameterName(name.c_str() + 1, &value, &idClass, 0, &entity)) t = value;
+            if (m_paramHook && m_paramHook->ValueText(name.c_str() + 1, &value)) t = value;
         }
         return t;
     }
@@ -123,7 +125,7 @@ std::string KwdModel::EncodeSingleFieldText(int link, int type, int width, const
     }
 }
 
-void KwdModel::EncodeSingleField(int link, int type, int width, const long long* intValue, const double* realValue,
+void EntityStore::EncodeSingleField(int link, int type, int width, const long long* intValue, const double* realValue,
                                  char* out) {
     if (!out) return;
     // A text field's value is the text its slots hold.
@@ -132,7 +134,7 @@ void KwdModel::EncodeSingleField(int link, int type, int width, const long long*
     std::memcpy(out, s.c_str(), s.size() + 1);
 }
 
-void KwdModel::PD_GetTitleFromMdata(int kind, const long long* record, char* out, long long recordBytes) {
+void EntityStore::PD_GetTitleFromMdata(int kind, const long long* record, char* out, long long recordBytes) {
     if (!out) return;
     out[0] = '\0';
     if (!record) return;
@@ -164,11 +166,11 @@ void KwdModel::PD_GetTitleFromMdata(int kind, const long long* record, char* out
     std::memcpy(out, s.c_str(), s.size() + 1);
 }
 
-int KwdModel::EntityWriteSlots(long long index, int kind, long long slot, const void* data, long long bytes) {
+int EntityStore::EntityWriteSlots(long long index, int kind, long long slot, const void* data, long long bytes) {
     KindManager* km = GetKindManager(kind);
     KwdDBFile* f = GetDBFile(GetTFIdxWithKind(kind));
     if (!km || !f || index < 1 || index > km->GetSortedCount()) {
-        ErrorMsg(11);
+        m_log.ErrorMsg(11);
         return 0;
     }
     long long payload = 0;
@@ -178,18 +180,19 @@ int KwdModel::EntityWriteSlots(long long index, int kind, long long slot, const 
     long long area = ParamAreaSlot(kind, reinterpret_cast<const long long*>(rec), payload / 8);
     if (area >= 0) usable = area * 8;
     if (slot < 0 || bytes < 0 || (bytes > 0 && !data) || slot > usable / 8 || bytes > usable - slot * 8) {
-        ErrorMsg(11);  // never written past the record
+        m_log.ErrorMsg(11);  // never written past the record
         return 0;
     }
     if (bytes > 0) std::memmove(rec + slot * 8, data, static_cast<size_t>(bytes));
     return 1;
 }
 
-int KwdModel::GetHarbexModelTitle(char* out) {
+int EntityStore::GetHarbexModelTitle(char* out) {
     if (IsKindRead(2)) {
         char* copy = nullptr;
         long long size = 0;
-        if (EntityPtSearchInternHaveParam(1, 2, &size, &copy) && copy && size > 8) {
+        RecordRead read = RecordRead::Into(&copy, true);
+        if (Fetch(1, 2, read) && copy && (size = read.size) > 8) {
             m_title.assign(copy + 8, strnlen(copy + 8, static_cast<size_t>(size - 8)));
             if (m_title.size() > 156) m_title.resize(156);
         }

@@ -1,9 +1,12 @@
-// KwdModel: storing, replacing, reading and deleting entity records.
+// EntityStore: storing, replacing, reading and deleting entity records.
+#include "store/entity_store.h"
+
 #include <cstring>
 
-#include "model/model.h"
-#include "reader/core/subsys.h"
-#include "reader/core/internal.h"
+#include "store/deck_format.h"
+#include "store/input_files.h"
+#include "store/log.h"
+#include "util/ticks.h"
 #include "schema/kwdtables.h"
 
 namespace {
@@ -34,38 +37,55 @@ long long Word0(const void* record) {
 
 }  // namespace
 
-// The store is timed per call, millions of times a load: in clock ticks, turned into
-// milliseconds when read.
-double KwdModel::GetNewEntityTime() const { return kwdreader::TicksToMs(m_timeNewEntity); }
-double KwdModel::GetNewEntityKnowTime() const { return kwdreader::TicksToMs(m_timeNewEntityKnow); }
-
-KwdSubsys* KwdModel::CurrentSubsystemForStamp() {
-    if (m_curSubsysId > 0) {
-        if (KwdSubsys* s = GetSubsysObj(m_curSubsysId)) return s;
+EntityStore::EntityStore(int modelId, DeckFormat& format, Log& log, InputFiles& files)
+    : m_modelId(modelId), m_format(format), m_log(log), m_files(files) {
+    for (const KWDKIND_INFO* r = kwdkind_info; r->kind >= 0; ++r) {
+        if (r->kind < KWD_KIND_TABLE && !m_kindNames[r->kind]) m_kindNames[r->kind] = r->name;
     }
-    AddNewSubsystem(nullptr, 0);
-    return m_curSubsys;
+    SetDBModelSize("huge");
+    m_exactInputOrder.reserve(1000);
+    m_preComments.reserve(1446);
+    m_labels.reserve(1000);
 }
 
-void KwdModel::StampRecord(int kind, long long bytes, void* record) {
+EntityStore::~EntityStore() {
+    for (KwdDBFile*& f : m_dbFiles) {
+        delete f;  // unmaps and removes the file
+        f = nullptr;
+    }
+    for (auto& km : m_kindManagers) delete km.second;
+    m_kindManagers.clear();
+}
+
+// An entity stored outside any input file makes one (a deck of its own, included by none).
+InputFile* EntityStore::CurrentFileForStamp() {
+    if (m_files.CurrentId() > 0) {
+        if (InputFile* f = m_files.Find(m_files.CurrentId())) return f;
+    }
+    InputFile& made = m_files.Add(0);
+    m_files.SetCurrent(&made, made.id);
+    return &made;
+}
+
+void EntityStore::StampRecord(int kind, long long bytes, void* record) {
     if (kind == 561 || bytes < 8 || !record) return;
-    KwdSubsys* s = CurrentSubsystemForStamp();
+    InputFile* s = CurrentFileForStamp();
     long long w0 = Word0(record);
     // A record that already names its input file keeps it.
     if (kwdrec::SubsystemOf(w0) == 0) {
-        w0 |= (static_cast<long long>(s->GetID()) << kwdrec::kSubsysShift) & kwdrec::kSubsysMask;
+        w0 |= (static_cast<long long>(s->id) << kwdrec::kSubsysShift) & kwdrec::kSubsysMask;
         std::memcpy(record, &w0, sizeof w0);
     }
-    s->SetEmpty(1);
+    s->empty = 1;
 }
 
-void KwdModel::MarkModified(int kind) {
+void EntityStore::MarkModified(int kind) {
     if (BookkeepingKind(kind) || kind > 1444) return;
     m_modified = 1;
-    if (m_curSubsys) m_curSubsys->SetModified(1);
+    if (InputFile* current = m_files.Current()) current->modified = 1;
 }
 
-int KwdModel::KindCreator(long long kind, long long n) {
+int EntityStore::KindCreator(long long kind, long long n) {
     if (!ValidStoreKind(kind)) return 0;
     KindManager*& km = m_kindByIndex[kind];
     if (!km) {
@@ -81,23 +101,23 @@ int KwdModel::KindCreator(long long kind, long long n) {
     return km->EnsureRoom(n) ? 1 : 0;
 }
 
-int KwdModel::NewEntity(long long id, int kind, long long bytes, void* record) {
-    double start = kwdreader::Ticks();
+int EntityStore::NewEntity(long long id, int kind, long long bytes, void* record, IdMode mode) {
+    double start = kwdtime::Ticks();
     int result = 0;
     if (id < 1) {
-        ErrorMsg(11);
+        m_log.ErrorMsg(11);
     } else if (!ValidStoreKind(kind)) {
-        ErrorMsg(12);
+        m_log.ErrorMsg(12);
     } else if (bytes < 0 || (bytes > 0 && !record) || bytes > KwdDBFile::kMaxRecordBytes - 16) {
-        ErrorMsg(11);
+        m_log.ErrorMsg(11);
     } else if (!KindCreator(kind, 1)) {
-        ErrorMsg(10);
-    } else if (m_idUpdateMode == 1 && EntityExist(id, kind)) {
+        m_log.ErrorMsg(10);
+    } else if (mode == IdMode::Sorted && EntityExist(id, kind)) {
         result = StoreDuplicateInUpdateMode(id, kind, bytes, record);
         if (result == 1 && m_format.addingText) m_touchedByText[kind] = 1;
     } else {
         StampRecord(kind, bytes, record);
-        result = StoreKnow(id, kind, StoredBytes(kind, bytes), record, bytes);
+        result = StoreKnow(id, kind, StoredBytes(kind, bytes), record, bytes, mode);
         if (result == 1) {
             if (id > m_largestId[kind]) m_largestId[kind] = id;
             m_readFlag[kind] = 1;
@@ -105,27 +125,28 @@ int KwdModel::NewEntity(long long id, int kind, long long bytes, void* record) {
             if (m_format.addingText) m_touchedByText[kind] = 1;
         }
     }
-    m_timeNewEntity += kwdreader::Ticks() - start;
+    m_timeNewEntity += kwdtime::Ticks() - start;
     return result;
 }
 
-long long KwdModel::NewEntityRun(int kind, long long count, const long long* ids, long long bytes, void* records) {
+long long EntityStore::NewEntityRun(int kind, long long count, const long long* ids, long long bytes, void* records,
+                                     IdMode mode) {
     char* rec = static_cast<char*>(records);
     if (count <= 0) return 0;
     // Anything out of the plain case goes one by one, with its messages.
-    bool plain = ValidStoreKind(kind) && m_idUpdateMode == 0 && bytes >= 8 && records &&
+    bool plain = ValidStoreKind(kind) && mode == IdMode::Append && bytes >= 8 && records &&
                  bytes <= KwdDBFile::kMaxRecordBytes - 16 && KindCreator(kind, count);
     for (long long i = 0; plain && i < count; ++i) plain = ids[i] >= 1;
     KwdDBFile* f = plain ? GetDBFWithKind(kind) : nullptr;
     if (!f) {
         long long stored = 0;
-        for (long long i = 0; i < count; ++i) stored += NewEntity(ids[i], kind, bytes, rec + i * bytes) == 1 ? 1 : 0;
+        for (long long i = 0; i < count; ++i) stored += NewEntity(ids[i], kind, bytes, rec + i * bytes, mode) == 1 ? 1 : 0;
         return stored;
     }
-    const double start = kwdreader::Ticks();
+    const double start = kwdtime::Ticks();
     if (kind != 561) {
-        KwdSubsys* s = CurrentSubsystemForStamp();
-        const long long stamp = (static_cast<long long>(s->GetID()) << kwdrec::kSubsysShift) & kwdrec::kSubsysMask;
+        InputFile* s = CurrentFileForStamp();
+        const long long stamp = (static_cast<long long>(s->id) << kwdrec::kSubsysShift) & kwdrec::kSubsysMask;
         for (long long i = 0; i < count; ++i) {
             // A record that already names its input file keeps it.
             long long w0 = Word0(rec + i * bytes);
@@ -134,7 +155,7 @@ long long KwdModel::NewEntityRun(int kind, long long count, const long long* ids
                 std::memcpy(rec + i * bytes, &w0, sizeof w0);
             }
         }
-        s->SetEmpty(1);
+        s->empty = 1;
     }
     m_runOffsets.resize(static_cast<size_t>(count));
     if (!f->WriteRecords(count, StoredBytes(kind, bytes), rec, bytes, bytes, m_runOffsets.data()) ||
@@ -142,58 +163,66 @@ long long KwdModel::NewEntityRun(int kind, long long count, const long long* ids
         // Refused as a whole: each record is offered on its own, as NewEntity would.
         long long stored = 0;
         for (long long i = 0; i < count; ++i) {
-            if (StoreKnow(ids[i], kind, StoredBytes(kind, bytes), rec + i * bytes, bytes) != 1) continue;
+            if (StoreKnow(ids[i], kind, StoredBytes(kind, bytes), rec + i * bytes, bytes, mode) != 1) continue;
             ++stored;
             if (ids[i] > m_largestId[kind]) m_largestId[kind] = ids[i];
             m_readFlag[kind] = 1;
             MarkModified(kind);
             if (m_format.addingText) m_touchedByText[kind] = 1;
         }
-        m_timeNewEntity += kwdreader::Ticks() - start;
+        m_timeNewEntity += kwdtime::Ticks() - start;
         return stored;
     }
     long long largest = m_largestId[kind];
     const bool inputOrder = !BookkeepingKind(kind) && kind <= 1445;
     for (long long i = 0; i < count; ++i) {
         if (ids[i] > largest) largest = ids[i];
-        if (inputOrder) AddKwdInfoExactInputOrder(kind, ids[i], m_curSubsysId);
+        if (inputOrder) AddKwdInfoExactInputOrder(kind, ids[i], m_files.CurrentId());
     }
     m_largestId[kind] = largest;
     m_readFlag[kind] = 1;
     MarkModified(kind);
     if (m_format.addingText) m_touchedByText[kind] = 1;
-    const double spent = kwdreader::Ticks() - start;
+    const double spent = kwdtime::Ticks() - start;
     m_timeNewEntityKnow += spent;
     m_timeNewEntity += spent;
     return count;
 }
 
-int KwdModel::NewEntityKnow(long long id, int kind, long long bytes, void* record) {
-    if (!ValidStoreKind(kind) || bytes < 0 || (bytes > 0 && !record)) return 0;
-    return StoreKnow(id, kind, bytes, record, bytes);
+long long EntityStore::StoreNext(int kind, void* record, long long bytes, IdMode mode) {
+    const long long id = GetKindLargestID(kind) + 1;
+    const int stored = NewEntity(id, kind, bytes, record, mode);
+    UpdateNewIdList(kind);
+    return stored == 1 ? id : 0;
 }
 
-int KwdModel::StoreKnow(long long id, int kind, long long bytes, void* record, long long sourceBytes) {
-    double start = kwdreader::Ticks();
+int EntityStore::NewEntityKnow(long long id, int kind, long long bytes, void* record, IdMode mode) {
+    if (!ValidStoreKind(kind) || bytes < 0 || (bytes > 0 && !record)) return 0;
+    return StoreKnow(id, kind, bytes, record, bytes, mode);
+}
+
+int EntityStore::StoreKnow(long long id, int kind, long long bytes, void* record, long long sourceBytes,
+                           IdMode mode) {
+    double start = kwdtime::Ticks();
     KwdDBFile* f = GetDBFWithKind(kind);
     if (!f || !KindCreator(kind, 1)) {
-        ErrorMsg(10);
+        m_log.ErrorMsg(10);
         return 0;
     }
     long long offset = 0;
     long long written = f->WriteData(bytes, record, &offset, sourceBytes);
-    m_timeNewEntityKnow += kwdreader::Ticks() - start;
+    m_timeNewEntityKnow += kwdtime::Ticks() - start;
     if (written <= 0) {
-        ErrorMsg(10);  // no space for the record: refused, nothing filed
+        m_log.ErrorMsg(10);  // no space for the record: refused, nothing filed
         return 0;
     }
-    long long old = m_kindByIndex[kind]->EntityIdUpdate(id, offset, m_idUpdateMode);
+    long long old = m_kindByIndex[kind]->EntityIdUpdate(id, offset, static_cast<int>(mode));
     if (old >= 0 && old != offset) f->DeleteData(old);
-    if (!BookkeepingKind(kind) && kind <= 1445) AddKwdInfoExactInputOrder(kind, id, m_curSubsysId);
+    if (!BookkeepingKind(kind) && kind <= 1445) AddKwdInfoExactInputOrder(kind, id, m_files.CurrentId());
     return 1;
 }
 
-int KwdModel::StoreDuplicateInUpdateMode(long long id, int kind, long long bytes, void* record) {
+int EntityStore::StoreDuplicateInUpdateMode(long long id, int kind, long long bytes, void* record) {
     char name[48];
     EntityName(kind, name);
     long long w0 = bytes >= 8 ? Word0(record) : 0;
@@ -209,31 +238,31 @@ int KwdModel::StoreDuplicateInUpdateMode(long long id, int kind, long long bytes
     const char* old = f ? f->RecordAt(km->GetKwdPosOffInDBFile(pos), &payload) : nullptr;
     if (old && payload >= 8 && HeaderSlots(kind) >= 1) oldSubsys = kwdrec::SubsystemOf(Word0(old));
     int newSubsys = kwdrec::SubsystemOf(w0);
-    if (newSubsys == 0 && HeaderSlots(kind) >= 1) newSubsys = m_curSubsysId;
+    if (newSubsys == 0 && HeaderSlots(kind) >= 1) newSubsys = m_files.CurrentId();
     if (++m_dupReported[kind] <= 51 && GetKindName(kind)) {
         HarbexKeywordDuplicateInfo1(kind, id, m_dupReported[kind]);
         LogDuplicateSources(seqs, {oldSubsys, newSubsys});
-        SetKeywordReadingMessage(1);
-        LogMsg(replace ? "Last one will be used" : "First one will be used", "");
+        m_log.SetKeywordReadingMessage(1);
+        m_log.LogMsg(replace ? "Last one will be used" : "First one will be used", "");
     }
     if (!replace) return 2;
     return EntityReplace(id, kind, bytes, record);
 }
 
-int KwdModel::EntityReplace(long long id, int kind, long long bytes, void* record) {
+int EntityStore::EntityReplace(long long id, int kind, long long bytes, void* record) {
     if (!ValidStoreKind(kind)) {
-        ErrorMsg(12);
+        m_log.ErrorMsg(12);
         return 0;
     }
     return EntityReplaceKnow(id, kind, bytes, record);
 }
 
-int KwdModel::EntityReplaceKnow(long long id, int kind, long long bytes, void* record) {
+int EntityStore::EntityReplaceKnow(long long id, int kind, long long bytes, void* record) {
     KindManager* km = GetKindManager(kind);
     long long pos = 0;
     if (!km || !km->SearchEntity(id, &pos)) return 0;
     if (bytes < 0 || (bytes > 0 && !record) || bytes > KwdDBFile::kMaxRecordBytes - 16) {
-        ErrorMsg(11);
+        m_log.ErrorMsg(11);
         return 0;
     }
     KwdDBFile* f = GetDBFWithKind(kind);
@@ -242,15 +271,15 @@ int KwdModel::EntityReplaceKnow(long long id, int kind, long long bytes, void* r
     if (!BookkeepingKind(kind) && kind <= 1444) {
         m_modified = 1;
         // The file the record belongs to has changed.
-        KwdSubsys* owner = bytes >= 8 && HeaderSlots(kind) >= 1 ? GetSubsysObj(kwdrec::SubsystemOf(Word0(record)))
-                                                                : nullptr;
-        if (!owner) owner = m_curSubsys;
-        if (owner) owner->SetModified(1);
+        InputFile* owner =
+            bytes >= 8 && HeaderSlots(kind) >= 1 ? m_files.Find(kwdrec::SubsystemOf(Word0(record))) : nullptr;
+        if (!owner) owner = m_files.Current();
+        if (owner) owner->modified = 1;
     }
     long long offset = km->GetKwdPosOffInDBFile(pos);
     int r = f->ReplaceData(bytes, record, &offset);
     if (r == 0) {
-        ErrorMsg(10);
+        m_log.ErrorMsg(10);
         return 0;
     }
     if (r < 0) return 0;
@@ -260,13 +289,14 @@ int KwdModel::EntityReplaceKnow(long long id, int kind, long long bytes, void* r
 
 // ---- Reading ----------------------------------------------------------------------------------
 
-int KwdModel::ReadIntern(long long index, int kind, long long* size, KwdDataGetTool* tool, char* buffer,
-                         long long capacity, char** copy, bool cut, KwdDBFile::Stream* stream) {
-    if (size) *size = 0;
+int EntityStore::Fetch(long long index, int kind, RecordRead& read) {
+    if (!read.tool && !read.buffer && !read.copy) return 0;
+    if (read.copy && !read.tool && !read.buffer) *read.copy = nullptr;
+    read.size = 0;
     KindManager* km = GetKindManager(kind);
     if (!km || km->GetSortedCount() == 0) return 0;
     if (index < 1 || index > km->GetSortedCount()) {
-        ErrorMsg(11);
+        m_log.ErrorMsg(11);
         return 0;
     }
     KwdDBFile* f = GetDBFile(GetTFIdxWithKind(kind));
@@ -275,110 +305,61 @@ int KwdModel::ReadIntern(long long index, int kind, long long* size, KwdDataGetT
     long long sz = 0;
     long long r;
     long long* record;
-    if (stream && buffer && &stream->File() == f) {
-        const char* rec = stream->At(offset, &sz);
+    if (read.tool) {
+        r = f->ReadData(*read.tool, &sz, offset);
+        record = static_cast<long long*>(read.tool->GetDataPtr());
+    } else if (read.buffer && read.stream && &read.stream->File() == f) {
+        const char* rec = read.stream->At(offset, &sz);
         if (!rec) return 0;
-        if (capacity >= 0 && sz > capacity) return 0;
-        std::memcpy(buffer, rec, static_cast<size_t>(sz));
+        if (read.capacity >= 0 && sz > read.capacity) return 0;
+        std::memcpy(read.buffer, rec, static_cast<size_t>(sz));
         r = sz + 8;
-        record = reinterpret_cast<long long*>(buffer);
-    } else if (tool) {
-        r = f->ReadData(*tool, &sz, offset);
-        record = static_cast<long long*>(tool->GetDataPtr());
-    } else if (buffer) {
-        r = f->ReadData(buffer, &sz, offset, capacity);
-        record = reinterpret_cast<long long*>(buffer);
+        record = reinterpret_cast<long long*>(read.buffer);
+    } else if (read.buffer) {
+        r = f->ReadData(read.buffer, &sz, offset, read.capacity);
+        record = reinterpret_cast<long long*>(read.buffer);
     } else {
-        r = f->ReadData(copy, &sz, offset);
-        record = copy ? reinterpret_cast<long long*>(*copy) : nullptr;
+        r = f->ReadData(read.copy, &sz, offset);
+        record = reinterpret_cast<long long*>(*read.copy);
     }
     if (r <= 0) return 0;
-    if (cut) {
-        if (sz > 0 && !KeepsWholeRecord(kind)) EntityGetRealDataSize(kind, &sz, record);
-        if (size) *size = sz;
-        return sz > 0 ? 1 : 0;
-    }
-    if (size) *size = sz;
-    return 1;
+    if (!read.asStored && sz > 0 && !KeepsWholeRecord(kind)) EntityGetRealDataSize(kind, &sz, record);
+    read.size = sz;
+    return read.asStored || sz > 0 ? 1 : 0;
 }
 
-int KwdModel::EntityPtSearchInternHaveParam(long long index, int kind, long long* size, KwdDataGetTool& tool) {
-    return ReadIntern(index, kind, size, &tool, nullptr, -1, nullptr, false);
-}
-
-int KwdModel::EntityPtSearchInternHaveParam(long long index, int kind, long long* size, char* buffer,
-                                            long long capacity) {
-    if (!buffer) return 0;
-    return ReadIntern(index, kind, size, nullptr, buffer, capacity, nullptr, false);
-}
-
-int KwdModel::EntityPtSearchInternHaveParam(long long index, int kind, long long* size, char** copy) {
-    if (!copy) return 0;
-    *copy = nullptr;
-    return ReadIntern(index, kind, size, nullptr, nullptr, -1, copy, false);
-}
-
-int KwdModel::EntityPtSearchIntern(long long index, int kind, long long* size, KwdDataGetTool& tool) {
-    return ReadIntern(index, kind, size, &tool, nullptr, -1, nullptr, true);
-}
-
-int KwdModel::EntityPtSearchIntern(long long index, int kind, long long* size, char* buffer, long long capacity) {
-    if (!buffer) return 0;
-    return ReadIntern(index, kind, size, nullptr, buffer, capacity, nullptr, true);
-}
-
-int KwdModel::EntityPtSearchIntern(long long index, int kind, long long* size, char* buffer, long long capacity,
-                                   KwdDBFile::Stream& stream) {
-    if (!buffer) return 0;
-    return ReadIntern(index, kind, size, nullptr, buffer, capacity, nullptr, true, &stream);
-}
-
-int KwdModel::EntityPtSearchIntern(long long index, int kind, long long* size, char** copy) {
-    if (!copy) return 0;
-    *copy = nullptr;
-    return ReadIntern(index, kind, size, nullptr, nullptr, -1, copy, true);
-}
-
-int KwdModel::EntityPtSearch(long long id, int kind, long long* size, KwdDataGetTool& tool) {
-    if (size) *size = 0;
-    if (kind > KWD_KIND_MAX) return 0;
-    long long index = ExternToIntern(id, kind);
-    if (index < 1) return 0;
-    return ReadIntern(index, kind, size, &tool, nullptr, -1, nullptr, true);
-}
-
-int KwdModel::EntityPtSearchHaveParam(long long id, int kind, long long* size, char** copy) {
-    if (size) *size = 0;
-    if (copy) *copy = nullptr;
+int EntityStore::FetchById(long long id, int kind, RecordRead& read) {
+    read.size = 0;
+    if (read.copy && !read.tool && !read.buffer) *read.copy = nullptr;
     if (!ValidStoreKind(kind)) {
-        ErrorMsg(12);
+        if (read.asStored) m_log.ErrorMsg(12);
         return 0;
     }
     long long index = ExternToIntern(id, kind);
-    if (index < 1 || !copy) return 0;
-    return ReadIntern(index, kind, size, nullptr, nullptr, -1, copy, false);
+    if (index < 1) return 0;
+    return Fetch(index, kind, read);
 }
 
 // ---- Deleting ---------------------------------------------------------------------------------
 
-int KwdModel::DeleteEntityKnow(long long id, int kind) {
+int EntityStore::DeleteEntityKnow(long long id, int kind) {
     KindManager* km = GetKindManager(kind);
     long long pos = 0;
     if (!km || !km->SearchEntity(id, &pos)) return 0;
     return DeleteEntityInternKnow(pos, kind);
 }
 
-int KwdModel::DeleteEntityIntern(long long index, int kind) {
+int EntityStore::DeleteEntityIntern(long long index, int kind) {
     KindManager* km = GetKindManager(kind);
     if (!km) return 0;
     if (index < 1 || index > km->GetSortedCount()) {
-        ErrorMsg(11);
+        m_log.ErrorMsg(11);
         return 0;
     }
     return DeleteEntityInternKnow(index, kind);
 }
 
-int KwdModel::DeleteEntityInternKnow(long long index, int kind) {
+int EntityStore::DeleteEntityInternKnow(long long index, int kind) {
     KindManager* km = GetKindManager(kind);
     if (!km || index < 1 || index > km->GetSortedCount()) return 0;
     const KdbEntIDInfo entry = km->GetEntIDList()[index];
@@ -390,7 +371,7 @@ int KwdModel::DeleteEntityInternKnow(long long index, int kind) {
     return 1;
 }
 
-int KwdModel::DeleteEntityInternArray(const long long* indices, long long n, int kind) {
+int EntityStore::DeleteEntityInternArray(const long long* indices, long long n, int kind) {
     KindManager* km = GetKindManager(kind);
     if (!km) return 0;
     if (n <= 0 || !indices) return 1;
@@ -413,11 +394,11 @@ int KwdModel::DeleteEntityInternArray(const long long* indices, long long n, int
     return 1;
 }
 
-void KwdModel::DeleteMatUDefDataWhenDelMat(long long id) {
+void EntityStore::DeleteMatUDefDataWhenDelMat(long long id) {
     if (EntityExist(id, 870)) DeleteEntityKnow(id, 870);
 }
 
-void KwdModel::KeepMatUDefDataOfKeptMaterial(long long id, long long offset) {
+void EntityStore::KeepMatUDefDataOfKeptMaterial(long long id, long long offset) {
     if (!EntityExist(id, 870)) return;
     KwdDBFile* f = GetDBFWithKind(1126);
     long long payload = 0;

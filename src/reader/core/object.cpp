@@ -76,12 +76,31 @@ double Get_time_saveudef() { return TicksToMs(time_saveudef); }
 double Get_time_getparadata() { return TicksToMs(time_getparadata); }
 
 KwdSubsys::KwdSubsys(KwdModel* model, int id, int parentId)
+    : KwdSubsys(model, nullptr) {
+    m_id = id;
+    m_parentId = parentId;
+}
+
+KwdSubsys::KwdSubsys(KwdModel* model, InputFile& file) : KwdSubsys(model, &file) {}
+
+KwdSubsys::KwdSubsys(KwdModel* model, InputFile* file)
     : m_model(model),
-      m_id(id),
-      m_parentId(parentId),
+      m_ownRecord(file ? nullptr : new InputFile),
+      m_file(file ? *file : *m_ownRecord),
+      m_id(m_file.id),
+      m_parentId(m_file.parentId),
+      m_outputFile(m_file.outputFile),
+      m_iniTmpFile(m_file.initialStateFile),
+      m_inputName(m_file.inputName),
+      m_outputName(m_file.outputName),
+      m_tempOutputName(m_file.tempOutputName),
       m_kwdLine(kLineBufSize + 1, '\0'),
       m_line(kLineBufSize + 2, '\0'),
-      m_idOffsets(kKindTableSize, 0) {
+      m_idOffsets(m_file.idOffsets),
+      m_longByInclude(m_file.longByInclude),
+      m_empty(m_file.empty),
+      m_modified(m_file.modified) {
+    m_idOffsets.assign(kKindTableSize, 0);
     if (KwdConfig* config = KwdConfig::m_pInstance) {
         m_blankAsDefault = config->GetBlankAsDef();
         m_checkRealNumbers = config->GetCheckRealNumber() != 0;
@@ -96,18 +115,9 @@ Log& KwdSubsys::GetLog() const { return m_model->GetLog(); }
 KwdSubsys::~KwdSubsys() {
     CloseEncryptedFile();
     std::free(m_kwdDecodeMem);
-    delete m_outputFile;
 }
 
-const std::string& KwdSubsys::GetCanonicalFn() {
-    if (m_canonicalName.empty() || m_canonicalOf != m_inputName) {
-        m_canonicalOf = m_inputName;
-        char* real = m_inputName.empty() ? nullptr : ::realpath(m_inputName.c_str(), nullptr);
-        m_canonicalName = real ? real : m_inputName;
-        std::free(real);
-    }
-    return m_canonicalName;
-}
+const std::string& KwdSubsys::GetCanonicalFn() { return m_file.CanonicalName(); }
 
 void KwdSubsys::ResetOutFn() {
     m_outputName.clear();
@@ -121,8 +131,7 @@ void KwdSubsys::SetOutFn(const char* name) {
 void KwdSubsys::SetOutTempFn(const char* name) { m_tempOutputName = name ? name : ""; }
 
 void KwdSubsys::SetOutputKwdFile(KwdInputFile* file) {
-    if (file != m_outputFile) delete m_outputFile;
-    m_outputFile = file;
+    if (file != m_outputFile.get()) m_outputFile.reset(file);
 }
 
 void KwdSubsys::SetIniTmpFile(IniTmpFile* file) { m_iniTmpFile.reset(file); }

@@ -55,6 +55,7 @@
 
 #include "params/parameter.h"
 #include "reader/core/record_builder.h"
+#include "store/input_files.h"
 #include "schema/keyword.h"
 #include "schema/utility.h"
 
@@ -128,6 +129,9 @@ public:
     // Warnings 21 and 22 given per file at most (counter checked at <= 50).
     static constexpr int kLineWarningCap = 50;
 
+    // The reader of the model's input file `file`.
+    KwdSubsys(KwdModel* model, InputFile& file);
+    // A reader with a file record of its own, not one of the model's input files.
     KwdSubsys(KwdModel* model, int id, int parentId);
     ~KwdSubsys();
     KwdSubsys(const KwdSubsys&) = delete;
@@ -135,6 +139,7 @@ public:
 
     // ---- Identity, names, flags (reader/core/object.cpp) --------------------------------------
     KwdModel* GetModel() const { return m_model; }
+    InputFile& GetFile() const { return m_file; }
     // The deck's format flags the reader sets, and the model's log.
     DeckFormat& DeckFmt() const;
     Log& GetLog() const;
@@ -158,9 +163,9 @@ public:
     void SetOutTempFn(const char* name);
     char* GetOutFn() { return m_outputName.empty() ? nullptr : &m_outputName[0]; }
     const char* GetOutTempFn() const { return m_tempOutputName.empty() ? nullptr : m_tempOutputName.c_str(); }
-    // The subsystem owns the output file from then on.
+    // The input file's record owns the output file from then on.
     void SetOutputKwdFile(KwdInputFile* file);
-    KwdInputFile* GetOutputKwdFile() { return m_outputFile; }
+    KwdInputFile* GetOutputKwdFile() { return m_outputFile.get(); }
     void ApplyFileMarkToSubsystem(const char* mark, int mode);
 
     // Decode buffer: 8-byte slots in which readers build an entity record.
@@ -1011,9 +1016,15 @@ private:
     void LinkCurveToPendingTable(long long curveId);
     int ReadTableMatrixValues(const std::string& path, long long wanted, long long* slot, long long* found);
 
+    KwdSubsys(KwdModel* model, InputFile* file);
+
     KwdModel* m_model;
-    int m_id;
-    int m_parentId;
+    // The file's record: the model's (InputFiles), or one of the reader's own when it was
+    // made on its own. The members below that refer into it are the file's data.
+    std::unique_ptr<InputFile> m_ownRecord;
+    InputFile& m_file;
+    int& m_id;
+    int& m_parentId;
 
     // Comment keeping.
     std::string m_pendingComment;
@@ -1025,15 +1036,13 @@ private:
     std::vector<char> m_commentRecord;
 
     std::unique_ptr<KwdInputFile> m_input;
-    KwdInputFile* m_outputFile = nullptr;  // owned
+    std::unique_ptr<KwdInputFile>& m_outputFile;
     unsigned long long m_inputSize = 0;
-    std::unique_ptr<IniTmpFile> m_iniTmpFile;
+    std::unique_ptr<IniTmpFile>& m_iniTmpFile;
 
-    std::string m_inputName;
-    std::string m_canonicalOf;    // the input name m_canonicalName was worked out for
-    std::string m_canonicalName;
-    std::string m_outputName;
-    std::string m_tempOutputName;
+    std::string& m_inputName;
+    std::string& m_outputName;
+    std::string& m_tempOutputName;
 
     std::vector<char> m_kwdLine;  // work copy of the keyword line
     std::vector<char> m_line;     // line buffer: kLineBufSize + 2 flag bytes
@@ -1041,9 +1050,9 @@ private:
     bool m_lineConsumed = false;
     bool m_atFileStart = true;
 
-    std::vector<long long> m_idOffsets;
+    std::vector<long long>& m_idOffsets;
     bool m_hasIdOffsets = false;
-    bool m_longByInclude = false;
+    bool& m_longByInclude;
     bool m_includeLongFiles = false;  // the include keyword being read names long-format files
     std::vector<int> m_fieldSlots;    // slot of each field of the card being moved
     std::string m_commaLine;  // an expression card laid out in columns
@@ -1070,8 +1079,8 @@ private:
     int m_titleFlag = 0;
     int m_blankAsDefault = 1;
     bool m_checkRealNumbers = false;
-    int m_empty = 0;
-    int m_modified = 0;
+    int& m_empty;
+    int& m_modified;
     std::string m_takeOutText;  // work text of TakeOutKeywordString
     int m_kindRead = 0;
     bool m_idOutOfRange = false;  // the id of the entity being decoded lies beyond 64 bits
