@@ -12,6 +12,7 @@
 #include "util/line_file.h"
 #include "model/model.h"
 #include "reader/core/subsys.h"
+#include "store/entity_store.h"
 #include "reader/core/internal.h"
 #include "schema/config.h"
 #include "schema/kwdtables.h"
@@ -63,21 +64,21 @@ void KwdSubsys::SaveCommentsToDatabase(int kind, long long id) {
     if (m_savedBlockCount == 0 && !m_preCommentPending) return;
     KeptIdMode keep(this);
     AppendNewIds();
-    const long long base = m_model->GetKindLargestID(kCommentKind);
+    const long long base = Store().GetKindLargestID(kCommentKind);
     for (long long i = 0; i < m_savedBlockCount; ++i) {
         const std::string& text = m_savedBlocks[static_cast<size_t>(i)];
         const long long bytes = RoundUp4(static_cast<long long>(text.size()) + 9);
         m_commentRecord.assign(static_cast<size_t>((bytes + 7) / 8 * 8), '\0');
         std::memcpy(m_commentRecord.data() + 8, text.c_str(), text.size() + 1);
-        m_model->NewEntity(base + 1 + i, kCommentKind, bytes, m_commentRecord.data());
+        StoreInMode(base + 1 + i, kCommentKind, bytes, m_commentRecord.data());
     }
     if (m_preCommentPending) {
         long long* rec = reinterpret_cast<long long*>(m_preComment.data());
         rec[2] = kind;
         rec[3] = id;
         const long long preId = NextFreeId(kPreCommentKind);
-        if (m_model->NewEntity(preId, kPreCommentKind, m_preCommentBytes, rec) > 0)
-            m_model->AddOnePreComment(kind, id, preId);
+        if (StoreInMode(preId, kPreCommentKind, m_preCommentBytes, rec) > 0)
+            Store().AddOnePreComment(kind, id, preId);
     }
     m_preCommentPending = 0;
     m_savedBlockCount = 0;
@@ -230,7 +231,7 @@ void KwdSubsys::CmtAnchor_AddOneKwd(int kind, int optionRow, long long id) {
 int KwdSubsys::CmtAnchor_GetAnchoredKwdNum(long long commentId) {
     if (m_anchorIds.empty()) return 0;
     MergeNewIdsKeepingMode(kKeywordCommentKind);
-    return m_model->EntityExist(commentId, kKeywordCommentKind) ? static_cast<int>(m_anchorIds.size()) : 0;
+    return Store().EntityExist(commentId, kKeywordCommentKind) ? static_cast<int>(m_anchorIds.size()) : 0;
 }
 
 void KwdSubsys::CmtAnchor_RecordKwdIDs(long long commentId) {
@@ -250,7 +251,7 @@ void KwdSubsys::CmtAnchor_RecordKwdIDs(long long commentId) {
         // The title (TITLE form) stays marked: it is the 20 slots before the anchor block.
         rec[1] = static_cast<long long>(static_cast<unsigned long long>(slots) | kwdrec::kParamBit |
                                         (static_cast<unsigned long long>(rec[1]) & kwdrec::kTitleBit));
-        m_model->EntityReplace(commentId, kKeywordCommentKind, static_cast<long long>(rec.size()) * 8, rec.data());
+        Store().EntityReplace(commentId, kKeywordCommentKind, static_cast<long long>(rec.size()) * 8, rec.data());
     }
     std::free(copy);
     m_anchorIds.clear();

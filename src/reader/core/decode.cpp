@@ -7,9 +7,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "model/model.h"
 #include "util/number_text.h"
 #include "reader/core/subsys.h"
+#include "store/entity_store.h"
 #include "reader/core/internal.h"
 #include "schema/config.h"
 #include "schema/kwdtables.h"
@@ -254,7 +254,7 @@ int KwdSubsys::DecodeHarbexCard(int n, char* line, const KEYWORD_CARD* fields, l
 
     const int result = filenameSlots > 0 ? filenameSlots : size;
     if (!m_pendingComment.empty() && SaveCommentToBuffer())
-        mask |= static_cast<unsigned long long>(m_model->GetKindLargestID(1) + m_savedBlockCount);
+        mask |= static_cast<unsigned long long>(Store().GetKindLargestID(1) + m_savedBlockCount);
     slots[result] = static_cast<long long>(mask);
     time_decodecard += Ticks() - start;
     return result;

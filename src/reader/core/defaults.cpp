@@ -4,9 +4,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "model/model.h"
 #include "util/number_text.h"
 #include "reader/core/subsys.h"
+#include "store/entity_store.h"
 #include "store/log.h"
 #include "store/deck_format.h"
 #include "reader/core/internal.h"
@@ -141,7 +141,7 @@ int KwdSubsys::UseCharacterLabelID(int width, const char* text, std::string* out
     }
     if (number) return 0;
     std::string label(t, len);
-    const long long labelId = m_model->GetLabelKwdId(label.c_str());
+    const long long labelId = Store().GetLabelKwdId(label.c_str());
     if (labelId <= 0) return 0;
     const std::string digits = Format("%lld", labelId + (1LL << 32));
     const int w = width > static_cast<int>(digits.size()) ? width : static_cast<int>(digits.size());

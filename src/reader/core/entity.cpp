@@ -9,6 +9,7 @@
 
 #include "model/model.h"
 #include "reader/core/subsys.h"
+#include "store/entity_store.h"
 #include "store/deck_format.h"
 #include "reader/core/internal.h"
 #include "schema/config.h"
@@ -44,7 +45,7 @@ int OpcodeOf(int kind, int subkind) {
 
 long long KwdSubsys::InputIdOverride(int kind, long long id) {
     if (KwdConfig::GetKwdInputId() != 0) {
-        const long long actual = m_model->GetActualKwdIdByKind(kind);
+        const long long actual = Store().GetActualKwdIdByKind(kind);
         if (actual > 0) return actual;
     }
     return id;
@@ -91,13 +92,13 @@ int KwdSubsys::StoreEntity(long long id, int kind, long long bytes, void* record
     m_model->CheckKeywordIDLenWithIDField(id, kind, subkind, 0, 0);
 
     // The first entity of a kind notes the order in which kinds were first read.
-    if (KwdConfig::GetApplicationKey01() != 1 && kind >= 1 && kind <= 1446 && !m_model->IsKindRead(kind) &&
+    if (KwdConfig::GetApplicationKey01() != 1 && kind >= 1 && kind <= 1446 && !Store().IsKindRead(kind) &&
         kind != kInputOrderKind) {
         long long orderRec[4] = {0, 0, kind, 0};
         long long largest = 0;
-        const long long orderId = m_model->LastCount(kInputOrderKind, &largest) + 1;
+        const long long orderId = Store().LastCount(kInputOrderKind, &largest) + 1;
         StoreMerged(orderId, kInputOrderKind, sizeof orderRec, orderRec);
-        m_model->SetReadKeywordOrder(kind, orderId);
+        Store().SetReadKeywordOrder(kind, orderId);
     }
 
     // A negative id is stored under its absolute value: the record's id says so too, so the
@@ -107,7 +108,7 @@ int KwdSubsys::StoreEntity(long long id, int kind, long long bytes, void* record
     if (IsBookkeepingKind(kind)) {
         if (kind == 170 && m_paraUseCount > 0 && subkind == 1) CreateKwdOfNodePara(id);
         if (kind == 170) m_model->CheckKeywordIDLenWithIDField(id < 0 ? -id : id, kind, subkind, 0, 0);
-        const int r = m_model->NewEntity(id < 0 ? -id : id, kind, bytes, rec);
+        const int r = StoreInMode(id < 0 ? -id : id, kind, bytes, rec);
         if (r > 0) {
             if (kind == 2 && m_openCaseId > 0) AddKwd2CaseGroup(kind, id);
             if (kind == 170 && m_anchorId != 0) CmtAnchor_AddOneKwd(kind, subkind, id);
@@ -171,7 +172,7 @@ int KwdSubsys::StoreEntity(long long id, int kind, long long bytes, void* record
 
     const long long storeId = id < 0 ? -id : id;
     m_model->CheckKeywordIDLenWithIDField(storeId, kind, subkind, 0, 0);
-    const int r = m_model->NewEntity(storeId, kind, bytes, rec);
+    const int r = StoreInMode(storeId, kind, bytes, rec);
     if (!m_deferredSlots.empty()) KeepDeferredOffsetFields(r > 0 ? kind : 0, storeId);
     if (r > 0) {
         const bool anchors = KwdConfig::m_pInstance && KwdConfig::m_pInstance->Get_cmtanchor();
@@ -203,7 +204,7 @@ bool KwdSubsys::s_entityRuns = true;
 bool KwdSubsys::JoinsRun(long long id, int kind, const long long* record) const {
     if (!s_entityRuns || id < 1 || m_idOutOfRange || m_paraUseCount > 0 || m_savedBlockCount > 0 || m_preCommentPending || !m_deferredSlots.empty() ||
         m_anchorId != 0 || m_openCaseId > 0 || !DeckFmt().IsLoading() || !AppendsNewIds() ||
-        !m_model->IsKindRead(kind))
+        !Store().IsKindRead(kind))
         return false;
     if (kind == 6 || kind == 1239 || kind == 1240 || IsCountForm(kind)) return false;
     // A title or parameter area would be set in the header's second word.

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "model/model.h"
 #include "reader/core/subsys.h"
+#include "store/entity_store.h"
 #include "reader/core/internal.h"
 #include "schema/config.h"
 #include "schema/kwdtables.h"
@@ -40,7 +40,7 @@ int KwdSubsys::CardIdSlot(int kind) {
 }
 
 long long KwdSubsys::RunningId(int kind, bool controlStart) {
-    const long long largest = m_model->GetKindLargestID(kind);
+    const long long largest = Store().GetKindLargestID(kind);
     if (controlStart && kind == kControlKind && largest <= 920000) return 920001;
     return largest + 1;
 }

@@ -9,6 +9,7 @@
 #include "model/model.h"
 #include "util/number_text.h"
 #include "reader/core/subsys.h"
+#include "store/entity_store.h"
 #include "store/deck_format.h"
 #include "reader/core/internal.h"
 #include "schema/kwdtables.h"
@@ -172,13 +173,13 @@ int KwdSubsys::ReadHarbexTitle(char* options) {
     (void)options;
     AppendNewIds();
     SetKindRead(kTitleKind);
-    long long largest = m_model->GetKindLargestID(kTitleKind);
+    long long largest = Store().GetKindLargestID(kTitleKind);
     long long id = largest + 1;
-    if (m_model->IsKindRead(kTitleKind) && largest >= 1 && m_openCaseId == 0) {
+    if (Store().IsKindRead(kTitleKind) && largest >= 1 && m_openCaseId == 0) {
         // A second *TITLE of the same file replaces the first when the ids are merged.
         MergeNewIdsKeepingMode(kTitleKind);
         long long last = 0;
-        const long long count = m_model->LastCount(kTitleKind, &last);
+        const long long count = Store().LastCount(kTitleKind, &last);
         KwdDataGetTool tool(true);
         long long size = 0;
         if (count >= 1 && m_model->EntityPtSearchInternHaveParam(count, kTitleKind, &size, tool) && size >= 8) {
@@ -214,10 +215,10 @@ bool KwdSubsys::ApplySubsystemId(long long number) {
     // Records this file stored already carry the old id: stamp them anew.
     KeptIdMode keep(this);
     for (int kind = 1; kind <= 1446; ++kind) {
-        if (kind == 561 || !m_model->IsKindRead(kind)) continue;
+        if (kind == 561 || !Store().IsKindRead(kind)) continue;
         MergeNewIds(kind);
         long long last = 0;
-        const long long count = m_model->LastCount(kind, &last);
+        const long long count = Store().LastCount(kind, &last);
         for (long long index = 1; index <= count; ++index) {
             KwdDataGetTool tool(false);
             long long size = 0;

@@ -17,6 +17,7 @@
 
 #include "model/model.h"
 #include "reader/core/subsys.h"
+#include "store/entity_store.h"
 #include "store/deck_format.h"
 #include "reader/core/internal.h"
 #include "schema/kwdtables.h"
@@ -306,29 +307,29 @@ void KwdSubsys::IncludeOffsets(const SUBKEYWORD* row, const long long* cardStart
     }
     auto largest = [this](int kind) {
         long long last = 0;
-        m_model->LastCount(kind, &last);
-        return std::max(last, m_model->GetKindLargestID(kind));
+        Store().LastCount(kind, &last);
+        return std::max(last, Store().GetKindLargestID(kind));
     };
-    if (nodes && m_model->IsKindRead(kNodeKind)) {
+    if (nodes && Store().IsKindRead(kNodeKind)) {
         MergeNewIds(kNodeKind);
         const long long n = largest(kNodeKind);
-        m_model->SetKindLargestID(kNodeKind, n);
+        Store().SetKindLargestID(kNodeKind, n);
         offsets[kNodeKind] = std::max(n, nodeFloor);
     }
     if (elements) {
         long long m = elementFloor;
         for (int kind = 133; kind <= 150; ++kind) {
-            if (m_model->IsKindRead(kind)) MergeNewIds(kind);
+            if (Store().IsKindRead(kind)) MergeNewIds(kind);
             m = std::max(m, largest(kind));
         }
         m = std::max(m, largest(162));
         // Element ids share one range: every element kind of the file goes past them all.
         for (int kind = 133; kind <= 149; ++kind) {
             offsets[kind] = m;
-            if (m_model->IsKindRead(kind)) m_model->SetKindLargestID(kind, m);
+            if (Store().IsKindRead(kind)) Store().SetKindLargestID(kind, m);
         }
         for (int kind = 150; kind <= 166; ++kind) {
-            if (!m_model->IsKindRead(kind)) continue;
+            if (!Store().IsKindRead(kind)) continue;
             MergeNewIds(kind);
             offsets[kind] = largest(kind);
         }
@@ -568,7 +569,7 @@ int KwdSubsys::BuildIncludeFileName(std::string& name, std::string& path) {
 
     // The *INCLUDE_PATH folders read so far, in the order they were stored.
     long long largest = 0;
-    const long long n = m_model->LastCount(kIncludeKind, &largest);
+    const long long n = Store().LastCount(kIncludeKind, &largest);
     std::string folder;
     for (long long index = 1; index <= n; ++index) {
         char* raw = nullptr;

@@ -12,6 +12,7 @@
 
 #include "model/model.h"
 #include "reader/core/subsys.h"
+#include "store/entity_store.h"
 #include "store/deck_format.h"
 #include "reader/core/internal.h"
 #include "schema/kwdtables.h"
@@ -123,8 +124,8 @@ void KwdSubsys::GetKindImportDefaultOffsetValue(long long* offsets) {
     long long element = 0;
     for (int kind = 0; kind < kKindTableSize; ++kind) {
         long long largest = 0;
-        m_model->LastCount(kind, &largest);
-        offsets[kind] = std::max(largest, m_model->GetKindLargestID(kind));
+        Store().LastCount(kind, &largest);
+        offsets[kind] = std::max(largest, Store().GetKindLargestID(kind));
         if ((kind >= 133 && kind <= 150) || kind == 162) element = std::max(element, offsets[kind]);
     }
     for (int kind = 133; kind <= 150; ++kind) offsets[kind] = element;
@@ -336,7 +337,7 @@ void KwdSubsys::ReadHarbexOffsetConstrainedJointCoor() {
             // that exists, else the nodal rigid body.
             const long long v = rec[s];
             long long offset = bodyOffset;
-            if (!m_model->EntityExist(v + bodyOffset, kNodalRigidKind) && m_model->EntityExist(v + partOffset, kPartKind))
+            if (!Store().EntityExist(v + bodyOffset, kNodalRigidKind) && Store().EntityExist(v + partOffset, kPartKind))
                 offset = partOffset;
             bool keep = false;
             for (long long u = 0; area >= 0 && u < rec[area]; ++u) {
@@ -355,7 +356,7 @@ void KwdSubsys::ReadHarbexOffsetConstrainedJointCoor() {
             rec[s] = OffsetId(v, offset);
             changed = true;
         }
-        if (changed) m_model->EntityReplace(id, kind, size, rec);
+        if (changed) Store().EntityReplace(id, kind, size, rec);
         std::free(raw);
     }
 }

@@ -7,8 +7,8 @@
 #include <cstring>
 
 #include "util/line_file.h"
-#include "model/model.h"
 #include "reader/core/subsys.h"
+#include "store/entity_store.h"
 #include "reader/core/internal.h"
 #include "schema/config.h"
 
@@ -66,7 +66,7 @@ bool KwdSubsys::LoadKFile(std::string path, const long long* idOffsets, bool kee
     }
     if (!path.empty() && !(keepName && !m_inputName.empty())) m_inputName = path;
     m_inputSize = m_input->FileSize();
-    m_model->CheckFileSizeAndSetModelSize(m_inputSize);
+    Store().CheckFileSizeAndSetModelSize(m_inputSize);
 
     char* line = m_line.data();
     if (!IsKeywordFile(path)) {
@@ -170,7 +170,7 @@ int KwdSubsys::ReadHarbexIncludeAndParameterFirst() {
     m_lineNumber = 0;
     m_passState = 1;
     long long largest = 0;
-    const long long paramsBefore = m_model->LastCount(3, &largest);
+    const long long paramsBefore = Store().LastCount(3, &largest);
     bool paramsRead = false;
 
     int status = ReadHarbexGetKeyword_IncludePathAndParameter(line);
@@ -213,7 +213,7 @@ int KwdSubsys::ReadHarbexIncludeAndParameterFirst() {
         }
     }
 
-    const long long paramsAfter = m_model->LastCount(3, &largest);
+    const long long paramsAfter = Store().LastCount(3, &largest);
     if (paramsRead) FinishFirstPassParameters(paramsBefore, paramsAfter);
     {
         KeptIdMode keep(this);

@@ -112,6 +112,8 @@ DeckFormat& KwdSubsys::DeckFmt() const { return m_model->GetFormat(); }
 
 Log& KwdSubsys::GetLog() const { return m_model->GetLog(); }
 
+EntityStore& KwdSubsys::Store() const { return m_model->GetStore(); }
+
 KwdSubsys::~KwdSubsys() {
     CloseEncryptedFile();
     std::free(m_kwdDecodeMem);

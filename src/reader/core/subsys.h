@@ -62,6 +62,8 @@
 class KwdModel;
 struct DeckFormat;
 class Log;
+class EntityStore;
+enum class IdMode;
 class KwdInputFile;
 class IniTmpFile;
 class MatRecord;
@@ -143,6 +145,8 @@ public:
     // The deck's format flags the reader sets, and the model's log.
     DeckFormat& DeckFmt() const;
     Log& GetLog() const;
+    // The entity store the reader files its records in.
+    EntityStore& Store() const;
     int GetID() const { return m_id; }
     void SetID(int id) { m_id = id; }
     int GetPID() const { return m_parentId; }
@@ -722,7 +726,7 @@ public:
         KeptIdMode& operator=(const KeptIdMode&) = delete;
     private:
         KwdSubsys* m_s;
-        int m_mode;
+        IdMode m_mode;
     };
     // The id after the kind's largest.
     long long NextFreeId(int kind) const;
@@ -737,6 +741,8 @@ public:
     // A record the reader makes for itself (input order, stray lines, node parameter uses, ...):
     // stored as it stands, its kind's ids merged at once; the id mode stays as it was.
     int StoreMerged(long long id, int kind, long long bytes, void* record);
+    // A record stored in the id mode chosen last.
+    int StoreInMode(long long id, int kind, long long bytes, void* record);
     // A record stored under the duplicate rule; the id mode stays as it was.
     int StoreChecked(long long id, int kind, long long bytes, void* record);
     // A run of records stored with their ids appended; the id mode stays as it was.

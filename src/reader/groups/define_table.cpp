@@ -17,6 +17,7 @@
 #include "store/db_file.h"
 #include "model/model.h"
 #include "reader/core/subsys.h"
+#include "store/entity_store.h"
 #include "store/log.h"
 #include "reader/core/internal.h"
 #include "schema/kwdtables.h"
@@ -125,7 +126,7 @@ void KwdSubsys::LinkCurveToPendingTable(long long curveId) {
         m_tableCurvesExpected = 0;
         m_tableCurvesRead = 0;
     };
-    const long long index = m_model->ExternToIntern(m_tableIdForCurves, kCurveKind);
+    const long long index = Store().ExternToIntern(m_tableIdForCurves, kCurveKind);
     if (index < 1) return;  // not stored: the state waits
 
     KwdDataGetTool view(false);
@@ -150,7 +151,7 @@ void KwdSubsys::LinkCurveToPendingTable(long long curveId) {
         return;
     }
     const long long slot = firstLine + lineSlots * n + FieldAt(valueCard, 1);
-    m_model->EntityWriteSlots(index, kCurveKind, slot, &curveId, sizeof curveId);
+    Store().EntityWriteSlots(index, kCurveKind, slot, &curveId, sizeof curveId);
     if (++m_tableCurvesRead >= m_tableCurvesExpected) clear();
 }
 

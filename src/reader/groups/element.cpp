@@ -7,8 +7,8 @@
 #include <cstring>
 #include <vector>
 
-#include "model/model.h"
 #include "reader/core/subsys.h"
+#include "store/entity_store.h"
 #include "reader/core/internal.h"
 #include "schema/kwdtables.h"
 
@@ -281,8 +281,8 @@ int KwdSubsys::ReadElementMass(const SUBKEYWORD* row, const char* group, char* o
     AppendNewIds();
     const long long offset = GetIdOffset(kind);
     long long largest = 0;
-    m_model->LastCount(kind, &largest);
-    long long next = std::max(largest, m_model->GetKindLargestID(kind)) + 1;
+    Store().LastCount(kind, &largest);
+    long long next = std::max(largest, Store().GetKindLargestID(kind)) + 1;
     char* line = m_line.data();
     int status;
     while ((status = ReadHarbexFile1Line(line)) > 0) {

@@ -5,8 +5,8 @@
 #include <cctype>
 #include <string>
 
-#include "model/model.h"
 #include "reader/core/subsys.h"
+#include "store/entity_store.h"
 #include "reader/core/internal.h"
 #include "schema/kwdtables.h"
 
@@ -102,7 +102,7 @@ int KwdSubsys::ReadElementNurbsPatch2D(const SUBKEYWORD* row, const char* group,
             }
         }
         long long npid = m_kwdDecodeMem[2] + offset;
-        if (m_model->ExternToIntern(npid, kind) > 0) npid = nextId++;
+        if (Store().ExternToIntern(npid, kind) > 0) npid = nextId++;
         m_kwdDecodeMem[2] = npid;
         nextId = std::max(nextId, npid + 1);
         CheckElementPartId(m_kwdDecodeMem[3], options, &warnings);
@@ -162,7 +162,7 @@ int KwdSubsys::ReadElementNurbsPatch3D(const SUBKEYWORD* row, const char* group,
         }
         if (!complete) break;
         long long npeid = m_kwdDecodeMem[2] + offset;
-        if (m_model->ExternToIntern(npeid, kind) > 0) npeid = nextId++;
+        if (Store().ExternToIntern(npeid, kind) > 0) npeid = nextId++;
         m_kwdDecodeMem[2] = npeid;
         nextId = std::max(nextId, npeid + 1);
         CheckElementPartId(m_kwdDecodeMem[3], options, &warnings);
@@ -179,7 +179,7 @@ int KwdSubsys::ReadElementShellBextPatch(const SUBKEYWORD* row, char* options, i
     const long long offset = GetIdOffset(kind);
     const int header = std::max(2, KwdUtility::GetKindIdlocValue(kind, 2));
     const int idSlot = KwdUtility::GetKindIdlocValue(kind, 1);
-    long long lastId = m_model->GetKindLargestID(kind);
+    long long lastId = Store().GetKindLargestID(kind);
     const char* group = "ELEMENT";
     int status;
     char* line = m_line.data();
@@ -234,7 +234,7 @@ int KwdSubsys::ReadElementBearing(const SUBKEYWORD* row, char* options, int kind
     const long long offset = GetIdOffset(kind);
     const int header = std::max(2, KwdUtility::GetKindIdlocValue(kind, 2));
     const int idSlot = KwdUtility::GetKindIdlocValue(kind, 1);
-    long long lastId = m_model->GetKindLargestID(kind);
+    long long lastId = Store().GetKindLargestID(kind);
     m_titleKind = kind;
     const char* group = "ELEMENT";
     int status = 0;
@@ -267,7 +267,7 @@ int KwdSubsys::ReadElementCountedLines(const SUBKEYWORD* row, char* options, int
     const long long offset = GetIdOffset(kind);
     const int header = std::max(2, KwdUtility::GetKindIdlocValue(kind, 2));
     const int idSlot = KwdUtility::GetKindIdlocValue(kind, 1);
-    long long lastId = m_model->GetKindLargestID(kind);
+    long long lastId = Store().GetKindLargestID(kind);
     int status;
     char* line = m_line.data();
     while ((status = ReadHarbexFile1Line(line)) > 0) {

@@ -7,8 +7,8 @@
 #include <cstring>
 #include <string>
 
-#include "model/model.h"
 #include "reader/core/subsys.h"
+#include "store/entity_store.h"
 #include "reader/core/internal.h"
 #include "schema/kwdtables.h"
 
@@ -136,7 +136,7 @@ int KwdSubsys::ReadHarbexIntegration(char* options) {
     else
         status = ReadIntegrationShell(v.row, "INTEGRATION_SHELL", v.options, v.kind, v.subkind);
     long long largest = 0;
-    if (m_model->LastCount(v.kind, &largest) > 0 || m_model->IsKindRead(v.kind)) MergeNewIds(v.kind);
+    if (Store().LastCount(v.kind, &largest) > 0 || Store().IsKindRead(v.kind)) MergeNewIds(v.kind);
     return status;
 }
 

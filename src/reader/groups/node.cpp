@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "model/model.h"
 #include "reader/core/subsys.h"
+#include "store/entity_store.h"
 #include "store/deck_format.h"
 #include "reader/core/internal.h"
 #include "schema/kwdtables.h"
@@ -132,7 +132,7 @@ int KwdSubsys::ReadNodeLines(const SUBKEYWORD* row, char* options, int subkind, 
         }
     }
     FlushRun();
-    m_model->SetReadKeywordOrder(kNodeKind, 0);
+    Store().SetReadKeywordOrder(kNodeKind, 0);
     return status;
 }
 
@@ -161,8 +161,8 @@ int KwdSubsys::ReadNodeNumberedLines(const SUBKEYWORD* row, int kind, int subkin
     const KEYWORD_DATA& card = row->cards[0];
     AppendNewIds();
     long long largest = 0;
-    m_model->LastCount(kind, &largest);
-    long long next = std::max(largest, m_model->GetKindLargestID(kind)) + 1;
+    Store().LastCount(kind, &largest);
+    long long next = std::max(largest, Store().GetKindLargestID(kind)) + 1;
     char* line = m_line.data();
     int status;
     while ((status = ReadHarbexFile1Line(line)) > 0) {
@@ -180,10 +180,10 @@ bool KwdSubsys::GetMatDBRelatedSetID(long long id, int kind, long long* newId) {
         if (e.kind != kind || e.id != id || e.flag != 0) continue;
         if (!e.settled) {
             long long use = e.newId > 0 ? e.newId : id;
-            if (m_model->EntityExist(use, kind)) {
+            if (Store().EntityExist(use, kind)) {
                 long long largest = 0;
-                m_model->LastCount(kind, &largest);
-                use = std::max(largest, m_model->GetKindLargestID(kind)) + 1;
+                Store().LastCount(kind, &largest);
+                use = std::max(largest, Store().GetKindLargestID(kind)) + 1;
             }
             e.newId = use;
             e.settled = true;

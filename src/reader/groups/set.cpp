@@ -8,8 +8,8 @@
 #include <cstring>
 #include <string>
 
-#include "model/model.h"
 #include "reader/core/subsys.h"
+#include "store/entity_store.h"
 #include "reader/core/internal.h"
 #include "schema/kwdtables.h"
 
@@ -109,7 +109,7 @@ int KwdSubsys::ReadSetData(const SUBKEYWORD* row, char* options, int kind, int s
     StartRecord(subkind, 3);
 
     // Id card.
-    const long long largest = m_model->GetKindLargestID(kind);
+    const long long largest = Store().GetKindLargestID(kind);
     long long slot = kSetHeader + DecodeBufferedCard(row->cards[0], kSetHeader);
     long long id;
     if (IsIgaCollect(kind)) {
@@ -208,7 +208,7 @@ int KwdSubsys::ReadHarbexDualceseSetData(const SUBKEYWORD* row, char* options, i
 
 int KwdSubsys::ReadSetPartTreeData(const SUBKEYWORD* row, char* options, int kind, int subkind, int /*hasTitle*/) {
     const std::string opt = options ? options : "";
-    const int header = m_model->HeaderSlots(kind);
+    const int header = Store().HeaderSlots(kind);
     StartRecord(subkind, 3);
     long long slot = header;
     int status = 0;
@@ -238,7 +238,7 @@ int KwdSubsys::ReadSetPartTreeData(const SUBKEYWORD* row, char* options, int kin
 
 int KwdSubsys::ReadSetPorousData(const SUBKEYWORD* row, char* options, int kind, int subkind, int hasTitle) {
     const std::string opt = options ? options : "";
-    const int header = m_model->HeaderSlots(kind);
+    const int header = Store().HeaderSlots(kind);
     m_titleKind = kind;
     long long next = NextFreeId(kind);
     int status = 0;
