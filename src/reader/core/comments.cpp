@@ -13,6 +13,7 @@
 #include "util/line_file.h"
 #include "model/model.h"
 #include "reader/core/subsys.h"
+#include "store/entity_store.h"
 #include "reader/core/internal.h"
 #include "schema/config.h"
 #include "schema/kwdtables.h"
@@ -62,27 +63,26 @@ void* KwdSubsys::SavePreComment() {
 
 void KwdSubsys::SaveCommentsToDatabase(int kind, long long id) {
     if (m_savedBlockCount == 0 && !m_preCommentPending) return;
-    const int mode = m_model->GetIdUpdateFlag();
-    m_model->SetIdUpdateFlag(0);
-    const long long base = m_model->GetKindLargestID(kCommentKind);
+    KeptIdMode keep(this);
+    AppendNewIds();
+    const long long base = Store().GetKindLargestID(kCommentKind);
     for (long long i = 0; i < m_savedBlockCount; ++i) {
         const std::string& text = m_savedBlocks[static_cast<size_t>(i)];
         const long long bytes = RoundUp4(static_cast<long long>(text.size()) + 9);
         m_commentRecord.assign(static_cast<size_t>((bytes + 7) / 8 * 8), '\0');
         std::memcpy(m_commentRecord.data() + 8, text.c_str(), text.size() + 1);
-        m_model->NewEntity(base + 1 + i, kCommentKind, bytes, m_commentRecord.data());
+        StoreInMode(base + 1 + i, kCommentKind, bytes, m_commentRecord.data());
     }
     if (m_preCommentPending) {
         long long* rec = reinterpret_cast<long long*>(m_preComment.data());
         rec[2] = kind;
         rec[3] = id;
-        const long long preId = m_model->GetKindLargestID(kPreCommentKind) + 1;
-        if (m_model->NewEntity(preId, kPreCommentKind, m_preCommentBytes, rec) > 0)
-            m_model->AddOnePreComment(kind, id, preId);
+        const long long preId = NextFreeId(kPreCommentKind);
+        if (StoreInMode(preId, kPreCommentKind, m_preCommentBytes, rec) > 0)
+            Store().AddOnePreComment(kind, id, preId);
     }
     m_preCommentPending = 0;
     m_savedBlockCount = 0;
-    m_model->SetIdUpdateFlag(mode);
 }
 
 void KwdSubsys::FreeCommentBuffers() {
@@ -114,12 +114,10 @@ int KwdSubsys::ReadCommentData(const SUBKEYWORD* row, const char* group, char* o
     (void)group;
     (void)options;
     (void)cardCount;
-    m_model->SetIdUpdateFlag(0);
+    AppendNewIds();
     char* line = m_line.data();
     if (!EnsureDecodeRoom(64)) return -1;
-    m_kwdDecodeMem[0] = rowNumber;
-    m_kwdDecodeMem[1] = 0;
-    long long next = 2;
+    long long next = StartRecord(rowNumber);
 
     // Text after the keyword's own word that starts with '*' is the block's first line
     // ("*COMMENT *PART ..."); it is taken before a title line takes the buffer.
@@ -176,7 +174,7 @@ int KwdSubsys::ReadCommentData(const SUBKEYWORD* row, const char* group, char* o
         }
     }
     if (next > 2) {
-        const long long id = m_model->GetKindLargestID(kind) + 1;
+        const long long id = NextFreeId(kind);
         Create_DBNewEntity(id, kind, next * 8, m_kwdDecodeMem);
     }
     // Pending after the store, they stay with the end of the file.
@@ -233,17 +231,13 @@ void KwdSubsys::CmtAnchor_AddOneKwd(int kind, int optionRow, long long id) {
 
 int KwdSubsys::CmtAnchor_GetAnchoredKwdNum(long long commentId) {
     if (m_anchorIds.empty()) return 0;
-    const int mode = m_model->GetIdUpdateFlag();
-    m_model->UpdateNewIdList(kKeywordCommentKind);
-    m_model->SetIdUpdateFlag(mode);
-    return m_model->EntityExist(commentId, kKeywordCommentKind) ? static_cast<int>(m_anchorIds.size()) : 0;
+    MergeNewIdsKeepingMode(kKeywordCommentKind);
+    return Store().EntityExist(commentId, kKeywordCommentKind) ? static_cast<int>(m_anchorIds.size()) : 0;
 }
 
 void KwdSubsys::CmtAnchor_RecordKwdIDs(long long commentId) {
     if (m_anchorIds.empty()) return;
-    const int mode = m_model->GetIdUpdateFlag();
-    m_model->UpdateNewIdList(kKeywordCommentKind);
-    m_model->SetIdUpdateFlag(mode);
+    MergeNewIdsKeepingMode(kKeywordCommentKind);
     char* copy = nullptr;
     long long size = 0;
     if (m_model->EntityPtSearchHaveParam(commentId, kKeywordCommentKind, &size, &copy) && copy && size >= 16) {
@@ -258,7 +252,7 @@ void KwdSubsys::CmtAnchor_RecordKwdIDs(long long commentId) {
         // The title (TITLE form) stays marked: it is the 20 slots before the anchor block.
         rec[1] = static_cast<long long>(static_cast<unsigned long long>(slots) | kwdrec::kParamBit |
                                         (static_cast<unsigned long long>(rec[1]) & kwdrec::kTitleBit));
-        m_model->EntityReplace(commentId, kKeywordCommentKind, static_cast<long long>(rec.size()) * 8, rec.data());
+        Store().EntityReplace(commentId, kKeywordCommentKind, static_cast<long long>(rec.size()) * 8, rec.data());
     }
     std::free(copy);
     m_anchorIds.clear();

@@ -7,12 +7,12 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "model/model.h"
-#include "schema/kinds.h"
 #include "util/number_text.h"
 #include "reader/core/subsys.h"
+#include "store/entity_store.h"
 #include "reader/core/internal.h"
 #include "schema/config.h"
+#include "schema/kinds.h"
 #include "schema/kwdtables.h"
 
 using namespace kwdreader;
@@ -255,7 +255,7 @@ int KwdSubsys::DecodeHarbexCard(int n, char* line, const KEYWORD_CARD* fields, l
 
     const int result = filenameSlots > 0 ? filenameSlots : size;
     if (!m_pendingComment.empty() && SaveCommentToBuffer())
-        mask |= static_cast<unsigned long long>(m_model->GetKindLargestID(kind::Comment) + m_savedBlockCount);
+        mask |= static_cast<unsigned long long>(Store().GetKindLargestID(kind::Comment) + m_savedBlockCount);
     slots[result] = static_cast<long long>(mask);
     time_decodecard += Ticks() - start;
     return result;

@@ -4,9 +4,11 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "model/model.h"
 #include "util/number_text.h"
 #include "reader/core/subsys.h"
+#include "store/entity_store.h"
+#include "store/log.h"
+#include "store/deck_format.h"
 #include "reader/core/internal.h"
 #include "schema/kwdtables.h"
 
@@ -22,7 +24,7 @@ bool IsOptionalCard(const KEYWORD_CARD* fields) {
 
 }  // namespace
 
-void KwdSubsys::SetHarbexKeywordVersion1(int version) { m_model->SetHarbexKeywordVersion(version); }
+void KwdSubsys::SetHarbexKeywordVersion1(int version) { DeckFmt().SetHarbexKeywordVersion(version); }
 
 int KwdSubsys::DecodeHarbexCardIDValue(const KEYWORD_DATA* card, int readLine, long long slot, long long* islots,
                                        double* rslots) {
@@ -111,7 +113,7 @@ int KwdSubsys::DecodeHarbexKeywordDefaultValue1(const KEYWORD_DATA* cards, int c
 
 int KwdSubsys::CheckHarbexMissingData(const KEYWORD_DATA* cards, int firstMissing, int count) {
     if (!cards || firstMissing < 0 || firstMissing >= count) return 0;
-    const int version = m_model->GetKeywordVersion();
+    const int version = DeckFmt().GetKeywordVersion();
     for (int c = firstMissing; c < count; ++c) {
         if (IsOptionalCard(cards[c].fields)) return 0;
         if (cards[c].version <= version) return 1;
@@ -139,7 +141,7 @@ int KwdSubsys::UseCharacterLabelID(int width, const char* text, std::string* out
     }
     if (number) return 0;
     std::string label(t, len);
-    const long long labelId = m_model->GetLabelKwdId(label.c_str());
+    const long long labelId = Store().GetLabelKwdId(label.c_str());
     if (labelId <= 0) return 0;
     const std::string digits = Format("%lld", labelId + (1LL << 32));
     const int w = width > static_cast<int>(digits.size()) ? width : static_cast<int>(digits.size());
@@ -151,7 +153,7 @@ int KwdSubsys::UseCharacterLabelID(int width, const char* text, std::string* out
 const char* KwdSubsys::CheckRealNumber(const char* text) {
     if (!m_checkRealNumbers || !text || text[0] == '<') return text;
     if (std::strchr(text, ' ')) {
-        m_model->LogMsg(Format("**Error - Floating point string contains blank space: \"%s\"", text), "");
+        GetLog().LogMsg(Format("**Error - Floating point string contains blank space: \"%s\"", text), "");
         return text;
     }
     const char* sign = std::strrchr(text, '-');

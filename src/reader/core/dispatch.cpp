@@ -3,7 +3,6 @@
 // picks the generic reader that the variant's layout calls for.
 #include <cstring>
 
-#include "model/model.h"
 #include "reader/core/subsys.h"
 #include "reader/core/internal.h"
 #include "reader/core/routes.h"

@@ -7,6 +7,7 @@
 
 #include "model/model.h"
 #include "reader/core/subsys.h"
+#include "store/deck_format.h"
 #include "reader/core/internal.h"
 #include "schema/kwdtables.h"
 
@@ -45,7 +46,7 @@ void KwdSubsys::ApplyWideIntegerRule(int opcode) {
     if (m_wideIntegersByDeck) m_wideIntegers = 1;
     if (!m_wideIntegers) return;
     if (KwdModel::IsKeywordCanLoadAsBigIDFmt(opcode))
-        m_model->SetBigidFmt(1);
+        DeckFmt().SetBigidFmt(1);
     else
         m_wideIntegers = 0;
 }

@@ -9,8 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "model/model.h"
 #include "reader/core/subsys.h"
+#include "store/log.h"
+#include "store/deck_format.h"
 #include "reader/core/internal.h"
 #include "schema/kinds.h"
 
@@ -36,9 +37,9 @@ void KwdSubsys::BeginEncryptedBlock(const char* line, bool store) {
     CloseEncryptedFile();
     m_inEncryptedBlock = true;
     if (!store) return;
-    const long long id = m_model->GetKindLargestID(kEncryptedKind) + 1;
+    const long long id = NextFreeId(kEncryptedKind);
     const std::string base = Format("PGP%lld_Subsys%d_", id, m_id);
-    char* path = KwdUtility::CreateTempFile1(m_model->GetCurPath(), base.c_str(), nullptr);
+    char* path = KwdUtility::CreateTempFile1(DeckFmt().GetCurPath(), base.c_str(), nullptr);
     if (!path) return;
     const int fd = ::open(path, O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) {
@@ -47,7 +48,7 @@ void KwdSubsys::BeginEncryptedBlock(const char* line, bool store) {
         return;
     }
     m_encryptedFd = fd;
-    m_model->AddOwnTempFile(path);
+    GetLog().AddOwnTempFile(path);
 
     // Record: two zero slots, then the path with its NUL.
     const size_t len = std::strlen(path);
@@ -58,10 +59,7 @@ void KwdSubsys::BeginEncryptedBlock(const char* line, bool store) {
 
     FlushRun();
     SavePreComment();
-    const int mode = m_model->GetIdUpdateFlag();
-    m_model->SetIdUpdateFlag(1);
-    if (m_model->NewEntity(id, kEncryptedKind, bytes, record.data()) > 0) SaveCommentsToDatabase(kEncryptedKind, id);
-    m_model->SetIdUpdateFlag(mode);
+    if (StoreChecked(id, kEncryptedKind, bytes, record.data()) > 0) SaveCommentsToDatabase(kEncryptedKind, id);
     AddEncryptedLine(line);
 }
 

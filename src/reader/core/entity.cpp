@@ -9,6 +9,8 @@
 
 #include "model/model.h"
 #include "reader/core/subsys.h"
+#include "store/entity_store.h"
+#include "store/deck_format.h"
 #include "reader/core/internal.h"
 #include "schema/config.h"
 #include "schema/kind_classes.h"
@@ -39,7 +41,7 @@ int OpcodeOf(int kind, int subkind) {
 
 long long KwdSubsys::InputIdOverride(int kind, long long id) {
     if (KwdConfig::GetKwdInputId() != 0) {
-        const long long actual = m_model->GetActualKwdIdByKind(kind);
+        const long long actual = Store().GetActualKwdIdByKind(kind);
         if (actual > 0) return actual;
     }
     return id;
@@ -86,16 +88,13 @@ int KwdSubsys::StoreEntity(long long id, int kind, long long bytes, void* record
     m_model->CheckKeywordIDLenWithIDField(id, kind, subkind, 0, 0);
 
     // The first entity of a kind notes the order in which kinds were first read.
-    if (KwdConfig::GetApplicationKey01() != 1 && kind >= 1 && kind <= 1446 && !m_model->IsKindRead(kind) &&
+    if (KwdConfig::GetApplicationKey01() != 1 && kind >= 1 && kind <= 1446 && !Store().IsKindRead(kind) &&
         kind != kInputOrderKind) {
         long long orderRec[4] = {0, 0, kind, 0};
         long long largest = 0;
-        const long long orderId = m_model->LastCount(kInputOrderKind, &largest) + 1;
-        const int mode = m_model->GetIdUpdateFlag();
-        m_model->NewEntity(orderId, kInputOrderKind, sizeof orderRec, orderRec);
-        m_model->UpdateNewIdList(kInputOrderKind);
-        m_model->SetIdUpdateFlag(mode);
-        m_model->SetReadKeywordOrder(kind, orderId);
+        const long long orderId = Store().LastCount(kInputOrderKind, &largest) + 1;
+        StoreMerged(orderId, kInputOrderKind, sizeof orderRec, orderRec);
+        Store().SetReadKeywordOrder(kind, orderId);
     }
 
     // A negative id is stored under its absolute value: the record's id says so too, so the
@@ -105,7 +104,7 @@ int KwdSubsys::StoreEntity(long long id, int kind, long long bytes, void* record
     if (IsStoredAsReadKind(kind)) {
         if (kind == kind::Node && m_paraUseCount > 0 && subkind == 1) CreateKwdOfNodePara(id);
         if (kind == kind::Node) m_model->CheckKeywordIDLenWithIDField(id < 0 ? -id : id, kind, subkind, 0, 0);
-        const int r = m_model->NewEntity(id < 0 ? -id : id, kind, bytes, rec);
+        const int r = StoreInMode(id < 0 ? -id : id, kind, bytes, rec);
         if (r > 0) {
             if (kind == kind::Title && m_openCaseId > 0) AddKwd2CaseGroup(kind, id);
             if (kind == kind::Node && m_anchorId != 0) CmtAnchor_AddOneKwd(kind, subkind, id);
@@ -170,7 +169,7 @@ int KwdSubsys::StoreEntity(long long id, int kind, long long bytes, void* record
 
     const long long storeId = id < 0 ? -id : id;
     m_model->CheckKeywordIDLenWithIDField(storeId, kind, subkind, 0, 0);
-    const int r = m_model->NewEntity(storeId, kind, bytes, rec);
+    const int r = StoreInMode(storeId, kind, bytes, rec);
     if (!m_deferredSlots.empty()) KeepDeferredOffsetFields(r > 0 ? kind : 0, storeId);
     if (r > 0) {
         const bool anchors = KwdConfig::m_pInstance && KwdConfig::m_pInstance->Get_cmtanchor();
@@ -201,8 +200,8 @@ bool KwdSubsys::s_entityRuns = true;
 
 bool KwdSubsys::JoinsRun(long long id, int kind, const long long* record) const {
     if (!s_entityRuns || id < 1 || m_idOutOfRange || m_paraUseCount > 0 || m_savedBlockCount > 0 || m_preCommentPending || !m_deferredSlots.empty() ||
-        m_anchorId != 0 || m_openCaseId > 0 || !m_model->IsLoading() || m_model->GetIdUpdateFlag() != 0 ||
-        !m_model->IsKindRead(kind))
+        m_anchorId != 0 || m_openCaseId > 0 || !DeckFmt().IsLoading() || !AppendsNewIds() ||
+        !Store().IsKindRead(kind))
         return false;
     if (kind == kind::KwdComment || kind == kind::CaseBegin || kind == kind::CaseEnd || kwdrec::CountForm(kind)) return false;
     // A title or parameter area would be set in the header's second word.
@@ -226,11 +225,8 @@ void KwdSubsys::FlushRun() {
     if (m_runIds.empty()) return;
     StageTimer timer(time_createnewkwd);
     // The records joined the run with ids appended: they are stored so.
-    const int mode = m_model->GetIdUpdateFlag();
-    m_model->SetIdUpdateFlag(0);
-    m_model->NewEntityRun(m_runKind, static_cast<long long>(m_runIds.size()), m_runIds.data(), m_runBytes,
-                          m_runRecords.data());
-    m_model->SetIdUpdateFlag(mode);
+    StoreAppendedRun(m_runKind, static_cast<long long>(m_runIds.size()), m_runIds.data(), m_runBytes,
+                     m_runRecords.data());
     m_runIds.clear();
     m_runRecords.clear();
 }
@@ -255,11 +251,8 @@ int KwdSubsys::SaveUndefinedKeywordData(const char* line, int cutLast) {
     const long long bytes = static_cast<long long>(fullLen / 8) * 8 + 24;
     m_strayRecord.assign(static_cast<size_t>(bytes / 8), 0);
     std::memcpy(&m_strayRecord[2], line, len);
-    const long long id = InputIdOverride(kStrayLineKind, m_model->GetKindLargestID(kStrayLineKind) + 1);
-    const int mode = m_model->GetIdUpdateFlag();
-    m_model->NewEntity(id, kStrayLineKind, bytes, m_strayRecord.data());
-    m_model->UpdateNewIdList(kStrayLineKind);
-    m_model->SetIdUpdateFlag(mode);
+    const long long id = InputIdOverride(kStrayLineKind, NextFreeId(kStrayLineKind));
+    StoreMerged(id, kStrayLineKind, bytes, m_strayRecord.data());
     return 1;
 }
 

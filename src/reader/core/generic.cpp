@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "model/model.h"
 #include "reader/core/subsys.h"
+#include "store/entity_store.h"
 #include "reader/core/internal.h"
 #include "schema/config.h"
 #include "schema/kinds.h"
@@ -43,7 +43,7 @@ int KwdSubsys::CardIdSlot(int kind) {
 }
 
 long long KwdSubsys::RunningId(int kind, bool controlStart) {
-    const long long largest = m_model->GetKindLargestID(kind);
+    const long long largest = Store().GetKindLargestID(kind);
     if (controlStart && kind == kControlKind && largest <= 920000) return 920001;
     return largest + 1;
 }
@@ -102,7 +102,7 @@ int KwdSubsys::ReadGeneralDataWithId(const SUBKEYWORD* row, const std::string& g
                                      int subkind, int hasTitle) {
     KeptLines keep(this);
     if (row->ncard < 1) return ReadHarbexFile1Line(m_line.data());  // nothing to read: one line on
-    m_model->SetIdUpdateFlag(0);
+    AppendNewIds();
     const int header = HeaderSlots(kind);
     const int idSlot = CardIdSlot(kind);
     const KEYWORD_CARD* titleCard = KwdUtility::GetKindIdlocValue(kind, 3) == 2 ? boundary_title : ca_title;
@@ -112,9 +112,7 @@ int KwdSubsys::ReadGeneralDataWithId(const SUBKEYWORD* row, const std::string& g
     for (;;) {
         if (!EnsureDecodeRoom(header + 2)) return status;
         if (!EnsureDecodeRoom(header + 1)) return status;
-        m_kwdDecodeMem[0] = subkind;
-        for (int h = 1; h < header; ++h) m_kwdDecodeMem[h] = 0;  // header words beyond the first start empty
-        long long slot = header;
+        long long slot = StartRecord(subkind, header);
         if (hasTitle && !ReadTitleLine(titleCard, &status)) return status;
 
         int cards = row->ncard;
@@ -174,19 +172,17 @@ int KwdSubsys::ReadRunningIdCardSets(const SUBKEYWORD* row, const std::string& g
                                      int kind, int subkind, int hasIdCard, int idCardFromLine,
                                      const KEYWORD_CARD* titleCard) {
     KeptLines keep(this);
-    m_model->SetIdUpdateFlag(0);
+    AppendNewIds();
     const int idSlot = CardIdSlot(kind);
     const int opcode = row->opcode;
-    long long next = kind == kDatabaseKind ? subkind : m_model->GetKindLargestID(kind) + 1;
+    long long next = kind == kDatabaseKind ? subkind : NextFreeId(kind);
     m_titleKind = kind;
     bool anyFields = false;
     for (int c = 0; c < row->ncard; ++c) anyFields = anyFields || CardHasFields(row->cards[c]);
     int status = 0;
     for (int entity = 0;; ++entity) {
         if (!EnsureDecodeRoom(4)) return status;
-        m_kwdDecodeMem[0] = subkind;
-        m_kwdDecodeMem[1] = 0;
-        long long slot = 2;
+        long long slot = StartRecord(subkind);
         if (titleCard && !ReadTitleLine(titleCard, &status)) return status;
         int c = 0;
         if (hasIdCard && row->ncard > 0) {
@@ -264,16 +260,14 @@ int KwdSubsys::ReadGeneralTitle2Data(const SUBKEYWORD* row, const std::string& g
                                      int subkind, int idFlag) {
     KeptLines keep(this);
     if (row->ncard < 1) return ReadHarbexFile1Line(m_line.data());  // nothing to read: one line on
-    m_model->SetIdUpdateFlag(0);
+    AppendNewIds();
     const std::string opt = options ? options : "";
-    long long next = m_model->GetKindLargestID(kind) + 1;
+    long long next = NextFreeId(kind);
     const int titleSlots = KwdUtility::GetKeywordCardSizeIP(boundary_title, 2);
     int status = 0;
     for (;;) {
         if (!EnsureDecodeRoom(4)) return status;
-        m_kwdDecodeMem[0] = subkind;
-        m_kwdDecodeMem[1] = 0;
-        long long slot = 2;
+        long long slot = StartRecord(subkind);
         if (idFlag) {
             if (!ReadTitleLine(boundary_title, &status)) return status;
             m_titleArea[0] = OffsetIdOf(m_titleArea[0], kind);
@@ -305,7 +299,7 @@ int KwdSubsys::ReadGeneralTitle2Data(const SUBKEYWORD* row, const std::string& g
 int KwdSubsys::ReadOptionalCards(const SUBKEYWORD* row, const char* group, char* options, int kind, int subkind,
                                  bool idFromCard, int hasTitle) {
     KeptLines keep(this);
-    m_model->SetIdUpdateFlag(0);
+    AppendNewIds();
     const std::string opt = options ? options : "";
     const int opcode = row->opcode;
     const int form3 = KwdUtility::GetForm3OptionCardListIp(opcode);
@@ -313,9 +307,7 @@ int KwdSubsys::ReadOptionalCards(const SUBKEYWORD* row, const char* group, char*
     const int required = std::max(0, row->ncard - optional);
     m_titleKind = kind;
     if (!EnsureDecodeRoom(4)) return 0;
-    m_kwdDecodeMem[0] = subkind;
-    m_kwdDecodeMem[1] = 0;
-    long long slot = 2;
+    long long slot = StartRecord(subkind);
     int status = 0;
     if (hasTitle && !ReadTitleLine(ca_title, &status)) return status;
 
@@ -385,15 +377,14 @@ int KwdSubsys::ReadOneKwdData(const SUBKEYWORD* group, const SUBKEYWORD* aliases
     if (row->ncard < 1) return ReadHarbexFile1Line(m_line.data());
     const int kind = row->opcode / 1000;
     SetKindRead(kind);
-    m_model->SetIdUpdateFlag(0);
+    AppendNewIds();
     const int header = HeaderSlots(kind);
     const int idSlot = CardIdSlot(kind);
     const std::string opt = options ? options : "";
     int status = 0;
     for (int set = 0;; ++set) {
         if (!EnsureDecodeRoom(header + 2)) return status;
-        m_kwdDecodeMem[0] = rowIndex + 1;
-        m_kwdDecodeMem[1] = 0;
+        StartRecord(rowIndex + 1);
         long long slot = header;
         for (int c = 0; c < row->ncard; ++c) {
             int used = 0;

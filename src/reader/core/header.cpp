@@ -10,6 +10,8 @@
 #include "model/model.h"
 #include "util/number_text.h"
 #include "reader/core/subsys.h"
+#include "store/entity_store.h"
+#include "store/deck_format.h"
 #include "reader/core/internal.h"
 #include "schema/kwdtables.h"
 
@@ -94,7 +96,7 @@ int KwdSubsys::ReadHarbexKeywrodCardData(char* options) {
             if (c == 'K') value *= 1000;
             if (c == 'M') value *= 1000000;
             memoryText = Format("%lld", value);
-            if (value > m_model->GetKywMemory()) m_model->SetKywMemory(value);
+            if (value > DeckFmt().GetKywMemory()) DeckFmt().SetKywMemory(value);
         }
     }
 
@@ -103,21 +105,21 @@ int KwdSubsys::ReadHarbexKeywrodCardData(char* options) {
         const char c = SettingAfter(line.c_str(), "I10");
         if (c == 'Y') {
             m_wideIntegersByDeck = 1;
-            m_model->SetBigidFmt(1);
+            DeckFmt().SetBigidFmt(1);
         } else if (c == 'N') {
-            m_model->SetBigidFmt(0);
+            DeckFmt().SetBigidFmt(0);
         }
     }
     m_keywordLongOption = 0;
     const char longSetting = SettingAfter(line.c_str(), "LONG");
     if (longSetting == 'Y' || longSetting == 'K') {
         m_keywordLongOption = longSetting == 'Y' ? 1 : 2;
-        m_model->SetLongFmt(1);
+        DeckFmt().SetLongFmt(1);
     }
     std::string text;
     if (SettingText(line.c_str(), "MEMORY", &text)) {
         const long long value = ScaledMemory(text);
-        if (value > m_model->GetKywMemory()) m_model->SetKywMemory(value);
+        if (value > DeckFmt().GetKywMemory()) DeckFmt().SetKywMemory(value);
         memoryText = text;
     }
     std::string memory2Text;
@@ -132,8 +134,7 @@ int KwdSubsys::ReadHarbexKeywrodCardData(char* options) {
     const int firstSlots = KwdUtility::GetKeywordCardSizeIP(first.fields, first.nfield);
     if (!EnsureDecodeRoom(2 + firstSlots + 1 + 64)) return -1;
     std::memset(m_kwdDecodeMem, 0, static_cast<size_t>(2 + firstSlots + 1) * 8);
-    m_kwdDecodeMem[0] = rowIndex + 1;
-    long long slot = 2;
+    long long slot = StartRecord(rowIndex + 1);
     for (int i = 0; i < first.nfield && first.fields; ++i) {
         const KEYWORD_CARD& f = first.fields[i];
         int stored = f.width;
@@ -162,7 +163,7 @@ int KwdSubsys::ReadHarbexKeywrodCardData(char* options) {
             slot += DecodeHarbexCardIDValue(&second, 0, slot, m_kwdDecodeMem, nullptr) + 1;
         }
     }
-    const long long entityId = InputIdOverride(kKeywordKind, m_model->GetKindLargestID(kKeywordKind) + 1);
+    const long long entityId = InputIdOverride(kKeywordKind, NextFreeId(kKeywordKind));
     SavePreComment();
     Create_DBNewEntity(entityId, kKeywordKind, slot * 8, m_kwdDecodeMem);
     if (ended) return status;
@@ -171,17 +172,15 @@ int KwdSubsys::ReadHarbexKeywrodCardData(char* options) {
 
 int KwdSubsys::ReadHarbexTitle(char* options) {
     (void)options;
-    m_model->SetIdUpdateFlag(0);
+    AppendNewIds();
     SetKindRead(kTitleKind);
-    long long largest = m_model->GetKindLargestID(kTitleKind);
+    long long largest = Store().GetKindLargestID(kTitleKind);
     long long id = largest + 1;
-    if (m_model->IsKindRead(kTitleKind) && largest >= 1 && m_openCaseId == 0) {
+    if (Store().IsKindRead(kTitleKind) && largest >= 1 && m_openCaseId == 0) {
         // A second *TITLE of the same file replaces the first when the ids are merged.
-        const int mode = m_model->GetIdUpdateFlag();
-        m_model->UpdateNewIdList(kTitleKind);
-        m_model->SetIdUpdateFlag(mode);
+        MergeNewIdsKeepingMode(kTitleKind);
         long long last = 0;
-        const long long count = m_model->LastCount(kTitleKind, &last);
+        const long long count = Store().LastCount(kTitleKind, &last);
         KwdDataGetTool tool(true);
         long long size = 0;
         if (count >= 1 && m_model->EntityPtSearchInternHaveParam(count, kTitleKind, &size, tool) && size >= 8) {
@@ -193,12 +192,10 @@ int KwdSubsys::ReadHarbexTitle(char* options) {
     if (status <= 0) return status;
     const SUBKEYWORD* row = &title_group[0];
     if (!EnsureDecodeRoom(2)) return status;
-    m_kwdDecodeMem[0] = 1;
-    const long long slot = 1 + DecodeBufferedCard(row->cards[0], 1);
+    const long long first = StartRecord(1, 1);  // the title's header is its subkind alone
+    const long long slot = first + DecodeBufferedCard(row->cards[0], first);
     Create_DBNewEntity(InputIdOverride(kTitleKind, id), kTitleKind, slot * 8, m_kwdDecodeMem);
-    const int mode = m_model->GetIdUpdateFlag();
-    m_model->UpdateNewIdList(kTitleKind);
-    m_model->SetIdUpdateFlag(mode);
+    MergeNewIdsKeepingMode(kTitleKind);
     return ReadHarbexFile1Line(m_line.data());
 }
 
@@ -217,12 +214,12 @@ bool KwdSubsys::ApplySubsystemId(long long number) {
     if (current) m_model->SetCurSubsys(m_id);
 
     // Records this file stored already carry the old id: stamp them anew.
-    const int mode = m_model->GetIdUpdateFlag();
+    KeptIdMode keep(this);
     for (int kind = 1; kind <= 1446; ++kind) {
-        if (kind == kind::Subsystem || !m_model->IsKindRead(kind)) continue;
-        m_model->UpdateNewIdList(kind);
+        if (kind == kind::Subsystem || !Store().IsKindRead(kind)) continue;
+        MergeNewIds(kind);
         long long last = 0;
-        const long long count = m_model->LastCount(kind, &last);
+        const long long count = Store().LastCount(kind, &last);
         for (long long index = 1; index <= count; ++index) {
             KwdDataGetTool tool(false);
             long long size = 0;
@@ -232,6 +229,5 @@ bool KwdSubsys::ApplySubsystemId(long long number) {
             *word0 = (*word0 & ~kwdrec::kSubsysMask) | (static_cast<long long>(m_id) << kwdrec::kSubsysShift);
         }
     }
-    m_model->SetIdUpdateFlag(mode);
     return true;
 }

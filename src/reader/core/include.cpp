@@ -17,6 +17,8 @@
 
 #include "model/model.h"
 #include "reader/core/subsys.h"
+#include "store/entity_store.h"
+#include "store/deck_format.h"
 #include "reader/core/internal.h"
 #include "schema/kinds.h"
 #include "schema/kwdtables.h"
@@ -132,7 +134,7 @@ int KwdSubsys::ReadIncludeData(const SUBKEYWORD* row, char* options, int subkind
     const int code = row->opcode;
     if (IsFileList(code)) return ReadRepeatIncludeData(row, options, kIncludeKind, subkind);
     const int kind = code == kMultiscale ? kMultiscaleKind : kIncludeKind;
-    m_model->SetIdUpdateFlag(0);
+    AppendNewIds();
     int status;
     if (code == kPath || code == kPathRelative)
         status = ReadIncludePaths(row, kind, subkind);
@@ -142,7 +144,7 @@ int KwdSubsys::ReadIncludeData(const SUBKEYWORD* row, char* options, int subkind
         status = ReadIncludeUnitCell(row, options, kind, subkind);
     else
         status = ReadIncludeEntities(row, options, kind, subkind);
-    m_model->UpdateNewIdList(kind);
+    MergeNewIds(kind);
     return status;
 }
 
@@ -152,9 +154,7 @@ int KwdSubsys::ReadIncludePaths(const SUBKEYWORD* row, int kind, int subkind) {
     char* line = m_line.data();
     const KEYWORD_DATA& card = row->cards[0];
     if (!EnsureDecodeRoom(4)) return -1;
-    m_kwdDecodeMem[0] = subkind;
-    m_kwdDecodeMem[1] = 0;
-    long long slot = 2;
+    long long slot = StartRecord(subkind);
     int status = ReadHarbexFile1Line(line);
     while (status > 0) {
         SetHarbexKeywordVersion1(card.version);
@@ -163,8 +163,7 @@ int KwdSubsys::ReadIncludePaths(const SUBKEYWORD* row, int kind, int subkind) {
         status = ReadHarbexFile1Line(line);
     }
     if (slot > 2) {
-        Create_DBNewEntity(InputIdOverride(kind, m_model->GetKindLargestID(kind) + 1), kind, slot * 8, m_kwdDecodeMem);
-        m_model->UpdateNewIdList(kind);
+        StoreAtNextId(kind, slot);
     }
     return status;
 }
@@ -172,9 +171,7 @@ int KwdSubsys::ReadIncludePaths(const SUBKEYWORD* row, int kind, int subkind) {
 int KwdSubsys::ReadIncludeMultiscale(const SUBKEYWORD* row, char* options, int kind, int subkind) {
     char* line = m_line.data();
     if (!EnsureDecodeRoom(4)) return -1;
-    m_kwdDecodeMem[0] = subkind;
-    m_kwdDecodeMem[1] = 0;
-    long long slot = 2;
+    long long slot = StartRecord(subkind);
     int status = 0;
     for (int c = 0; c < row->ncard; ++c) {
         status = ReadHarbexFile1Line(line);
@@ -188,22 +185,20 @@ int KwdSubsys::ReadIncludeMultiscale(const SUBKEYWORD* row, char* options, int k
                                  reinterpret_cast<double*>(m_kwdDecodeMem + slot), slot) + 1;
     }
     const int idSlot = KwdUtility::GetKindIdlocValue(kind, 1);
-    long long id = m_model->GetKindLargestID(kind) + 1;
+    long long id = NextFreeId(kind);
     if (idSlot >= 2 && idSlot < slot) {
         m_kwdDecodeMem[idSlot] = OffsetIdOf(m_kwdDecodeMem[idSlot], kind);
         id = m_kwdDecodeMem[idSlot];
     }
     Create_DBNewEntity(InputIdOverride(kind, id), kind, slot * 8, m_kwdDecodeMem);
-    m_model->UpdateNewIdList(kind);
+    MergeNewIds(kind);
     return status;
 }
 
 int KwdSubsys::ReadIncludeUnitCell(const SUBKEYWORD* row, char* options, int kind, int subkind) {
     char* line = m_line.data();
     if (!EnsureDecodeRoom(4) || row->ncard < 1) return -1;
-    m_kwdDecodeMem[0] = subkind;
-    m_kwdDecodeMem[1] = 0;
-    long long slot = 2;
+    long long slot = StartRecord(subkind);
     int status = 0;
     for (int c = 0; c + 1 < row->ncard; ++c) {
         status = ReadHarbexFile1Line(line);
@@ -225,8 +220,7 @@ int KwdSubsys::ReadIncludeUnitCell(const SUBKEYWORD* row, char* options, int kin
                                  reinterpret_cast<double*>(m_kwdDecodeMem + slot), slot) + 1;
         status = ReadHarbexFile1Line(line);
     }
-    Create_DBNewEntity(InputIdOverride(kind, m_model->GetKindLargestID(kind) + 1), kind, slot * 8, m_kwdDecodeMem);
-    m_model->UpdateNewIdList(kind);
+    StoreAtNextId(kind, slot);
     return status;
 }
 
@@ -316,30 +310,30 @@ void KwdSubsys::IncludeOffsets(const SUBKEYWORD* row, const long long* cardStart
     }
     auto largest = [this](int kind) {
         long long last = 0;
-        m_model->LastCount(kind, &last);
-        return std::max(last, m_model->GetKindLargestID(kind));
+        Store().LastCount(kind, &last);
+        return std::max(last, Store().GetKindLargestID(kind));
     };
-    if (nodes && m_model->IsKindRead(kNodeKind)) {
-        m_model->UpdateNewIdList(kNodeKind);
+    if (nodes && Store().IsKindRead(kNodeKind)) {
+        MergeNewIds(kNodeKind);
         const long long n = largest(kNodeKind);
-        m_model->SetKindLargestID(kNodeKind, n);
+        Store().SetKindLargestID(kNodeKind, n);
         offsets[kNodeKind] = std::max(n, nodeFloor);
     }
     if (elements) {
         long long m = elementFloor;
         for (int kind = kind::SolidElem; kind <= 150; ++kind) {
-            if (m_model->IsKindRead(kind)) m_model->UpdateNewIdList(kind);
+            if (Store().IsKindRead(kind)) MergeNewIds(kind);
             m = std::max(m, largest(kind));
         }
         m = std::max(m, largest(kind::PlotelElem));
         // Element ids share one range: every element kind of the file goes past them all.
         for (int kind = kind::SolidElem; kind <= kind::ShellBextPatch; ++kind) {
             offsets[kind] = m;
-            if (m_model->IsKindRead(kind)) m_model->SetKindLargestID(kind, m);
+            if (Store().IsKindRead(kind)) Store().SetKindLargestID(kind, m);
         }
         for (int kind = 150; kind <= kind::InterpolationElem; ++kind) {
-            if (!m_model->IsKindRead(kind)) continue;
-            m_model->UpdateNewIdList(kind);
+            if (!Store().IsKindRead(kind)) continue;
+            MergeNewIds(kind);
             offsets[kind] = largest(kind);
         }
     }
@@ -355,9 +349,7 @@ int KwdSubsys::ReadIncludeEntities(const SUBKEYWORD* row, char* options, int kin
         status = ReadHarbexFile1Line(line);
         if (status <= 0) return status;
         if (!EnsureDecodeRoom(4)) return -1;
-        m_kwdDecodeMem[0] = subkind;
-        m_kwdDecodeMem[1] = 0;
-        long long slot = 2;
+        long long slot = StartRecord(subkind);
         std::vector<long long> cardStart(static_cast<size_t>(row->ncard) + 1, 0);
 
         // The first card names the file.
@@ -402,7 +394,7 @@ int KwdSubsys::ReadIncludeEntities(const SUBKEYWORD* row, char* options, int kin
         const bool loads = LoadsWithOwnOffsets(code);
         const int predicted = loads ? m_model->GetNewSubsysID() : 0;
         if (loads) m_kwdDecodeMem[1] = predicted;
-        const long long id = InputIdOverride(kind, m_model->GetKindLargestID(kind) + 1);
+        const long long id = InputIdOverride(kind, NextFreeId(kind));
 
         // The offsets are taken from the decoded cards before the record is stored.
         std::vector<long long> offsets;
@@ -412,14 +404,14 @@ int KwdSubsys::ReadIncludeEntities(const SUBKEYWORD* row, char* options, int kin
             IncludeOffsets(row, places, offsets, &importMode);
         }
         Create_DBNewEntity(id, kind, slot * 8, m_kwdDecodeMem);
-        m_model->UpdateNewIdList(kind);
+        MergeNewIds(kind);
 
         if (loads) {
-            const bool before = m_model->IsImportFile();
-            if (importMode) m_model->SetImportFile(true);
+            const bool before = DeckFmt().IsImportFile();
+            if (importMode) DeckFmt().SetImportFile(true);
             const int got = ReadHarbexIncludeFile_Kwd(name, offsets.data());
             // The trimmed file leaves the import mode on; the automatic offsets restore it.
-            if (importMode && code != kTrim) m_model->SetImportFile(before);
+            if (importMode && code != kTrim) DeckFmt().SetImportFile(before);
             // The record names the file that was read, or none.
             if (got != predicted) PatchStored(m_model, kind, id, {{1, got}}, true);
         }
@@ -443,11 +435,9 @@ int KwdSubsys::ReadRepeatIncludeData(const SUBKEYWORD* row, char* options, int k
     const int width = card.fields[nameField].width;
     m_includeLongFiles = KeywordLineAsksLongFiles();
 
-    m_model->SetIdUpdateFlag(0);
+    AppendNewIds();
     if (!EnsureDecodeRoom(4)) return -1;
-    m_kwdDecodeMem[0] = subkind;
-    m_kwdDecodeMem[1] = 0;
-    long long slot = 2;
+    long long slot = StartRecord(subkind);
     const int firstId = m_model->GetNewSubsysID();
 
     struct Block {
@@ -482,9 +472,7 @@ int KwdSubsys::ReadRepeatIncludeData(const SUBKEYWORD* row, char* options, int k
         status = ReadHarbexFile1Line(line);
     }
     if (blocks.empty()) return status;
-    const long long id = InputIdOverride(kind, m_model->GetKindLargestID(kind) + 1);
-    Create_DBNewEntity(id, kind, slot * 8, m_kwdDecodeMem);
-    m_model->UpdateNewIdList(kind);
+    const long long id = StoreAtNextId(kind, slot);
 
     // Each file in turn, with this file's own offsets. A final block ends up
     // with the id of the file read from it, or 0 when none was.
@@ -515,11 +503,9 @@ int KwdSubsys::ReadFirstCardIncludeFileData(const SUBKEYWORD* row, const char* g
     const std::string word = group ? group : "";
     const std::string option = options ? options : "";
     m_includeLongFiles = KeywordLineAsksLongFiles();
-    m_model->SetIdUpdateFlag(0);
+    AppendNewIds();
     if (!EnsureDecodeRoom(4) || row->ncard < 1) return -1;
-    m_kwdDecodeMem[0] = subkind;
-    m_kwdDecodeMem[1] = 0;
-    long long slot = 2;
+    long long slot = StartRecord(subkind);
     int status = ReadHarbexFile1Line(line);
     if (status <= 0) {
         HarbexKeywordError(KERR_MISSING_DATA, word, option, 0, 0);
@@ -545,9 +531,7 @@ int KwdSubsys::ReadFirstCardIncludeFileData(const SUBKEYWORD* row, const char* g
         slot += DecodeHarbexCard(card.nfield, line, card.fields, m_kwdDecodeMem + slot,
                                  reinterpret_cast<double*>(m_kwdDecodeMem + slot), slot) + 1;
     }
-    const long long id = InputIdOverride(kind, m_model->GetKindLargestID(kind) + 1);
-    Create_DBNewEntity(id, kind, slot * 8, m_kwdDecodeMem);
-    m_model->UpdateNewIdList(kind);
+    const long long id = StoreAtNextId(kind, slot);
     if (!name.empty() && ReadHarbexIncludeFile_Kwd(name, m_idOffsets.data()) > 0) {
         // The loaded mark is a reader's mark: above the store's bits of word 1.
         char* raw = nullptr;
@@ -581,14 +565,14 @@ int KwdSubsys::BuildIncludeFileName(std::string& name, std::string& path) {
     std::replace(name.begin(), name.end(), '\\', '/');
     TrimInPlace(name);
     if (name.empty()) return 1;
-    const std::string dir = m_model->GetCurPath() ? m_model->GetCurPath() : "";
+    const std::string dir = DeckFmt().GetCurPath() ? DeckFmt().GetCurPath() : "";
     path = name[0] == '/' || dir.empty() ? name : dir + "/" + name;
     if (IsReadableRegularFile(path)) return 1;
     std::string lastWithDir = path;
 
     // The *INCLUDE_PATH folders read so far, in the order they were stored.
     long long largest = 0;
-    const long long n = m_model->LastCount(kIncludeKind, &largest);
+    const long long n = Store().LastCount(kIncludeKind, &largest);
     std::string folder;
     for (long long index = 1; index <= n; ++index) {
         char* raw = nullptr;

@@ -12,6 +12,8 @@
 
 #include "model/model.h"
 #include "reader/core/subsys.h"
+#include "store/entity_store.h"
+#include "store/deck_format.h"
 #include "reader/core/internal.h"
 #include "schema/kinds.h"
 #include "schema/kwdtables.h"
@@ -127,13 +129,12 @@ void KwdSubsys::GetKindImportDefaultOffsetValue(long long* offsets) {
     long long element = 0;
     for (int kind = 0; kind < kKindTableSize; ++kind) {
         long long largest = 0;
-        m_model->LastCount(kind, &largest);
-        offsets[kind] = std::max(largest, m_model->GetKindLargestID(kind));
-        if ((kind >= kind::SolidElem && kind <= 150) || kind == kind::PlotelElem)
-            element = std::max(element, offsets[kind]);
+        Store().LastCount(kind, &largest);
+        offsets[kind] = std::max(largest, Store().GetKindLargestID(kind));
+        if ((kind >= kind::SolidElem && kind <= 150) || kind == kind::PlotelElem) element = std::max(element, offsets[kind]);
     }
     for (int kind = kind::SolidElem; kind <= 150; ++kind) offsets[kind] = element;
-    m_model->SetImportFile(true);
+    DeckFmt().SetImportFile(true);
 }
 
 const ParaUsage* KwdSubsys::UseAtSlot(long long slot) const {
@@ -162,7 +163,7 @@ void KwdSubsys::SetImportFileLinkOffsetValue(int n, const KEYWORD_CARD* fields, 
     }
     auto at = [&](int i) { return m_fieldSlots[static_cast<size_t>(i)]; };
 
-    if (what == CardRule::NodalRigidBody && m_model->IsImportFile() && n >= 3 && islots[at(2)] == 0)
+    if (what == CardRule::NodalRigidBody && DeckFmt().IsImportFile() && n >= 3 && islots[at(2)] == 0)
         islots[at(2)] = islots[at(0)];  // NSID 0 stands for the body's own PID
 
     // The referenced kind of a row, with the material-database rule.
@@ -305,11 +306,9 @@ void KwdSubsys::KeepDeferredOffsetFields(int kind, long long id) {
 
 void KwdSubsys::SpecialKeywordOffsetCheck() {
     if (m_deferredFields.empty()) return;
-    const int mode = m_model->GetIdUpdateFlag();
-    for (int kind : {kNodalRigidKind, kPartKind, kJointKind})
-        if (m_model->IsKindRead(kind)) m_model->UpdateNewIdList(kind);
+    KeptIdMode keep(this);
+    for (int kind : {kNodalRigidKind, kPartKind, kJointKind}) MergeReadIds(kind);
     ReadHarbexOffsetConstrainedJointCoor();
-    m_model->SetIdUpdateFlag(mode);
 }
 
 void KwdSubsys::ReadHarbexOffsetConstrainedJointCoor() {
@@ -343,7 +342,7 @@ void KwdSubsys::ReadHarbexOffsetConstrainedJointCoor() {
             // that exists, else the nodal rigid body.
             const long long v = rec[s];
             long long offset = bodyOffset;
-            if (!m_model->EntityExist(v + bodyOffset, kNodalRigidKind) && m_model->EntityExist(v + partOffset, kPartKind))
+            if (!Store().EntityExist(v + bodyOffset, kNodalRigidKind) && Store().EntityExist(v + partOffset, kPartKind))
                 offset = partOffset;
             bool keep = false;
             for (long long u = 0; area >= 0 && u < rec[area]; ++u) {
@@ -362,7 +361,7 @@ void KwdSubsys::ReadHarbexOffsetConstrainedJointCoor() {
             rec[s] = OffsetId(v, offset);
             changed = true;
         }
-        if (changed) m_model->EntityReplace(id, kind, size, rec);
+        if (changed) Store().EntityReplace(id, kind, size, rec);
         std::free(raw);
     }
 }

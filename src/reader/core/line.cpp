@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "util/line_file.h"
-#include "model/model.h"
 #include "reader/core/subsys.h"
+#include "store/deck_format.h"
 #include "reader/core/internal.h"
 #include "schema/config.h"
 
@@ -213,7 +213,7 @@ int KwdSubsys::ExtractHarbexInputToken(char* keywordLine, char** tokens) {
     if (char* blank = std::strchr(keywordLine, ' ')) {
         if (std::strchr(blank, '+')) {
             m_longFormat = 1;
-            m_model->SetLongFmt(1);
+            DeckFmt().SetLongFmt(1);
         } else if (std::strchr(blank, '%')) {
             m_wideIntegers = 1;
         }

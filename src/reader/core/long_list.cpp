@@ -7,7 +7,6 @@
 #include <cstring>
 
 #include "store/db_file.h"
-#include "model/model.h"
 #include "reader/core/subsys.h"
 #include "reader/core/internal.h"
 

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "model/model.h"
 #include "reader/core/subsys.h"
 #include "reader/core/internal.h"
 #include "schema/kinds.h"
@@ -54,13 +53,11 @@ int KwdSubsys::ReadLoopDataNoId(const SUBKEYWORD* row, const std::string& group,
 int KwdSubsys::ReadLoopDataNoId_Title(const SUBKEYWORD* row, const std::string& group, const std::string& options,
                                       int kind, int subkind, int nFixedCards, int hasTitle) {
     KeptLines keep(this);
-    m_model->SetIdUpdateFlag(0);
+    AppendNewIds();
     m_titleKind = kind;
     const long long id = RunningId(kind, true);
     if (!EnsureDecodeRoom(4)) return 0;
-    m_kwdDecodeMem[0] = subkind;
-    m_kwdDecodeMem[1] = 0;
-    long long slot = 2;
+    long long slot = StartRecord(subkind);
     int status = 0;
     if (hasTitle && !ReadTitleLine(ca_title, &status)) return status;
     const int fixed = std::min(nFixedCards, row->ncard);
@@ -84,13 +81,11 @@ int KwdSubsys::ReadLoopDataNoId_Title(const SUBKEYWORD* row, const std::string& 
 int KwdSubsys::ReadLoopDataWithId(const SUBKEYWORD* row, const std::string& group, const std::string& options,
                                   int kind, int subkind, int nFixedCards, int hasTitle) {
     KeptLines keep(this);
-    m_model->SetIdUpdateFlag(0);
+    AppendNewIds();
     m_titleKind = kind;
     const int idSlot = CardIdSlot(kind);
     if (!EnsureDecodeRoom(4)) return 0;
-    m_kwdDecodeMem[0] = subkind;
-    m_kwdDecodeMem[1] = 0;
-    long long slot = 2;
+    long long slot = StartRecord(subkind);
     int status = 0;
     if (hasTitle && !ReadTitleLine(ca_title, &status)) return status;
     const int fixed = std::min(nFixedCards, row->ncard);
@@ -128,12 +123,10 @@ int KwdSubsys::ReadLoopDataWithId(const SUBKEYWORD* row, const std::string& grou
 int KwdSubsys::ReadLoopDataWithIDbySubkind(const SUBKEYWORD* row, const std::string& group, char* options,
                                            int kind, int subkind, int nFixedCards) {
     KeptLines keep(this);
-    m_model->SetIdUpdateFlag(0);
+    AppendNewIds();
     const std::string opt = options ? options : "";
     if (!EnsureDecodeRoom(4)) return 0;
-    m_kwdDecodeMem[0] = subkind;
-    m_kwdDecodeMem[1] = 0;
-    long long slot = 2;
+    long long slot = StartRecord(subkind);
     int status = 0;
     const int fixed = std::min(nFixedCards, row->ncard);
     if (!ReadLoopFixedCards(row, 0, fixed, &slot, group, opt, &status, nullptr)) return status;
@@ -178,13 +171,11 @@ int KwdSubsys::ReadLoopDataNoId_2IDOption(const SUBKEYWORD* row, const std::stri
 int KwdSubsys::ReadCompleteGroups(const SUBKEYWORD* row, const std::string& group, char* options, int kind,
                                   int subkind, int nFixedCards, int hasTitle, int firstCardFromLine) {
     KeptLines keep(this);
-    m_model->SetIdUpdateFlag(0);
+    AppendNewIds();
     m_titleKind = kind;
     const std::string opt = options ? options : "";
     if (!EnsureDecodeRoom(4)) return 0;
-    m_kwdDecodeMem[0] = subkind;
-    m_kwdDecodeMem[1] = 0;
-    long long slot = 2;
+    long long slot = StartRecord(subkind);
     int status = 0;
     if (hasTitle && !ReadTitleLine(ca_title, &status)) return status;
     const int fixed = std::min(nFixedCards, row->ncard);
@@ -245,7 +236,7 @@ int KwdSubsys::ReadRepeatedBlocks(const SUBKEYWORD* row, const std::string& grou
     KeptLines keep(this);
     const int kind = row->opcode / 1000;
     SetKindRead(kind);
-    m_model->SetIdUpdateFlag(0);
+    AppendNewIds();
     m_titleKind = kind;
     const std::string opt = options ? options : "";
     const int idSlot = CardIdSlot(kind);
@@ -259,9 +250,7 @@ int KwdSubsys::ReadRepeatedBlocks(const SUBKEYWORD* row, const std::string& grou
     blockCards = std::max(0, std::min(blockCards, row->ncard - fixed));
 
     if (!EnsureDecodeRoom(4)) return 0;
-    m_kwdDecodeMem[0] = subkind;
-    m_kwdDecodeMem[1] = 0;
-    long long slot = 2;
+    long long slot = StartRecord(subkind);
     int status = 0;
     if (hasTitle && !ReadTitleLine(titleForm == 2 ? boundary_title : ca_title, &status)) return status;
     if (!ReadLoopFixedCards(row, 0, fixed, &slot, group, opt, &status, nullptr)) return status;

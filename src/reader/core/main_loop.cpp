@@ -8,8 +8,8 @@
 
 #include "schema/kinds.h"
 #include "util/line_file.h"
-#include "model/model.h"
 #include "reader/core/subsys.h"
+#include "store/entity_store.h"
 #include "reader/core/internal.h"
 #include "schema/config.h"
 
@@ -67,7 +67,7 @@ bool KwdSubsys::LoadKFile(std::string path, const long long* idOffsets, bool kee
     }
     if (!path.empty() && !(keepName && !m_inputName.empty())) m_inputName = path;
     m_inputSize = m_input->FileSize();
-    m_model->CheckFileSizeAndSetModelSize(m_inputSize);
+    Store().CheckFileSizeAndSetModelSize(m_inputSize);
 
     char* line = m_line.data();
     if (!IsKeywordFile(path)) {
@@ -171,7 +171,7 @@ int KwdSubsys::ReadHarbexIncludeAndParameterFirst() {
     m_lineNumber = 0;
     m_passState = 1;
     long long largest = 0;
-    const long long paramsBefore = m_model->LastCount(kind::Parameter, &largest);
+    const long long paramsBefore = Store().LastCount(kind::Parameter, &largest);
     bool paramsRead = false;
 
     int status = ReadHarbexGetKeyword_IncludePathAndParameter(line);
@@ -214,12 +214,12 @@ int KwdSubsys::ReadHarbexIncludeAndParameterFirst() {
         }
     }
 
-    const long long paramsAfter = m_model->LastCount(kind::Parameter, &largest);
+    const long long paramsAfter = Store().LastCount(kind::Parameter, &largest);
     if (paramsRead) FinishFirstPassParameters(paramsBefore, paramsAfter);
-    const int mode = m_model->GetIdUpdateFlag();
-    for (int kind : {kind::Include, kind::Parameter, kind::Keyword})
-        if (m_model->IsKindRead(kind)) m_model->UpdateNewIdList(kind);
-    m_model->SetIdUpdateFlag(mode);
+    {
+        KeptIdMode keep(this);
+        for (int kind : {kind::Include, kind::Parameter, kind::Keyword}) MergeReadIds(kind);
+    }
 
     m_passState = 0;
     RewindInput();

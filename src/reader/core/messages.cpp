@@ -2,8 +2,8 @@
 // the file and line it was met at; none stops reading.
 #include <cstring>
 
-#include "model/model.h"
 #include "reader/core/subsys.h"
+#include "store/log.h"
 #include "reader/core/internal.h"
 
 using namespace kwdreader;
@@ -103,15 +103,15 @@ int KwdSubsys::HarbexKeywordError(int type, const std::string& group, const std:
     if (type == KERR_TAB_CHARACTER && m_tabWarningsOff) return 0;
     const MessageRow* row = FindMessage(type);
     if (type == KERR_TAB_CHARACTER || type == KERR_BLANK_BEFORE_COMMENT) ++m_warningCounter;
-    m_model->LogMsg(KeywordErrorText(type, group, option, id), "");
+    GetLog().LogMsg(KeywordErrorText(type, group, option, id), "");
     const char* file = GetFn() ? GetFn() : "";
-    m_model->LogMsg(Format(row && row->error ? "  Error occurs in file %s line # %d"
+    GetLog().LogMsg(Format(row && row->error ? "  Error occurs in file %s line # %d"
                                              : "  Warning occurs in file %s line # %d",
                            file, m_lineNumber),
                     "");
-    m_model->SetKeywordReadingMessage(2);
+    GetLog().SetKeywordReadingMessage(2);
     if (!skipToNextKeyword) return 0;
-    m_model->LogMsg("  Dummy read data until next keyword", "");
+    GetLog().LogMsg("  Dummy read data until next keyword", "");
     // The keyword line that is skipped is kept with its data lines.
     char* line = m_line.data();
     if (line[0] == '*' && m_passState == 0) SaveUndefinedKeywordData(line, 0);

@@ -108,6 +108,12 @@ KwdSubsys::KwdSubsys(KwdModel* model, InputFile* file)
     GetKeywordLoadMem();
 }
 
+DeckFormat& KwdSubsys::DeckFmt() const { return m_model->GetFormat(); }
+
+Log& KwdSubsys::GetLog() const { return m_model->GetLog(); }
+
+EntityStore& KwdSubsys::Store() const { return m_model->GetStore(); }
+
 KwdSubsys::~KwdSubsys() {
     CloseEncryptedFile();
     std::free(m_kwdDecodeMem);

@@ -12,6 +12,7 @@
 #include "schema/kinds.h"
 #include "util/number_text.h"
 #include "reader/core/subsys.h"
+#include "store/entity_store.h"
 #include "reader/core/internal.h"
 #include "schema/kwdtables.h"
 
@@ -85,7 +86,7 @@ int KwdSubsys::CheckExpressionOfParaUsed(int fieldType, std::string& field) {
 
 int KwdSubsys::IsExpressionOfParaRepeat(const std::string& expression, std::string* name) {
     long long largest = 0;
-    const long long n = m_model->LastCount(kParamKind, &largest);
+    const long long n = Store().LastCount(kParamKind, &largest);
     for (long long index = 1; index <= n; ++index) {
         char* raw = nullptr;
         long long size = 0;

@@ -42,15 +42,13 @@ int KwdSubsys::ReadParameterData(const SUBKEYWORD* row, char* options, int kind,
     const KEYWORD_DATA& card = row->cards[0];
 
     SetParameterCards(true);
-    m_model->SetIdUpdateFlag(0);
+    AppendNewIds();
     if (!EnsureDecodeRoom(4)) {
         SetParameterCards(false);
         return -1;
     }
-    m_kwdDecodeMem[0] = rowNumber;
     // Word 1 stays 0: the store reads it as the record's trailing offset.
-    m_kwdDecodeMem[1] = 0;
-    long long slot = 2;
+    long long slot = StartRecord(rowNumber);
 
     int status = ReadHarbexFile1Line(buffer);
     if (code == kwcode::ParameterDuplication) {
@@ -78,9 +76,7 @@ int KwdSubsys::ReadParameterData(const SUBKEYWORD* row, char* options, int kind,
         }
     }
 
-    const long long id = InputIdOverride(kind, m_model->GetKindLargestID(kind) + 1);
-    Create_DBNewEntity(id, kind, slot * 8, m_kwdDecodeMem);
-    m_model->UpdateNewIdList(kind);
+    const long long id = StoreAtNextId(kind, slot);
     SetParameterCards(false);
     return status;
 }

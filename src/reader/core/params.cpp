@@ -105,9 +105,6 @@ long long KwdSubsys::CreateKwdOfNodePara(long long nodeId) {
     std::vector<long long> rec(static_cast<size_t>(header + 2 + 6 * m_paraUseCount), 0);
     rec[static_cast<size_t>(header)] = nodeId;
     GetParameterData(rec.data(), header + 1);
-    const int mode = m_model->GetIdUpdateFlag();
-    const int r = m_model->NewEntity(nodeId, kNodeParaKind, static_cast<long long>(rec.size()) * 8, rec.data());
-    m_model->UpdateNewIdList(kNodeParaKind);
-    m_model->SetIdUpdateFlag(mode);
+    const int r = StoreMerged(nodeId, kNodeParaKind, static_cast<long long>(rec.size()) * 8, rec.data());
     return r > 0 ? nodeId : 0;
 }

@@ -3,7 +3,6 @@
 // to the reader that its route table names for the code.
 #include <string>
 
-#include "model/model.h"
 #include "reader/core/subsys.h"
 #include "reader/core/internal.h"
 #include "reader/core/routes.h"

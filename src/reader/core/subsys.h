@@ -12,6 +12,8 @@
 //   reader/core/decode.cpp      card decoder: fixed, long, wide-integer and comma formats
 //   reader/core/defaults.cpp    default cards, missing-card test, labels, real-number check
 //   reader/core/entity.cpp      entity creation and stray data lines
+//   reader/core/ids.cpp         id-list chores: append or check mode, next free id, merges
+//   reader/core/record_builder.h  the header words every record starts with
 //   reader/core/generic.cpp     generic card-sequence readers
 //   reader/core/loops.cpp       generic readers of repeated card groups
 //   reader/core/dispatch.cpp    group readers that route to the generic readers
@@ -52,11 +54,16 @@
 #include <vector>
 
 #include "params/parameter.h"
+#include "reader/core/record_builder.h"
 #include "store/input_files.h"
 #include "schema/keyword.h"
 #include "schema/utility.h"
 
 class KwdModel;
+struct DeckFormat;
+class Log;
+class EntityStore;
+enum class IdMode;
 class KwdInputFile;
 class IniTmpFile;
 class MatRecord;
@@ -127,6 +134,11 @@ public:
     // ---- Identity, names, flags (reader/core/object.cpp) --------------------------------------
     KwdModel* GetModel() const { return m_model; }
     InputFile& GetFile() const { return m_file; }
+    // The deck's format flags the reader sets, and the model's log.
+    DeckFormat& DeckFmt() const;
+    Log& GetLog() const;
+    // The entity store the reader files its records in.
+    EntityStore& Store() const;
     int GetID() const { return m_id; }
     void SetID(int id) { m_id = id; }
     int GetPID() const { return m_parentId; }
@@ -164,6 +176,10 @@ public:
         return m_kwdDecodeMem && need <= m_decodeCapacity;
     }
     long long* GetDecodeMem() { return m_kwdDecodeMem; }
+    // Starts the record in the decode buffer (room for the header made sure of); the first card slot.
+    long long StartRecord(int subkind, int headerWords = RecordBuilder::kPlainHeader, long long marks = 0) {
+        return RecordBuilder::Start(m_kwdDecodeMem, subkind, headerWords, marks);
+    }
     long long GetDecodeCapacity() const { return m_decodeCapacity; }
 
     // ---- Loading (reader/core/main_loop.cpp) ---------------------------------------------------
@@ -688,6 +704,45 @@ public:
     int CheckParaLinkOffset(long long slot, long long offset);
     long long CreateKwdOfNodePara(long long nodeId);
 
+    // ---- Id lists (reader/core/ids.cpp) --------------------------------------------------------
+    // Entities stored from here on are appended to their kind's id list (merged by MergeNewIds).
+    void AppendNewIds();
+    // Entities stored from here on meet the duplicate rule when their id is taken.
+    void CheckNewIds();
+    // Keeps the id mode of its start for the rest of its scope.
+    class KeptIdMode {
+    public:
+        explicit KeptIdMode(KwdSubsys* s);
+        ~KeptIdMode();
+        KeptIdMode(const KeptIdMode&) = delete;
+        KeptIdMode& operator=(const KeptIdMode&) = delete;
+    private:
+        KwdSubsys* m_s;
+        IdMode m_mode;
+    };
+    // The id after the kind's largest.
+    long long NextFreeId(int kind) const;
+    // The ids appended to the kind's list are merged into it.
+    void MergeNewIds(int kind);
+    // MergeNewIds for a kind that has been read.
+    void MergeReadIds(int kind);
+    // MergeNewIds, the id mode left as it was (a merge after the load switches to checking).
+    void MergeNewIdsKeepingMode(int kind);
+    // True while entities are appended.
+    bool AppendsNewIds() const;
+    // A record the reader makes for itself (input order, stray lines, node parameter uses, ...):
+    // stored as it stands, its kind's ids merged at once; the id mode stays as it was.
+    int StoreMerged(long long id, int kind, long long bytes, void* record);
+    // A record stored in the id mode chosen last.
+    int StoreInMode(long long id, int kind, long long bytes, void* record);
+    // A record stored under the duplicate rule; the id mode stays as it was.
+    int StoreChecked(long long id, int kind, long long bytes, void* record);
+    // A run of records stored with their ids appended; the id mode stays as it was.
+    long long StoreAppendedRun(int kind, long long count, const long long* ids, long long bytes, void* records);
+    // The record built in the decode buffer (`slots` long) under the kind's next free id (or the
+    // input id that overrides it), the kind's ids merged; the id it was offered under.
+    long long StoreAtNextId(int kind, long long slots);
+
     // ---- Material-database id lists (reader/groups/node.cpp) -------------------------------------
     // A file read as a material database brings in only the ids listed for it, each under the
     // id it is given. No reader fills the lists: a caller switches them on and lists the ids.
@@ -946,7 +1001,6 @@ private:
     int ReadIntegrationRules(const SUBKEYWORD* row, char* options, int kind, int subkind, bool beam);
 
     // Define reader frame (reader/groups/define.cpp).
-    void DefineRecordStart(int subkind);
     int DefineTitle(int hasTitle, const KEYWORD_CARD* titleCard, int kind, int* status);
     int DefineCard(const SUBKEYWORD* row, int card, long long* slot);
     bool DefineFirstCard(const SUBKEYWORD* row, char* options, int kind, int subkind, int hasTitle, long long* slot,

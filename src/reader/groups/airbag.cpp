@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "model/model.h"
 #include "schema/airbag_particle_cards.h"
 #include "reader/core/subsys.h"
 #include "reader/core/internal.h"
@@ -99,15 +98,13 @@ int KwdSubsys::ReadDefaultAirbagData(const GroupArgs& a) {
     const int kind = a.kind;
     const std::string options = a.options ? a.options : "";
     if (row->ncard < 2) return ReadGeneralDataNoId(row, a.group, options, kind, a.subkind, 1, a.id);
-    m_model->SetIdUpdateFlag(0);
-    long long next = a.numericId > 0 ? a.numericId : m_model->GetKindLargestID(kind) + 1;
+    AppendNewIds();
+    long long next = a.numericId > 0 ? a.numericId : NextFreeId(kind);
     const bool linearFluid = a.opcode == kwcode::AirbagLinearFluid || a.opcode == kwcode::AirbagLinearFluidId;
     int status = 1;
     for (int airbag = 0;; ++airbag) {
         if (!EnsureDecodeRoom(4)) return status;
-        m_kwdDecodeMem[0] = a.subkind;
-        m_kwdDecodeMem[1] = 0;
-        long long pos = 2;
+        long long pos = StartRecord(a.subkind);
         int used = 0;
         const KEYWORD_DATA& idCard = row->cards[0];
         std::string idLine;
@@ -162,10 +159,9 @@ int KwdSubsys::ReadAirbagParticle(const GroupArgs& a) {
     int first = 0, appended = 0;
     if (!kwdairbag::CountedLayout(row->opcode, &first, &appended))
         return ReadGeneralDataNoId(row, a.group, options, kind, a.subkind, 1, a.id);
-    m_model->SetIdUpdateFlag(0);
+    AppendNewIds();
     if (!EnsureDecodeRoom(4)) return 1;
-    m_kwdDecodeMem[0] = a.subkind;
-    m_kwdDecodeMem[1] = 0;
+    StartRecord(a.subkind);
     long long pos = 2, idSlot = -1, marks = 0;
     std::vector<std::string> taken;
     bool pending = false;  // the line in the buffer was left to the next card
@@ -223,7 +219,7 @@ int KwdSubsys::ReadAirbagParticle(const GroupArgs& a) {
     if (idSlot >= 0) m_kwdDecodeMem[idSlot] = id;
     if (!kwdairbag::WalkCountedCards(*row, counts, visit)) return giveUp();
     m_kwdDecodeMem[1] = marks;
-    if (id <= 0) id = m_model->GetKindLargestID(kind) + 1;
+    if (id <= 0) id = NextFreeId(kind);
     Create_DBNewEntity(InputIdOverride(kind, id), kind, pos * 8, m_kwdDecodeMem);
     // The line after the airbag stands in the buffer for the keyword loop.
     if (!pending && status > 0) status = ReadHarbexFile1Line(m_line.data());

@@ -1,5 +1,4 @@
 // KwdSubsys: the *ALE group reader.
-#include "model/model.h"
 #include "reader/core/subsys.h"
 #include "reader/core/routes.h"
 #include "schema/kinds.h"
@@ -69,13 +68,11 @@ int KwdSubsys::ReadAleStructuredFsiData(const GroupArgs& a) {
     const SUBKEYWORD* row = a.row;
     const int kind = a.kind;
     const char* options = a.options ? a.options : "";
-    m_model->SetIdUpdateFlag(0);
+    AppendNewIds();
     int status = 1;
     for (;;) {
         if (!EnsureDecodeRoom(4)) return status;
-        m_kwdDecodeMem[0] = a.subkind;
-        m_kwdDecodeMem[1] = 0;
-        long long pos = 2;
+        long long pos = StartRecord(a.subkind);
         int c = 0;
         if (!a.id && row->ncard > 0) pos += FillCardDefaults(row->cards[c++], pos);
         const int firstRead = c;
@@ -90,9 +87,7 @@ int KwdSubsys::ReadAleStructuredFsiData(const GroupArgs& a) {
             ReportMissingCards(a.group, options, row->cards, c, row->ncard);
             for (; c < row->ncard; ++c) pos += FillCardDefaults(row->cards[c], pos);
         }
-        Create_DBNewEntity(InputIdOverride(kind, m_model->GetKindLargestID(kind) + 1), kind, pos * 8,
-                           m_kwdDecodeMem);
-        m_model->UpdateNewIdList(kind);
+        StoreAtNextId(kind, pos);
         if (status <= 0) return status;
     }
 }

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "model/model.h"
 #include "reader/core/subsys.h"
 #include "reader/core/internal.h"
 #include "reader/core/routes.h"
@@ -76,21 +75,19 @@ int KwdSubsys::ReadHarbexBoundary(char* options) {
 int KwdSubsys::ReadPrescribedBoundaryData(const GroupArgs& a) {
     const SUBKEYWORD* row = a.row;
     if (row->ncard < 1) return ReadHarbexFile1Line(m_line.data());
-    m_model->SetIdUpdateFlag(0);
+    AppendNewIds();
     m_titleKind = a.kind;
     const int titleSlots = KwdUtility::GetKeywordCardSizeIP(boundary_title, 2);
     const KEYWORD_DATA& first = row->cards[0];
     const int dofAt = KwdUtility::GetKeywordCardSizeIP(first.fields, 1);
     const int vadAt = KwdUtility::GetKeywordCardSizeIP(first.fields, 2);
-    long long next = m_model->GetKindLargestID(a.kind) + 1;
+    long long next = NextFreeId(a.kind);
     std::vector<std::string> taken;  // lines of the motion being read
     int status = 0;
     for (;;) {
         taken.clear();
         if (!EnsureDecodeRoom(4)) return status;
-        m_kwdDecodeMem[0] = a.subkind;
-        m_kwdDecodeMem[1] = 0;
-        long long slot = 2;
+        long long slot = StartRecord(a.subkind);
         if (a.id) {
             if (!ReadTitleLine(boundary_title, &status)) return status;
             taken.emplace_back(m_line.data());

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "model/model.h"
 #include "reader/core/subsys.h"
+#include "store/deck_format.h"
 #include "reader/core/internal.h"
 #include "schema/kinds.h"
 #include "schema/kwdtables.h"
@@ -57,15 +57,14 @@ int KwdSubsys::ReadHarbexConstrainedJoint(const GroupArgs& a) {
     const SUBKEYWORD* row = a.row;
     const int kind = a.kind;
     const std::string options = a.options ? a.options : "";
-    m_model->SetIdUpdateFlag(0);
-    long long next = m_model->GetKindLargestID(kind) + 1;
+    AppendNewIds();
+    long long next = NextFreeId(kind);
     const long long first = 2 + KwdUtility::GetKeywordCardSizeIP(constrained_joint_title, 2) + 1;
     int status = 1;
     for (;;) {
         std::string idLine;
         if (!ReadIdHeadingCard(constrained_joint_title, 2, kind, a.id, &status, &idLine)) return status;
-        m_kwdDecodeMem[0] = a.subkind;
-        m_kwdDecodeMem[1] = kIdHeadingMark;
+        StartRecord(a.subkind, RecordBuilder::kPlainHeader, kIdHeadingMark);
         long long pos = first;
         // The cards the row lists, then those the option words add; a keyword line cuts it short.
         int read = 0;
@@ -109,15 +108,14 @@ int KwdSubsys::ReadHarbexConstrainedBeamInSolid(const GroupArgs& a) {
     const int kind = a.kind;
     const std::string options = a.options ? a.options : "";
     const bool beam = a.opcode <= kwcode::ConstrainedBeamInSolidPenalty;
-    m_model->SetIdUpdateFlag(0);
-    long long next = m_model->GetKindLargestID(kind) + 1;
+    AppendNewIds();
+    long long next = NextFreeId(kind);
     const KEYWORD_DATA& idCard = row->cards[0];
     int status = 1;
     for (;;) {
         std::string idLine;
         if (!ReadIdHeadingCard(idCard.fields, idCard.nfield, kind, a.id, &status, &idLine)) return status;
-        m_kwdDecodeMem[0] = a.subkind;
-        m_kwdDecodeMem[1] = kIdHeadingMark;
+        StartRecord(a.subkind, RecordBuilder::kPlainHeader, kIdHeadingMark);
         long long pos = 2 + KwdUtility::GetKeywordCardSizeIP(idCard.fields, idCard.nfield) + 1;
         // Cards 2 and 3; a beam's bond card only when its AXFOR asks for it.
         int cards = row->ncard < 3 ? row->ncard : 3;
@@ -157,7 +155,7 @@ int KwdSubsys::ReadNodalRigidBodyData(const GroupArgs& a) {
     const long long mode = text.find("SPC_INERTIA") != std::string::npos ? 2
                            : text.find("INERTIA") != std::string::npos   ? 1
                                                                          : 0;
-    m_model->SetIdUpdateFlag(0);
+    AppendNewIds();
     m_titleKind = kind;
     int status = 1;
     for (;;) {
@@ -171,9 +169,7 @@ int KwdSubsys::ReadNodalRigidBodyData(const GroupArgs& a) {
             if (!ReadTitleLine(ca_title, &status)) return status;
             lines.push_back(m_line.data());
         }
-        m_kwdDecodeMem[0] = a.subkind;
-        m_kwdDecodeMem[1] = 0;
-        long long pos = 2;
+        long long pos = StartRecord(a.subkind);
         long long ircs = 0;
         int count = row->ncard;
         int decoded = 0;
@@ -204,7 +200,7 @@ int KwdSubsys::ReadNodalRigidBodyData(const GroupArgs& a) {
             if (ci == 0) {
                 long long& pid = m_kwdDecodeMem[at];
                 long long& nsid = m_kwdDecodeMem[at + 2];
-                const long long setOffset = m_model->IsImportFile() ? GetIdOffset(kNodeSetKind) : 0;
+                const long long setOffset = DeckFmt().IsImportFile() ? GetIdOffset(kNodeSetKind) : 0;
                 if (pid != 0) {
                     pid = OffsetIdOf(pid, kind);
                     if (nsid == 0) nsid = pid + setOffset;

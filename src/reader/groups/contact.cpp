@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "model/model.h"
 #include "schema/contact_cards.h"
 #include "reader/core/subsys.h"
 #include "reader/core/internal.h"
@@ -68,12 +67,11 @@ int KwdSubsys::ReadContactData(const GroupArgs& a) {
     const int code = a.opcode;
     const int kind = a.kind;
     const std::string options = a.options ? a.options : "";
-    m_model->SetIdUpdateFlag(0);
-    const long long id = m_model->GetKindLargestID(kind) + 1;
+    AppendNewIds();
+    const long long id = NextFreeId(kind);
     if (!EnsureDecodeRoom(64)) return 0;
-    m_kwdDecodeMem[0] = a.subkind;
-    m_kwdDecodeMem[1] = kwdcontact::kIdHeadingMark + 256LL * a.thermal;
-    long long pos = 2;
+    long long pos =
+        StartRecord(a.subkind, RecordBuilder::kPlainHeader, kwdcontact::kIdHeadingMark + 256LL * a.thermal);
 
     // The id card: from a line under _ID or TITLE, else its defaults.
     std::string titleLine;

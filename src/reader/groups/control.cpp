@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "model/model.h"
 #include "reader/core/subsys.h"
 #include "reader/core/internal.h"
 #include "reader/core/routes.h"
@@ -132,7 +131,7 @@ bool KwdSubsys::MatchWholeOption(const char* groupWord, const SUBKEYWORD* group,
         return false;
     }
     SetGroupArgs(groupWord, group, row, options, args);
-    m_model->SetIdUpdateFlag(1);
+    CheckNewIds();
     ApplyWideIntegerRule(args->opcode);
     return true;
 }
@@ -147,12 +146,12 @@ int KwdSubsys::ReadHarbexControl(char* options) {
         if (row >= 0) {
             constexpr int kind = kSubcycle / 1000;
             SetKindRead(kind);
-            m_model->SetIdUpdateFlag(0);
+            AppendNewIds();
             if (!EnsureDecodeRoom(6)) return 0;
             const long long record[] = {row + 1, 0, k, l, 0};
             std::memcpy(m_kwdDecodeMem, record, sizeof record);
             Create_DBNewEntity(InputIdOverride(kind, row + 1), kind, sizeof record, m_kwdDecodeMem);
-            m_model->UpdateNewIdList(kind);
+            MergeNewIds(kind);
             return ReadHarbexFile1Line(m_line.data());
         }
     }
@@ -180,11 +179,9 @@ void KwdSubsys::StoreControlRecord(const GroupArgs& a, int kind, long long slots
 int KwdSubsys::ReadControlData(const GroupArgs& a) {
     const SUBKEYWORD* row = a.row;
     const int kind = kControlKind;  // the explicit-thermal rows that reach here are kept with the controls
-    m_model->SetIdUpdateFlag(0);
+    AppendNewIds();
     if (!EnsureDecodeRoom(4)) return 0;
-    m_kwdDecodeMem[0] = a.subkind;
-    m_kwdDecodeMem[1] = 0;
-    long long slot = 2;
+    long long slot = StartRecord(a.subkind);
     const int n = row->ncard;
     if (n < 1 || !CardHasFields(row->cards[0])) {
         // A one-word switch: no card to read.
@@ -219,7 +216,7 @@ int KwdSubsys::ReadControlData(const GroupArgs& a) {
 int KwdSubsys::ReadControlOptionalCardData(const GroupArgs& a) {
     const SUBKEYWORD* row = a.row;
     const int code = row->opcode;
-    m_model->SetIdUpdateFlag(0);
+    AppendNewIds();
     const int form3 = KwdUtility::GetForm3OptionCardListIp(code);
     const int optional = form3 >= 0 ? std::max(0, static_cast<int>(kwdform3_subkind[form3].col[1])) : 0;
     const int n = row->ncard;
@@ -227,9 +224,7 @@ int KwdSubsys::ReadControlOptionalCardData(const GroupArgs& a) {
     const std::string opt = a.options ? a.options : "";
     if (!EnsureDecodeRoom(4)) return 0;
     const int header = std::max(2, KwdUtility::GetKindIdlocValue(a.kind, 2));
-    for (int h = 0; h < header; ++h) m_kwdDecodeMem[h] = 0;
-    m_kwdDecodeMem[0] = a.subkind;
-    long long slot = header;
+    long long slot = StartRecord(a.subkind, header);
     std::vector<std::string> taken;  // lines read, kept when the keyword is given up
     int status = 1;
     long long cap = -1;
@@ -266,11 +261,9 @@ int KwdSubsys::ReadControlOptionalCardData(const GroupArgs& a) {
 int KwdSubsys::ReadCRDynamicRelaxation(const GroupArgs& a) {
     // Card 1, then by IDRFLG: 3 or 6 the part-set card; 2 the count card and its part rows.
     const SUBKEYWORD* row = a.row;
-    m_model->SetIdUpdateFlag(0);
+    AppendNewIds();
     if (!EnsureDecodeRoom(4) || row->ncard < 4) return ReadControlData(a);
-    m_kwdDecodeMem[0] = a.subkind;
-    m_kwdDecodeMem[1] = 0;
-    long long slot = 2;
+    long long slot = StartRecord(a.subkind);
     int used = 0;
     int status = ReadCardLine(row->cards[0], slot, &used);
     if (status <= 0) return status;  // no card: nothing to keep

@@ -1,7 +1,6 @@
 // KwdSubsys: the *DATABASE group reader.
 #include <cstring>
 
-#include "model/model.h"
 #include "reader/core/subsys.h"
 #include "reader/core/internal.h"
 #include "reader/core/routes.h"
@@ -65,7 +64,7 @@ const Routes kDatabaseRoutes = {"DATABASE", kRows, static_cast<int>(std::size(kR
 }  // namespace kwdreader
 
 int KwdSubsys::ReadHarbexDatabase(char* options) {
-    m_model->SetIdUpdateFlag(0);
+    AppendNewIds();
     Args a;
     int status = 0;
     if (!MatchGroupArgs("DATABASE", database_group, database_extra, options,

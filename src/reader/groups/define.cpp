@@ -6,7 +6,6 @@
 #include <cstring>
 #include <string>
 
-#include "model/model.h"
 #include "reader/core/subsys.h"
 #include "reader/core/internal.h"
 #include "schema/kinds.h"
@@ -175,11 +174,6 @@ int KwdSubsys::ReadHarbexDefine(char* options) {
 
 // ---- Reader frame -----------------------------------------------------------------------------
 
-void KwdSubsys::DefineRecordStart(int subkind) {
-    m_kwdDecodeMem[0] = subkind;
-    m_kwdDecodeMem[1] = 0;
-}
-
 // The title card when hasTitle is set: 1 when it was read (or none is due),
 // 0 when a keyword line or the end of the file stood in its place.
 int KwdSubsys::DefineTitle(int hasTitle, const KEYWORD_CARD* titleCard, int kind, int* status) {
@@ -202,7 +196,7 @@ int KwdSubsys::DefineCard(const SUBKEYWORD* row, int card, long long* slot) {
 // the end of the keyword's data.
 bool KwdSubsys::DefineFirstCard(const SUBKEYWORD* row, char* options, int kind, int subkind, int hasTitle,
                                 long long* slot, int* status, int missingCount) {
-    DefineRecordStart(subkind);
+    StartRecord(subkind);
     if (!DefineTitle(hasTitle, ca_title, kind, status) || (*status = DefineCard(row, 0, slot)) <= 0) {
         DefineMissing(row, 0, missingCount < 0 ? row->ncard : missingCount, options);
         return false;
@@ -223,7 +217,7 @@ void KwdSubsys::DefineMissing(const SUBKEYWORD* row, int missing, int count, con
 // id for a kind without an id field.
 long long KwdSubsys::DefineFieldId(int kind) {
     const int idSlot = KwdUtility::GetKindIdlocValue(kind, 1);
-    if (idSlot < 0) return m_model->GetKindLargestID(kind) + 1;
+    if (idSlot < 0) return NextFreeId(kind);
     const long long id = OffsetIdOf(m_kwdDecodeMem[idSlot], kind);
     m_kwdDecodeMem[idSlot] = id;
     return id;

@@ -4,7 +4,6 @@
 #include <cstring>
 #include <string>
 
-#include "model/model.h"
 #include "reader/core/subsys.h"
 #include "reader/core/internal.h"
 #include "schema/kwdtables.h"
@@ -29,8 +28,8 @@ double RealAt(const long long* slots, long long at) {
 // ---- *DEFINE_DE_TO_SURFACE_COUPLING(_TRANSDUCER) ------------------------------------------------
 
 int KwdSubsys::ReadDefineDe2SurfaceCoupling(const SUBKEYWORD* row, char* options, int kind, int subkind, int /*flag*/) {
-    m_model->SetIdUpdateFlag(0);
-    DefineRecordStart(subkind);
+    AppendNewIds();
+    StartRecord(subkind);
     long long slot = 2;
     int status = 0;
     int read = 0;
@@ -50,8 +49,8 @@ int KwdSubsys::ReadDefineDe2SurfaceCoupling(const SUBKEYWORD* row, char* options
         ++read;
     }
     if (read > 0) {
-        DefineStore(m_model->GetKindLargestID(kind) + 1, kind, slot, 0, options);
-        m_model->UpdateNewIdList(kind);
+        DefineStore(NextFreeId(kind), kind, slot, 0, options);
+        MergeNewIds(kind);
     }
     return status;
 }
@@ -60,10 +59,10 @@ int KwdSubsys::ReadDefineDe2SurfaceCoupling(const SUBKEYWORD* row, char* options
 
 int KwdSubsys::ReadDefinedeElementGeneralizeSolid(const SUBKEYWORD* row, char* options, int kind, int subkind,
                                                   int /*flag*/) {
-    m_model->SetIdUpdateFlag(0);
+    AppendNewIds();
     int status = 0;
     for (;;) {
-        DefineRecordStart(subkind);
+        StartRecord(subkind);
         long long slot = 2;
         status = DefineCard(row, 0, &slot);
         if (status <= 0) return status;
@@ -81,7 +80,7 @@ int KwdSubsys::ReadDefinedeElementGeneralizeSolid(const SUBKEYWORD* row, char* o
                 }
             }
         }
-        DefineStore(m_model->GetKindLargestID(kind) + 1, kind, slot, 0, options);
+        DefineStore(NextFreeId(kind), kind, slot, 0, options);
         EndList();
     }
 }
@@ -89,9 +88,9 @@ int KwdSubsys::ReadDefinedeElementGeneralizeSolid(const SUBKEYWORD* row, char* o
 // ---- *DEFINE_DE_HBOND -----------------------------------------------------------------------------
 
 int KwdSubsys::ReadDefinedeDeHbond(const SUBKEYWORD* row, char* options, int kind, int subkind, int /*flag*/) {
-    m_model->SetIdUpdateFlag(0);
+    AppendNewIds();
     std::memset(m_kwdDecodeMem, 0, kClearedSlots * sizeof(long long));
-    DefineRecordStart(subkind);
+    StartRecord(subkind);
     long long slot = 2;
     int status = DefineCard(row, 0, &slot);
     const bool formTwo = status > 0 && DefineFieldValue(row->cards[0], 2, 2) == 2;  // HBDFM
@@ -106,17 +105,17 @@ int KwdSubsys::ReadDefinedeDeHbond(const SUBKEYWORD* row, char* options, int kin
         HarbexKeywordError(KERR_MISSING_DATA, "DEFINE", options ? options : "", 0, 0);
         return status;
     }
-    DefineStore(m_model->GetKindLargestID(kind) + 1, kind, slot, 0, options);
-    m_model->UpdateNewIdList(kind);
+    DefineStore(NextFreeId(kind), kind, slot, 0, options);
+    MergeNewIds(kind);
     return status;
 }
 
 // ---- *DEFINE_DE_BOND ------------------------------------------------------------------------------
 
 int KwdSubsys::ReadDefineDeBond(const SUBKEYWORD* row, char* options, int kind, int subkind, int hasTitle) {
-    m_model->SetIdUpdateFlag(0);
+    AppendNewIds();
     std::memset(m_kwdDecodeMem, 0, kClearedSlots * sizeof(long long));
-    DefineRecordStart(subkind);
+    StartRecord(subkind);
     int status = 0;
     long long slot = 2;
     if (!DefineTitle(hasTitle, ca_title, kind, &status) || (status = DefineCard(row, 0, &slot)) <= 0)
@@ -132,15 +131,15 @@ int KwdSubsys::ReadDefineDeBond(const SUBKEYWORD* row, char* options, int kind, 
             break;
         }
     }
-    DefineStore(m_model->GetKindLargestID(kind) + 1, kind, slot, hasTitle, options);
-    m_model->UpdateNewIdList(kind);
+    DefineStore(NextFreeId(kind), kind, slot, hasTitle, options);
+    MergeNewIds(kind);
     return status;
 }
 
 // ---- *DEFINE_DE_BOND_OVERRIDE (and DE_BOND_BY_PART) -----------------------------------------------
 
 int KwdSubsys::ReadDefinedebondOverride(const SUBKEYWORD* row, char* options, int kind, int subkind, int /*flag*/) {
-    m_model->SetIdUpdateFlag(0);
+    AppendNewIds();
     long long slot = 2;
     int status = 0;
     if (!DefineFirstCard(row, options, kind, subkind, 0, &slot, &status, 2)) return status;
@@ -152,19 +151,19 @@ int KwdSubsys::ReadDefinedebondOverride(const SUBKEYWORD* row, char* options, in
             return status;
         }
     }
-    DefineStore(m_model->GetKindLargestID(kind) + 1, kind, slot, 0, options);
-    m_model->UpdateNewIdList(kind);
+    DefineStore(NextFreeId(kind), kind, slot, 0, options);
+    MergeNewIds(kind);
     return status;
 }
 
 // ---- *DEFINE_DE_INJECT_SHAPE ----------------------------------------------------------------------
 
 int KwdSubsys::ReadDefineDeInjectShape(const SUBKEYWORD* row, char* options, int kind, int subkind, int /*flag*/) {
-    m_model->SetIdUpdateFlag(0);
+    AppendNewIds();
     const std::string opt = options ? options : "";
     int status = 0;
     for (long long shapes = 0;; ++shapes) {
-        DefineRecordStart(subkind);
+        StartRecord(subkind);
         long long slot = 2;
         status = DefineCard(row, 0, &slot);
         if (status <= 0) {
@@ -197,8 +196,8 @@ int KwdSubsys::ReadDefineDeInjectShape(const SUBKEYWORD* row, char* options, int
 
 int KwdSubsys::ReadDefineDeInjectionEllipse(const SUBKEYWORD* row, char* options, int kind, int subkind,
                                             int hasTitle) {
-    m_model->SetIdUpdateFlag(0);
-    DefineRecordStart(subkind);
+    AppendNewIds();
+    StartRecord(subkind);
     int status = 0;
     long long slot = 2;
     if (!DefineTitle(hasTitle, ca_title, kind, &status) || (status = DefineCard(row, 0, &slot)) <= 0)
@@ -210,6 +209,6 @@ int KwdSubsys::ReadDefineDeInjectionEllipse(const SUBKEYWORD* row, char* options
             break;
         }
     }
-    DefineStore(m_model->GetKindLargestID(kind) + 1, kind, slot, hasTitle, options);
+    DefineStore(NextFreeId(kind), kind, slot, hasTitle, options);
     return status;
 }

@@ -5,7 +5,6 @@
 #include <cstring>
 #include <string>
 
-#include "model/model.h"
 #include "reader/core/subsys.h"
 #include "reader/core/internal.h"
 #include "schema/kinds.h"
@@ -36,8 +35,8 @@ inline void SwapIfReversed(long long* slots, long long lo, long long hi) {
 
 int KwdSubsys::ReadDefineTransformation(const SUBKEYWORD* row, char* options, int kind, int subkind,
                                         int hasTitle) {
-    m_model->SetIdUpdateFlag(0);
-    DefineRecordStart(subkind);
+    AppendNewIds();
+    StartRecord(subkind);
     int status = 0;
     long long slot = 2;
     if (!DefineTitle(hasTitle, ca_title, kind, &status) || (status = DefineCard(row, 0, &slot)) <= 0)
@@ -77,17 +76,17 @@ int KwdSubsys::ReadDefineTransformation(const SUBKEYWORD* row, char* options, in
     } else {
         DefineStore(DefineFieldId(kind), kind, slot, hasTitle, options);
     }
-    m_model->UpdateNewIdList(kind);
+    MergeNewIds(kind);
     return status;
 }
 
 // ---- *DEFINE_BOX and its variants -----------------------------------------------------------------
 
 int KwdSubsys::ReadDefineBox(const SUBKEYWORD* row, char* options, int kind, int subkind, int hasTitle) {
-    m_model->SetIdUpdateFlag(0);
+    AppendNewIds();
     int status = 0;
     for (;;) {
-        DefineRecordStart(subkind);
+        StartRecord(subkind);
         if (!DefineTitle(hasTitle, ca_title, kind, &status)) return status;
         long long slot = 2;
         for (int c = 0; c < row->ncard; ++c) {
@@ -105,13 +104,13 @@ int KwdSubsys::ReadDefineBox(const SUBKEYWORD* row, char* options, int kind, int
 // ---- *DEFINE_REGION -------------------------------------------------------------------------------
 
 int KwdSubsys::ReadDefineRegion(const SUBKEYWORD* row, char* options, int kind, int subkind, int /*flag*/) {
-    m_model->SetIdUpdateFlag(0);
+    AppendNewIds();
     // Shape cards by TYPE: box, cylinder, two cards of a second form, two of an ellipsoid.
     static const int kShapeFirst[] = {2, 3, 4, 6};
     static const int kShapeCount[] = {1, 1, 2, 2};
     int status = 0;
     for (;;) {
-        DefineRecordStart(subkind);
+        StartRecord(subkind);
         long long slot = 2;
         status = DefineCard(row, 0, &slot);
         if (status <= 0) return status;
@@ -142,11 +141,11 @@ int KwdSubsys::ReadDefineRegion(const SUBKEYWORD* row, char* options, int kind, 
 // ---- *DEFINE_PRESSURE_TUBE ------------------------------------------------------------------------
 
 int KwdSubsys::ReadDefinePressureTube(const SUBKEYWORD* row, char* options, int kind, int subkind, int /*flag*/) {
-    m_model->SetIdUpdateFlag(0);
-    long long next = m_model->GetKindLargestID(kind) + 1;
+    AppendNewIds();
+    long long next = NextFreeId(kind);
     int status = 0;
     for (;;) {
-        DefineRecordStart(subkind);
+        StartRecord(subkind);
         long long slot = 2;
         status = DefineCard(row, 0, &slot);
         if (status <= 0) return status;
@@ -171,10 +170,10 @@ int KwdSubsys::ReadDefinePressureTube(const SUBKEYWORD* row, char* options, int 
 // ---- *DEFINE_CONTACT_VOLUME -----------------------------------------------------------------------
 
 int KwdSubsys::ReadDefineContactVolume(const SUBKEYWORD* row, char* options, int kind, int subkind, int hasTitle) {
-    m_model->SetIdUpdateFlag(0);
+    AppendNewIds();
     int status = 0;
     for (;;) {
-        DefineRecordStart(subkind);
+        StartRecord(subkind);
         if (!DefineTitle(hasTitle, ca_title, kind, &status)) return status;
         long long slot = 2;
         status = DefineCard(row, 0, &slot);
@@ -193,8 +192,8 @@ int KwdSubsys::ReadDefineContactVolume(const SUBKEYWORD* row, char* options, int
 // ---- *DEFINE_CPM_CHAMBER --------------------------------------------------------------------------
 
 int KwdSubsys::ReadDefineCpmChambers(const SUBKEYWORD* row, char* options, int kind, int subkind, int hasTitle) {
-    m_model->SetIdUpdateFlag(0);
-    DefineRecordStart(subkind);
+    AppendNewIds();
+    StartRecord(subkind);
     int status = 0;
     long long slot = 2;
     if (!DefineTitle(hasTitle, ca_title, kind, &status) || (status = DefineCard(row, 0, &slot)) <= 0)
@@ -213,14 +212,14 @@ int KwdSubsys::ReadDefineCpmChambers(const SUBKEYWORD* row, char* options, int k
     }
     DefineStore(DefineFieldId(kind), kind, slot, hasTitle, options);
     EndList();
-    m_model->UpdateNewIdList(kind);
+    MergeNewIds(kind);
     return status;
 }
 
 // ---- *DEFINE_FIBERS -------------------------------------------------------------------------------
 
 int KwdSubsys::ReadDefineFibers(const SUBKEYWORD* row, char* options, int kind, int subkind, int /*flag*/) {
-    m_model->SetIdUpdateFlag(0);
+    AppendNewIds();
     long long slot = 2;
     int status = 0;
     if (!DefineFirstCard(row, options, kind, subkind, 0, &slot, &status, 2)) return status;
@@ -234,17 +233,17 @@ int KwdSubsys::ReadDefineFibers(const SUBKEYWORD* row, char* options, int kind, 
         }
     }
     DefineStore(DefineFieldId(kind), kind, slot, 0, options);
-    m_model->UpdateNewIdList(kind);
+    MergeNewIds(kind);
     return status;
 }
 
 // ---- *DEFINE_FRICTION_SCALING ---------------------------------------------------------------------
 
 int KwdSubsys::ReadDefineFrictionScaling(const SUBKEYWORD* row, char* options, int kind, int subkind, int /*flag*/) {
-    m_model->SetIdUpdateFlag(0);
+    AppendNewIds();
     int status = 0;
     for (long long n = 0;; ++n) {
-        DefineRecordStart(subkind);
+        StartRecord(subkind);
         long long slot = 2;
         status = DefineCard(row, 0, &slot);
         if (status <= 0) {
@@ -258,6 +257,6 @@ int KwdSubsys::ReadDefineFrictionScaling(const SUBKEYWORD* row, char* options, i
         }
         DefineStore(DefineFieldId(kind), kind, slot, 0, options);
     }
-    m_model->UpdateNewIdList(kind);
+    MergeNewIds(kind);
     return status;
 }

@@ -5,7 +5,6 @@
 #include <cstring>
 #include <string>
 
-#include "model/model.h"
 #include "reader/core/subsys.h"
 #include "reader/core/internal.h"
 #include "schema/kinds.h"
@@ -34,12 +33,12 @@ long long LeadingInteger(const char* line) {
 
 int KwdSubsys::ReadDefineAdaptiveSolidToSph(const SUBKEYWORD* row, char* options, int kind, int subkind,
                                             int idForm) {
-    m_model->SetIdUpdateFlag(0);
+    AppendNewIds();
     const int code = row->opcode;
-    long long next = m_model->GetKindLargestID(kind) + 1;
+    long long next = NextFreeId(kind);
     int status = 0;
     for (long long groups = 0;; ++groups) {
-        DefineRecordStart(subkind);
+        StartRecord(subkind);
         long long slot = 2;
         // Cards of the group in reading order; the first one read decides a quiet end.
         bool anyRead = false;
@@ -84,10 +83,10 @@ int KwdSubsys::ReadDefineAdaptiveSolidToSph(const SUBKEYWORD* row, char* options
 
 int KwdSubsys::ReadDefineStochasticVariation(const SUBKEYWORD* row, char* options, int kind, int subkind,
                                              int hasTitle) {
-    m_model->SetIdUpdateFlag(0);
+    AppendNewIds();
     int status = 0;
     for (;;) {
-        DefineRecordStart(subkind);
+        StartRecord(subkind);
         long long slot = 2;
         if (!DefineTitle(hasTitle, define_title, kind, &status) || (status = DefineCard(row, 0, &slot)) <= 0)
             return status;
@@ -109,10 +108,10 @@ int KwdSubsys::ReadDefineStochasticVariation(const SUBKEYWORD* row, char* option
 
 int KwdSubsys::ReadDefineStochasticVariationProperties(const SUBKEYWORD* row, char* options, int kind,
                                                        int subkind, int hasTitle) {
-    m_model->SetIdUpdateFlag(0);
+    AppendNewIds();
     int status = 0;
     for (;;) {
-        DefineRecordStart(subkind);
+        StartRecord(subkind);
         long long slot = 2;
         if (!DefineTitle(hasTitle, define_title, kind, &status) || (status = DefineCard(row, 0, &slot)) <= 0)
             return status;
@@ -128,11 +127,11 @@ int KwdSubsys::ReadDefineStochasticVariationProperties(const SUBKEYWORD* row, ch
 // ---- *DEFINE_SPH_ACTIVE_REGION --------------------------------------------------------------------
 
 int KwdSubsys::ReadDefineSphActRegion(const SUBKEYWORD* row, char* options, int kind, int subkind, int /*flag*/) {
-    m_model->SetIdUpdateFlag(0);
-    long long next = m_model->GetKindLargestID(kind) + 1;
+    AppendNewIds();
+    long long next = NextFreeId(kind);
     int status = 0;
     for (;;) {
-        DefineRecordStart(subkind);
+        StartRecord(subkind);
         long long slot = 2;
         status = DefineCard(row, 0, &slot);
         if (status <= 0) return status;
@@ -158,9 +157,9 @@ int KwdSubsys::ReadDefineSphActRegion(const SUBKEYWORD* row, char* options, int 
 
 int KwdSubsys::ReadDefineSphToSphCoupling(const SUBKEYWORD* row, char* options, int kind, int subkind,
                                           int idForm) {
-    m_model->SetIdUpdateFlag(0);
-    const long long id = m_model->GetKindLargestID(kind) + 1;
-    DefineRecordStart(subkind);
+    AppendNewIds();
+    const long long id = NextFreeId(kind);
+    StartRecord(subkind);
     int status = 0;
     if (!DefineTitle(idForm, ca_title, kind, &status)) return status;
     char* line = m_line.data();
@@ -191,7 +190,7 @@ int KwdSubsys::ReadDefineSphToSphCoupling(const SUBKEYWORD* row, char* options, 
 // ---- *DEFINE_SPH_AMBIENT_DRAG ---------------------------------------------------------------------
 
 int KwdSubsys::ReadDefineSphAmbientDrag(const SUBKEYWORD* row, char* options, int kind, int subkind, int hasTitle) {
-    m_model->SetIdUpdateFlag(0);
+    AppendNewIds();
     int status = 0;
     long long slot = 2;
     if (!DefineFirstCard(row, options, kind, subkind, hasTitle, &slot, &status)) return status;
@@ -199,7 +198,7 @@ int KwdSubsys::ReadDefineSphAmbientDrag(const SUBKEYWORD* row, char* options, in
         const int cardStatus = DefineCard(row, 1, &slot);
         status = cardStatus;
     }
-    DefineStore(m_model->GetKindLargestID(kind) + 1, kind, slot, hasTitle, options);
-    m_model->UpdateNewIdList(kind);
+    DefineStore(NextFreeId(kind), kind, slot, hasTitle, options);
+    MergeNewIds(kind);
     return status;
 }

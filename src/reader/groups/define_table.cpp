@@ -18,6 +18,8 @@
 #include "store/db_file.h"
 #include "model/model.h"
 #include "reader/core/subsys.h"
+#include "store/entity_store.h"
+#include "store/log.h"
 #include "reader/core/internal.h"
 #include "schema/kwdtables.h"
 
@@ -63,8 +65,8 @@ bool HasNonBlank(const std::string& text) {
 // ---- *DEFINE_TABLE to *DEFINE_TABLE_9D ----------------------------------------------------------
 
 int KwdSubsys::ReadDefineTable(const SUBKEYWORD* row, char* options, int kind, int subkind, int hasTitle) {
-    m_model->SetIdUpdateFlag(1);
-    DefineRecordStart(subkind);
+    CheckNewIds();
+    StartRecord(subkind);
     int status = 0;
     if (!DefineTitle(hasTitle, ca_title, kind, &status)) return status;
     long long slot = 2;
@@ -87,7 +89,7 @@ int KwdSubsys::ReadDefineTable(const SUBKEYWORD* row, char* options, int kind, i
     }
     const long long id = DefineStore(DefineFieldId(kind), kind, slot, hasTitle, options);
     EndList();
-    m_model->UpdateNewIdList(kind);
+    MergeNewIds(kind);
     if (id > 0) {
         m_tableIdForCurves = id;
         m_tableCurvesExpected = blankIds == lines ? static_cast<int>(std::min<long long>(lines, INT_MAX)) : 0;
@@ -99,7 +101,7 @@ int KwdSubsys::ReadDefineTable(const SUBKEYWORD* row, char* options, int kind, i
 // ---- *DEFINE_CURVE and the variants read like it -------------------------------------------------
 
 int KwdSubsys::ReadDefineCurve(const SUBKEYWORD* row, char* options, int kind, int subkind, int hasTitle) {
-    m_model->SetIdUpdateFlag(1);
+    CheckNewIds();
     int status = 0;
     long long slot = 2;
     if (!DefineFirstCard(row, options, kind, subkind, hasTitle, &slot, &status)) return status;
@@ -125,7 +127,7 @@ void KwdSubsys::LinkCurveToPendingTable(long long curveId) {
         m_tableCurvesExpected = 0;
         m_tableCurvesRead = 0;
     };
-    const long long index = m_model->ExternToIntern(m_tableIdForCurves, kCurveKind);
+    const long long index = Store().ExternToIntern(m_tableIdForCurves, kCurveKind);
     if (index < 1) return;  // not stored: the state waits
 
     KwdDataGetTool view(false);
@@ -150,14 +152,14 @@ void KwdSubsys::LinkCurveToPendingTable(long long curveId) {
         return;
     }
     const long long slot = firstLine + lineSlots * n + FieldAt(valueCard, 1);
-    m_model->EntityWriteSlots(index, kCurveKind, slot, &curveId, sizeof curveId);
+    Store().EntityWriteSlots(index, kCurveKind, slot, &curveId, sizeof curveId);
     if (++m_tableCurvesRead >= m_tableCurvesExpected) clear();
 }
 
 // ---- *DEFINE_TABLE_COMPACT ------------------------------------------------------------------------
 
 int KwdSubsys::ReadDefineTableCompact(const SUBKEYWORD* row, char* options, int kind, int subkind, int hasTitle) {
-    m_model->SetIdUpdateFlag(0);
+    AppendNewIds();
     int status = 0;
     long long slot = 2;
     if (!DefineFirstCard(row, options, kind, subkind, hasTitle, &slot, &status)) return status;
@@ -203,8 +205,8 @@ int KwdSubsys::ReadDefineTableCompact(const SUBKEYWORD* row, char* options, int 
 // ---- *DEFINE_TABLE_MATRIX -------------------------------------------------------------------------
 
 int KwdSubsys::ReadDefineTableMatrix(const SUBKEYWORD* row, char* options, int kind, int subkind, int hasTitle) {
-    m_model->SetIdUpdateFlag(0);
-    DefineRecordStart(subkind);
+    AppendNewIds();
+    StartRecord(subkind);
     int status = 0;
     if (!DefineTitle(hasTitle, ca_title, kind, &status)) {
         DefineMissing(row, 0, row->ncard, options);
@@ -248,12 +250,12 @@ int KwdSubsys::ReadDefineTableMatrix(const SUBKEYWORD* row, char* options, int k
         const bool resolved = BuildIncludeFileName(name, path) != 0;
         const int read = resolved ? ReadTableMatrixValues(path, wanted, &slot, &found) : -1;
         if (read < 0) {
-            m_model->LogMsg(Format("Error - Cannot find *DEFINE_TABLE_MATRIX file: %s", written.c_str()), "");
+            GetLog().LogMsg(Format("Error - Cannot find *DEFINE_TABLE_MATRIX file: %s", written.c_str()), "");
             return status;
         }
         if (read == 0) return RefuseList(kGroup, options ? options : "", 0);
         if (found != wanted)
-            m_model->LogMsg("Error - The number of values found in the file does not match NROW*NCOL !!", "");
+            GetLog().LogMsg("Error - The number of values found in the file does not match NROW*NCOL !!", "");
     }
     if (!ListRoom(slot + 1)) return RefuseList(kGroup, options ? options : "", 0);
     m_kwdDecodeMem[slot++] = 0;
@@ -312,10 +314,10 @@ int KwdSubsys::ReadTableMatrixValues(const std::string& path, long long wanted, 
 // ---- Trim and draw-bead curves --------------------------------------------------------------------
 
 int KwdSubsys::ReadDefineCurveTrim(const SUBKEYWORD* row, char* options, int kind, int subkind, int hasTitle) {
-    m_model->SetIdUpdateFlag(0);
+    AppendNewIds();
     int status = 0;
     for (;;) {
-        DefineRecordStart(subkind);
+        StartRecord(subkind);
         long long slot = 2;
         if (!DefineTitle(hasTitle, ca_title, kind, &status) || (status = DefineCard(row, 0, &slot)) <= 0)
             return status;
@@ -339,7 +341,7 @@ int KwdSubsys::ReadDefineCurveTrim(const SUBKEYWORD* row, char* options, int kin
 // ---- *DEFINE_CURVE_SMOOTH -------------------------------------------------------------------------
 
 int KwdSubsys::ReadDefineCurveSmooth(const SUBKEYWORD* row, char* options, int kind, int subkind, int hasTitle) {
-    m_model->SetIdUpdateFlag(0);
+    AppendNewIds();
     int status = 0;
     long long slot = 2;
     if (!DefineFirstCard(row, options, kind, subkind, hasTitle, &slot, &status)) return status;
@@ -350,10 +352,10 @@ int KwdSubsys::ReadDefineCurveSmooth(const SUBKEYWORD* row, char* options, int k
 // ---- *DEFINE_CURVE_FEEDBACK -----------------------------------------------------------------------
 
 int KwdSubsys::ReadDefineCurveFeedback(const SUBKEYWORD* row, char* options, int kind, int subkind, int hasTitle) {
-    m_model->SetIdUpdateFlag(0);
+    AppendNewIds();
     int status = 0;
     for (;;) {
-        DefineRecordStart(subkind);
+        StartRecord(subkind);
         long long slot = 2;
         if (!DefineTitle(hasTitle, ca_title, kind, &status) || (status = DefineCard(row, 0, &slot)) <= 0)
             return status;

@@ -7,8 +7,8 @@
 #include <cstring>
 #include <vector>
 
-#include "model/model.h"
 #include "reader/core/subsys.h"
+#include "store/entity_store.h"
 #include "reader/core/internal.h"
 #include "schema/kinds.h"
 #include "schema/kwdtables.h"
@@ -128,7 +128,7 @@ int KwdSubsys::ReadHarbexElement(char* options) {
 // ---- Shells -----------------------------------------------------------------------------------
 
 int KwdSubsys::ReadElementShell(const SUBKEYWORD* row, const char* group, char* options, int kind, int subkind) {
-    m_model->SetIdUpdateFlag(0);
+    AppendNewIds();
     const long long offset = GetIdOffset(kind);
     // The three-card thickness options end with the mid-side thickness card,
     // which a shell without N5 leaves out.
@@ -141,8 +141,7 @@ int KwdSubsys::ReadElementShell(const SUBKEYWORD* row, const char* group, char* 
         if (!EnsureDecodeRoom(kShellMask + 1)) break;
         long long slot = 2 + DecodeBufferedCard(row->cards[0], 2);
         long long* e = m_kwdDecodeMem;
-        e[0] = subkind;
-        e[1] = 0;
+        RecordBuilder::Start(e, subkind);
         unsigned long long mask = static_cast<unsigned long long>(e[kShellMask]);
         if (e[kN6] != 0 && e[kN7] == 0) {
             // Six-node triangle: N1 N2 N3 N3 N4 N5 N6 N6.
@@ -185,7 +184,7 @@ int KwdSubsys::ReadElementShell(const SUBKEYWORD* row, const char* group, char* 
 
 int KwdSubsys::ReadElementShellComposite(const SUBKEYWORD* row, const char* group, char* options, int kind,
                                          int subkind) {
-    m_model->SetIdUpdateFlag(0);
+    AppendNewIds();
     const long long offset = GetIdOffset(kind);
     const int layerCard = row->ncard - 1;
     int warnings = 0;
@@ -194,8 +193,7 @@ int KwdSubsys::ReadElementShellComposite(const SUBKEYWORD* row, const char* grou
     while (status > 0) {
         // The line in the buffer is the element card.
         if (!EnsureDecodeRoom(kShellMask + 1)) return status;
-        m_kwdDecodeMem[0] = subkind;
-        m_kwdDecodeMem[1] = 0;
+        StartRecord(subkind);
         long long slot = 2 + DecodeBufferedCard(row->cards[0], 2);
         const long long* e = m_kwdDecodeMem;
         const bool midside = row->cards[0].fields == el_shell1 &&
@@ -235,7 +233,7 @@ int KwdSubsys::ReadElementShellComposite(const SUBKEYWORD* row, const char* grou
 // ---- Beams ------------------------------------------------------------------------------------
 
 int KwdSubsys::ReadElementBeam(const SUBKEYWORD* row, const char* group, char* options, int kind, int subkind) {
-    m_model->SetIdUpdateFlag(0);
+    AppendNewIds();
     const long long offset = GetIdOffset(kind);
     int warnings = 0;
     char* line = m_line.data();
@@ -245,8 +243,7 @@ int KwdSubsys::ReadElementBeam(const SUBKEYWORD* row, const char* group, char* o
         const int used = DecodeBufferedCard(row->cards[0], 2);
         long long slot = 2 + used;
         long long* e = m_kwdDecodeMem;
-        e[0] = subkind;
-        e[1] = 0;
+        RecordBuilder::Start(e, subkind);
         e[2] += offset;
         const long long id = e[2];
         CheckElementPartId(e[3], options, &warnings);
@@ -265,7 +262,7 @@ int KwdSubsys::ReadElementBeam(const SUBKEYWORD* row, const char* group, char* o
 // ---- One card per line: SPH, masses, trims ------------------------------------------------------
 
 int KwdSubsys::ReadElementSph(const SUBKEYWORD* row, const char* group, char* options, int kind, int subkind) {
-    m_model->SetIdUpdateFlag(0);
+    AppendNewIds();
     const long long offset = GetIdOffset(kind);
     int warnings = 0;
     char* line = m_line.data();
@@ -273,8 +270,7 @@ int KwdSubsys::ReadElementSph(const SUBKEYWORD* row, const char* group, char* op
     while ((status = ReadHarbexFile1Line(line)) > 0) {
         if (!EnsureDecodeRoom(4)) break;
         const long long slot = 2 + DecodeBufferedCard(row->cards[0], 2);
-        m_kwdDecodeMem[0] = subkind;
-        m_kwdDecodeMem[1] = 0;
+        StartRecord(subkind);
         m_kwdDecodeMem[2] += offset;
         CheckElementPartId(m_kwdDecodeMem[3], options, &warnings);
         StoreKeptEntity(m_kwdDecodeMem[2], kind, slot, group, options);
@@ -283,18 +279,17 @@ int KwdSubsys::ReadElementSph(const SUBKEYWORD* row, const char* group, char* op
 }
 
 int KwdSubsys::ReadElementMass(const SUBKEYWORD* row, const char* group, char* options, int kind, int subkind) {
-    m_model->SetIdUpdateFlag(0);
+    AppendNewIds();
     const long long offset = GetIdOffset(kind);
     long long largest = 0;
-    m_model->LastCount(kind, &largest);
-    long long next = std::max(largest, m_model->GetKindLargestID(kind)) + 1;
+    Store().LastCount(kind, &largest);
+    long long next = std::max(largest, Store().GetKindLargestID(kind)) + 1;
     char* line = m_line.data();
     int status;
     while ((status = ReadHarbexFile1Line(line)) > 0) {
         if (!EnsureDecodeRoom(4)) break;
         long long slot = 2 + DecodeBufferedCard(row->cards[0], 2);
-        m_kwdDecodeMem[0] = subkind;
-        m_kwdDecodeMem[1] = 0;
+        StartRecord(subkind);
         long long id;
         if (kind == kMassPartKind) {
             id = next++;  // no id field: numbered on
@@ -308,20 +303,19 @@ int KwdSubsys::ReadElementMass(const SUBKEYWORD* row, const char* group, char* o
         }
         StoreKeptEntity(id, kind, slot, group, options);
     }
-    if (kind == kMassPartKind) m_model->UpdateNewIdList(kind);
+    if (kind == kMassPartKind) MergeNewIds(kind);
     return status;
 }
 
 int KwdSubsys::ReadElementTrim(const SUBKEYWORD* row, const char* group, char* options, int kind, int subkind) {
-    m_model->SetIdUpdateFlag(0);
-    long long next = m_model->GetKindLargestID(kind) + 1;
+    AppendNewIds();
+    long long next = NextFreeId(kind);
     char* line = m_line.data();
     int status;
     while ((status = ReadHarbexFile1Line(line)) > 0) {
         if (!EnsureDecodeRoom(4)) break;
         const long long slot = 2 + DecodeBufferedCard(row->cards[0], 2);
-        m_kwdDecodeMem[0] = subkind;
-        m_kwdDecodeMem[1] = 0;
+        StartRecord(subkind);
         StoreKeptEntity(next++, kind, slot, group, options);
     }
     return status;
@@ -331,7 +325,7 @@ int KwdSubsys::ReadElementTrim(const SUBKEYWORD* row, const char* group, char* o
 
 int KwdSubsys::ReadElementDiscreteSphere(const SUBKEYWORD* row, const char* group, char* options, int kind,
                                          int subkind) {
-    m_model->SetIdUpdateFlag(0);
+    AppendNewIds();
     const long long offset = GetIdOffset(kind);
     const bool ownId = KwdUtility::GetKindIdlocValue(kind, 1) == 2;
     int warnings = 0;
@@ -340,8 +334,7 @@ int KwdSubsys::ReadElementDiscreteSphere(const SUBKEYWORD* row, const char* grou
     while ((status = ReadHarbexFile1Line(line)) > 0) {
         if (!EnsureDecodeRoom(4)) break;
         long long slot = 2 + DecodeBufferedCard(row->cards[0], 2);
-        m_kwdDecodeMem[0] = subkind;
-        m_kwdDecodeMem[1] = 0;
+        StartRecord(subkind);
         const int idist = static_cast<int>(m_kwdDecodeMem[8] & 0xFFFFFFFFLL);
         if (idist != 0) {
             // The distribution card lies beyond the option's card count: the means
@@ -364,7 +357,7 @@ int KwdSubsys::ReadElementDiscreteSphere(const SUBKEYWORD* row, const char* grou
 }
 
 int KwdSubsys::ReadSeatbeltSensor(const SUBKEYWORD* row, const char* group, char* options, int kind, int subkind) {
-    m_model->SetIdUpdateFlag(0);
+    AppendNewIds();
     const long long offset = GetIdOffset(kind);
     const std::string opt = options ? options : "";
     const KEYWORD_DATA& first = row->cards[0];
@@ -376,8 +369,7 @@ int KwdSubsys::ReadSeatbeltSensor(const SUBKEYWORD* row, const char* group, char
         long long slot = 2 + DecodeHarbexCard(first.nfield, line, SeatbeltSensorTypeCard(), m_kwdDecodeMem + 2,
                                               reinterpret_cast<double*>(m_kwdDecodeMem + 2), 2) +
                          1;
-        m_kwdDecodeMem[0] = subkind;
-        m_kwdDecodeMem[1] = 0;
+        StartRecord(subkind);
         m_kwdDecodeMem[2] += offset;
         const long long id = m_kwdDecodeMem[2];
         const long long type = m_kwdDecodeMem[3];
@@ -402,10 +394,10 @@ int KwdSubsys::ReadSeatbeltSensor(const SUBKEYWORD* row, const char* group, char
 // ---- Every other variant ----------------------------------------------------------------------
 
 int KwdSubsys::ReadElementGeneral(const SUBKEYWORD* row, const char* group, char* options, int kind, int subkind) {
-    m_model->SetIdUpdateFlag(0);
+    AppendNewIds();
     const int idSlot = KwdUtility::GetKindIdlocValue(kind, 1);
     const long long offset = GetIdOffset(kind);
-    long long next = m_model->GetKindLargestID(kind) + 1;
+    long long next = NextFreeId(kind);
     // Only a second field that names a part is checked for a part id.
     const KEYWORD_DATA& first = row->cards[0];
     const bool partField = first.fields && first.nfield >= 2 && first.fields[1].link == kPartLink;
@@ -415,8 +407,7 @@ int KwdSubsys::ReadElementGeneral(const SUBKEYWORD* row, const char* group, char
     while ((status = ReadHarbexFile1Line(line)) > 0) {
         if (!EnsureDecodeRoom(4)) break;
         long long slot = 2 + DecodeBufferedCard(first, 2);
-        m_kwdDecodeMem[0] = subkind;
-        m_kwdDecodeMem[1] = 0;
+        StartRecord(subkind);
         long long id;
         if (idSlot < 1) {
             id = next++;
@@ -429,6 +420,6 @@ int KwdSubsys::ReadElementGeneral(const SUBKEYWORD* row, const char* group, char
         StoreKeptEntity(id, kind, slot, group, options);
         if (status <= 0) return status;
     }
-    if (idSlot < 1) m_model->UpdateNewIdList(kind);
+    if (idSlot < 1) MergeNewIds(kind);
     return status;
 }

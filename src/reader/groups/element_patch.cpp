@@ -5,8 +5,8 @@
 #include <cctype>
 #include <string>
 
-#include "model/model.h"
 #include "reader/core/subsys.h"
+#include "store/entity_store.h"
 #include "reader/core/internal.h"
 #include "schema/kwdtables.h"
 
@@ -40,10 +40,10 @@ long long IdOrNext(long long field, long long offset, long long* last) {
 
 int KwdSubsys::ReadElementNurbsPatch2D(const SUBKEYWORD* row, const char* group, char* options, int kind,
                                        int subkind, int hasTitle) {
-    m_model->SetIdUpdateFlag(0);
+    AppendNewIds();
     const long long offset = GetIdOffset(kind);
     const bool trimmed = row->ncard > 7;
-    long long nextId = m_model->GetKindLargestID(kind) + 1;
+    long long nextId = NextFreeId(kind);
     m_titleKind = kind;
     int warnings = 0;
     int status = 0;
@@ -52,8 +52,7 @@ int KwdSubsys::ReadElementNurbsPatch2D(const SUBKEYWORD* row, const char* group,
     while ((status = ReadHarbexFile1Line(line)) > 0) {
         if (!EnsureDecodeRoom(4)) return status;
         long long slot = 2 + DecodeBufferedCard(row->cards[0], 2);
-        m_kwdDecodeMem[0] = subkind;
-        m_kwdDecodeMem[1] = 0;
+        StartRecord(subkind);
         int used = 0;
         status = ReadCardLine(row->cards[1], slot, &used);
         if (status <= 0) {
@@ -103,7 +102,7 @@ int KwdSubsys::ReadElementNurbsPatch2D(const SUBKEYWORD* row, const char* group,
             }
         }
         long long npid = m_kwdDecodeMem[2] + offset;
-        if (m_model->ExternToIntern(npid, kind) > 0) npid = nextId++;
+        if (Store().ExternToIntern(npid, kind) > 0) npid = nextId++;
         m_kwdDecodeMem[2] = npid;
         nextId = std::max(nextId, npid + 1);
         CheckElementPartId(m_kwdDecodeMem[3], options, &warnings);
@@ -116,9 +115,9 @@ int KwdSubsys::ReadElementNurbsPatch2D(const SUBKEYWORD* row, const char* group,
 
 int KwdSubsys::ReadElementNurbsPatch3D(const SUBKEYWORD* row, const char* group, char* options, int kind,
                                        int subkind) {
-    m_model->SetIdUpdateFlag(0);
+    AppendNewIds();
     const long long offset = GetIdOffset(kind);
-    long long nextId = m_model->GetKindLargestID(kind) + 1;
+    long long nextId = NextFreeId(kind);
     int warnings = 0;
     int stored = 0;
     int status;
@@ -126,8 +125,7 @@ int KwdSubsys::ReadElementNurbsPatch3D(const SUBKEYWORD* row, const char* group,
     while ((status = ReadHarbexFile1Line(line)) > 0) {
         if (!EnsureDecodeRoom(4)) break;
         long long slot = 2 + DecodeBufferedCard(row->cards[0], 2);
-        m_kwdDecodeMem[0] = subkind;
-        m_kwdDecodeMem[1] = 0;
+        StartRecord(subkind);
         int used = 0;
         status = ReadCardLine(row->cards[1], slot, &used);
         if (status <= 0) {
@@ -164,32 +162,31 @@ int KwdSubsys::ReadElementNurbsPatch3D(const SUBKEYWORD* row, const char* group,
         }
         if (!complete) break;
         long long npeid = m_kwdDecodeMem[2] + offset;
-        if (m_model->ExternToIntern(npeid, kind) > 0) npeid = nextId++;
+        if (Store().ExternToIntern(npeid, kind) > 0) npeid = nextId++;
         m_kwdDecodeMem[2] = npeid;
         nextId = std::max(nextId, npeid + 1);
         CheckElementPartId(m_kwdDecodeMem[3], options, &warnings);
         if (StoreKeptEntity(npeid, kind, slot, group, options) > 0) ++stored;
     }
-    if (stored) m_model->UpdateNewIdList(kind);
+    if (stored) MergeNewIds(kind);
     return status;
 }
 
 // ---- Bezier extraction patches ----------------------------------------------------------------
 
 int KwdSubsys::ReadElementShellBextPatch(const SUBKEYWORD* row, char* options, int kind, int subkind) {
-    m_model->SetIdUpdateFlag(0);
+    AppendNewIds();
     const long long offset = GetIdOffset(kind);
     const int header = std::max(2, KwdUtility::GetKindIdlocValue(kind, 2));
     const int idSlot = KwdUtility::GetKindIdlocValue(kind, 1);
-    long long lastId = m_model->GetKindLargestID(kind);
+    long long lastId = Store().GetKindLargestID(kind);
     const char* group = "ELEMENT";
     int status;
     char* line = m_line.data();
     while ((status = ReadHarbexFile1Line(line)) > 0) {
         if (!EnsureDecodeRoom(header + 1)) break;
         long long slot = header + DecodeBufferedCard(row->cards[0], header);
-        m_kwdDecodeMem[0] = subkind;
-        m_kwdDecodeMem[1] = 0;
+        StartRecord(subkind);
         const long long elements = Bounded(m_kwdDecodeMem[header + 2]);
         int used = 0;
         status = ReadCardLine(row->cards[1], slot, &used);
@@ -233,19 +230,18 @@ int KwdSubsys::ReadElementShellBextPatch(const SUBKEYWORD* row, char* options, i
 // ---- Bearings ---------------------------------------------------------------------------------
 
 int KwdSubsys::ReadElementBearing(const SUBKEYWORD* row, char* options, int kind, int subkind, int hasTitle) {
-    m_model->SetIdUpdateFlag(0);
+    AppendNewIds();
     const long long offset = GetIdOffset(kind);
     const int header = std::max(2, KwdUtility::GetKindIdlocValue(kind, 2));
     const int idSlot = KwdUtility::GetKindIdlocValue(kind, 1);
-    long long lastId = m_model->GetKindLargestID(kind);
+    long long lastId = Store().GetKindLargestID(kind);
     m_titleKind = kind;
     const char* group = "ELEMENT";
     int status = 0;
     for (;;) {
         if (hasTitle && !ReadTitleLine(ca_title, &status)) return status;
         if (!EnsureDecodeRoom(header + 1)) return status;
-        m_kwdDecodeMem[0] = subkind;
-        m_kwdDecodeMem[1] = 0;
+        StartRecord(subkind);
         long long slot = header;
         for (int c = 0; c < row->ncard; ++c) {
             int used = 0;
@@ -267,18 +263,17 @@ int KwdSubsys::ReadElementBearing(const SUBKEYWORD* row, char* options, int kind
 // ---- Generalized and interpolation elements: a counted run of second cards ----------------------
 
 int KwdSubsys::ReadElementCountedLines(const SUBKEYWORD* row, char* options, int kind, int subkind, int perLine) {
-    m_model->SetIdUpdateFlag(0);
+    AppendNewIds();
     const long long offset = GetIdOffset(kind);
     const int header = std::max(2, KwdUtility::GetKindIdlocValue(kind, 2));
     const int idSlot = KwdUtility::GetKindIdlocValue(kind, 1);
-    long long lastId = m_model->GetKindLargestID(kind);
+    long long lastId = Store().GetKindLargestID(kind);
     int status;
     char* line = m_line.data();
     while ((status = ReadHarbexFile1Line(line)) > 0) {
         if (!EnsureDecodeRoom(header + 4)) break;
         long long slot = header + DecodeBufferedCard(row->cards[0], header);
-        m_kwdDecodeMem[0] = subkind;
-        m_kwdDecodeMem[1] = 0;
+        StartRecord(subkind);
         const long long count = m_kwdDecodeMem[header + 2];
         const long long lines = std::min((count - 1) / perLine + 1, kCountBound);
         for (long long i = 0; i < lines; ++i) {

@@ -60,7 +60,7 @@ constexpr unsigned long long kTwoFieldMask = (3ULL << 62) | 0xFFFFFFFFULL;
 
 int KwdSubsys::ReadElementSolidGeneral(const SUBKEYWORD* row, const char* group, char* options, int kind,
                                        int subkind) {
-    m_model->SetIdUpdateFlag(0);
+    AppendNewIds();
     const long long offset = GetIdOffset(kind);
     const int highOrder = HighOrderIndex(row->opcode);
     const SUBKEYWORD* twoLineRow = RowOf(TwoLineFormOf(row->opcode));
@@ -93,8 +93,7 @@ int KwdSubsys::ReadElementSolidGeneral(const SUBKEYWORD* row, const char* group,
                 slot = kTwoLineNodes;
             }
         }
-        e[0] = formSubkind;
-        e[1] = 0;
+        RecordBuilder::Start(e, formSubkind);
         e[kEid] += offset;
         const long long id = e[kEid];
         CheckElementPartId(e[kPid], options, &warnings);

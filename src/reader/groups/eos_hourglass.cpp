@@ -7,8 +7,8 @@
 #include <cstring>
 #include <string>
 
-#include "model/model.h"
 #include "reader/core/subsys.h"
+#include "store/entity_store.h"
 #include "reader/core/internal.h"
 #include "schema/kinds.h"
 #include "schema/kwdtables.h"
@@ -51,10 +51,10 @@ int KwdSubsys::ReadHarbexEos(char* options) {
 }
 
 int KwdSubsys::ReadEosJwlAB(const SUBKEYWORD* row, char* options, int kind, int subkind, int hasTitle) {
-    m_model->SetIdUpdateFlag(0);
+    AppendNewIds();
     if (!EnsureDecodeRoom(256)) return 0;
     std::memset(m_kwdDecodeMem, 0, 256 * sizeof(long long));
-    m_kwdDecodeMem[0] = subkind;
+    StartRecord(subkind);
     m_titleKind = kind;
     int status = 0;
     if (hasTitle && !ReadTitleLine(ca_title, &status)) {
@@ -80,7 +80,7 @@ int KwdSubsys::ReadEosJwlAB(const SUBKEYWORD* row, char* options, int kind, int 
     const long long id = m_kwdDecodeMem[idSlot];
     if (hasTitle) slot = AppendTitleBlock(slot);
     Create_DBNewEntity(InputIdOverride(kind, id), kind, slot * 8, m_kwdDecodeMem);
-    m_model->UpdateNewIdList(kind);
+    MergeNewIds(kind);
     return status;
 }
 
@@ -89,7 +89,7 @@ int KwdSubsys::ReadEosJwlAB(const SUBKEYWORD* row, char* options, int kind, int 
 int KwdSubsys::ReadHarbexHourglass(const SUBKEYWORD* group, const char* mainWord, char* options) {
     KeptLines keep(this);  // lines of an entity given up are kept as unrecognised lines
     (void)mainWord;
-    m_model->SetIdUpdateFlag(0);
+    AppendNewIds();
     // Only the option TITLE means anything; any other option text is passed over.
     std::string upper = options ? options : "";
     for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -115,8 +115,7 @@ int KwdSubsys::ReadHarbexHourglass(const SUBKEYWORD* group, const char* mainWord
         }
         if (!EnsureDecodeRoom(4)) break;
         long long slot = 2 + DecodeBufferedCard(card, 2);
-        m_kwdDecodeMem[0] = 1;
-        m_kwdDecodeMem[1] = 0;
+        StartRecord(1);
         m_kwdDecodeMem[2] += offset;
         const long long id = m_kwdDecodeMem[2];
         if (title) slot = AppendTitleBlock(slot);
@@ -138,7 +137,7 @@ int KwdSubsys::ReadHarbexIntegration(char* options) {
     else
         status = ReadIntegrationShell(v.row, "INTEGRATION_SHELL", v.options, v.kind, v.subkind);
     long long largest = 0;
-    if (m_model->LastCount(v.kind, &largest) > 0 || m_model->IsKindRead(v.kind)) m_model->UpdateNewIdList(v.kind);
+    if (Store().LastCount(v.kind, &largest) > 0 || Store().IsKindRead(v.kind)) MergeNewIds(v.kind);
     return status;
 }
 
@@ -171,15 +170,14 @@ int KwdSubsys::ReadIntegrationShell(const SUBKEYWORD* row, const std::string& gr
 
 int KwdSubsys::ReadIntegrationRules(const SUBKEYWORD* row, char* options, int kind, int subkind, bool beam) {
     const RuleLayout& layout = beam ? kBeamRule : kShellRule;
-    m_model->SetIdUpdateFlag(0);
+    AppendNewIds();
     const long long offset = GetIdOffset(kind);
     char* line = m_line.data();
     int status;
     while ((status = ReadHarbexFile1Line(line)) > 0) {
         if (!EnsureDecodeRoom(8)) break;
         long long slot = 2 + DecodeBufferedCard(row->cards[0], 2);
-        m_kwdDecodeMem[0] = subkind;
-        m_kwdDecodeMem[1] = 0;
+        StartRecord(subkind);
         const bool points = layout.pointsOffSlot < 0 || m_kwdDecodeMem[layout.pointsOffSlot] == 0;
         const long long nip = points ? std::min(std::max(m_kwdDecodeMem[kNipSlot], 0LL), kPointBound) : 0;
         bool complete = true;

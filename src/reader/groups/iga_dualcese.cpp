@@ -2,7 +2,6 @@
 // keyword files are read by the include machinery: *IGA_INCLUDE_BEZIER (one
 // file named by its first card) and *DUALCESE_MODEL / *DUALCESE_INCLUDE_MODEL
 // (file lists); the DUALCESE sets go to their set reader.
-#include "model/model.h"
 #include "reader/core/subsys.h"
 #include "reader/core/internal.h"
 #include "reader/core/routes.h"

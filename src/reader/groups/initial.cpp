@@ -5,7 +5,6 @@
 #include <cstring>
 #include <vector>
 
-#include "model/model.h"
 #include "schema/initial_plan.h"
 #include "reader/core/subsys.h"
 #include "reader/core/internal.h"
@@ -84,8 +83,7 @@ const CardWhen kCardsWhen[] = {
 bool OpenRecord(KwdSubsys& s, int subkind) {
     if (!s.EnsureDecodeRoom(4)) return false;
     long long* mem = s.GetDecodeMem();
-    mem[0] = subkind;
-    mem[1] = 0;
+    RecordBuilder::Start(mem, subkind);
     return true;
 }
 
@@ -100,7 +98,7 @@ const CardWhen* CardWhenOf(int opcode, int card) {
 int KwdSubsys::ReadCardsWhen(const GroupArgs& a) {
     const SUBKEYWORD* row = a.row;
     const std::string opt = a.options ? a.options : "";
-    m_model->SetIdUpdateFlag(0);
+    AppendNewIds();
     const int idSlot = KwdUtility::GetKindIdlocValue(a.kind, 1);
     int status = 0;
     for (;;) {
@@ -145,7 +143,7 @@ int KwdSubsys::ReadCardsWhen(const GroupArgs& a) {
 int KwdSubsys::ReadInitialElements(const GroupArgs& a) {
     const SUBKEYWORD* row = a.row;
     const std::string opt = a.options ? a.options : "";
-    m_model->SetIdUpdateFlag(0);
+    AppendNewIds();
     const bool solid = row->opcode == kwcode::InitialStressSolid || row->opcode == kwcode::InitialStressSolidSet;
     InitialElementPlan plan;
     KeptLines keep(this);  // an element cut short keeps its lines as they stood

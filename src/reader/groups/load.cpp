@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "model/model.h"
 #include "reader/core/subsys.h"
 #include "reader/core/internal.h"
 #include "reader/core/routes.h"
@@ -89,16 +88,14 @@ int KwdSubsys::ReadHarbexLoad(char* options) {
 int KwdSubsys::ReadLoadSegmentData(const GroupArgs& a) {
     const SUBKEYWORD* row = a.row;
     if (row->ncard < 2) return ReadHarbexFile1Line(m_line.data());
-    m_model->SetIdUpdateFlag(0);
+    AppendNewIds();
     const std::string opt = a.options ? a.options : "";
-    long long next = m_model->GetKindLargestID(a.kind) + 1;
+    long long next = NextFreeId(a.kind);
     std::string idLine;
     int status = 0;
     for (;;) {
         if (!EnsureDecodeRoom(4)) return status;
-        m_kwdDecodeMem[0] = a.subkind;
-        m_kwdDecodeMem[1] = 0;
-        long long slot = 2;
+        long long slot = StartRecord(a.subkind);
         int used = 0;
         if (a.id) {
             status = ReadCardLine(row->cards[0], slot, &used);
@@ -136,14 +133,12 @@ int KwdSubsys::ReadLoadSegmentData(const GroupArgs& a) {
 int KwdSubsys::ReadLoadMovingPressureData(const GroupArgs& a) {
     const SUBKEYWORD* row = a.row;
     const int fixed = a.row->ncard >= 3 ? 1 : 0;
-    m_model->SetIdUpdateFlag(0);
+    AppendNewIds();
     const std::string opt = a.options ? a.options : "";
     const int idSlot = KwdUtility::GetKindIdlocValue(a.kind, 1);
     const long long first = idSlot > 2 ? idSlot : 3;
     if (row->ncard < 3 || !EnsureDecodeRoom(first + 1)) return ReadHarbexFile1Line(m_line.data());
-    m_kwdDecodeMem[0] = a.subkind;
-    m_kwdDecodeMem[1] = 0;
-    m_kwdDecodeMem[2] = 0;
+    StartRecord(a.subkind, 3);
     long long slot = first;
     int status = ReadCardsOnce(row, 0, fixed, &slot, "LOAD", opt.c_str());
     if (status <= 0) return status;
@@ -171,7 +166,7 @@ int KwdSubsys::ReadLoadMovingPressureData(const GroupArgs& a) {
     }
     std::snprintf(m_line.data(), m_line.size(), "%s", keywordLine.c_str());
     long long id = OffsetIdOf(m_kwdDecodeMem[first], a.kind);
-    if (id < 1) id = m_model->GetKindLargestID(a.kind) + 1;
+    if (id < 1) id = NextFreeId(a.kind);
     m_kwdDecodeMem[first] = id;
     Create_DBNewEntity(InputIdOverride(a.kind, id), a.kind, slot * 8, m_kwdDecodeMem);
     return status;

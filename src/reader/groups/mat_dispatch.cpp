@@ -2,7 +2,6 @@
 // its TITLE word, is matched in the group and alias tables, and the option
 // code picks the reader: a type reader of its own (a plan or a special
 // reader), a generic reader of the core, or the default material reader.
-#include "model/model.h"
 #include "reader/core/internal.h"
 #include "reader/groups/mat.h"
 #include "schema/kinds.h"

@@ -7,7 +7,6 @@
 #include <cstring>
 #include <limits>
 
-#include "model/model.h"
 #include "reader/core/internal.h"
 #include "reader/groups/mat.h"
 #include "schema/kwdtables.h"
@@ -39,7 +38,7 @@ MatRecord::MatRecord(KwdSubsys& s, const SUBKEYWORD* row, const char* options, i
       m_subkind(subkind),
       m_hasTitle(hasTitle),
       m_idSlot(KwdUtility::GetKindIdlocValue(kind, 1)) {
-    s.GetModel()->SetIdUpdateFlag(0);
+    s.AppendNewIds();
     s.m_titleKind = kind;
     Begin();
 }
@@ -49,8 +48,7 @@ void MatRecord::Begin() {
     m_read = m_handled = 0;
     std::fill(std::begin(m_cardStart), std::end(m_cardStart), -1LL);
     if (!m_s.EnsureDecodeRoom(4)) return;
-    Mem()[0] = m_subkind;
-    Mem()[1] = 0;
+    RecordBuilder::Start(Mem(), m_subkind);
 }
 
 bool MatRecord::Title() {

@@ -56,7 +56,7 @@ int KwdSubsys::ReadMaterialGeneral(const SUBKEYWORD* row, const char* group, cha
 
     for (;;) {
         r.Begin();
-        const long long numbered = ownId ? 0 : m_model->GetKindLargestID(kind) + 1;
+        const long long numbered = ownId ? 0 : NextFreeId(kind);
         if (!r.Title()) return r.Status();
         int n = rowCards;
         long long stype = 0;
@@ -85,7 +85,7 @@ int KwdSubsys::ReadMaterialGeneral(const SUBKEYWORD* row, const char* group, cha
 
         if (ownId && m_kwdDecodeMem[idSlot] <= 0 && KwdIDNewParaName(idSlot, "")) {
             // The id came through a parameter: the material is numbered, its use keeps no name.
-            m_kwdDecodeMem[idSlot] = m_model->GetKindLargestID(kind) + 1;
+            m_kwdDecodeMem[idSlot] = NextFreeId(kind);
             if (KwdConfig::GetApplicationCode() == 5) m_paraUseCount = 0;
         }
         for (int k = i; k < n; ++k) {
@@ -103,7 +103,7 @@ int KwdSubsys::ReadMaterialGeneral(const SUBKEYWORD* row, const char* group, cha
 int KwdSubsys::ReadMaterialTypeGeneral(const SUBKEYWORD* row, char* options, int kind, int subkind, int nFixedCards,
                                        int hasTitle) {
     const int opcode = row->opcode;
-    const long long numbered = opcode == kAddFatigue ? m_model->GetKindLargestID(kind) + 1 : 0;
+    const long long numbered = opcode == kAddFatigue ? NextFreeId(kind) : 0;
     MatRecord r(*this, row, options, kind, subkind, hasTitle);
     if (!r.Title()) return r.Abort();
     for (int i = 0; i < nFixedCards; ++i) {
@@ -217,10 +217,7 @@ int KwdSubsys::ReadMaterialUserDefined(const SUBKEYWORD* row, char* options, int
             m_udefTypes[0] = m_udefTypes[1] = 0;
             const int at = KwdUtility::GetKindIdlocValue(kUdefTypeKind, 1);
             if (at >= 0 && at < static_cast<int>(m_udefTypes.size())) m_udefTypes[static_cast<size_t>(at)] = id;
-            const int mode = m_model->GetIdUpdateFlag();
-            m_model->NewEntity(id, kUdefTypeKind, static_cast<long long>(m_udefTypes.size()) * 8, m_udefTypes.data());
-            m_model->UpdateNewIdList(kUdefTypeKind);
-            m_model->SetIdUpdateFlag(mode);
+            StoreMerged(id, kUdefTypeKind, static_cast<long long>(m_udefTypes.size()) * 8, m_udefTypes.data());
         }
         std::vector<long long>().swap(m_udefTypes);
     }

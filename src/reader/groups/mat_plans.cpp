@@ -4,7 +4,6 @@
 // missing line does and how the reader ends. One interpreter reads them all.
 #include <algorithm>
 
-#include "model/model.h"
 #include "reader/core/internal.h"
 #include "reader/groups/mat.h"
 #include "schema/kinds.h"

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "model/model.h"
+#include "store/entity_store.h"
 #include "reader/core/internal.h"
 #include "reader/groups/mat.h"
 #include "schema/kwdtables.h"
@@ -67,7 +67,7 @@ int KwdSubsys::ReadMaterialAddInelasticity(const SUBKEYWORD* row, char* options,
                 return drop();
         }
     }
-    r.Store(GetModel()->GetKindLargestID(kind) + 1);
+    r.Store(NextFreeId(kind));
     return r.EndX();
 }
 
@@ -75,7 +75,7 @@ int KwdSubsys::ReadMaterialAddInelasticity(const SUBKEYWORD* row, char* options,
 
 int KwdSubsys::ReadMaterialType84(const SUBKEYWORD* row, char* options, int kind, int subkind, int hasTitle) {
     MatRecord r(*this, row, options, kind, subkind, hasTitle);
-    long long next = GetModel()->GetKindLargestID(kind);
+    long long next = Store().GetKindLargestID(kind);
     bool any = false;
     for (;;) {
         r.Begin();

@@ -5,8 +5,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "model/model.h"
 #include "reader/core/subsys.h"
+#include "store/entity_store.h"
+#include "store/deck_format.h"
 #include "reader/core/internal.h"
 #include "schema/kinds.h"
 #include "schema/kwdtables.h"
@@ -80,8 +81,8 @@ int KwdSubsys::ReadHarbexNode(char* options) {
 int KwdSubsys::ReadNodeLines(const SUBKEYWORD* row, char* options, int subkind, bool boundaryCodes) {
     StageTimer timer(time_readnode);
     const KEYWORD_DATA& card = row->cards[0];
-    m_model->SetHarbexKeywordVersion(card.version);
-    m_model->SetIdUpdateFlag(0);
+    DeckFmt().SetHarbexKeywordVersion(card.version);
+    AppendNewIds();
     const long long offset = GetIdOffset(kNodeKind);
     const int n = card.nfield;
     const long long bytes = 8LL * (n + 2);
@@ -95,7 +96,7 @@ int KwdSubsys::ReadNodeLines(const SUBKEYWORD* row, char* options, int subkind, 
         if (RefuseIdOutOfRange(kNodeKind, subkind)) continue;
         long long id = rec[1] + offset;
         rec[1] = id;
-        rec[0] = subkind;
+        RecordBuilder::Start(rec, subkind, 1);  // the id follows the subkind
         if (id == 0) {
             HarbexKeywordError(KERR_NODE_ID_ZERO, "NODE", options ? options : "", 0, 0);
             // The line is kept as written, so that nothing of the deck is lost.
@@ -128,17 +129,17 @@ int KwdSubsys::ReadNodeLines(const SUBKEYWORD* row, char* options, int subkind, 
         if (codes) {
             long long codeRec[4] = {0, id < 0 ? -id : id, tc, rc};
             Create_DBNewEntity(codeRec[1], kBoundaryCodeKind, sizeof codeRec, codeRec);
-            m_model->SetIdUpdateFlag(0);
+            AppendNewIds();
         }
     }
     FlushRun();
-    m_model->SetReadKeywordOrder(kNodeKind, 0);
+    Store().SetReadKeywordOrder(kNodeKind, 0);
     return status;
 }
 
 int KwdSubsys::ReadNodeIdFieldLines(const SUBKEYWORD* row, char* options, int kind, int subkind) {
     const KEYWORD_DATA& card = row->cards[0];
-    m_model->SetIdUpdateFlag(0);
+    AppendNewIds();
     char* line = m_line.data();
     int status;
     while ((status = ReadHarbexFile1Line(line)) > 0) {
@@ -150,30 +151,28 @@ int KwdSubsys::ReadNodeIdFieldLines(const SUBKEYWORD* row, char* options, int ki
             InitialParamerNumber();
             continue;
         }
-        m_kwdDecodeMem[0] = subkind;
-        m_kwdDecodeMem[1] = 0;
+        StartRecord(subkind);
         Create_DBNewEntity(InputIdOverride(kind, id), kind, 8LL * (2 + used), m_kwdDecodeMem);
     }
-    m_model->UpdateNewIdList(kind);
+    MergeNewIds(kind);
     return status;
 }
 
 int KwdSubsys::ReadNodeNumberedLines(const SUBKEYWORD* row, int kind, int subkind) {
     const KEYWORD_DATA& card = row->cards[0];
-    m_model->SetIdUpdateFlag(0);
+    AppendNewIds();
     long long largest = 0;
-    m_model->LastCount(kind, &largest);
-    long long next = std::max(largest, m_model->GetKindLargestID(kind)) + 1;
+    Store().LastCount(kind, &largest);
+    long long next = std::max(largest, Store().GetKindLargestID(kind)) + 1;
     char* line = m_line.data();
     int status;
     while ((status = ReadHarbexFile1Line(line)) > 0) {
         const int used = DecodeBufferedCard(card, 2);
-        m_kwdDecodeMem[0] = subkind;
-        m_kwdDecodeMem[1] = 0;
+        StartRecord(subkind);
         Create_DBNewEntity(InputIdOverride(kind, next), kind, 8LL * (2 + used), m_kwdDecodeMem);
         ++next;
     }
-    m_model->UpdateNewIdList(kind);
+    MergeNewIds(kind);
     return status;
 }
 
@@ -182,10 +181,10 @@ bool KwdSubsys::GetMatDBRelatedSetID(long long id, int kind, long long* newId) {
         if (e.kind != kind || e.id != id || e.flag != 0) continue;
         if (!e.settled) {
             long long use = e.newId > 0 ? e.newId : id;
-            if (m_model->EntityExist(use, kind)) {
+            if (Store().EntityExist(use, kind)) {
                 long long largest = 0;
-                m_model->LastCount(kind, &largest);
-                use = std::max(largest, m_model->GetKindLargestID(kind)) + 1;
+                Store().LastCount(kind, &largest);
+                use = std::max(largest, Store().GetKindLargestID(kind)) + 1;
             }
             e.newId = use;
             e.settled = true;

@@ -9,7 +9,6 @@
 #include <cstring>
 #include <string>
 
-#include "model/model.h"
 #include "reader/core/subsys.h"
 #include "reader/core/internal.h"
 #include "schema/kinds.h"
@@ -109,7 +108,7 @@ int KwdSubsys::ReadPartInertiaData(const SUBKEYWORD* row, char* options, int kin
 // of the option once. In the inertia forms the local-axes card follows only
 // for IRCS 1.
 int KwdSubsys::ReadPartCards(const SUBKEYWORD* row, char* options, int kind, int subkind, bool inertia) {
-    m_model->SetIdUpdateFlag(0);
+    AppendNewIds();
     const int idSlot = KwdUtility::GetKindIdlocValue(kind, 1);
     const long long offset = GetIdOffset(kind);
     char* line = m_line.data();
@@ -117,8 +116,7 @@ int KwdSubsys::ReadPartCards(const SUBKEYWORD* row, char* options, int kind, int
     while ((status = ReadHarbexFile1Line(line)) > 0) {
         if (!EnsureDecodeRoom(4)) break;
         long long slot = 2 + DecodeBufferedCard(row->cards[0], 2);
-        m_kwdDecodeMem[0] = subkind;
-        m_kwdDecodeMem[1] = 0;
+        StartRecord(subkind);
         int used = 0;
         status = ReadCardLine(row->cards[1], slot, &used);
         if (status <= 0) {
@@ -149,12 +147,10 @@ int KwdSubsys::ReadPartCards(const SUBKEYWORD* row, char* options, int kind, int
 }
 
 int KwdSubsys::ReadPartComposite(const SUBKEYWORD* row, const char* group, char* options, int kind, int subkind) {
-    m_model->SetIdUpdateFlag(0);
+    AppendNewIds();
     const int idSlot = KwdUtility::GetKindIdlocValue(kind, 1);
     if (!EnsureDecodeRoom(4)) return 0;
-    m_kwdDecodeMem[0] = subkind;
-    m_kwdDecodeMem[1] = 0;
-    long long slot = 2;
+    long long slot = StartRecord(subkind);
     const int fixed = row->ncard - 1;
     std::string optCard;  // the last OPTCARD line after the title
     char* line = m_line.data();
@@ -192,15 +188,14 @@ int KwdSubsys::ReadPartComposite(const SUBKEYWORD* row, const char* group, char*
 }
 
 int KwdSubsys::ReadPartModeData(const SUBKEYWORD* row, char* options, int kind, int subkind) {
-    m_model->SetIdUpdateFlag(0);
+    AppendNewIds();
     if (!EnsureDecodeRoom(4)) return 0;
     long long slot = 2;
     int used = 0;
     int status = ReadCardLine(row->cards[0], slot, &used);
     if (status <= 0) return status;
     slot += used;
-    m_kwdDecodeMem[0] = subkind;
-    m_kwdDecodeMem[1] = 0;
+    StartRecord(subkind);
     m_kwdDecodeMem[2] = OffsetIdOf(m_kwdDecodeMem[2], kind);
     const long long id = m_kwdDecodeMem[2];
     const long long modeCards = m_kwdDecodeMem[7] != 0 ? (m_kwdDecodeMem[3] - 1) / 8 + 1 : 0;
@@ -223,7 +218,7 @@ int KwdSubsys::ReadPartModeData(const SUBKEYWORD* row, char* options, int kind, 
 }
 
 int KwdSubsys::ReadPartMoveData(const SUBKEYWORD* row, char* options, int kind, int subkind) {
-    m_model->SetIdUpdateFlag(0);
+    AppendNewIds();
     if (!EnsureDecodeRoom(4)) return 0;
     long long slot = 2;
     int lines = 0;
@@ -234,9 +229,8 @@ int KwdSubsys::ReadPartMoveData(const SUBKEYWORD* row, char* options, int kind, 
         ++lines;
     }
     if (lines > 0) {
-        m_kwdDecodeMem[0] = subkind;
-        m_kwdDecodeMem[1] = 0;
-        StoreKeptEntity(m_model->GetKindLargestID(kind) + 1, kind, slot, "PART", options);
+        StartRecord(subkind);
+        StoreKeptEntity(NextFreeId(kind), kind, slot, "PART", options);
     }
     return status;
 }

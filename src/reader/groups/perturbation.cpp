@@ -1,7 +1,6 @@
 // KwdSubsys: *PERTURBATION. One entity per keyword: card 1, then the card its
 // TYPE selects; the spatially correlated type (4) is followed by any number of
 // correlation-function cards.
-#include "model/model.h"
 #include "reader/core/subsys.h"
 #include "reader/core/internal.h"
 #include "schema/kinds.h"
@@ -34,12 +33,10 @@ int KwdSubsys::ReadHarbexPerturbation(char* options) {
 
 int KwdSubsys::ReadPerturbationData(const SUBKEYWORD* row, const std::string& group, char* options, int kind,
                                     int subkind, int fixedCards) {
-    m_model->SetIdUpdateFlag(0);
+    AppendNewIds();
     const std::string opt = options ? options : "";
     if (!EnsureDecodeRoom(4)) return 0;
-    m_kwdDecodeMem[0] = subkind;
-    m_kwdDecodeMem[1] = 0;
-    long long slot = 2;
+    long long slot = StartRecord(subkind);
     int status = 0;
     for (int c = 0; c < fixedCards; ++c) {
         int used = 0;
@@ -69,7 +66,7 @@ int KwdSubsys::ReadPerturbationData(const SUBKEYWORD* row, const std::string& gr
             }
         }
     }
-    const long long id = InputIdOverride(kind, m_model->GetKindLargestID(kind) + 1);
+    const long long id = InputIdOverride(kind, NextFreeId(kind));
     Create_DBNewEntity(id, kind, slot * 8, m_kwdDecodeMem);
     return status;
 }

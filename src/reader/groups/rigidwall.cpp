@@ -1,5 +1,4 @@
 // KwdSubsys: the *DAMPING, *RIGIDWALL, *TRANSLATE, *DEFORMABLE group readers.
-#include "model/model.h"
 #include "reader/core/subsys.h"
 #include "reader/core/internal.h"
 #include "reader/core/routes.h"

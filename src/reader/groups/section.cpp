@@ -9,7 +9,6 @@
 #include <cstring>
 #include <string>
 
-#include "model/model.h"
 #include "reader/core/subsys.h"
 #include "reader/core/internal.h"
 #include "schema/kinds.h"
@@ -108,8 +107,7 @@ bool KwdSubsys::ReadSectionFirstCard(const SUBKEYWORD* row, const char* group, c
                                      int hasTitle, long long* slot, int* status) {
     if (hasTitle && !ReadTitleLine(ca_title, status)) return false;
     if (!EnsureDecodeRoom(4)) return false;
-    m_kwdDecodeMem[0] = subkind;
-    m_kwdDecodeMem[1] = 0;
+    StartRecord(subkind);
     int used = 0;
     *status = ReadCardLine(row->cards[0], *slot, &used);
     if (*status <= 0) {
@@ -122,7 +120,7 @@ bool KwdSubsys::ReadSectionFirstCard(const SUBKEYWORD* row, const char* group, c
 
 int KwdSubsys::ReadBeamSectionData(const SUBKEYWORD* row, const char* group, char* options, int kind, int subkind,
                                    int hasTitle) {
-    m_model->SetIdUpdateFlag(0);
+    AppendNewIds();
     m_titleKind = kind;
     const long long offset = GetIdOffset(kind);
     char* line = m_line.data();
@@ -158,7 +156,7 @@ int KwdSubsys::ReadBeamSectionData(const SUBKEYWORD* row, const char* group, cha
 
 int KwdSubsys::ReadBeamAiscSectionData(const SUBKEYWORD* row, const char* group, char* options, int kind,
                                        int subkind, int hasTitle) {
-    m_model->SetIdUpdateFlag(0);
+    AppendNewIds();
     m_titleKind = kind;
     const long long offset = GetIdOffset(kind);
     char* line = m_line.data();
@@ -191,7 +189,7 @@ int KwdSubsys::ReadBeamAiscSectionData(const SUBKEYWORD* row, const char* group,
 
 int KwdSubsys::ReadShellSectionData(const SUBKEYWORD* row, const char* group, char* options, int kind,
                                     int subkind, int hasTitle) {
-    m_model->SetIdUpdateFlag(0);
+    AppendNewIds();
     m_titleKind = kind;
     const long long offset = GetIdOffset(kind);
     // SHELL has two fixed cards; the other forms insert a card of their own as the third.
@@ -202,9 +200,7 @@ int KwdSubsys::ReadShellSectionData(const SUBKEYWORD* row, const char* group, ch
     for (;;) {
         if (hasTitle && !ReadTitleLine(ca_title, &status)) return status;
         if (!EnsureDecodeRoom(4)) return status;
-        m_kwdDecodeMem[0] = subkind;
-        m_kwdDecodeMem[1] = 0;
-        long long slot = 2;
+        long long slot = StartRecord(subkind);
         int cards = fixed;
         for (int c = 0; c < cards; ++c) {
             int used = 0;
@@ -240,7 +236,7 @@ int KwdSubsys::ReadShellSectionData(const SUBKEYWORD* row, const char* group, ch
 
 int KwdSubsys::ReadSolidSectionData(const SUBKEYWORD* row, const char* group, char* options, int kind,
                                     int subkind, int hasTitle) {
-    m_model->SetIdUpdateFlag(0);
+    AppendNewIds();
     m_titleKind = kind;
     const long long offset = GetIdOffset(kind);
     // SOLID has one fixed card, SOLID_MISC two, SOLID_EFG and SOLID_SPG three.
@@ -251,9 +247,7 @@ int KwdSubsys::ReadSolidSectionData(const SUBKEYWORD* row, const char* group, ch
     for (;;) {
         if (hasTitle && !ReadTitleLine(ca_title, &status)) return status;
         if (!EnsureDecodeRoom(4)) return status;
-        m_kwdDecodeMem[0] = subkind;
-        m_kwdDecodeMem[1] = 0;
-        long long slot = 2;
+        long long slot = StartRecord(subkind);
         int cards = fixed;
         long long nip = 0, lmc = 0;
         bool cutShort = false;
@@ -304,7 +298,7 @@ int KwdSubsys::ReadSolidSectionData(const SUBKEYWORD* row, const char* group, ch
 
 int KwdSubsys::ReadTShellSectionData(const SUBKEYWORD* row, const char* group, char* options, int kind,
                                      int subkind, int hasTitle) {
-    m_model->SetIdUpdateFlag(0);
+    AppendNewIds();
     m_titleKind = kind;
     const long long offset = GetIdOffset(kind);
     int status = 0;
@@ -338,15 +332,13 @@ int KwdSubsys::ReadTShellSectionData(const SUBKEYWORD* row, const char* group, c
 
 int KwdSubsys::ReadPointSourceSectionData(const SUBKEYWORD* row, char* options, int kind, int subkind,
                                           int fixedCards, int hasTitle) {
-    m_model->SetIdUpdateFlag(0);
+    AppendNewIds();
     m_titleKind = kind;
     const char* group = "SECTION";
     int status = 0;
     if (hasTitle && !ReadTitleLine(ca_title, &status)) return status;
     if (!EnsureDecodeRoom(4)) return status;
-    m_kwdDecodeMem[0] = subkind;
-    m_kwdDecodeMem[1] = 0;
-    long long slot = 2;
+    long long slot = StartRecord(subkind);
     int read = 0;
     for (; read < fixedCards; ++read) {
         int used = 0;
@@ -372,7 +364,7 @@ int KwdSubsys::ReadPointSourceSectionData(const SUBKEYWORD* row, char* options, 
 // no card of that list: it is kept as written (for every section alike).
 int KwdSubsys::ReadSectionSolidAleData(const SUBKEYWORD* row, const char* group, char* options, int kind,
                                        int subkind, int hasTitle) {
-    m_model->SetIdUpdateFlag(0);
+    AppendNewIds();
     m_titleKind = kind;
     const long long offset = GetIdOffset(kind);
     char* line = m_line.data();

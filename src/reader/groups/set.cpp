@@ -8,8 +8,8 @@
 #include <cstring>
 #include <string>
 
-#include "model/model.h"
 #include "reader/core/subsys.h"
+#include "store/entity_store.h"
 #include "reader/core/internal.h"
 #include "schema/kinds.h"
 #include "schema/kwdtables.h"
@@ -84,7 +84,7 @@ int KwdSubsys::ReadHarbexSet(char* options) {
 }
 
 int KwdSubsys::ReadSetData(const SUBKEYWORD* row, char* options, int kind, int subkind, int hasTitle) {
-    m_model->SetIdUpdateFlag(0);
+    AppendNewIds();
     const int opcode = row->opcode;
     if (opcode == kPorousAle || opcode == kPorousLagrangian)
         return ReadSetPorousData(row, options, kind, subkind, hasTitle);
@@ -100,12 +100,10 @@ int KwdSubsys::ReadSetData(const SUBKEYWORD* row, char* options, int kind, int s
     status = ReadHarbexFile1Line(line);
     if (status <= 0) return status;
 
-    m_kwdDecodeMem[0] = subkind;
-    m_kwdDecodeMem[1] = 0;
-    m_kwdDecodeMem[2] = 0;
+    StartRecord(subkind, 3);
 
     // Id card.
-    const long long largest = m_model->GetKindLargestID(kind);
+    const long long largest = Store().GetKindLargestID(kind);
     long long slot = kSetHeader + DecodeBufferedCard(row->cards[0], kSetHeader);
     long long id;
     if (IsIgaCollect(kind)) {
@@ -171,7 +169,7 @@ int KwdSubsys::ReadSetData(const SUBKEYWORD* row, char* options, int kind, int s
 
 int KwdSubsys::ReadHarbexDualceseSetData(const SUBKEYWORD* row, char* options, int kind, int subkind,
                                          int hasTitle) {
-    m_model->SetIdUpdateFlag(0);
+    AppendNewIds();
     m_titleKind = kind;
     const std::string opt = options ? options : "";
     char* line = m_line.data();
@@ -180,12 +178,10 @@ int KwdSubsys::ReadHarbexDualceseSetData(const SUBKEYWORD* row, char* options, i
     status = ReadHarbexFile1Line(line);
     if (status <= 0 || row->ncard < 2) return status;
     if (!EnsureDecodeRoom(kSetHeader + 1)) return status;
-    m_kwdDecodeMem[0] = subkind;
-    m_kwdDecodeMem[1] = 0;
-    m_kwdDecodeMem[2] = 0;
+    StartRecord(subkind, 3);
     long long slot = kSetHeader + DecodeBufferedCard(row->cards[0], kSetHeader);
     const long long sid = m_kwdDecodeMem[kSetHeader];
-    const long long id = sid > 0 ? OffsetIdOf(sid, kind) : m_model->GetKindLargestID(kind) + 1;
+    const long long id = sid > 0 ? OffsetIdOf(sid, kind) : NextFreeId(kind);
     m_kwdDecodeMem[kSetHeader] = id;
 
     const KEYWORD_DATA& lineCard = row->cards[1];
@@ -206,10 +202,8 @@ int KwdSubsys::ReadHarbexDualceseSetData(const SUBKEYWORD* row, char* options, i
 
 int KwdSubsys::ReadSetPartTreeData(const SUBKEYWORD* row, char* options, int kind, int subkind, int /*hasTitle*/) {
     const std::string opt = options ? options : "";
-    const int header = m_model->HeaderSlots(kind);
-    m_kwdDecodeMem[0] = subkind;
-    m_kwdDecodeMem[1] = 0;
-    m_kwdDecodeMem[2] = 0;
+    const int header = Store().HeaderSlots(kind);
+    StartRecord(subkind, 3);
     long long slot = header;
     int status = 0;
     const int leading = row->ncard - 1;
@@ -223,7 +217,7 @@ int KwdSubsys::ReadSetPartTreeData(const SUBKEYWORD* row, char* options, int kin
     const KEYWORD_DATA& tail = row->cards[leading];
     const long long tailSlots = KwdUtility::GetKeywordCardSizeIP(tail.fields, tail.nfield);
     const int idSlot = KwdUtility::GetKindIdlocValue(kind, 1);
-    long long id = idSlot >= 0 ? OffsetIdOf(m_kwdDecodeMem[idSlot], kind) : m_model->GetKindLargestID(kind) + 1;
+    long long id = idSlot >= 0 ? OffsetIdOf(m_kwdDecodeMem[idSlot], kind) : NextFreeId(kind);
     if (idSlot >= 0) m_kwdDecodeMem[idSlot] = id;
     for (;;) {
         status = ReadHarbexFile1Line(m_line.data());
@@ -238,15 +232,13 @@ int KwdSubsys::ReadSetPartTreeData(const SUBKEYWORD* row, char* options, int kin
 
 int KwdSubsys::ReadSetPorousData(const SUBKEYWORD* row, char* options, int kind, int subkind, int hasTitle) {
     const std::string opt = options ? options : "";
-    const int header = m_model->HeaderSlots(kind);
+    const int header = Store().HeaderSlots(kind);
     m_titleKind = kind;
-    long long next = m_model->GetKindLargestID(kind) + 1;
+    long long next = NextFreeId(kind);
     int status = 0;
     for (;;) {
         if (hasTitle && !ReadTitleLine(ca_title, &status)) return status;
-        m_kwdDecodeMem[0] = subkind;
-        m_kwdDecodeMem[1] = 0;
-        m_kwdDecodeMem[2] = 0;
+        StartRecord(subkind, 3);
         long long slot = header;
         for (int c = 0; c < row->ncard; ++c) {
             status = DefineCard(row, c, &slot);
