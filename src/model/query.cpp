@@ -10,11 +10,10 @@
 #include "model/model.h"
 #include "schema/record_format.h"
 #include "reader/core/subsys.h"
+#include "schema/kind_classes.h"
 #include "schema/kwdtables.h"
 
 namespace {
-
-constexpr int kPartKind = 1111;
 
 bool IsAlnum(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; }
 
@@ -68,9 +67,9 @@ int RowKind(const SUBKEYWORD* group, int row) { return group[row].opcode / 1000;
 std::string InventoryName(const char* groupWord, const SUBKEYWORD& row)
 {
     switch (row.opcode) {
-    case 1111001: return "PART";
-    case 170001: return "NODE";
-    case 2001: return "TITLE";
+    case kwcode::Part: return "PART";
+    case kwcode::Node: return "NODE";
+    case kwcode::Title: return "TITLE";
     default: return std::string(groupWord ? groupWord : "") + "_" + (row.option ? row.option : "");
     }
 }
@@ -91,9 +90,7 @@ void ForEachDirectoryRow(F f)
 
 int LastKindOf(const KEYWORD_MAINGROUP& row) { return row.lastkind == 0 ? row.firstkind : row.lastkind; }
 
-bool IsSetKind(int kind) { return kind >= 1175 && kind <= 1209; }
-
-bool TableKind(int kind) { return kind == 170 || kind == kPartKind || (kind >= 133 && kind <= 166); }
+bool TableKind(int kind) { return kind == kind::Node || kind == kind::Part || IsElementKind(kind); }
 
 long long Slot(const char* rec, long long i)
 {
@@ -198,7 +195,8 @@ void KwdModel::GetModelKindKwds(const SUBKEYWORD* group, int* counts, int kind, 
     long long n = LastCount(kind, nullptr);
     if (n <= 0) {
         // Initial-state keywords may be kept in their input files' temporary files instead.
-        if (subkind <= 0 && (kind == 176 || kind == 177 || kind == 179 || kind == 180))
+        if (subkind <= 0 && (kind == kind::InitialStrain || kind == kind::InitialStressShell ||
+                             kind == kind::InitialStressTshell || kind == kind::InitialStressSection))
             counts[0] += GetInitKeywordCountInTempfile(kind, counts + 1, rows);
         return;
     }
@@ -279,9 +277,9 @@ std::map<std::string, int>& KwdModel::ModelKwdInfo(const char* group, const char
     if (counts[0] > 0) {
         std::string name;
         switch (g[row].opcode) {
-        case 1111001: name = "*PART"; break;
-        case 170001: name = "*NODE"; break;
-        case 2001: name = "*TITLE"; break;
+        case kwcode::Part: name = "*PART"; break;
+        case kwcode::Node: name = "*NODE"; break;
+        case kwcode::Title: name = "*TITLE"; break;
         default: name = std::string("*") + group + "_" + g[row].option;
         }
         m_keywordCounts.emplace(name, counts[0]);
@@ -617,16 +615,16 @@ long KwdModel::SetPartProperty(KWD_GetDataType type, long long id, const KWD_Par
 {
     long long index = id;
     if (type == KWD_DETAILDATA_EXTERNALID) {
-        index = ExternToIntern(id, kPartKind);
+        index = ExternToIntern(id, kind::Part);
     }
-    if (index < 1 || InternToExtern(index, kPartKind) <= 0)
+    if (index < 1 || InternToExtern(index, kind::Part) <= 0)
         return 0;
     long long payload = 0;
-    char* rec = RecordView(index, kPartKind, &payload);
-    const int p = KwdUtility::GetKindIdlocValue(kPartKind, 1);
+    char* rec = RecordView(index, kind::Part, &payload);
+    const int p = KwdUtility::GetKindIdlocValue(kind::Part, 1);
     if (!rec || p < 1)
         return 0;
-    const long long area = ParamAreaSlot(kPartKind, reinterpret_cast<const long long*>(rec), payload / 8);
+    const long long area = ParamAreaSlot(kind::Part, reinterpret_cast<const long long*>(rec), payload / 8);
     const long long usable = area >= 0 ? area : payload / 8;
     if (p + 8 >= usable)
         return 0;
@@ -636,7 +634,7 @@ long KwdModel::SetPartProperty(KWD_GetDataType type, long long id, const KWD_Par
     // Every field of the card was given: no blank bit stays, the comment id does.
     const unsigned long long mask = static_cast<unsigned long long>(Slot(rec, p + 8)) & 0x00FFFFFFFFFFFFFFULL;
     PutSlot(rec, p + 8, static_cast<long long>(mask));
-    DropParameterUses(index, kPartKind, p + 1, p + 7);
+    DropParameterUses(index, kind::Part, p + 1, p + 7);
     m_store.SetModelModified(true);
     SetDBSubsystemModifyKey(kwdrec::SubsystemOf(Slot(rec, 0)));
     MarkTablesStale();
@@ -650,7 +648,7 @@ int KwdModel::DelEntity(const char* keyword, long long id, bool internal)
     if (id <= 0 || !keyword || !GetKwdInfoByName(keyword, &group, &row) || row < 0)
         return 0;
     const int kind = RowKind(group, row);
-    if (kind < 1 || kind > 1444)
+    if (kind < 1 || kind > kLastKind)
         return 0;
     long long index = id;
     if (internal) {
@@ -672,7 +670,7 @@ int KwdModel::DelEntity(const char* keyword, const long long* ids, int n, bool i
     if (!keyword || !ids || n <= 0 || !GetKwdInfoByName(keyword, &group, &row) || row < 0)
         return 0;
     const int kind = RowKind(group, row);
-    if (kind < 1 || kind > 1444)
+    if (kind < 1 || kind > kLastKind)
         return 0;
     const long long count = LastCount(kind, nullptr);
     std::vector<long long> indices;

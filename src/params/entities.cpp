@@ -28,7 +28,9 @@ int RowCode(int row) {
     return r ? r->opcode : 0;
 }
 
-bool IsExpressionCode(int code) { return code >= kExpression && code <= kExpressionLocal; }
+bool IsExpressionCode(int code) {
+    return code >= kwcode::ParameterExpression && code <= kwcode::ParameterExpressionLocal;
+}
 
 // Type of a name field's leading letter: R real, I integer, C character; 0 for any other.
 int TypeOfLetter(char c) {
@@ -48,10 +50,12 @@ struct IdClassWord {
     int kind;
 };
 const IdClassWord kIdClassWords[] = {
-    {"SSID", 1186},     {"NSID", 1184},     {"BEAMSID", 1181}, {"PSID", 1185},   {"NID", 170},
-    {"SHELLSID", 1187}, {"PID", 1111},      {"MID", 1126},     {"SOLIDSID", 1188}, {"EOSID", 1120},
-    {"BEAMID", 136},    {"TSHELLSID", 1189}, {"SHELLID", 134},  {"SOLIDID", 133},  {"TSHELLID", 135},
-    {"CURVEID", 1007},
+    {"SSID", kind::SetSegment},   {"NSID", kind::SetNode},      {"BEAMSID", kind::SetBeam},
+    {"PSID", kind::SetPart},      {"NID", kind::Node},          {"SHELLSID", kind::SetShell},
+    {"PID", kind::Part},          {"MID", kind::Mat},           {"SOLIDSID", kind::SetSolid},
+    {"EOSID", kind::Eos},         {"BEAMID", kind::BeamElem},   {"TSHELLSID", kind::SetTshell},
+    {"SHELLID", kind::ShellElem}, {"SOLIDID", kind::SolidElem}, {"TSHELLID", kind::TshellElem},
+    {"CURVEID", kind::DefineCurve},
 };
 
 int IdClassOfWord(std::string word) {
@@ -129,7 +133,9 @@ long long TempValueSlot(int nameWidth, size_t nameLength) {
 
 void ParameterTable::AddTempParameter(std::string name, std::string value, int type, int row) {
     const int code = RowCode(row);
-    if (row < 1 || type < 1 || type > 3 || name.empty() || (code != kPlain && code != kExpression)) return;
+    if (row < 1 || type < 1 || type > 3 || name.empty() ||
+        (code != kwcode::Parameter && code != kwcode::ParameterExpression))
+        return;
     const std::string lname = Lower(Trim(name));
     if (lname.empty() || lname.size() > kNameMax || SearchParaWithName(lname.c_str(), false, nullptr)) return;
     const SUBKEYWORD* r = ParameterRow(row);
@@ -143,21 +149,22 @@ void ParameterTable::AddTempParameter(std::string name, std::string value, int t
     long long size = 2 + KwdUtility::GetKeywordCardSizeIP(card.fields, card.nfield) + 1;
     size = std::max(size, valueSlot + static_cast<long long>(valueText.size()) / 8 + 1);
     std::vector<long long> rec(static_cast<size_t>(size), 0);
-    const long long id = m_store.GetKindLargestID(kTempParamKind) + 1;
+    const long long id = m_store.GetKindLargestID(kind::ParameterTmp) + 1;
     rec[0] = row;
     rec[1] = id;
     std::memcpy(&rec[2], nameText.data(), nameText.size());
     std::memcpy(&rec[static_cast<size_t>(valueSlot)], valueText.data(), valueText.size());
     const IdMode mode = m_store.DefaultIdMode();
-    m_store.NewEntity(id, kTempParamKind, size * 8, rec.data(), mode);
-    AddParameterToArray(0, size, type, 0, lname, value, m_store.Files().CurrentId(), code == kExpression, 0);
-    m_store.UpdateNewIdList(kTempParamKind);
+    m_store.NewEntity(id, kind::ParameterTmp, size * 8, rec.data(), mode);
+    AddParameterToArray(0, size, type, 0, lname, value, m_store.Files().CurrentId(),
+                        code == kwcode::ParameterExpression, 0);
+    m_store.UpdateNewIdList(kind::ParameterTmp);
     m_store.SetDefaultIdMode(mode);
 }
 
 void ParameterTable::RegisterParameterEntity(long long index, bool expressions) {
     char* raw = nullptr;
-    const long long size = FetchCopy(index, kParamKind, false, &raw);
+    const long long size = FetchCopy(index, kind::Parameter, false, &raw);
     if (!raw) return;
     RecordCopy guard(raw);
     const long long* rec = reinterpret_cast<const long long*>(raw);
@@ -179,7 +186,7 @@ void ParameterTable::RegisterParameterEntity(long long index, bool expressions) 
 
     if (!expressionRow) {
         for (long long c = 2; c + cardSlots <= slots; c += cardSlots) {
-            if (code == kType) {
+            if (code == kwcode::ParameterType) {
                 const std::string nameField = Trim(text(c, 0));
                 const int type = nameField.empty() ? 0 : TypeOfLetter(nameField[0]);
                 if ((type != 1 && type != 2) || card.nfield < 3) continue;
@@ -188,13 +195,15 @@ void ParameterTable::RegisterParameterEntity(long long index, bool expressions) 
                                              value, subsystem, 0, 0);
                 continue;
             }
-            if (code != kPlain && code != kLocal && code != kMutable && code != kNoecho) return;
+            if (code != kwcode::Parameter && code != kwcode::ParameterLocal && code != kwcode::ParameterMutable &&
+                code != kwcode::ParameterNoecho)
+                return;
             for (int pair = 0; pair + 1 < card.nfield; pair += 2) {
                 const std::string nameField = Trim(text(c, pair));
                 const int type = nameField.empty() ? 0 : TypeOfLetter(nameField[0]);
                 if (!type) continue;
-                AddParameterToArray(index, c + at[pair], type, 0, nameField.substr(1), text(c, pair + 1),
-                                             subsystem, 0, code == kLocal);
+                AddParameterToArray(index, c + at[pair], type, 0, nameField.substr(1), text(c, pair + 1), subsystem, 0,
+                                    code == kwcode::ParameterLocal);
             }
         }
         return;
@@ -210,7 +219,7 @@ void ParameterTable::RegisterParameterEntity(long long index, bool expressions) 
         const int type = TypeOfLetter(name[0]);
         if (type)
             AddParameterToArray(index, nameSlot, type, 0, name.substr(1), collected, subsystem, 1,
-                                         code == kExpressionLocal);
+                                code == kwcode::ParameterExpressionLocal);
     };
     for (long long c = 2; c + cardSlots <= slots && card.nfield >= 2; c += cardSlots) {
         std::string cardName = text(c, 0);
@@ -236,7 +245,7 @@ void ParameterTable::RegisterParameterEntity(long long index, bool expressions) 
 
 void ParameterTable::RebuildParameterArray1(long long first, long long last) {
     long long largest = 0;
-    const long long count = m_store.LastCount(kParamKind, &largest);
+    const long long count = m_store.LastCount(kind::Parameter, &largest);
     if (count == 0) return;
     first = std::max(0LL, first);
     last = std::min(last, count);
@@ -254,12 +263,12 @@ void ParameterTable::RebuildParameterArray1(long long first, long long last) {
 
 void ParameterTable::CheckTmpParamWhenRebuildParaArray() {
     long long largest = 0;
-    const long long n = m_store.LastCount(kTempParamKind, &largest);
+    const long long n = m_store.LastCount(kind::ParameterTmp, &largest);
     if (n == 0) return;
     const IdMode mode = m_store.DefaultIdMode();
     for (long long index = n; index >= 1; --index) {
         char* raw = nullptr;
-        const long long size = FetchCopy(index, kTempParamKind, true, &raw);
+        const long long size = FetchCopy(index, kind::ParameterTmp, true, &raw);
         if (!raw) continue;
         RecordCopy guard(raw);
         const long long* rec = reinterpret_cast<const long long*>(raw);
@@ -270,7 +279,7 @@ void ParameterTable::CheckTmpParamWhenRebuildParaArray() {
         const std::string name = Lower(nameText.substr(1));
         if (const KwdPara* p = Record(name, false)) {
             // Defined for real by now: the stand-in goes.
-            if (p->entity != 0) m_store.DeleteEntityIntern(index, kTempParamKind);
+            if (p->entity != 0) m_store.DeleteEntityIntern(index, kind::ParameterTmp);
             continue;
         }
         const SUBKEYWORD* r = ParameterRow(kwdrec::SubkindOf(rec[0]));
@@ -279,10 +288,10 @@ void ParameterTable::CheckTmpParamWhenRebuildParaArray() {
         const std::string value = valueSlot < slots ? FieldText(rec, valueSlot, static_cast<int>(slots - valueSlot)) : "";
         const int type = TypeOfLetter(nameText[0]);
         if (!type) continue;
-        const bool expression = type != 3 && r && r->opcode == kExpression;
+        const bool expression = type != 3 && r && r->opcode == kwcode::ParameterExpression;
         AddParameterToArray(index, 2, type, 0, name, value, 0, expression, 0);
     }
-    m_store.UpdateNewIdList(kTempParamKind);
+    m_store.UpdateNewIdList(kind::ParameterTmp);
     m_store.SetDefaultIdMode(mode);
 }
 
@@ -292,11 +301,12 @@ long long ParameterTable::AddNewParameter(const char* name, const char* value, i
     const int code = RowCode(row);
     bool local;
     switch (code) {
-    case kPlain: case kExpression: case kExpressionMutable: case kExpressionNoecho: case kMutable: case kNoecho:
-    case kType:
+    case kwcode::Parameter: case kwcode::ParameterExpression: case kwcode::ParameterExpressionMutable:
+    case kwcode::ParameterExpressionNoecho: case kwcode::ParameterMutable: case kwcode::ParameterNoecho:
+    case kwcode::ParameterType:
         local = false;
         break;
-    case kExpressionLocal: case kLocal:
+    case kwcode::ParameterExpressionLocal: case kwcode::ParameterLocal:
         local = true;
         break;
     default:
@@ -313,10 +323,10 @@ long long ParameterTable::AddNewParameter(const char* name, const char* value, i
 
     if (KwdPara* p = Record(lname, local)) {
         const long long entity = p->entity;
-        const long long index = m_store.ExternToIntern(entity, kParamKind);
+        const long long index = m_store.ExternToIntern(entity, kind::Parameter);
         if (entity <= 0 || index <= 0) return 0;
         char* raw = nullptr;
-        const long long size = FetchCopy(index, kParamKind, true, &raw);
+        const long long size = FetchCopy(index, kind::Parameter, true, &raw);
         if (!raw) return 0;
         RecordCopy guard(raw);
         long long* rec = reinterpret_cast<long long*>(raw);
@@ -336,7 +346,7 @@ long long ParameterTable::AddNewParameter(const char* name, const char* value, i
         const int valueSlots = ownCard.nfield > 1 ? ownAt[2] - ownAt[1] : 0;
         if (valueSlots < 1 || valueSlot + valueSlots > slots) return 0;
         const int ownCode = own->opcode;
-        if (ownCode == kType) {
+        if (ownCode == kwcode::ParameterType) {
             const long long v = std::strtol(valueText.c_str(), nullptr, 10);
             rec[valueSlot] = v;
             if (ownCard.nfield > 2 && valueSlot + 1 + (ownAt[3] - ownAt[2]) <= slots)
@@ -346,14 +356,14 @@ long long ParameterTable::AddNewParameter(const char* name, const char* value, i
         } else {
             PutFieldText(rec, valueSlot, valueSlots, valueText);
             if (IsExpressionCode(ownCode)) {
-                AddParameterToArray(entity, nameSlot, type, p->idClass, lname, valueText,
-                                             kwdrec::SubsystemOf(rec[0]), 1, ownCode == kExpressionLocal);
+                AddParameterToArray(entity, nameSlot, type, p->idClass, lname, valueText, kwdrec::SubsystemOf(rec[0]),
+                                    1, ownCode == kwcode::ParameterExpressionLocal);
             } else {
                 kwdpara::ClearExpression(*p);
                 kwdpara::SetValue(*p, type, valueText.c_str());
             }
         }
-        m_store.EntityReplace(entity, kParamKind, size, rec);
+        m_store.EntityReplace(entity, kind::Parameter, size, rec);
         return entity;
     }
 
@@ -365,11 +375,11 @@ long long ParameterTable::AddNewParameter(const char* name, const char* value, i
                                : std::vector<std::string>{valueText};
     const long long size = 2 + (cardSlots + 1) * static_cast<long long>(pieces.size());
     std::vector<long long> rec(static_cast<size_t>(size), 0);
-    const long long id = m_store.GetKindLargestID(kParamKind) + 1;
+    const long long id = m_store.GetKindLargestID(kind::Parameter) + 1;
     rec[0] = row;
     // Word 1 stays 0: the store reads it as the record's trailing offset.
     PutFieldText(rec.data(), 2 + at[0], at[1] - at[0], std::string(1, letter) + lname);
-    if (code == kType) {
+    if (code == kwcode::ParameterType) {
         rec[static_cast<size_t>(2 + at[1])] = std::strtol(valueText.c_str(), nullptr, 10);
         if (card.nfield > 2) PutFieldText(rec.data(), 2 + at[2], at[3] - at[2], WordOfIdClass(idClass));
     } else {
@@ -384,13 +394,13 @@ long long ParameterTable::AddNewParameter(const char* name, const char* value, i
     }
     if (extra > 0) rec[static_cast<size_t>(size - 1)] = extra;
     const IdMode mode = m_store.DefaultIdMode();
-    if (m_store.NewEntity(id, kParamKind, size * 8, rec.data(), mode) <= 0) {
+    if (m_store.NewEntity(id, kind::Parameter, size * 8, rec.data(), mode) <= 0) {
         m_store.SetDefaultIdMode(mode);
         return 0;
     }
-    AddParameterToArray(id, 2, type, code == kType ? idClass : 0, lname, valueText, m_store.Files().CurrentId(),
-                        IsExpressionCode(code), local);
-    m_store.UpdateNewIdList(kParamKind);
+    AddParameterToArray(id, 2, type, code == kwcode::ParameterType ? idClass : 0, lname, valueText,
+                        m_store.Files().CurrentId(), IsExpressionCode(code), local);
+    m_store.UpdateNewIdList(kind::Parameter);
     m_store.SetDefaultIdMode(mode);
     return id;
 }
@@ -412,10 +422,10 @@ void ParameterTable::AutoReplaceParameterValue(const char* name, const char* val
     else if (type == 3) kwdpara::SetValue(*p, 3, valueText.c_str());
 
     // The defining entity shows the new value.
-    const long long index = p->entity > 0 ? m_store.ExternToIntern(p->entity, kParamKind) : 0;
+    const long long index = p->entity > 0 ? m_store.ExternToIntern(p->entity, kind::Parameter) : 0;
     if (index <= 0) return;
     char* raw = nullptr;
-    const long long size = FetchCopy(index, kParamKind, true, &raw);
+    const long long size = FetchCopy(index, kind::Parameter, true, &raw);
     if (!raw) return;
     RecordCopy guard(raw);
     long long* rec = reinterpret_cast<long long*>(raw);
@@ -425,9 +435,10 @@ void ParameterTable::AutoReplaceParameterValue(const char* name, const char* val
     const long long valueSlot = p->slot + at[1];
     const int valueSlots = at[2] - at[1];
     if (p->slot < 2 || valueSlot + valueSlots > size / 8) return;
-    if (own->opcode == kType) rec[valueSlot] = std::strtol(valueText.c_str(), nullptr, 10);
+    if (own->opcode == kwcode::ParameterType)
+        rec[valueSlot] = std::strtol(valueText.c_str(), nullptr, 10);
     else PutFieldText(rec, valueSlot, valueSlots, valueText);
-    m_store.EntityReplace(p->entity, kParamKind, size, rec);
+    m_store.EntityReplace(p->entity, kind::Parameter, size, rec);
 }
 
 long long ParameterTable::FetchCopy(long long index, int kind, bool asStored, char** copy) {

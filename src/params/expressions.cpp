@@ -41,7 +41,7 @@ interp::ExprCheckLimits DeckLimits() {
 int PlainParameterRow() {
     static const int row = [] {
         for (int i = 0; parameter_group[i].ncard > 0; ++i)
-            if (parameter_group[i].opcode == kPlain) return i + 1;
+            if (parameter_group[i].opcode == kwcode::Parameter) return i + 1;
         return 0;
     }();
     return row;

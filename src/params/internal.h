@@ -1,5 +1,4 @@
-// Helpers shared by the parameter sources: the parameter kinds, the option codes of the
-// parameter group and the name normalisation every table search relies on.
+// Helpers shared by the parameter sources: the name normalisation every table search relies on.
 #pragma once
 
 #include <cctype>
@@ -7,16 +6,11 @@
 #include <string>
 
 #include "params/parameter.h"
+#include "schema/kinds.h"
 
 namespace kwdparams {
 
-constexpr int kParamKind = 3;
-constexpr int kTempParamKind = 905;
 constexpr size_t kNameMax = sizeof(KwdPara::name) - 1;
-
-// Option codes of the parameter group.
-constexpr int kPlain = 3001, kExpression = 3002, kExpressionMutable = 3003, kExpressionNoecho = 3004,
-              kExpressionLocal = 3005, kLocal = 3006, kMutable = 3007, kNoecho = 3008, kType = 3010;
 
 inline std::string Lower(std::string s) {
     for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));

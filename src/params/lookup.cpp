@@ -128,7 +128,7 @@ bool ParameterTable::GetParameterIdbyParameterName(const char* name, char* value
 int ParameterTable::SetMdatabyParameterName(int subsystem, const char* name, long long* record, long long slot,
                                             int mode,
                                             long long addend, int valueIndex, long long recordSlots) {
-    KindManager* params = m_store.GetKindManager(kParamKind);
+    KindManager* params = m_store.GetKindManager(kind::Parameter);
     if (!params || params->GetSortedCount() == 0 || !name || !record) return 0;
     std::string n = Lower(name);
     // The same order as decoding: a local definition hides a global one.

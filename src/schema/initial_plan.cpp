@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "schema/kinds.h"
 #include "schema/utility.h"
 
 namespace kwdinitial {
@@ -36,13 +37,13 @@ enum class ElementForm { Solid, Shell, ThickShell, StrainShell };
 
 bool FormOf(int opcode, ElementForm* form) {
     switch (opcode) {
-    case 178001:
-    case 192001: *form = ElementForm::Solid; return true;
-    case 177001:
-    case 189001: *form = ElementForm::Shell; return true;
-    case 179001:
-    case 188001: *form = ElementForm::ThickShell; return true;
-    case 176001: *form = ElementForm::StrainShell; return true;
+    case kwcode::InitialStressSolid:
+    case kwcode::InitialStressSolidSet: *form = ElementForm::Solid; return true;
+    case kwcode::InitialStressShell:
+    case kwcode::InitialStressShellSet: *form = ElementForm::Shell; return true;
+    case kwcode::InitialStressTshell:
+    case kwcode::InitialStressTshellSet: *form = ElementForm::ThickShell; return true;
+    case kwcode::InitialStrainShell: *form = ElementForm::StrainShell; return true;
     default: return false;
     }
 }
@@ -103,7 +104,7 @@ bool PlanInitialElement(const SUBKEYWORD* row, const long long* card1, InitialEl
                 if (tensor) add(6, 1);
             }
         }
-        if (row->opcode == 177001 && large && v("NTHINT") >= 1 && v("NTHHSV") >= 1)
+        if (row->opcode == kwcode::InitialStressShell && large && v("NTHINT") >= 1 && v("NTHHSV") >= 1)
             add(9, std::min(v("NTHINT"), kMaxLines) * LinesFor(v("NTHHSV"), 5));
         break;
     }

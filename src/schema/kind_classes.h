@@ -4,6 +4,9 @@
 
 #include "schema/kinds.h"
 
+// The catalogue's last kind: kinds past it are the store's own.
+constexpr int kLastKind = kind::LabelId;
+
 // Kinds whose records hold the deck's bookkeeping or plain node lines: fetched and read back
 // whole, no parameter-use area of their own to cut off or apply.
 constexpr bool IsBookkeepingKind(int k) {
@@ -21,6 +24,9 @@ constexpr bool IsStoredAsReadKind(int k) { return IsBookkeepingKind(k) && k != k
 // no subsystem stamp and no modified mark. The run ends at 909, one past its last kind.
 constexpr int kInternalKindsEnd = 909;
 constexpr bool IsInternalKind(int k) { return k >= kind::Subsystem && k <= kInternalKindsEnd; }
+
+// The SET group's run of kinds (its keyword directory row), the temporary collect sets among them.
+constexpr bool IsSetKind(int k) { return k >= 1175 && k <= 1209; }
 
 // Element kinds (*ELEMENT_...): the records whose stored size may be a multiple of 4 bytes.
 constexpr bool IsElementKind(int k) { return k >= kind::SolidElem && k <= kind::InterpolationElem; }

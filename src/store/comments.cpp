@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "schema/kind_classes.h"
+
 int TemplateVecCompare(const PreCmtKindInfo& a, const PreCmtKindInfo& b) {
     return a.kind < b.kind ? -1 : a.kind > b.kind ? 1 : 0;
 }
@@ -68,12 +70,13 @@ long long EntityStore::GetLabelKwdId(const char* label) {
         if (m_labels.SearchData(key, &pos)) return m_labels[pos].id;
     }
     long long largest = 0;
-    LastCount(1444, &largest);
-    key.id = std::max(largest, GetKindLargestID(1444)) + 1;
-    int header = std::max(HeaderSlots(1444), 0);
+    LastCount(kind::LabelId, &largest);
+    key.id = std::max(largest, GetKindLargestID(kind::LabelId)) + 1;
+    int header = std::max(HeaderSlots(kind::LabelId), 0);
     std::vector<long long> record(static_cast<size_t>(header) + 3, 0);
     std::memcpy(&record[static_cast<size_t>(header)], label, len + 1);
-    if (NewEntity(key.id, 1444, static_cast<long long>(record.size() * 8), record.data(), m_defaultMode) != 1) return 0;
+    if (NewEntity(key.id, kind::LabelId, static_cast<long long>(record.size() * 8), record.data(), m_defaultMode) != 1)
+        return 0;
     if (m_labelsById) {
         m_labels.push_back(key);  // the largest id so far
     } else {
@@ -81,7 +84,7 @@ long long EntityStore::GetLabelKwdId(const char* label) {
                                    [](const LabelId& a, const LabelId& b) { return TemplateVecCompare(a, b) < 0; });
         m_labels.insert(at, key);
     }
-    UpdateNewIdList(1444);
+    UpdateNewIdList(kind::LabelId);
     return key.id;
 }
 
@@ -115,7 +118,7 @@ void EntityStore::SortLabelsByText() {
 // ---- Exact input order --------------------------------------------------------------------------
 
 void EntityStore::AddKwdInfoExactInputOrder(int kind, long long id, int subsystemId) {
-    if (kind == 0 || kind > 1444 || (kind >= 561 && kind <= 909)) return;
+    if (kind == 0 || kind > kLastKind || IsInternalKind(kind)) return;
     if (!m_exactInputOrder.empty()) {
         MODEL_EXACT_INPUTORDER& last = m_exactInputOrder.back();
         if (last.kind == kind && last.subsystemId == subsystemId && last.id + last.count == id) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "util/scratch.h"
+#include "schema/kind_classes.h"
 #include "schema/utility.h"
 
 namespace {
@@ -72,11 +73,11 @@ char* KwdDataGetTool::CopyBuffer(long long n) {
 // KwdDBFile
 
 int KwdDBFile::GetTFIdxWithKind(int kind) {
-    if (kind == 170) return DBF_NODE;
-    if (kind >= 133 && kind <= 166) return DBF_ELEM;
+    if (kind == kind::Node) return DBF_NODE;
+    if (IsElementKind(kind)) return DBF_ELEM;
     if (kind >= 671 && kind <= 769) return DBF_REFCHECK;
-    if (kind >= 176 && kind <= 181) return DBF_INITS;
-    if (kind <= 560 || (kind >= 910 && kind <= 1444)) return DBF_ENT;
+    if (kind >= kind::InitialStrain && kind <= kind::InitialStressBeam) return DBF_INITS;
+    if (kind <= kLastKind && !IsInternalKind(kind)) return DBF_ENT;
     return DBF_CAD;
 }
 

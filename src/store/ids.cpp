@@ -12,6 +12,7 @@
 #include "store/log.h"
 #include "util/format_text.h"
 #include "schema/config.h"
+#include "schema/kinds.h"
 #include "schema/kwdtables.h"
 
 namespace {
@@ -141,7 +142,7 @@ bool EntityStore::WriteTerm2(const char* name, long long id, int kind, int word0
 }
 
 long long EntityStore::GetNodeIds(char* out) const {
-    KindManager* km = GetKindManager(170);
+    KindManager* km = GetKindManager(kind::Node);
     if (!km) return 0;
     long long n = 0;
     const KdbEntIDInfo* list = km->GetEntIDList();
@@ -314,7 +315,7 @@ int EntityStore::IsKindTouchedByText(int kind) const { return ValidKindIndex(kin
 void EntityStore::ClearKindsTouchedByText() { std::fill(std::begin(m_touchedByText), std::end(m_touchedByText), 0); }
 
 void EntityStore::SetReadKeywordOrder(int kind, long long noCount) {
-    if (noCount == 0) ++m_largestId[860];
+    if (noCount == 0) ++m_largestId[kind::InputOrder];
     for (KEYWORD_MAINGROUP* row = keywordbt_status; row->group && row->kgroup > 0; ++row) {
         int last = row->lastkind ? row->lastkind : row->firstkind;
         if (kind < row->firstkind || kind > last) continue;

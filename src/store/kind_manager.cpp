@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "schema/kind_classes.h"
 #include "store/deck_format.h"
 #include "store/entity_store.h"
 
@@ -59,9 +60,9 @@ void SortBySeqRuns(KdbEntIDSeqInfo* work, long long k) {
 }  // namespace
 
 long long KindManager::EntityInitSize(int kind) {
-    if (kind == 170 || (kind >= 133 && kind <= 166)) return 200000;
+    if (kind == kind::Node || IsElementKind(kind)) return 200000;
     if (kind >= 671 && kind <= 769) return 100000;
-    if (kind > 1444 || (kind >= 561 && kind <= 909)) return 50000;
+    if (kind > kLastKind || IsInternalKind(kind)) return 50000;
     return 2000;
 }
 
@@ -75,16 +76,16 @@ KindManager::~KindManager() { std::free(m_list); }
 
 long long KindManager::EntityShuffelSize() const {
     int init = 0, grow = 0;
-    if (m_kind == 170) {
+    if (m_kind == kind::Node) {
         m_model->GetDBSizes(DBF_NODE, &init, &grow);
         return grow;
     }
-    if ((m_kind >= 133 && m_kind <= 166) || (m_kind >= 176 && m_kind <= 181)) {
+    if (IsElementKind(m_kind) || (m_kind >= kind::InitialStrain && m_kind <= kind::InitialStressBeam)) {
         m_model->GetDBSizes(DBF_ELEM, &init, &grow);
         return grow / 40;
     }
     if (m_kind >= 671 && m_kind <= 769) return 100000;
-    if (m_kind > 1444 || (m_kind >= 561 && m_kind <= 909)) {
+    if (m_kind > kLastKind || IsInternalKind(m_kind)) {
         m_model->GetDBSizes(DBF_CAD, &init, &grow);
         return grow;
     }
@@ -256,7 +257,7 @@ void KindManager::UpdateNewIdList() {
                                       keepLast);
         for (const auto& g : group)
             if (g.seq != keep.seq) dropRecord(g.offset);
-        if (m_kind == 1126) m_model->KeepMatUDefDataOfKeptMaterial(id, keep.offset);
+        if (m_kind == kind::Mat) m_model->KeepMatUDefDataOfKeptMaterial(id, keep.offset);
         if (inSorted) m_list[pos].offset = keep.offset;
         else work[kept++] = keep;
         i = j + 1;

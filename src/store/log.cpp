@@ -11,6 +11,7 @@
 
 #include "store/deck_format.h"
 #include "util/format_text.h"
+#include "schema/kind_classes.h"
 #include "schema/utility.h"
 
 Log::~Log() {
@@ -87,7 +88,7 @@ void Log::SetKeywordReadingMessage(int type) {
 }
 
 int Log::UndefEntRecordArray_AddOneItem(int kind, long long id, const char* referrer, long long referrerId) {
-    if (kind < 0 || kind > 1445 || (kind >= 561 && kind <= 909) || !referrer) return 0;
+    if (kind < 0 || kind > 1445 || IsInternalKind(kind) || !referrer) return 0;
     std::vector<UndefReferrer>& refs = m_undefRefs[kind][id];
     for (const UndefReferrer& r : refs)
         if (r.id == referrerId && r.text == referrer) return 0;

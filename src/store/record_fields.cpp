@@ -12,6 +12,7 @@
 
 #include "store/log.h"
 #include "util/format_text.h"
+#include "schema/kinds.h"
 #include "schema/utility.h"
 
 namespace {
@@ -43,7 +44,7 @@ int EntityStore::HeaderSlots(int kind) const {
 
 long long EntityStore::ParamAreaSlot(int kind, const long long* record, long long slots) const {
     // A *COMMENT's bit 63 marks its anchor block: it has no use area.
-    if (!record || slots < 2 || HeaderSlots(kind) < 2 || kind == 6) return -1;
+    if (!record || slots < 2 || HeaderSlots(kind) < 2 || kind == kind::KwdComment) return -1;
     unsigned long long w1 = static_cast<unsigned long long>(record[1]);
     if (!(w1 & kwdrec::kParamBit)) return -1;
     long long area;
@@ -61,7 +62,7 @@ long long EntityStore::ParamAreaSlot(int kind, const long long* record, long lon
 
 void EntityStore::EntityGetRealDataSize(int kind, long long* size, long long* record) {
     m_mdataOne = 0;
-    if (!size || *size < 1 || !record || kind == 6) return;
+    if (!size || *size < 1 || !record || kind == kind::KwdComment) return;
     long long slots = *size / 8;
     if (HeaderSlots(kind) >= 2 && slots >= 2) {
         unsigned long long w1 = static_cast<unsigned long long>(record[1]);
@@ -145,13 +146,13 @@ void EntityStore::PD_GetTitleFromMdata(int kind, const long long* record, char* 
     bool title = (w1 & kwdrec::kTitleBit) != 0;
     long long start = -1;
     int width = 160;
-    if (kind == 953 || kind == 961 || kind == 1046) {
+    if (kind == kind::Contact2d || kind == kind::Contact || kind == kind::CnstJoint) {
         start = 3;
         width = 140;
-    } else if (kind == 1085) {
+    } else if (kind == kind::BoundaryPrescribed) {
         if (title) start = static_cast<long long>(w1 & kwdrec::kTrailMask) + 1;
         width = 140;
-    } else if (kind == 1111) {
+    } else if (kind == kind::Part) {
         start = 2;
     } else if (title && KwdUtility::GetKindIdlocValue(kind, 3) > 0) {
         start = static_cast<long long>(w1 & kwdrec::kTrailMask);
@@ -188,11 +189,11 @@ int EntityStore::EntityWriteSlots(long long index, int kind, long long slot, con
 }
 
 int EntityStore::GetHarbexModelTitle(char* out) {
-    if (IsKindRead(2)) {
+    if (IsKindRead(kind::Title)) {
         char* copy = nullptr;
         long long size = 0;
         RecordRead read = RecordRead::Into(&copy, true);
-        if (Fetch(1, 2, read) && copy && (size = read.size) > 8) {
+        if (Fetch(1, kind::Title, read) && copy && (size = read.size) > 8) {
             m_title.assign(copy + 8, strnlen(copy + 8, static_cast<size_t>(size - 8)));
             if (m_title.size() > 156) m_title.resize(156);
         }

@@ -7,25 +7,19 @@
 #include "store/input_files.h"
 #include "store/log.h"
 #include "util/ticks.h"
+#include "schema/kind_classes.h"
 #include "schema/kwdtables.h"
 
 namespace {
 
 bool ValidStoreKind(long long kind) { return kind >= 1 && kind <= KWD_KIND_MAX; }
 
-// Kinds whose records carry no subsystem stamp and no modified mark.
-bool BookkeepingKind(int kind) { return kind >= 561 && kind <= 909; }
-
 // Kinds that are read back without cutting the parameter-use area.
-bool KeepsWholeRecord(int kind) {
-    return (kind >= 1 && kind <= 4) || kind == 170 || kind == 561 || (kind >= 1242 && kind <= 1244) ||
-           kind > KWD_KIND_MAX;
-}
+bool KeepsWholeRecord(int kind) { return IsBookkeepingKind(kind) || kind > KWD_KIND_MAX; }
 
 // Stored size: whole slots, except element records whose size is a multiple of 4.
 long long StoredBytes(int kind, long long bytes) {
-    bool element = kind >= 133 && kind <= 166;
-    if (element && bytes % 4 == 0) return bytes;
+    if (IsElementKind(kind) && bytes % 4 == 0) return bytes;
     return (bytes + 7) & ~7LL;
 }
 
@@ -44,7 +38,7 @@ EntityStore::EntityStore(int modelId, DeckFormat& format, Log& log, InputFiles& 
     }
     SetDBModelSize("huge");
     m_exactInputOrder.reserve(1000);
-    m_preComments.reserve(1446);
+    m_preComments.reserve(KWD_KIND_MAX);
     m_labels.reserve(1000);
 }
 
@@ -70,7 +64,7 @@ InputFile* EntityStore::CurrentFileForStamp() {
 }
 
 void EntityStore::StampRecord(int kind, long long bytes, void* record) {
-    if (kind == 561 || bytes < 8 || !record) return;
+    if (kind == kind::Subsystem || bytes < 8 || !record) return;
     InputFile* s = CurrentFileForStamp();
     long long w0 = Word0(record);
     // A record that already names its input file keeps it.
@@ -82,7 +76,7 @@ void EntityStore::StampRecord(int kind, long long bytes, void* record) {
 }
 
 void EntityStore::MarkModified(int kind) {
-    if (BookkeepingKind(kind) || kind > 1444) return;
+    if (IsInternalKind(kind) || kind > kLastKind) return;
     m_modified = 1;
     if (InputFile* current = m_files.Current()) current->modified = 1;
 }
@@ -146,7 +140,7 @@ long long EntityStore::NewEntityRun(int kind, long long count, const long long* 
         return stored;
     }
     const double start = kwdtime::Ticks();
-    if (kind != 561) {
+    if (kind != kind::Subsystem) {
         InputFile* s = CurrentFileForStamp();
         const long long stamp = (static_cast<long long>(s->id) << kwdrec::kSubsysShift) & kwdrec::kSubsysMask;
         for (long long i = 0; i < count; ++i) {
@@ -176,7 +170,7 @@ long long EntityStore::NewEntityRun(int kind, long long count, const long long* 
         return stored;
     }
     long long largest = m_largestId[kind];
-    const bool inputOrder = !BookkeepingKind(kind) && kind <= 1445;
+    const bool inputOrder = !IsInternalKind(kind) && kind <= 1445;
     for (long long i = 0; i < count; ++i) {
         if (ids[i] > largest) largest = ids[i];
         if (inputOrder) AddKwdInfoExactInputOrder(kind, ids[i], m_files.CurrentId());
@@ -220,7 +214,7 @@ int EntityStore::StoreKnow(long long id, int kind, long long bytes, void* record
     }
     long long old = m_kindByIndex[kind]->EntityIdUpdate(id, offset, static_cast<int>(mode));
     if (old >= 0 && old != offset) f->DeleteData(old);
-    if (!BookkeepingKind(kind) && kind <= 1445) AddKwdInfoExactInputOrder(kind, id, m_files.CurrentId());
+    if (!IsInternalKind(kind) && kind <= 1445) AddKwdInfoExactInputOrder(kind, id, m_files.CurrentId());
     return 1;
 }
 
@@ -269,8 +263,8 @@ int EntityStore::EntityReplaceKnow(long long id, int kind, long long bytes, void
     }
     KwdDBFile* f = GetDBFWithKind(kind);
     if (!f) return 0;
-    if (kind != 561) StampRecord(kind, bytes, record);
-    if (!BookkeepingKind(kind) && kind <= 1444) {
+    if (kind != kind::Subsystem) StampRecord(kind, bytes, record);
+    if (!IsInternalKind(kind) && kind <= kLastKind) {
         m_modified = 1;
         // The file the record belongs to has changed.
         InputFile* owner =
@@ -369,7 +363,7 @@ int EntityStore::DeleteEntityInternKnow(long long index, int kind) {
     km->RemoveAt(index);
     m_largestId[kind] = km->LastId();
     if (km->GetSortedCount() + km->GetAppendedCount() == 0) m_readFlag[kind] = 0;
-    if (kind == 1126) DeleteMatUDefDataWhenDelMat(entry.id);
+    if (kind == kind::Mat) DeleteMatUDefDataWhenDelMat(entry.id);
     return 1;
 }
 
@@ -385,7 +379,7 @@ int EntityStore::DeleteEntityInternArray(const long long* indices, long long n, 
         long long idx = indices[i];
         if (idx < 1 || idx > count || list[idx].id <= 0) continue;  // a repeated index deletes once
         if (f) f->DeleteData(list[idx].offset);
-        if (kind == 1126) DeleteMatUDefDataWhenDelMat(list[idx].id);
+        if (kind == kind::Mat) DeleteMatUDefDataWhenDelMat(list[idx].id);
         list[idx].id = -1;
         if (idx < first) first = idx;
     }
@@ -397,16 +391,16 @@ int EntityStore::DeleteEntityInternArray(const long long* indices, long long n, 
 }
 
 void EntityStore::DeleteMatUDefDataWhenDelMat(long long id) {
-    if (EntityExist(id, 870)) DeleteEntityKnow(id, 870);
+    if (EntityExist(id, kind::MatUdefDatatype)) DeleteEntityKnow(id, kind::MatUdefDatatype);
 }
 
 void EntityStore::KeepMatUDefDataOfKeptMaterial(long long id, long long offset) {
-    if (!EntityExist(id, 870)) return;
-    KwdDBFile* f = GetDBFWithKind(1126);
+    if (!EntityExist(id, kind::MatUdefDatatype)) return;
+    KwdDBFile* f = GetDBFWithKind(kind::Mat);
     long long payload = 0;
     const char* rec = f ? f->RecordAt(offset, &payload) : nullptr;
     long long w0 = 0;
     if (rec && payload >= 8) std::memcpy(&w0, rec, sizeof w0);
     const SUBKEYWORD* row = KwdUtility::GetSubkeywordRow(mat_group, kwdrec::SubkindOf(w0));
-    if (!row || row->opcode != 1126385) DeleteEntityKnow(id, 870);
+    if (!row || row->opcode != kwcode::MatUserDefinedMaterialModels) DeleteEntityKnow(id, kind::MatUdefDatatype);
 }

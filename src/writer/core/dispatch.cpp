@@ -19,12 +19,12 @@ namespace {
 
 enum class Route {
     None,
-    Title,       // kind 2
-    Parameter,   // kind 3
-    KwdComment,  // kind 6
-    Pgp,         // kind 906
-    Control,     // kind 920: the group's fixed comment, then the entities
-    Include,     // kind 1224
+    Title,       // kind::Title
+    Parameter,   // kind::Parameter
+    KwdComment,  // kind::KwdComment
+    Pgp,         // kind::PgpData
+    Control,     // kind::Control: the group's fixed comment, then the entities
+    Include,     // kind::Include
     GKind,
     GTitle,
     GKind2,
@@ -47,32 +47,32 @@ struct CoreRow {
     CoreWriter writer;
 };
 const CoreRow kCoreRows[] = {
-    {912, &KwdOutput::OutputHarbexAirbag},
-    {913, &KwdOutput::OutputHarbexAirbag},
-    {961, &KwdOutput::OutputHarbexContactData},
-    {1046, &KwdOutput::OutputHarbexConstrainedJointData},
-    {963, &KwdOutput::OutputHarbexContactGuidedData},
-    {964, &KwdOutput::OutputHarbexContactNurbsData},
-    {974, &KwdOutput::OutputHarbexDefineNurbsCurveData},
-    {983, &KwdOutput::OutputHarbexDefineAdaptiveData},
-    {1004, &KwdOutput::OutputHarbexDefineSphData},
-    {986, &KwdOutput::OutputHarbexDefineAlebagInflatorData},
-    {1003, &KwdOutput::OutputHarbexDefineFunctionData},
-    {1073, &KwdOutput::OutputHarbexDeformable},
-    {1074, &KwdOutput::OutputHarbexDeformable},
-    {1154, &KwdOutput::OutputHarbexLoadSSA},
-    {1161, &KwdOutput::OutputHarbexLoadMovingPressure},
+    {kind::Airbag, &KwdOutput::OutputHarbexAirbag},
+    {kind::AirbagId, &KwdOutput::OutputHarbexAirbag},
+    {kind::Contact, &KwdOutput::OutputHarbexContactData},
+    {kind::CnstJoint, &KwdOutput::OutputHarbexConstrainedJointData},
+    {kind::ContactGuidedCable, &KwdOutput::OutputHarbexContactGuidedData},
+    {kind::ContactNurbs, &KwdOutput::OutputHarbexContactNurbsData},
+    {kind::DefineNurbsCurve, &KwdOutput::OutputHarbexDefineNurbsCurveData},
+    {kind::DefineAdaptive, &KwdOutput::OutputHarbexDefineAdaptiveData},
+    {kind::DefineSph, &KwdOutput::OutputHarbexDefineSphData},
+    {kind::DefineAlebagInflator, &KwdOutput::OutputHarbexDefineAlebagInflatorData},
+    {kind::DefineFunction, &KwdOutput::OutputHarbexDefineFunctionData},
+    {kind::Deformable, &KwdOutput::OutputHarbexDeformable},
+    {kind::DeformableAutomatic, &KwdOutput::OutputHarbexDeformable},
+    {kind::LoadSsa, &KwdOutput::OutputHarbexLoadSSA},
+    {kind::LoadMoving, &KwdOutput::OutputHarbexLoadMovingPressure},
     // Variants with an id card or an ID and HEADING card only under "_ID", beside plain ones.
-    {20, &KwdOutput::OutputHarbexIdFormRuns},
-    {1032, &KwdOutput::OutputHarbexIdFormRuns},
-    {1033, &KwdOutput::OutputHarbexIdFormRuns},
-    {1034, &KwdOutput::OutputHarbexIdFormRuns},
-    {1079, &KwdOutput::OutputHarbexIdFormRuns},
-    {1085, &KwdOutput::OutputHarbexIdFormRuns},
-    {1090, &KwdOutput::OutputHarbexIdFormRuns},
-    {1103, &KwdOutput::OutputHarbexIdFormRuns},
-    {1106, &KwdOutput::OutputHarbexIdFormRuns},
-    {1152, &KwdOutput::OutputHarbexIdFormRuns},
+    {kind::AleGeneral, &KwdOutput::OutputHarbexIdFormRuns},
+    {kind::Interface_1032, &KwdOutput::OutputHarbexIdFormRuns},
+    {kind::Interface_1033, &KwdOutput::OutputHarbexIdFormRuns},
+    {kind::InterfaceSsi, &KwdOutput::OutputHarbexIdFormRuns},
+    {kind::BoundaryCyclic, &KwdOutput::OutputHarbexIdFormRuns},
+    {kind::BoundaryPrescribed, &KwdOutput::OutputHarbexIdFormRuns},
+    {kind::BoundarySpc, &KwdOutput::OutputHarbexIdFormRuns},
+    {kind::BoundaryFreeFieldGroundMotion, &KwdOutput::OutputHarbexIdFormRuns},
+    {kind::BoundaryPwp, &KwdOutput::OutputHarbexIdFormRuns},
+    {kind::LoadSegment, &KwdOutput::OutputHarbexIdFormRuns},
 };
 
 CoreWriter CoreWriterOf(int kind) {

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "schema/kind_classes.h"
 #include "schema/kinds.h"
 #include "util/number_text.h"
 #include "schema/record_marks.h"
@@ -424,7 +425,7 @@ int KwdOutput::FieldsToWrite(const CardJob& c) const {
 // The option word of *SET_..._GENERAL cards decides what the later fields name; the word of
 // a transformation card how its values are written.
 void KwdOutput::ReadCardOptionWords(CardJob& c) {
-    const bool setKind = m_curKind >= 1175 && m_curKind <= 1209;
+    const bool setKind = IsSetKind(m_curKind);
     c.generalLink = setKind && c.slots && c.n > 0 ? KwdUtility::SetSetDataGeneralLinkKind(c.fields, c.slots) : 0;
     c.isTransform = c.fields == de_transformation2;
     if (!c.isTransform || c.n <= 0 || !c.slots) return;
@@ -872,7 +873,7 @@ void KwdOutput::WriteLinesAboveCard(const CardJob& c) {
     if (m_commentSuppress) return;
     const KEYWORD_CARD* fields = c.fields;
     if (m_writeComments && fields != in_include1 && fields != du_model1 && fields != du_include_model1 &&
-        c.commentNo > 0 && c.commentNo <= m_ctx.store.GetKindLargestID(1)) {
+        c.commentNo > 0 && c.commentNo <= m_ctx.store.GetKindLargestID(kind::Comment)) {
         const int saveCards = m_cardsEncoded;
         OutputCommentCards(c.commentNo);
         m_cardsEncoded = saveCards;

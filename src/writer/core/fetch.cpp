@@ -124,7 +124,7 @@ long long* KwdOutput::FetchForWrite(int kind, long long index, KwdDataGetTool& t
 
 int KwdOutput::Read_DBEntityPtSearch(long long index, int kind, long long* size, KwdDataGetTool& handle) {
     if (size) *size = 0;
-    if (kind > 1445 || (kind >= 561 && kind <= 909)) return 0;
+    if (kind > 1445 || IsInternalKind(kind)) return 0;
     long long bytes = 0;
     int got = FetchRecord(index, kind, &bytes, handle);
     if (got <= 0) return 0;

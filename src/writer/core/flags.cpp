@@ -4,11 +4,11 @@
 // Entities of kind k occupy the words m_kindStart[k] + 1 .. m_kindStart[k] +
 // count(k), counts taken from the model when the writer is made; entities added
 // to the model later have no word and answer "not written".
-#include "schema/kinds.h"
+#include "schema/kind_classes.h"
 #include "writer/core/output.h"
 
 namespace {
-constexpr int kFlagKinds = 1445;  // kinds 0..1444
+constexpr int kFlagKinds = kLastKind + 1;  // kinds 0..kLastKind
 }
 
 void KwdOutput::InitKwdOutFlagArray() {

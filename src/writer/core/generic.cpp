@@ -137,7 +137,7 @@ void KwdOutput::WriteLoopEntity(LoopJob& job, const Writable& e) {
 bool KwdOutput::LoopPassesOver(const LoopJob& job, const Writable& e, bool titled) {
     const long long* record = e.record;
     const int h = job.h;
-    if (job.form == LoopForm::Title && e.row->opcode == 1424001 && titled && !m_dataQuery && m_mode != 4 &&
+    if (job.form == LoopForm::Title && e.row->opcode == kwcode::DualcesePart && titled && !m_dataQuery && m_mode != 4 &&
         m_mode != 5 && m_mode != 6 && m_mode < 8) {
         // A part the solver run made by itself is not written back.
         const char* title = reinterpret_cast<const char*>(record + m_titlePos);
@@ -145,11 +145,12 @@ bool KwdOutput::LoopPassesOver(const LoopJob& job, const Writable& e, bool title
             record[h + 2] == 0)
             return true;
     }
-    if (job.form == LoopForm::ByLayout && job.kind == 1111 && !m_dataQuery && m_cardSlotEnd > h + 1 &&
+    if (job.form == LoopForm::ByLayout && job.kind == kind::Part && !m_dataQuery && m_cardSlotEnd > h + 1 &&
         std::memcmp(record + h, "auto created", 13) == 0)
         return true;  // a part the model made to hold elements without one is never written
     // A *DUALCESE model entity whose files' content is in this output file already.
-    return job.kind == 1421 && !m_dataQuery && !DualceseModelNamesAnotherFile(e.row, record, m_cardSlotEnd);
+    return job.kind == kind::DualceseModel && !m_dataQuery &&
+           !DualceseModelNamesAnotherFile(e.row, record, m_cardSlotEnd);
 }
 
 void KwdOutput::WriteLoopBody(LoopJob& job, const Writable& e, bool titled, bool forced) {
@@ -200,12 +201,12 @@ void KwdOutput::WriteLoopKeywordLine(LoopJob& job, const Writable& e, bool title
     const int code = e.row->opcode;
     const char* option = e.row->option;
     char caseOption[64];
-    if (form == LoopForm::Kind && (code == 1239001 || code == 1240001)) {
+    if (form == LoopForm::Kind && (code == kwcode::CaseBegin || code == kwcode::CaseEnd)) {
         std::snprintf(caseOption, sizeof caseOption, "%s_%lld", option, e.index);
         option = caseOption;
     }
     const bool kind2 = form == LoopForm::Kind2 || form == LoopForm::Kind2_1;
-    if (kind2 && code == 1238001)
+    if (kind2 && code == kwcode::Case)
         OutputKeywordLine("", "CASE");
     else if (kind2 && code == 1373001)
         OutputKeywordLine("", option);
@@ -247,7 +248,7 @@ void KwdOutput::WriteLoopCards(LoopJob& job, const Writable& e, bool forced) {
     const long long h = job.h;
     switch (job.form) {
     case LoopForm::Kind:
-        if (code == 1068004 || code == 1068005)
+        if (code == kwcode::ConstrainedNodeInterpolation || code == kwcode::ConstrainedImmersedInSpg)
             OutputHarbexKeywordGroup2(row, end - 2, record + 2, 1, 2);
         else
             OutputHarbexKeywordGroup(row, end - 2, record + 2, 2);
@@ -258,8 +259,8 @@ void KwdOutput::WriteLoopCards(LoopJob& job, const Writable& e, bool forced) {
     case LoopForm::Kind2:
     case LoopForm::Kind2_1: {
         int lead = job.leading;
-        if (code == 166003 || code == 1370005) lead = 0;
-        else if (code == 1366003) lead = 1;
+        if (code == kwcode::ElementLancing || code == kwcode::FatigueLoadstep) lead = 0;
+        else if (code == kwcode::ModuleUse) lead = 1;
         else if (job.leading == -1 || !RepeatsCards(static_cast<CardLayout>(CachedLayout(code).layout)))
             lead = row->ncard;  // read as a fixed card list: nothing repeats
         if (job.form == LoopForm::Kind2)
@@ -368,7 +369,7 @@ void KwdOutput::WriteCardsByLayout(const SUBKEYWORD* row, long long* record, lon
         break;
     }
     case CardLayout::FromSlot2:
-        if (code / 1000 == 1421)
+        if (code / 1000 == kind::DualceseModel)
             WriteDualceseModelNames(row, record, end);
         else
             OutputHarbexKeywordGroup(row, end - 2, record + 2, 2);

@@ -1,8 +1,11 @@
 // The generated kind and keyword-code names, and the classes of kinds that code treats alike.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "schema/kind_classes.h"
 #include "schema/kinds.h"
+#include "schema/kwdtables.h"
 #include "schema/record_format.h"
 
 namespace {
@@ -70,6 +73,22 @@ TEST(SchemaKindClasses, MembersOfEachClass)
     EXPECT_TRUE(IsElementKind(166));
     EXPECT_FALSE(IsElementKind(132));
     EXPECT_FALSE(IsElementKind(167));
+}
+
+// The set kinds are the SET row of the keyword directory; the catalogue ends with kLastKind.
+TEST(SchemaKindClasses, SetKindsAreTheSetGroupsRun)
+{
+    const KEYWORD_MAINGROUP* set = nullptr;
+    for (const KEYWORD_MAINGROUP* r = keywordbt_status; r->group && r->kgroup > 0; ++r)
+        if (r->word && std::string(r->word) == "SET") set = r;
+    ASSERT_NE(set, nullptr);
+    EXPECT_FALSE(IsSetKind(set->firstkind - 1));
+    EXPECT_TRUE(IsSetKind(set->firstkind));
+    EXPECT_TRUE(IsSetKind(kind::SetNode));
+    EXPECT_FALSE(IsSetKind(kind::SetCollectTmp));  // kept apart, among the internal kinds
+    EXPECT_TRUE(IsSetKind(set->lastkind));
+    EXPECT_FALSE(IsSetKind(set->lastkind + 1));
+    EXPECT_LT(kLastKind, KWD_KIND_MAX);
 }
 
 }  // namespace

@@ -10,12 +10,14 @@ using CommentsTest = ModelTest;
 
 TEST_F(CommentsTest, PreCommentsAreFoundByKindAndId) {
     struct Add { int kind; long long id, comment; } adds[] = {
-        {170, 1, 101}, {170, 5, 102}, {1111, 3, 103}, {170, 2, 104},  // an entity with a smaller id after a larger one
-        {0, 1, 105}, {1111, 3, 106}};
+        {kind::Node, 1, 101}, {kind::Node, 5, 102}, {kind::Part, 3, 103},
+        {kind::Node, 2, 104},  // an entity with a smaller id after a larger one
+        {0, 1, 105}, {kind::Part, 3, 106}};
     for (const auto& a : adds) model->AddOnePreComment(a.kind, a.id, a.comment);
     struct Ask { int kind; long long id, comment; } asks[] = {
-        {170, 1, 101}, {170, 5, 102}, {170, 2, 104}, {0, 1, 105}, {1111, 3, 106},  // the last one kept
-        {170, 3, 0},   {170, 6, 0},   {1126, 1, 0},  {0, 2, 0}};
+        {kind::Node, 1, 101}, {kind::Node, 5, 102}, {kind::Node, 2, 104}, {0, 1, 105},
+        {kind::Part, 3, 106},  // the last one kept
+        {kind::Node, 3, 0},   {kind::Node, 6, 0},   {kind::Mat, 1, 0},  {0, 2, 0}};
     for (const auto& a : asks) EXPECT_EQ(model->GetPreCmtID(a.kind, a.id), a.comment) << a.kind << " " << a.id;
     ASSERT_NE(model->GetPrecmtKindInfo(kind::Part), nullptr);
     EXPECT_EQ(model->GetPrecmtKindInfo(kind::Part)->list.size(), 2u);
@@ -91,11 +93,11 @@ TEST_F(CommentsTest, InputOrderRowsForEntityKindsOnly) {
     StoreNode(1001, 0);
     auto rows = model->GetExactInputOrder();
     ASSERT_EQ(rows.size(), 4u);
-    EXPECT_EQ(rows[0].kind, 170);
+    EXPECT_EQ(rows[0].kind, kind::Node);
     EXPECT_EQ(rows[0].id, 1);
     EXPECT_EQ(rows[0].count, 1000);
     EXPECT_EQ(rows[0].subsystemId, deck);
-    EXPECT_EQ(rows[1].kind, 1126);
+    EXPECT_EQ(rows[1].kind, kind::Mat);
     EXPECT_EQ(rows[2].id, 2000);
     EXPECT_EQ(rows[2].subsystemId, inc);
     EXPECT_EQ(rows[3].id, 1001);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "schema/kinds.h"
 #include "store/db_file.h"
 #include "util/scratch.h"
 #include "support/model_test_util.h"
@@ -277,10 +278,12 @@ TEST_F(DBFileTest, ReleasedPagesKeepEveryRecordAndChange) {
 
 TEST_F(DBFileTest, StorageClassOfKinds) {
     struct Case { int kind, cls; } cases[] = {
-        {170, DBF_NODE}, {133, DBF_ELEM}, {166, DBF_ELEM}, {167, DBF_ENT}, {671, DBF_REFCHECK}, {769, DBF_REFCHECK},
-        {176, DBF_INITS}, {181, DBF_INITS}, {175, DBF_ENT}, {182, DBF_ENT}, {560, DBF_ENT}, {561, DBF_CAD},
-        {670, DBF_CAD}, {770, DBF_CAD}, {909, DBF_CAD}, {910, DBF_ENT}, {1444, DBF_ENT}, {1445, DBF_CAD},
-        {1446, DBF_CAD}, {1, DBF_ENT}};
+        {kind::Node, DBF_NODE}, {kind::SolidElem, DBF_ELEM}, {kind::InterpolationElem, DBF_ELEM},
+        {167, DBF_ENT}, {671, DBF_REFCHECK}, {769, DBF_REFCHECK},
+        {kind::InitialStrain, DBF_INITS}, {kind::InitialStressBeam, DBF_INITS}, {kind::Initial, DBF_ENT},
+        {kind::InitialStressDepth, DBF_ENT}, {560, DBF_ENT}, {kind::Subsystem, DBF_CAD},
+        {670, DBF_CAD}, {770, DBF_CAD}, {909, DBF_CAD}, {910, DBF_ENT}, {kind::LabelId, DBF_ENT}, {1445, DBF_CAD},
+        {1446, DBF_CAD}, {kind::Comment, DBF_ENT}};
     for (const auto& c : cases) EXPECT_EQ(KwdDBFile::GetTFIdxWithKind(c.kind), c.cls) << c.kind;
 }
 

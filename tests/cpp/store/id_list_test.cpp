@@ -244,18 +244,19 @@ TEST_F(IdListTest, ExternalAndInternalIds) {
     for (long long id : {10LL, 20LL, label, big}) StoreNode(id, 0);
     model->UpdateNewIdList(kind::Node);
     struct E2I { long long id; int kind; long long want; } e2i[] = {
-        {10, 170, 1}, {20, 170, 2}, {label, 170, 3}, {big, 170, 4},
-        {12, 170, -12},
-        {big + 1, 170, -(big + 1)},                // never cut to 32 bits
-        {(1LL << 32) + 10, 170, -((1LL << 32) + 10)},  // its low half (10) exists: still missing
-        {(1LL << 32) + 1, 170, -((1LL << 32) + 1)},
-        {0, 170, -1}, {-5, 170, -1},                // never a positive answer
-        {10, 1126, 0},                               // a kind without list
+        {10, kind::Node, 1}, {20, kind::Node, 2}, {label, kind::Node, 3}, {big, kind::Node, 4},
+        {12, kind::Node, -12},
+        {big + 1, kind::Node, -(big + 1)},                // never cut to 32 bits
+        {(1LL << 32) + 10, kind::Node, -((1LL << 32) + 10)},  // its low half (10) exists: still missing
+        {(1LL << 32) + 1, kind::Node, -((1LL << 32) + 1)},
+        {0, kind::Node, -1}, {-5, kind::Node, -1},                // never a positive answer
+        {10, kind::Mat, 0},                               // a kind without list
         {10, 1447, -10}, {10, 0, -10},
     };
     for (const auto& c : e2i) EXPECT_EQ(model->ExternToIntern(c.id, c.kind), c.want) << c.id << " " << c.kind;
     struct I2E { long long index; int kind; long long want; } i2e[] = {
-        {1, 170, 10}, {4, 170, big}, {3, 170, label}, {5, 170, 0}, {0, 170, 0}, {-3, 170, 3}, {1, 1126, 0}};
+        {1, kind::Node, 10}, {4, kind::Node, big}, {3, kind::Node, label}, {5, kind::Node, 0},
+        {0, kind::Node, 0}, {-3, kind::Node, 3}, {1, kind::Mat, 0}};
     for (const auto& c : i2e) EXPECT_EQ(model->InternToExtern(c.index, c.kind), c.want) << c.index;
     EXPECT_TRUE(model->EntityExist(label, kind::Node));
     EXPECT_FALSE(model->EntityExist(5, kind::Node));
@@ -295,12 +296,13 @@ TEST_F(IdListTest, LastCountIgnoresUnmergedIds) {
 
 TEST(KindManagerSizes, InitialCapacityAndGrowth) {
     struct Case { int kind; long long capacity; } cases[] = {
-        {170, 200000}, {133, 200000}, {166, 200000}, {700, 100000}, {1445, 50000}, {600, 50000}, {1126, 2000}};
+        {kind::Node, 200000}, {kind::SolidElem, 200000}, {kind::InterpolationElem, 200000}, {700, 100000},
+        {1445, 50000}, {kind::CommaSeparatedValues, 50000}, {kind::Mat, 2000}};
     for (const auto& c : cases) EXPECT_EQ(KindManager::EntityInitSize(c.kind), c.capacity) << c.kind;
     KwdModel m(1);
-    KindManager km(1126, 10, &m.GetStore());
+    KindManager km(kind::Mat, 10, &m.GetStore());
     EXPECT_EQ(km.GetCapacity(), 2000);
-    KindManager wide(1126, 5000, &m.GetStore());
+    KindManager wide(kind::Mat, 5000, &m.GetStore());
     EXPECT_EQ(wide.GetCapacity(), 5000);
     EXPECT_EQ(KindManager(kind::Node, 1, &m.GetStore()).EntityShuffelSize(), 3000000);
     EXPECT_EQ(KindManager(kind::ShellElem, 1, &m.GetStore()).EntityShuffelSize(), 1250000);

@@ -86,8 +86,8 @@ TEST_F(LogTest, ReadingMessageCounters) {
 }
 
 TEST_F(LogTest, UndefinedReferencesAreCappedPerKind) {
-    for (int id = 1; id <= 60; ++id) model->HarbexDataNotFoundWarning(170, id, "PART", 5);
-    model->HarbexDataNotFoundWarning(1111, 8, "ELEMENT_SHELL", 0);
+    for (int id = 1; id <= 60; ++id) model->HarbexDataNotFoundWarning(kind::Node, id, "PART", 5);
+    model->HarbexDataNotFoundWarning(kind::Part, 8, "ELEMENT_SHELL", 0);
     auto lines = LogLines();
     EXPECT_EQ(Count(lines, "Warning - NODE "), 50);
     EXPECT_EQ(lines[0], "Warning - NODE 1 not found:");
@@ -101,8 +101,10 @@ TEST_F(LogTest, UndefinedReferencesAreCappedPerKind) {
 
 TEST_F(LogTest, UndefinedReferenceOncePerReferrer) {
     struct Call { int kind; long long id; const char* referrer; long long refId; int logged; } calls[] = {
-        {170, 7, "PART", 1, 1}, {170, 7, "PART", 1, 0}, {170, 7, "PART", 2, 1}, {170, 7, "SET_NODE", 1, 1},
-        {170, 7, nullptr, 1, 0}, {600, 7, "PART", 1, 0}, {1446, 7, "PART", 1, 0}, {-1, 7, "PART", 1, 0},
+        {kind::Node, 7, "PART", 1, 1}, {kind::Node, 7, "PART", 1, 0}, {kind::Node, 7, "PART", 2, 1},
+        {kind::Node, 7, "SET_NODE", 1, 1},
+        {kind::Node, 7, nullptr, 1, 0}, {kind::CommaSeparatedValues, 7, "PART", 1, 0}, {1446, 7, "PART", 1, 0},
+        {-1, 7, "PART", 1, 0},
         {1445, 7, "PART", 1, 1}};
     size_t before = 0;
     for (const auto& c : calls) {
@@ -111,8 +113,8 @@ TEST_F(LogTest, UndefinedReferenceOncePerReferrer) {
         EXPECT_EQ(now - before, c.logged ? 2u : 0u) << c.kind << " " << (c.referrer ? c.referrer : "null");
         before = now;
     }
-    EXPECT_EQ(model->UndefEntRecordArray_AddOneItem(170, 7, "PART", 1), 0);
-    EXPECT_EQ(model->UndefEntRecordArray_AddOneItem(170, 8, "PART", 1), 1);
+    EXPECT_EQ(model->UndefEntRecordArray_AddOneItem(kind::Node, 7, "PART", 1), 0);
+    EXPECT_EQ(model->UndefEntRecordArray_AddOneItem(kind::Node, 8, "PART", 1), 1);
 }
 
 TEST_F(LogTest, QuestionIsAnsweredNo) {

@@ -19,11 +19,11 @@ long long Stamp(const long long* record) { return kwdrec::SubsystemOf(record[0])
 TEST_F(StoreTest, BadIdsAndKindsAreRefusedWithTheirMessage) {
     auto r = Record(kind::KeywordComment);
     struct Case { long long id; int kind; long long bytes; const char* line; } cases[] = {
-        {0, 1126, 32, "Invalid entity ID!  ** Prog Error:"},
-        {-4, 1126, 32, "Invalid entity ID!  ** Prog Error:"},
+        {0, kind::Mat, 32, "Invalid entity ID!  ** Prog Error:"},
+        {-4, kind::Mat, 32, "Invalid entity ID!  ** Prog Error:"},
         {5, 1447, 32, "Entity Kind is not valid! Must be defined!  ** Prog Error:"},
         {5, 0, 32, "Entity Kind is not valid! Must be defined!  ** Prog Error:"},
-        {5, 1126, -8, "Invalid entity ID!  ** Prog Error:"},
+        {5, kind::Mat, -8, "Invalid entity ID!  ** Prog Error:"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(model->NewEntity(c.id, c.kind, c.bytes, r.data()), 0);
@@ -131,7 +131,8 @@ TEST_F(StoreTest, ElementRecordsKeepWholeWordsOfFourBytes) {
     AddFile("deck.k");
     std::vector<char> rec(48, 0x11);
     struct Case { int kind; long long bytes; long long payload; long long kept; } cases[] = {
-        {134, 42, 48, 42}, {134, 44, 48, 44}, {134, 40, 40, 40}, {1126, 44, 48, 44}};
+        {kind::ShellElem, 42, 48, 42}, {kind::ShellElem, 44, 48, 44}, {kind::ShellElem, 40, 40, 40},
+        {kind::Mat, 44, 48, 44}};
     long long id = 1;
     for (const auto& c : cases) {
         std::memset(rec.data(), 0x11, rec.size());
@@ -542,7 +543,7 @@ TEST_F(AccessorTest, FirstReadOrderOfAGroup) {
     KEYWORD_MAINGROUP* row = nullptr;
     for (KEYWORD_MAINGROUP* r = keywordbt_status; r->group && r->kgroup > 0; ++r) {
         int last = r->lastkind ? r->lastkind : r->firstkind;
-        if (170 >= r->firstkind && 170 <= last) {
+        if (kind::Node >= r->firstkind && kind::Node <= last) {
             row = r;
             break;
         }
