@@ -50,6 +50,10 @@ double KwdModel::GetNewEntityKnowTime() const { return kwdreader::TicksToMs(m_st
 // ---- Subsystems --------------------------------------------------------------------------------
 
 void KwdModel::SyncSubsystems() const {
+    // A reader renumbers its file on *SUBSYSTEMID: its place in the list follows the new id.
+    auto byId = [](const KwdSubsys* a, const KwdSubsys* b) { return a->GetID() < b->GetID(); };
+    if (!std::is_sorted(m_subsystems.begin(), m_subsystems.end(), byId))
+        std::sort(m_subsystems.begin(), m_subsystems.end(), byId);
     if (static_cast<int>(m_subsystems.size()) >= m_files.Count()) return;
     for (int i = 0; i < m_files.Count(); ++i) {
         InputFile& f = const_cast<InputFiles&>(m_files).At(i);

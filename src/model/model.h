@@ -58,17 +58,19 @@ public:
     // True (after the log line) when `file` may not be read as an include of subsystem
     // `subsystemId`: it is the including file or one of its ancestors, the chain of including
     // files is already kMaxIncludeDepth long, or this load has read kMaxIncludeReads include files.
-    bool CheckDeadCyclyIncludeKFile(int subsystemId, long long line, const std::string& file);
+    bool CheckDeadCyclyIncludeKFile(int subsystemId, long long line, const std::string& file) {
+        return m_files.RefusesInclude(subsystemId, line, file, m_log);
+    }
     // Files in one chain of includes, the deck counted; a deeper include is refused, which keeps
     // the reader's recursion far from the end of any thread's stack.
     static constexpr int kMaxIncludeDepth = InputFiles::kMaxIncludeDepth;
-    // Include files one load reads, repeats counted: decks that include each level twice would
-    // otherwise read an exponential number of files.
-    static constexpr long long kMaxIncludeReads = 10000;
+    // Include files one load reads, repeats counted.
+    static constexpr long long kMaxIncludeReads = InputFiles::kMaxIncludeReads;
 
     // ---- The parts of the model --------------------------------------------------------------
     EntityStore& GetStore() { return m_store; }
     InputFiles& GetFiles() { return m_files; }
+    ParameterTable& GetParams() { return m_params; }
 
     // ---- Sizes (forwards to EntityStore) ----------------------------------------------------
     void SetDBModelSize(const char* name) { m_store.SetDBModelSize(name); }
@@ -507,8 +509,6 @@ private:
     // Kept for the writer: include transforms and part moves (geometry processing).
     std::vector<IncTransProc*> m_includeTransforms;
 
-    long long m_includeReads = 0;     // include files read by the current load
-    long long m_includeRefused = 0;   // include files refused by the cap of the current load
 
     // Results that the caller queries refer to (replaced by the next call).
     std::map<std::string, int> m_keywordCounts;

@@ -112,10 +112,10 @@ bool KwdSubsys::ParameterIntValue(const char* text, long long* value) const {
         name += static_cast<char>(std::tolower(static_cast<unsigned char>(*p)));
     int at = -1;
     const KwdPara* para = nullptr;
-    if (m_model->SearchParaWithName(name.c_str(), true, &at))
-        para = &m_model->GetLocalParams()[at];
-    else if (m_model->SearchParaWithName(name.c_str(), false, &at))
-        para = &m_model->GetGlobalParams()[at];
+    if (Params().SearchParaWithName(name.c_str(), true, &at))
+        para = &Params().GetLocalParams()[at];
+    else if (Params().SearchParaWithName(name.c_str(), false, &at))
+        para = &Params().GetGlobalParams()[at];
     if (!para || para->values.empty()) return false;
     const auto& v = para->values[0].value;
     if (para->type == 1)

@@ -114,6 +114,22 @@ Log& KwdSubsys::GetLog() const { return m_model->GetLog(); }
 
 EntityStore& KwdSubsys::Store() const { return m_model->GetStore(); }
 
+ParameterTable& KwdSubsys::Params() const { return m_model->GetParams(); }
+
+InputFiles& KwdSubsys::Files() const { return m_model->GetFiles(); }
+
+int KwdSubsys::FetchAt(long long index, int kind, RecordRead read, long long* size) const {
+    const int got = Store().Fetch(index, kind, read);
+    *size = read.size;
+    return got;
+}
+
+int KwdSubsys::FetchById(long long id, int kind, RecordRead read, long long* size) const {
+    const int got = Store().FetchById(id, kind, read);
+    *size = read.size;
+    return got;
+}
+
 KwdSubsys::~KwdSubsys() {
     CloseEncryptedFile();
     std::free(m_kwdDecodeMem);

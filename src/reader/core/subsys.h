@@ -63,6 +63,8 @@ class KwdModel;
 struct DeckFormat;
 class Log;
 class EntityStore;
+class ParameterTable;
+struct RecordRead;
 enum class IdMode;
 class KwdInputFile;
 class IniTmpFile;
@@ -139,6 +141,12 @@ public:
     Log& GetLog() const;
     // The entity store the reader files its records in.
     EntityStore& Store() const;
+    // The parameter tables, and the model's input files.
+    ParameterTable& Params() const;
+    InputFiles& Files() const;
+    // One stored record read, by internal index or by id; *size the payload bytes delivered.
+    int FetchAt(long long index, int kind, RecordRead read, long long* size) const;
+    int FetchById(long long id, int kind, RecordRead read, long long* size) const;
     int GetID() const { return m_id; }
     void SetID(int id) { m_id = id; }
     int GetPID() const { return m_parentId; }
