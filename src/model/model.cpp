@@ -7,11 +7,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <iterator>
 
 #include "reader/core/internal.h"
 #include "reader/core/subsys.h"
-#include "schema/kwdtables.h"
 
 KwdModel::KwdModel(int modelId) : m_modelId(modelId) {
     m_subsystems.reserve(100);
@@ -149,14 +147,3 @@ void KwdModel::GetOutputSubsysInfo(char* out) const {
         out += sizeof info;
     }
 }
-
-// ---- Flags and accessors -----------------------------------------------------------------------
-
-bool KwdModel::IsKeywordCanLoadAsBigIDFmt(int code) {
-    return std::find(std::begin(bigid_array), std::end(bigid_array), code) != std::end(bigid_array);
-}
-
-// The host's yes/no question; there is no host window, so the answer is 0 (no).
-int Orvanta_QuestionDialog(const void* text, const void* caption, int buttons) { return 0; }
-
-int Orvanta_QuestionDialog(const std::string& title, char** lines, int n) { return 0; }

@@ -377,7 +377,9 @@ public:
 
     // ---- Keywords added from text (model/add_text.cpp) -------------------------------------
     void NewKeyword(const char* text);
-    int CheckKeywordIDLenWithIDField(long long id, int kind, int row, int ask, int output);
+    int CheckKeywordIDLenWithIDField(long long id, int kind, int row, int ask, int output) {
+        return m_store.CheckIdLength(id, kind, row, ask, output);
+    }
 
     // Temporary *_COLLECT sets: true when set id of kind is one of them.
     bool IsTempSetForCollect(long long id, int kind) const;
@@ -469,11 +471,11 @@ public:
     bool IsModelModified() const { return m_store.IsModelModified(); }
     void SetReadKeywordOrder(int kind, long long noCount) { m_store.SetReadKeywordOrder(kind, noCount); }
     int GetReadOrderCounter() const { return m_store.GetReadOrderCounter(); }
-    static bool IsKeywordCanLoadAsBigIDFmt(int code);
+    static bool IsKeywordCanLoadAsBigIDFmt(int code) { return EntityStore::CanLoadAsBigId(code); }
     // Milliseconds spent storing entities.
     double GetNewEntityTime() const;
     double GetNewEntityKnowTime() const;
-    long long* GetHighOrderSolidCounts() { return m_highOrderSolids; }
+    long long* GetHighOrderSolidCounts() { return m_store.HighOrderSolidCounts(); }
     KwdUtility& GetUtility() { return m_utility; }
 
 private:
@@ -503,7 +505,6 @@ private:
     // The reader of each input file, in the order of m_files; owned.
     mutable std::vector<KwdSubsys*> m_subsystems;
     std::map<long long, std::vector<long long>> m_collectSets;  // temporary *_COLLECT sets
-    long long m_highOrderSolids[7] = {};  // H20, H27, H64, P40, P21, T20, T15
     ParameterTable m_params{m_store, m_log};  // global and local parameters, compiled expressions
 
     // Kept for the writer: include transforms and part moves (geometry processing).
@@ -514,13 +515,8 @@ private:
     std::map<std::string, int> m_keywordCounts;
     std::vector<long long> m_idResult;
     std::map<std::string, KWD_FieldValue> m_entityFields;
-    unsigned char m_idLenWarned[KWD_KIND_TABLE] = {};  // kinds warned for ids longer than their field
 
     KwdGeometry m_geometry{m_store, m_log, m_format};  // node, part and element tables
     KwdUtility m_utility;
 
 };
-
-// The host's yes/no question; there is no host window, so the answer is 0 (no).
-int Orvanta_QuestionDialog(const void* text, const void* caption, int buttons);
-int Orvanta_QuestionDialog(const std::string& title, char** lines, int n);

@@ -45,7 +45,7 @@ bool KwdSubsys::MatchGroupVariant(const char* groupWord, const SUBKEYWORD* group
 void KwdSubsys::ApplyWideIntegerRule(int opcode) {
     if (m_wideIntegersByDeck) m_wideIntegers = 1;
     if (!m_wideIntegers) return;
-    if (KwdModel::IsKeywordCanLoadAsBigIDFmt(opcode))
+    if (EntityStore::CanLoadAsBigId(opcode))
         DeckFmt().SetBigidFmt(1);
     else
         m_wideIntegers = 0;

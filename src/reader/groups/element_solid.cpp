@@ -78,7 +78,7 @@ int KwdSubsys::ReadElementSolidGeneral(const SUBKEYWORD* row, const char* group,
         const SUBKEYWORD* form = row;
         int formSubkind = subkind;
         if (highOrder >= 0) {
-            ++m_model->GetHighOrderSolidCounts()[highOrder];
+            ++Store().HighOrderSolidCounts()[highOrder];
         } else {
             const long long* n = e + kN1;
             if (!twoLine)
