@@ -104,7 +104,7 @@ int KwdModel::ReadSubsysKFile(std::string path, const long long* idOffsets, bool
     InputFile* previous = m_files.Current();
     const int previousId = m_files.CurrentId();
     InputFile& file = m_files.Add(previousId);
-    KwdSubsys* s = new KwdSubsys(this, file);
+    KwdSubsys* s = new KwdSubsys(MakeReadContext(), file);
     m_subsystems.push_back(s);
     m_files.SetCurrent(&file, file.id);
 

@@ -31,6 +31,13 @@ KwdModel::~KwdModel() {
     m_params.Clear();
 }
 
+ReadContext KwdModel::MakeReadContext() {
+    return ReadContext{m_store, m_params, m_files, m_format, m_log,
+                       [this](const std::string& path, const long long* idOffsets, bool longFormat) {
+                           return ReadSubsysKFile(path, idOffsets, longFormat);
+                       }};
+}
+
 // ---- Record reads -------------------------------------------------------------------------------
 
 int KwdModel::FetchForward(long long key, bool byId, int kind, long long* size, RecordRead read) {
@@ -58,7 +65,7 @@ void KwdModel::SyncSubsystems() const {
         bool held = false;
         for (const KwdSubsys* s : m_subsystems) held = held || &s->GetFile() == &f;
         if (held) continue;
-        KwdSubsys* s = new KwdSubsys(const_cast<KwdModel*>(this), f);
+        KwdSubsys* s = new KwdSubsys(const_cast<KwdModel*>(this)->MakeReadContext(), f);
         auto at = std::upper_bound(m_subsystems.begin(), m_subsystems.end(), f.id,
                                    [](int v, const KwdSubsys* x) { return v < x->GetID(); });
         m_subsystems.insert(at, s);
@@ -75,7 +82,7 @@ int KwdModel::GetNewSubsysID() const { return m_files.NextId(); }
 int KwdModel::AddNewSubsystem(const char* name, int parentId) {
     SyncSubsystems();
     InputFile& f = m_files.Add(parentId);
-    m_subsystems.push_back(new KwdSubsys(this, f));
+    m_subsystems.push_back(new KwdSubsys(MakeReadContext(), f));
     m_files.SetCurrent(&f, f.id);
     return f.id;
 }

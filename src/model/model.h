@@ -31,6 +31,7 @@
 #include "store/kind_manager.h"
 #include "params/parameter_table.h"
 #include "geometry/geometry.h"
+#include "reader/core/context.h"
 #include "util/template_vec.h"
 #include "schema/record_format.h"
 #include "schema/utility.h"
@@ -71,6 +72,8 @@ public:
     EntityStore& GetStore() { return m_store; }
     InputFiles& GetFiles() { return m_files; }
     ParameterTable& GetParams() { return m_params; }
+    // What a reader of this model reaches; its include files are read by ReadSubsysKFile.
+    ReadContext MakeReadContext();
 
     // ---- Sizes (forwards to EntityStore) ----------------------------------------------------
     void SetDBModelSize(const char* name) { m_store.SetDBModelSize(name); }

@@ -15,7 +15,11 @@
 #include <string>
 #include <vector>
 
-#include "model/model.h"
+#include "params/parameter_table.h"
+#include "store/deck_format.h"
+#include "store/entity_store.h"
+#include "store/input_files.h"
+#include "store/log.h"
 #include "reader/core/subsys.h"
 #include "store/entity_store.h"
 #include "store/deck_format.h"
@@ -558,7 +562,7 @@ int KwdSubsys::ReadHarbexIncludeFile_Kwd(const std::string& name, const long lon
         HarbexKeywordError(KERR_INCLUDE_NOT_OPEN, "INCLUDE", path, 0, 0);
         return 0;
     }
-    const int id = m_model->ReadSubsysKFile(path, offsets, m_includeLongFiles);
+    const int id = m_context.readInclude ? m_context.readInclude(path, offsets, m_includeLongFiles) : 0;
     Files().SetCurrent(m_id);
     return id;
 }

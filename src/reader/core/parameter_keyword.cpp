@@ -4,7 +4,11 @@
 // pass (and every file it includes) sees them.
 #include <cstring>
 
-#include "model/model.h"
+#include "params/parameter_table.h"
+#include "store/deck_format.h"
+#include "store/entity_store.h"
+#include "store/input_files.h"
+#include "store/log.h"
 #include "reader/core/subsys.h"
 #include "reader/core/internal.h"
 #include "schema/kinds.h"
