@@ -7,11 +7,9 @@
 
 #include "schema/kinds.h"
 #include "store/db_file.h"
-#include "params/parameter_table.h"
 #include "store/deck_format.h"
 #include "store/entity_store.h"
 #include "store/input_files.h"
-#include "store/log.h"
 #include "util/number_text.h"
 #include "reader/core/subsys.h"
 #include "store/entity_store.h"

@@ -15,7 +15,6 @@
 #include <string>
 #include <vector>
 
-#include "params/parameter_table.h"
 #include "store/deck_format.h"
 #include "store/entity_store.h"
 #include "store/input_files.h"

@@ -9,10 +9,7 @@
 #include <string>
 
 #include "params/parameter_table.h"
-#include "store/deck_format.h"
 #include "store/entity_store.h"
-#include "store/input_files.h"
-#include "store/log.h"
 #include "schema/kinds.h"
 #include "util/number_text.h"
 #include "reader/core/subsys.h"

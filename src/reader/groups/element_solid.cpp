@@ -5,11 +5,7 @@
 // The high-order solids read their own card lists and are counted by type.
 #include <iterator>
 
-#include "params/parameter_table.h"
-#include "store/deck_format.h"
 #include "store/entity_store.h"
-#include "store/input_files.h"
-#include "store/log.h"
 #include "reader/core/subsys.h"
 #include "reader/core/internal.h"
 #include "schema/kinds.h"
