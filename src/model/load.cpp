@@ -61,11 +61,11 @@ bool KwdModel::LoadModel(std::string path) {
     double start = KwdUtility::getCurrentTime();
     std::vector<long long> offsets(KWD_KIND_TABLE, 0);
     SetLoading(true);
-    m_includeReads = m_includeRefused = 0;
+    m_files.ResetIncludeCounts();
     ReadSubsysKFile(path, offsets.data());
     SetLoading(false);
-    if (m_includeRefused > 1)
-        LogMsg(kwdtext::Format("%lld include files not read: one load reads at most %lld", m_includeRefused,
+    if (m_files.IncludesRefused() > 1)
+        LogMsg(kwdtext::Format("%lld include files not read: one load reads at most %lld", m_files.IncludesRefused(),
                                kMaxIncludeReads),
                "");
 
@@ -104,7 +104,7 @@ int KwdModel::ReadSubsysKFile(std::string path, const long long* idOffsets, bool
     InputFile* previous = m_files.Current();
     const int previousId = m_files.CurrentId();
     InputFile& file = m_files.Add(previousId);
-    KwdSubsys* s = new KwdSubsys(this, file);
+    KwdSubsys* s = new KwdSubsys(MakeReadContext(), file);
     m_subsystems.push_back(s);
     m_files.SetCurrent(&file, file.id);
 
@@ -147,29 +147,4 @@ void KwdModel::ProcessHarbexKeywordData() {
     // part moves and node transforms follow here, in this order, from the
     // subsystems that own them; the node, element and part tables come last.
     PrepareElems();
-}
-
-bool KwdModel::CheckDeadCyclyIncludeKFile(int subsystemId, long long line, const std::string& file) {
-    // Bounded as well: parent ids that *SUBSYSTEMID renumbered into a loop end the walk too.
-    int depth = 0;
-    if (m_files.IsAncestor(subsystemId, file, &depth)) {
-        LogMsg(kwdtext::Format("Can not include parent file: \nat line %lld of file %s", line, file.c_str()), "");
-        return true;
-    }
-    if (depth >= kMaxIncludeDepth) {
-        LogMsg(kwdtext::Format("Include nesting deeper than %d files refused: %s\nat line %lld", kMaxIncludeDepth,
-                               file.c_str(), line),
-               "");
-        return true;
-    }
-    if (m_includeReads >= kMaxIncludeReads) {
-        // One line names the first file refused; the count of all follows at the end of the load.
-        if (m_includeRefused++ == 0)
-            LogMsg(kwdtext::Format("More than %lld include files in one load, refused: %s\nat line %lld",
-                                   kMaxIncludeReads, file.c_str(), line),
-                   "");
-        return true;
-    }
-    ++m_includeReads;
-    return false;
 }

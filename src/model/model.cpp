@@ -7,11 +7,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <iterator>
 
 #include "reader/core/internal.h"
 #include "reader/core/subsys.h"
-#include "schema/kwdtables.h"
 
 KwdModel::KwdModel(int modelId) : m_modelId(modelId) {
     m_subsystems.reserve(100);
@@ -33,6 +31,13 @@ KwdModel::~KwdModel() {
     m_params.Clear();
 }
 
+ReadContext KwdModel::MakeReadContext() {
+    return ReadContext{m_store, m_params, m_files, m_format, m_log,
+                       [this](const std::string& path, const long long* idOffsets, bool longFormat) {
+                           return ReadSubsysKFile(path, idOffsets, longFormat);
+                       }};
+}
+
 // ---- Record reads -------------------------------------------------------------------------------
 
 int KwdModel::FetchForward(long long key, bool byId, int kind, long long* size, RecordRead read) {
@@ -50,13 +55,17 @@ double KwdModel::GetNewEntityKnowTime() const { return kwdreader::TicksToMs(m_st
 // ---- Subsystems --------------------------------------------------------------------------------
 
 void KwdModel::SyncSubsystems() const {
+    // A reader renumbers its file on *SUBSYSTEMID: its place in the list follows the new id.
+    auto byId = [](const KwdSubsys* a, const KwdSubsys* b) { return a->GetID() < b->GetID(); };
+    if (!std::is_sorted(m_subsystems.begin(), m_subsystems.end(), byId))
+        std::sort(m_subsystems.begin(), m_subsystems.end(), byId);
     if (static_cast<int>(m_subsystems.size()) >= m_files.Count()) return;
     for (int i = 0; i < m_files.Count(); ++i) {
         InputFile& f = const_cast<InputFiles&>(m_files).At(i);
         bool held = false;
         for (const KwdSubsys* s : m_subsystems) held = held || &s->GetFile() == &f;
         if (held) continue;
-        KwdSubsys* s = new KwdSubsys(const_cast<KwdModel*>(this), f);
+        KwdSubsys* s = new KwdSubsys(const_cast<KwdModel*>(this)->MakeReadContext(), f);
         auto at = std::upper_bound(m_subsystems.begin(), m_subsystems.end(), f.id,
                                    [](int v, const KwdSubsys* x) { return v < x->GetID(); });
         m_subsystems.insert(at, s);
@@ -73,7 +82,7 @@ int KwdModel::GetNewSubsysID() const { return m_files.NextId(); }
 int KwdModel::AddNewSubsystem(const char* name, int parentId) {
     SyncSubsystems();
     InputFile& f = m_files.Add(parentId);
-    m_subsystems.push_back(new KwdSubsys(this, f));
+    m_subsystems.push_back(new KwdSubsys(MakeReadContext(), f));
     m_files.SetCurrent(&f, f.id);
     return f.id;
 }
@@ -145,14 +154,3 @@ void KwdModel::GetOutputSubsysInfo(char* out) const {
         out += sizeof info;
     }
 }
-
-// ---- Flags and accessors -----------------------------------------------------------------------
-
-bool KwdModel::IsKeywordCanLoadAsBigIDFmt(int code) {
-    return std::find(std::begin(bigid_array), std::end(bigid_array), code) != std::end(bigid_array);
-}
-
-// The host's yes/no question; there is no host window, so the answer is 0 (no).
-int Orvanta_QuestionDialog(const void* text, const void* caption, int buttons) { return 0; }
-
-int Orvanta_QuestionDialog(const std::string& title, char** lines, int n) { return 0; }

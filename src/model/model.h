@@ -31,6 +31,7 @@
 #include "store/kind_manager.h"
 #include "params/parameter_table.h"
 #include "geometry/geometry.h"
+#include "reader/core/context.h"
 #include "util/template_vec.h"
 #include "schema/record_format.h"
 #include "schema/utility.h"
@@ -58,17 +59,21 @@ public:
     // True (after the log line) when `file` may not be read as an include of subsystem
     // `subsystemId`: it is the including file or one of its ancestors, the chain of including
     // files is already kMaxIncludeDepth long, or this load has read kMaxIncludeReads include files.
-    bool CheckDeadCyclyIncludeKFile(int subsystemId, long long line, const std::string& file);
+    bool CheckDeadCyclyIncludeKFile(int subsystemId, long long line, const std::string& file) {
+        return m_files.RefusesInclude(subsystemId, line, file, m_log);
+    }
     // Files in one chain of includes, the deck counted; a deeper include is refused, which keeps
     // the reader's recursion far from the end of any thread's stack.
     static constexpr int kMaxIncludeDepth = InputFiles::kMaxIncludeDepth;
-    // Include files one load reads, repeats counted: decks that include each level twice would
-    // otherwise read an exponential number of files.
-    static constexpr long long kMaxIncludeReads = 10000;
+    // Include files one load reads, repeats counted.
+    static constexpr long long kMaxIncludeReads = InputFiles::kMaxIncludeReads;
 
     // ---- The parts of the model --------------------------------------------------------------
     EntityStore& GetStore() { return m_store; }
     InputFiles& GetFiles() { return m_files; }
+    ParameterTable& GetParams() { return m_params; }
+    // What a reader of this model reaches; its include files are read by ReadSubsysKFile.
+    ReadContext MakeReadContext();
 
     // ---- Sizes (forwards to EntityStore) ----------------------------------------------------
     void SetDBModelSize(const char* name) { m_store.SetDBModelSize(name); }
@@ -375,7 +380,9 @@ public:
 
     // ---- Keywords added from text (model/add_text.cpp) -------------------------------------
     void NewKeyword(const char* text);
-    int CheckKeywordIDLenWithIDField(long long id, int kind, int row, int ask, int output);
+    int CheckKeywordIDLenWithIDField(long long id, int kind, int row, int ask, int output) {
+        return m_store.CheckIdLength(id, kind, row, ask, output);
+    }
 
     // Temporary *_COLLECT sets: true when set id of kind is one of them.
     bool IsTempSetForCollect(long long id, int kind) const;
@@ -467,11 +474,11 @@ public:
     bool IsModelModified() const { return m_store.IsModelModified(); }
     void SetReadKeywordOrder(int kind, long long noCount) { m_store.SetReadKeywordOrder(kind, noCount); }
     int GetReadOrderCounter() const { return m_store.GetReadOrderCounter(); }
-    static bool IsKeywordCanLoadAsBigIDFmt(int code);
+    static bool IsKeywordCanLoadAsBigIDFmt(int code) { return EntityStore::CanLoadAsBigId(code); }
     // Milliseconds spent storing entities.
     double GetNewEntityTime() const;
     double GetNewEntityKnowTime() const;
-    long long* GetHighOrderSolidCounts() { return m_highOrderSolids; }
+    long long* GetHighOrderSolidCounts() { return m_store.HighOrderSolidCounts(); }
     KwdUtility& GetUtility() { return m_utility; }
 
 private:
@@ -501,26 +508,18 @@ private:
     // The reader of each input file, in the order of m_files; owned.
     mutable std::vector<KwdSubsys*> m_subsystems;
     std::map<long long, std::vector<long long>> m_collectSets;  // temporary *_COLLECT sets
-    long long m_highOrderSolids[7] = {};  // H20, H27, H64, P40, P21, T20, T15
     ParameterTable m_params{m_store, m_log};  // global and local parameters, compiled expressions
 
     // Kept for the writer: include transforms and part moves (geometry processing).
     std::vector<IncTransProc*> m_includeTransforms;
 
-    long long m_includeReads = 0;     // include files read by the current load
-    long long m_includeRefused = 0;   // include files refused by the cap of the current load
 
     // Results that the caller queries refer to (replaced by the next call).
     std::map<std::string, int> m_keywordCounts;
     std::vector<long long> m_idResult;
     std::map<std::string, KWD_FieldValue> m_entityFields;
-    unsigned char m_idLenWarned[KWD_KIND_TABLE] = {};  // kinds warned for ids longer than their field
 
     KwdGeometry m_geometry{m_store, m_log, m_format};  // node, part and element tables
     KwdUtility m_utility;
 
 };
-
-// The host's yes/no question; there is no host window, so the answer is 0 (no).
-int Orvanta_QuestionDialog(const void* text, const void* caption, int buttons);
-int Orvanta_QuestionDialog(const std::string& title, char** lines, int n);

@@ -125,6 +125,17 @@ public:
     Log& GetLog() { return m_log; }
     InputFiles& Files() { return m_files; }
 
+    // ---- Ids longer than their field (store/ids.cpp) ------------------------------------------
+    // Keyword variants (by opcode) whose ids may be read in the 10-column (I10) format.
+    static bool CanLoadAsBigId(int code);
+    // 1 when id of kind (variant row) has more digits than the variant's id field holds in the
+    // reading format (output: in the writing format), else 0; checked only outside a load. With
+    // ask 0 each kind is logged once; otherwise the host is asked whether to write wide ids
+    // (and 0 when it says yes).
+    int CheckIdLength(long long id, int kind, int row, int ask, int output);
+    // Higher-order solids read: H20, H27, H64, P40, P21, T20, T15.
+    long long* HighOrderSolidCounts() { return m_highOrderSolids; }
+
     // ---- Sizes and database files (store/ids.cpp) ------------------------------------------
     void SetDBModelSize(const char* name);
     // Adds an input file's bytes to the total, which may ask for a larger size preset.
@@ -268,6 +279,8 @@ private:
     Log& m_log;
     InputFiles& m_files;
     RecordParameterHook* m_paramHook = nullptr;
+    unsigned char m_idLenWarned[KWD_KIND_TABLE] = {};  // kinds warned for ids longer than their field
+    long long m_highOrderSolids[7] = {};  // H20, H27, H64, P40, P21, T20, T15
 
     // Database sizes: node file in units of 64 bytes, the others in bytes.
     int m_nodeInitSize = 200000, m_nodeGrowSize = 200000;

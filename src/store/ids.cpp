@@ -1,5 +1,5 @@
 // EntityStore: id conversion, counts, merging the id lists, reporting duplicate
-// ids, the database sizes and the database files.
+// ids, ids longer than their field, the database sizes and the database files.
 #include "store/entity_store.h"
 
 #include <algorithm>
@@ -324,3 +324,54 @@ void EntityStore::SetReadKeywordOrder(int kind, long long noCount) {
     }
 }
 
+// ---- Ids longer than their field ------------------------------------------------------------------
+
+bool EntityStore::CanLoadAsBigId(int code) {
+    return std::find(std::begin(bigid_array), std::end(bigid_array), code) != std::end(bigid_array);
+}
+
+int EntityStore::CheckIdLength(long long id, int kind, int row, int ask, int output) {
+    if (m_format.IsLoading() || kind < 0 || kind >= KWD_KIND_TABLE) return 0;
+    if (ask == 0 && m_idLenWarned[kind]) return 0;
+    const int idSlot = KwdUtility::GetKindIdlocValue(kind, 1);
+    const int header = KwdUtility::GetKindIdlocValue(kind, 2);
+    if (idSlot <= 0 || header <= 0 || header > idSlot) return 0;
+    const SUBKEYWORD* variant = KwdUtility::GetSubkeywordRow(KwdUtility::GetKGroupByKind(kind), row);
+    if (!variant || variant->ncard < 1) return 0;
+    const std::vector<RecordField> fields = VariantRecordFields(kind, row);
+    const RecordField* field = FieldAtSlot(fields, idSlot);
+    const int width = field ? field->def->width : 0;
+    if (width <= 0) return 0;
+
+    int digits;
+    if (output)
+        digits = m_format.GetSaveByLongFmt() ? 16 : m_format.GetSaveByBigID() ? 10 : width;
+    else
+        digits = m_format.GetLongFmt() ? 16 : (m_format.GetSpecialFmt() || m_format.GetBigidFmt()) ? 10 : width;
+    const std::string idText = kwdtext::Format("%lld", id);
+    const int length = static_cast<int>(idText.size());
+    if (length <= digits) return 0;
+
+    const char* word = KwdUtility::GetKeywordMNameByKind(kind);
+    const char* option = variant->option ? variant->option : "";
+    if (ask == 0) {
+        m_idLenWarned[kind] = 1;
+        m_log.LogMsg(
+            kwdtext::Format("Warning -*%s_%s ID(%lld) is more than %d digits", word ? word : "", option, id, digits),
+            "");
+        m_log.SetKeywordReadingMessage(1);
+        return 1;
+    }
+    if (CanLoadAsBigId(variant->opcode) && length <= 10 && !m_format.GetSaveByBigID()) {
+        std::string lines[3] = {kwdtext::Format("Keyword ID(%lld) is more than %d digits", id, digits),
+                                kwdtext::Format("*%s_%s", word ? word : "", option),
+                                "Do you want to save as I10 format?"};
+        char* texts[3] = {&lines[0][0], &lines[1][0], &lines[2][0]};
+        if (Orvanta_QuestionDialog(std::string("Warning"), texts, 3) == 2) {
+            m_format.SetSaveByBigID(1);
+            m_format.SetBigidFmt(1);
+            return 0;
+        }
+    }
+    return 1;
+}

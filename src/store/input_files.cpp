@@ -4,6 +4,9 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "store/log.h"
+#include "util/format_text.h"
+
 const std::string& InputFile::CanonicalName() {
     if (m_canonicalName.empty() || m_canonicalOf != inputName) {
         m_canonicalOf = inputName;
@@ -126,4 +129,29 @@ const InputFile& InputFiles::At(int index) const {
 
 void InputFiles::ResetModified() {
     for (auto& f : m_files) f->modified = 0;
+}
+
+bool InputFiles::RefusesInclude(int fileId, long long line, const std::string& path, Log& log) {
+    // Bounded as well: parent ids that *SUBSYSTEMID renumbered into a loop end the walk too.
+    int depth = 0;
+    if (IsAncestor(fileId, path, &depth)) {
+        log.LogMsg(kwdtext::Format("Can not include parent file: \nat line %lld of file %s", line, path.c_str()), "");
+        return true;
+    }
+    if (depth >= kMaxIncludeDepth) {
+        log.LogMsg(kwdtext::Format("Include nesting deeper than %d files refused: %s\nat line %lld", kMaxIncludeDepth,
+                                   path.c_str(), line),
+                   "");
+        return true;
+    }
+    if (m_includeReads >= kMaxIncludeReads) {
+        // One line names the first file refused; the count of all follows at the end of the load.
+        if (m_includeRefused++ == 0)
+            log.LogMsg(kwdtext::Format("More than %lld include files in one load, refused: %s\nat line %lld",
+                                       kMaxIncludeReads, path.c_str(), line),
+                       "");
+        return true;
+    }
+    ++m_includeReads;
+    return false;
 }

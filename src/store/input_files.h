@@ -11,6 +11,8 @@
 #include "util/initial_temp_file.h"
 #include "util/line_file.h"
 
+class Log;
+
 struct InputFile {
     int id = 0;
     int parentId = 0;                  // the including file, 0 for none
@@ -58,6 +60,18 @@ public:
     // kMaxIncludeDepth files (or at a parent loop) and *depth then equals kMaxIncludeDepth.
     bool IsAncestor(int fileId, const std::string& path, int* depth = nullptr);
 
+    // Include files one load reads, repeats counted: decks that include each level twice would
+    // otherwise read an exponential number of files.
+    static constexpr long long kMaxIncludeReads = 10000;
+    // True (after the log line) when `path` may not be read as an include of file `fileId`
+    // (named at `line`): it is that file or one of its ancestors, the chain of including files
+    // is already kMaxIncludeDepth long, or this load has read kMaxIncludeReads include files.
+    // Otherwise the read is counted.
+    bool RefusesInclude(int fileId, long long line, const std::string& path, Log& log);
+    // A load starts with no include read or refused; the refusals it counted.
+    void ResetIncludeCounts() { m_includeReads = m_includeRefused = 0; }
+    long long IncludesRefused() const { return m_includeRefused; }
+
     // The file being read (entities stored now belong to it): its id (which may name no
     // file) and its record (null when it has none).
     int CurrentId() const { return m_currentId; }
@@ -87,4 +101,6 @@ private:
     mutable std::vector<std::unique_ptr<InputFile>> m_files;  // ascending id
     InputFile* m_current = nullptr;
     int m_currentId = 0;
+    long long m_includeReads = 0;    // include files read by the current load
+    long long m_includeRefused = 0;  // include files refused by the cap of the current load
 };

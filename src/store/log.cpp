@@ -121,3 +121,7 @@ void Log::RemoveOwnFiles() {
     for (const std::string& f : m_ownTempFiles) unlink(f.c_str());
     m_ownTempFiles.clear();
 }
+
+int Orvanta_QuestionDialog(const void* text, const void* caption, int buttons) { return 0; }
+
+int Orvanta_QuestionDialog(const std::string& title, char** lines, int n) { return 0; }

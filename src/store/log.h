@@ -67,3 +67,7 @@ private:
     bool m_writing = false;
     std::vector<std::string> m_ownTempFiles;
 };
+
+// The host's yes/no question; there is no host window, so the answer is 0 (no).
+int Orvanta_QuestionDialog(const void* text, const void* caption, int buttons);
+int Orvanta_QuestionDialog(const std::string& title, char** lines, int n);

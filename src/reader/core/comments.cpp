@@ -11,7 +11,7 @@
 
 #include "schema/kinds.h"
 #include "util/line_file.h"
-#include "model/model.h"
+#include "store/entity_store.h"
 #include "reader/core/subsys.h"
 #include "store/entity_store.h"
 #include "reader/core/internal.h"
@@ -240,7 +240,7 @@ void KwdSubsys::CmtAnchor_RecordKwdIDs(long long commentId) {
     MergeNewIdsKeepingMode(kKeywordCommentKind);
     char* copy = nullptr;
     long long size = 0;
-    if (m_model->EntityPtSearchHaveParam(commentId, kKeywordCommentKind, &size, &copy) && copy && size >= 16) {
+    if (FetchById(commentId, kKeywordCommentKind, RecordRead::Into(&copy, true), &size) && copy && size >= 16) {
         // The record grows by the anchor block: kind, count, ids.
         const long long slots = size / 8;
         const long long n = static_cast<long long>(m_anchorIds.size());

@@ -5,7 +5,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "model/model.h"
+#include "params/parameter_table.h"
+#include "store/deck_format.h"
+#include "store/entity_store.h"
 #include "reader/core/subsys.h"
 #include "store/deck_format.h"
 #include "reader/core/internal.h"
@@ -45,7 +47,7 @@ bool KwdSubsys::MatchGroupVariant(const char* groupWord, const SUBKEYWORD* group
 void KwdSubsys::ApplyWideIntegerRule(int opcode) {
     if (m_wideIntegersByDeck) m_wideIntegers = 1;
     if (!m_wideIntegers) return;
-    if (KwdModel::IsKeywordCanLoadAsBigIDFmt(opcode))
+    if (EntityStore::CanLoadAsBigId(opcode))
         DeckFmt().SetBigidFmt(1);
     else
         m_wideIntegers = 0;
@@ -112,10 +114,10 @@ bool KwdSubsys::ParameterIntValue(const char* text, long long* value) const {
         name += static_cast<char>(std::tolower(static_cast<unsigned char>(*p)));
     int at = -1;
     const KwdPara* para = nullptr;
-    if (m_model->SearchParaWithName(name.c_str(), true, &at))
-        para = &m_model->GetLocalParams()[at];
-    else if (m_model->SearchParaWithName(name.c_str(), false, &at))
-        para = &m_model->GetGlobalParams()[at];
+    if (Params().SearchParaWithName(name.c_str(), true, &at))
+        para = &Params().GetLocalParams()[at];
+    else if (Params().SearchParaWithName(name.c_str(), false, &at))
+        para = &Params().GetGlobalParams()[at];
     if (!para || para->values.empty()) return false;
     const auto& v = para->values[0].value;
     if (para->type == 1)

@@ -7,7 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "model/model.h"
+#include "store/deck_format.h"
+#include "store/entity_store.h"
 #include "reader/core/subsys.h"
 #include "store/entity_store.h"
 #include "store/deck_format.h"
@@ -85,7 +86,7 @@ int KwdSubsys::StoreEntity(long long id, int kind, long long bytes, void* record
         id -= offset;
         if (idSlot < bytes / 8) rec[idSlot] = id;
     }
-    m_model->CheckKeywordIDLenWithIDField(id, kind, subkind, 0, 0);
+    Store().CheckIdLength(id, kind, subkind, 0, 0);
 
     // The first entity of a kind notes the order in which kinds were first read.
     if (KwdConfig::GetApplicationKey01() != 1 && kind >= 1 && kind <= 1446 && !Store().IsKindRead(kind) &&
@@ -103,7 +104,7 @@ int KwdSubsys::StoreEntity(long long id, int kind, long long bytes, void* record
 
     if (IsStoredAsReadKind(kind)) {
         if (kind == kind::Node && m_paraUseCount > 0 && subkind == 1) CreateKwdOfNodePara(id);
-        if (kind == kind::Node) m_model->CheckKeywordIDLenWithIDField(id < 0 ? -id : id, kind, subkind, 0, 0);
+        if (kind == kind::Node) Store().CheckIdLength(id < 0 ? -id : id, kind, subkind, 0, 0);
         const int r = StoreInMode(id < 0 ? -id : id, kind, bytes, rec);
         if (r > 0) {
             if (kind == kind::Title && m_openCaseId > 0) AddKwd2CaseGroup(kind, id);
@@ -168,7 +169,7 @@ int KwdSubsys::StoreEntity(long long id, int kind, long long bytes, void* record
     }
 
     const long long storeId = id < 0 ? -id : id;
-    m_model->CheckKeywordIDLenWithIDField(storeId, kind, subkind, 0, 0);
+    Store().CheckIdLength(storeId, kind, subkind, 0, 0);
     const int r = StoreInMode(storeId, kind, bytes, rec);
     if (!m_deferredSlots.empty()) KeepDeferredOffsetFields(r > 0 ? kind : 0, storeId);
     if (r > 0) {

@@ -7,7 +7,9 @@
 
 #include "schema/kinds.h"
 #include "store/db_file.h"
-#include "model/model.h"
+#include "store/deck_format.h"
+#include "store/entity_store.h"
+#include "store/input_files.h"
 #include "util/number_text.h"
 #include "reader/core/subsys.h"
 #include "store/entity_store.h"
@@ -183,9 +185,9 @@ int KwdSubsys::ReadHarbexTitle(char* options) {
         const long long count = Store().LastCount(kTitleKind, &last);
         KwdDataGetTool tool(true);
         long long size = 0;
-        if (count >= 1 && m_model->EntityPtSearchInternHaveParam(count, kTitleKind, &size, tool) && size >= 8) {
+        if (count >= 1 && FetchAt(count, kTitleKind, RecordRead::Into(tool, true), &size) && size >= 8) {
             const long long word0 = *static_cast<const long long*>(tool.GetDataPtr());
-            if (kwdrec::SubsystemOf(word0) == m_model->GetCurSubsysID()) id = last;
+            if (kwdrec::SubsystemOf(word0) == Files().CurrentId()) id = last;
         }
     }
     const int status = ReadHarbexFile1Line(m_line.data());
@@ -201,17 +203,16 @@ int KwdSubsys::ReadHarbexTitle(char* options) {
 
 bool KwdSubsys::ApplySubsystemId(long long number) {
     if (number == m_id) return true;
-    const bool taken = m_model->GetSubsysObj(static_cast<int>(number)) != nullptr;
+    const bool taken = Files().Find(static_cast<int>(number)) != nullptr;
     if (number < 1 || number > kMaxSubsystemId || taken) {
         HarbexKeywordError(KERR_WRONG_DATA, "SUBSYSTEMID", Format("%lld", number), 0, 0);
         return false;
     }
     const int oldId = m_id;
-    const bool current = m_model->GetCurSubsysID() == oldId;
+    const bool current = Files().CurrentId() == oldId;
     m_id = static_cast<int>(number);
-    std::vector<KwdSubsys*>& list = m_model->GetSubsystems();
-    std::sort(list.begin(), list.end(), [](const KwdSubsys* a, const KwdSubsys* b) { return a->GetID() < b->GetID(); });
-    if (current) m_model->SetCurSubsys(m_id);
+    // The input files (and the model's readers) order themselves by id again when next asked.
+    if (current) Files().SetCurrent(m_id);
 
     // Records this file stored already carry the old id: stamp them anew.
     KeptIdMode keep(this);
@@ -223,7 +224,7 @@ bool KwdSubsys::ApplySubsystemId(long long number) {
         for (long long index = 1; index <= count; ++index) {
             KwdDataGetTool tool(false);
             long long size = 0;
-            if (!m_model->EntityPtSearchInternHaveParam(index, kind, &size, tool) || size < 8) continue;
+            if (!FetchAt(index, kind, RecordRead::Into(tool, true), &size) || size < 8) continue;
             long long* word0 = static_cast<long long*>(tool.GetDataPtr());
             if (kwdrec::SubsystemOf(*word0) != oldId) continue;
             *word0 = (*word0 & ~kwdrec::kSubsysMask) | (static_cast<long long>(m_id) << kwdrec::kSubsysShift);

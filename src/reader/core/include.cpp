@@ -15,7 +15,10 @@
 #include <string>
 #include <vector>
 
-#include "model/model.h"
+#include "store/deck_format.h"
+#include "store/entity_store.h"
+#include "store/input_files.h"
+#include "store/log.h"
 #include "reader/core/subsys.h"
 #include "store/entity_store.h"
 #include "store/deck_format.h"
@@ -75,12 +78,14 @@ inline bool IsTextField(const KEYWORD_CARD& f) { return f.type == FT_TEXT || f.t
 inline int CardSlots(const KEYWORD_DATA& card) { return KwdUtility::GetKeywordCardSizeIP(card.fields, card.nfield); }
 
 // Rewrites slots of a stored record in place of the record; the rest stays as stored.
-void PatchStored(KwdModel* model, int kind, long long id, const std::vector<std::pair<long long, long long>>& slots,
+void PatchStored(EntityStore& store, int kind, long long id, const std::vector<std::pair<long long, long long>>& slots,
                  bool lowWord1) {
     if (slots.empty()) return;
     char* raw = nullptr;
     long long size = 0;
-    if (!model->EntityPtSearchHaveParam(id, kind, &size, &raw) || !raw) return;
+    RecordRead read = RecordRead::Into(&raw, true);
+    if (!store.FetchById(id, kind, read) || !raw) return;
+    size = read.size;
     long long* rec = reinterpret_cast<long long*>(raw);
     bool changed = false;
     for (const auto& s : slots) {
@@ -93,7 +98,7 @@ void PatchStored(KwdModel* model, int kind, long long id, const std::vector<std:
             changed = true;
         }
     }
-    if (changed) model->EntityReplace(id, kind, size, rec);
+    if (changed) store.EntityReplace(id, kind, size, rec);
     std::free(raw);
 }
 
@@ -392,7 +397,7 @@ int KwdSubsys::ReadIncludeEntities(const SUBKEYWORD* row, char* options, int kin
             name = Trimmed(TextAt(m_kwdDecodeMem + cardStart[1], KwdUtility::GetKeywordCardSizeIP(row->cards[1].fields, 1)));
 
         const bool loads = LoadsWithOwnOffsets(code);
-        const int predicted = loads ? m_model->GetNewSubsysID() : 0;
+        const int predicted = loads ? Files().NextId() : 0;
         if (loads) m_kwdDecodeMem[1] = predicted;
         const long long id = InputIdOverride(kind, NextFreeId(kind));
 
@@ -413,7 +418,7 @@ int KwdSubsys::ReadIncludeEntities(const SUBKEYWORD* row, char* options, int kin
             // The trimmed file leaves the import mode on; the automatic offsets restore it.
             if (importMode && code != kTrim) DeckFmt().SetImportFile(before);
             // The record names the file that was read, or none.
-            if (got != predicted) PatchStored(m_model, kind, id, {{1, got}}, true);
+            if (got != predicted) PatchStored(Store(), kind, id, {{1, got}}, true);
         }
         if (cut) return status;
     }
@@ -438,7 +443,7 @@ int KwdSubsys::ReadRepeatIncludeData(const SUBKEYWORD* row, char* options, int k
     AppendNewIds();
     if (!EnsureDecodeRoom(4)) return -1;
     long long slot = StartRecord(subkind);
-    const int firstId = m_model->GetNewSubsysID();
+    const int firstId = Files().NextId();
 
     struct Block {
         long long idSlot;   // the slot after the card: the file's subsystem id for a final block
@@ -491,7 +496,7 @@ int KwdSubsys::ReadRepeatIncludeData(const SUBKEYWORD* row, char* options, int k
         if (got != predicted) changes.push_back({b.idSlot, got});
         name.clear();
     }
-    PatchStored(m_model, kind, id, changes, false);
+    PatchStored(Store(), kind, id, changes, false);
     return status;
 }
 
@@ -536,10 +541,10 @@ int KwdSubsys::ReadFirstCardIncludeFileData(const SUBKEYWORD* row, const char* g
         // The loaded mark is a reader's mark: above the store's bits of word 1.
         char* raw = nullptr;
         long long size = 0;
-        if (m_model->EntityPtSearchHaveParam(id, kind, &size, &raw) && raw) {
+        if (FetchById(id, kind, RecordRead::Into(&raw, true), &size) && raw) {
             const long long w1 = reinterpret_cast<long long*>(raw)[1];
             std::free(raw);
-            PatchStored(m_model, kind, id, {{1, w1 | (1LL << kReaderMarkShift)}}, false);
+            PatchStored(Store(), kind, id, {{1, w1 | (1LL << kReaderMarkShift)}}, false);
         }
     }
     return status;
@@ -551,13 +556,13 @@ int KwdSubsys::ReadHarbexIncludeFile_Kwd(const std::string& name, const long lon
     std::string n = name;
     std::string path;
     const int found = BuildIncludeFileName(n, path);
-    if (m_model->CheckDeadCyclyIncludeKFile(m_id, m_lineNumber, path)) return 0;
+    if (Files().RefusesInclude(m_id, m_lineNumber, path, GetLog())) return 0;
     if (!found || !IsReadableRegularFile(path)) {
         HarbexKeywordError(KERR_INCLUDE_NOT_OPEN, "INCLUDE", path, 0, 0);
         return 0;
     }
-    const int id = m_model->ReadSubsysKFile(path, offsets, m_includeLongFiles);
-    m_model->SetCurSubsys(m_id);
+    const int id = m_context.readInclude ? m_context.readInclude(path, offsets, m_includeLongFiles) : 0;
+    Files().SetCurrent(m_id);
     return id;
 }
 
@@ -577,7 +582,7 @@ int KwdSubsys::BuildIncludeFileName(std::string& name, std::string& path) {
     for (long long index = 1; index <= n; ++index) {
         char* raw = nullptr;
         long long size = 0;
-        if (!m_model->EntityPtSearchIntern(index, kIncludeKind, &size, &raw) || !raw) continue;
+        if (!FetchAt(index, kIncludeKind, RecordRead::Into(&raw), &size) || !raw) continue;
         const long long* rec = reinterpret_cast<const long long*>(raw);
         const long long slots = size / 8;
         const SUBKEYWORD* row = slots >= 2 ? KwdUtility::GetSubkeywordRow(include_group, kwdrec::SubkindOf(rec[0])) : nullptr;

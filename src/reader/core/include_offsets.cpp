@@ -10,7 +10,9 @@
 #include <cstring>
 #include <map>
 
-#include "model/model.h"
+#include "params/parameter_table.h"
+#include "store/deck_format.h"
+#include "store/entity_store.h"
 #include "reader/core/subsys.h"
 #include "store/entity_store.h"
 #include "store/deck_format.h"
@@ -324,7 +326,7 @@ void KwdSubsys::ReadHarbexOffsetConstrainedJointCoor() {
         const long long id = entry.first.second;
         char* raw = nullptr;
         long long size = 0;
-        if (!m_model->EntityPtSearchHaveParam(id, kind, &size, &raw) || !raw) continue;
+        if (!FetchById(id, kind, RecordRead::Into(&raw, true), &size) || !raw) continue;
         long long* rec = reinterpret_cast<long long*>(raw);
         const long long slots = size / 8;
         // The record's parameter uses, so that a field given by a parameter keeps the offset.
@@ -350,7 +352,7 @@ void KwdSubsys::ReadHarbexOffsetConstrainedJointCoor() {
                 std::memcpy(&e, rec + area + 1 + 6 * u, sizeof e);
                 if (e.slot != s) continue;
                 std::string name(e.name, strnlen(e.name, sizeof e.name));
-                if (m_model->IsParameterType(name.c_str())) {
+                if (Params().IsParameterType(name.c_str())) {
                     keep = true;
                 } else {
                     e.addend = offset;

@@ -8,7 +8,8 @@
 
 #include "util/initial_temp_file.h"
 #include "util/line_file.h"
-#include "model/model.h"
+#include "store/entity_store.h"
+#include "store/input_files.h"
 #include "reader/core/subsys.h"
 #include "reader/core/internal.h"
 #include "schema/config.h"
@@ -75,16 +76,16 @@ double Get_time_readpart() { return TicksToMs(time_readpart); }
 double Get_time_saveudef() { return TicksToMs(time_saveudef); }
 double Get_time_getparadata() { return TicksToMs(time_getparadata); }
 
-KwdSubsys::KwdSubsys(KwdModel* model, int id, int parentId)
-    : KwdSubsys(model, nullptr) {
+KwdSubsys::KwdSubsys(const ReadContext& context, int id, int parentId)
+    : KwdSubsys(context, nullptr) {
     m_id = id;
     m_parentId = parentId;
 }
 
-KwdSubsys::KwdSubsys(KwdModel* model, InputFile& file) : KwdSubsys(model, &file) {}
+KwdSubsys::KwdSubsys(const ReadContext& context, InputFile& file) : KwdSubsys(context, &file) {}
 
-KwdSubsys::KwdSubsys(KwdModel* model, InputFile* file)
-    : m_model(model),
+KwdSubsys::KwdSubsys(const ReadContext& context, InputFile* file)
+    : m_context(context),
       m_ownRecord(file ? nullptr : new InputFile),
       m_file(file ? *file : *m_ownRecord),
       m_id(m_file.id),
@@ -108,11 +109,17 @@ KwdSubsys::KwdSubsys(KwdModel* model, InputFile* file)
     GetKeywordLoadMem();
 }
 
-DeckFormat& KwdSubsys::DeckFmt() const { return m_model->GetFormat(); }
+int KwdSubsys::FetchAt(long long index, int kind, RecordRead read, long long* size) const {
+    const int got = Store().Fetch(index, kind, read);
+    *size = read.size;
+    return got;
+}
 
-Log& KwdSubsys::GetLog() const { return m_model->GetLog(); }
-
-EntityStore& KwdSubsys::Store() const { return m_model->GetStore(); }
+int KwdSubsys::FetchById(long long id, int kind, RecordRead read, long long* size) const {
+    const int got = Store().FetchById(id, kind, read);
+    *size = read.size;
+    return got;
+}
 
 KwdSubsys::~KwdSubsys() {
     CloseEncryptedFile();

@@ -8,7 +8,8 @@
 #include <cstring>
 #include <string>
 
-#include "model/model.h"
+#include "params/parameter_table.h"
+#include "store/entity_store.h"
 #include "schema/kinds.h"
 #include "util/number_text.h"
 #include "reader/core/subsys.h"
@@ -69,11 +70,11 @@ int KwdSubsys::CheckExpressionOfParaUsed(int fieldType, std::string& field) {
         std::string name;
         if (!IsExpressionOfParaRepeat(expression, &name)) {
             // The next free name: a deck's own parameter of that name stays as it is.
-            long n = m_model->GetLocalParaCount() + 1;
+            long n = Params().GetLocalParaCount() + 1;
             do name = Format("pExp%ld", n++);
-            while (m_model->FindUsedPara(name.c_str()));
+            while (Params().FindUsedPara(name.c_str()));
             const int type = fieldType == 2 ? 2 : 1;
-            if (m_model->AddNewParameter(name.c_str(), expression.c_str(), type, LocalExpressionRow(), 0, 0) > 0)
+            if (Params().AddNewParameter(name.c_str(), expression.c_str(), type, LocalExpressionRow(), 0, 0) > 0)
                 defined = 1;
         }
         for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -90,7 +91,7 @@ int KwdSubsys::IsExpressionOfParaRepeat(const std::string& expression, std::stri
     for (long long index = 1; index <= n; ++index) {
         char* raw = nullptr;
         long long size = 0;
-        if (!m_model->EntityPtSearchIntern(index, kParamKind, &size, &raw) || !raw) continue;
+        if (!FetchAt(index, kParamKind, RecordRead::Into(&raw), &size) || !raw) continue;
         const long long* rec = reinterpret_cast<const long long*>(raw);
         const long long slots = size / 8;
         const SUBKEYWORD* row = slots >= 2 ? KwdUtility::GetSubkeywordRow(parameter_group, kwdrec::SubkindOf(rec[0])) : nullptr;
@@ -156,8 +157,8 @@ long long KwdSubsys::DecodeParameterInt(char* field, long long slot) {
     if (text.find('&') == std::string::npos) return kwdnum::ParseIntegerField(text.data(), text.size());
     const std::string name = ReferenceName(text, false);
     long long v = 0;
-    if (!m_model->IsUsedParaDefined(name.c_str(), 1, &v, nullptr)) {
-        m_model->AddTempParameter(name, "0", 1, PlainRow());
+    if (!Params().IsUsedParaDefined(name.c_str(), 1, &v, nullptr)) {
+        Params().AddTempParameter(name, "0", 1, PlainRow());
         v = 0;
     }
     const bool minus = !text.empty() && text[0] == '-';
@@ -171,8 +172,8 @@ double KwdSubsys::DecodeParameterFloat(char* field, long long slot, bool integer
     if (text.find('&') == std::string::npos) return kwdnum::ParseReal(text.data(), text.size());
     const std::string name = ReferenceName(text, false);
     double v = 0.0;
-    if (!m_model->IsUsedParaDefined(name.c_str(), 2, &v, nullptr)) {
-        m_model->AddTempParameter(name, "0.0", 2, PlainRow());
+    if (!Params().IsUsedParaDefined(name.c_str(), 2, &v, nullptr)) {
+        Params().AddTempParameter(name, "0.0", 2, PlainRow());
         v = 0.0;
     }
     const bool minus = !text.empty() && text[0] == '-';
@@ -193,8 +194,8 @@ void KwdSubsys::DecodeParameterString(char* field, long long slot, char* out, in
         const std::string name = ReferenceName(text, true);
         const size_t caret = text.find('^', amp);
         const std::string suffix = caret == std::string::npos ? std::string() : "_" + text.substr(caret + 1);
-        if (!m_model->IsStringParaDefined(name.c_str(), prefix.c_str(), suffix.c_str(), &value))
-            m_model->AddTempParameter(name, "", 3, PlainRow());
+        if (!Params().IsStringParaDefined(name.c_str(), prefix.c_str(), suffix.c_str(), &value))
+            Params().AddTempParameter(name, "", 3, PlainRow());
         // A use names the parameter alone: a text built around one keeps its
         // value, so that it is written back as it reads. A text field's value is
         // never rewritten from a number (type 3).

@@ -4,7 +4,7 @@
 // pass (and every file it includes) sees them.
 #include <cstring>
 
-#include "model/model.h"
+#include "params/parameter_table.h"
 #include "reader/core/subsys.h"
 #include "reader/core/internal.h"
 #include "schema/kinds.h"
@@ -61,8 +61,8 @@ int KwdSubsys::ReadParameterData(const SUBKEYWORD* row, char* options, int kind,
         slot += DecodeHarbexCard(card.nfield, buffer, card.fields, m_kwdDecodeMem + slot,
                                  reinterpret_cast<double*>(m_kwdDecodeMem + slot), slot) + 1;
         // The first duplication card of the model decides.
-        if (m_model->GetParameterDuplicateFlag() == -1)
-            m_model->SetParameterDuplicateFlag(static_cast<int>(m_kwdDecodeMem[2]));
+        if (Params().GetParameterDuplicateFlag() == -1)
+            Params().SetParameterDuplicateFlag(static_cast<int>(m_kwdDecodeMem[2]));
     } else {
         if (status <= 0) {
             SetParameterCards(false);
@@ -82,5 +82,5 @@ int KwdSubsys::ReadParameterData(const SUBKEYWORD* row, char* options, int kind,
 }
 
 void KwdSubsys::FinishFirstPassParameters(long long oldCount, long long newCount) {
-    if (newCount > oldCount) m_model->RebuildParameterArray1(oldCount, newCount);
+    if (newCount > oldCount) Params().RebuildParameterArray1(oldCount, newCount);
 }

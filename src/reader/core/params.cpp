@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "model/model.h"
+#include "params/parameter_table.h"
 #include "schema/kinds.h"
 #include "util/number_text.h"
 #include "reader/core/subsys.h"
@@ -88,7 +88,7 @@ int KwdSubsys::CheckParaLinkOffset(long long slot, long long offset) {
         ParaUsage& use = m_paraUses[i];
         if (use.slot != slot) continue;
         // A parameter that names ids of a kind keeps its value in every file.
-        if (m_model->IsParameterType(use.name)) {
+        if (Params().IsParameterType(use.name)) {
             use.addend = 0;
             return 0;
         }

@@ -54,15 +54,17 @@
 #include <vector>
 
 #include "params/parameter.h"
+#include "reader/core/context.h"
 #include "reader/core/record_builder.h"
 #include "store/input_files.h"
 #include "schema/keyword.h"
 #include "schema/utility.h"
 
-class KwdModel;
 struct DeckFormat;
 class Log;
 class EntityStore;
+class ParameterTable;
+struct RecordRead;
 enum class IdMode;
 class KwdInputFile;
 class IniTmpFile;
@@ -123,22 +125,27 @@ public:
     // Warnings 21 and 22 given per file at most (counter checked at <= 50).
     static constexpr int kLineWarningCap = 50;
 
-    // The reader of the model's input file `file`.
-    KwdSubsys(KwdModel* model, InputFile& file);
-    // A reader with a file record of its own, not one of the model's input files.
-    KwdSubsys(KwdModel* model, int id, int parentId);
+    // The reader of the input file `file` (one of context.files).
+    KwdSubsys(const ReadContext& context, InputFile& file);
+    // A reader with a file record of its own, not one of the input files.
+    KwdSubsys(const ReadContext& context, int id, int parentId);
     ~KwdSubsys();
     KwdSubsys(const KwdSubsys&) = delete;
     KwdSubsys& operator=(const KwdSubsys&) = delete;
 
     // ---- Identity, names, flags (reader/core/object.cpp) --------------------------------------
-    KwdModel* GetModel() const { return m_model; }
     InputFile& GetFile() const { return m_file; }
-    // The deck's format flags the reader sets, and the model's log.
-    DeckFormat& DeckFmt() const;
-    Log& GetLog() const;
+    // The deck's format flags the reader sets, and the log.
+    DeckFormat& DeckFmt() const { return m_context.format; }
+    Log& GetLog() const { return m_context.log; }
     // The entity store the reader files its records in.
-    EntityStore& Store() const;
+    EntityStore& Store() const { return m_context.store; }
+    // The parameter tables, and the input files.
+    ParameterTable& Params() const { return m_context.params; }
+    InputFiles& Files() const { return m_context.files; }
+    // One stored record read, by internal index or by id; *size the payload bytes delivered.
+    int FetchAt(long long index, int kind, RecordRead read, long long* size) const;
+    int FetchById(long long id, int kind, RecordRead read, long long* size) const;
     int GetID() const { return m_id; }
     void SetID(int id) { m_id = id; }
     int GetPID() const { return m_parentId; }
@@ -1014,9 +1021,9 @@ private:
     void LinkCurveToPendingTable(long long curveId);
     int ReadTableMatrixValues(const std::string& path, long long wanted, long long* slot, long long* found);
 
-    KwdSubsys(KwdModel* model, InputFile* file);
+    KwdSubsys(const ReadContext& context, InputFile* file);
 
-    KwdModel* m_model;
+    ReadContext m_context;
     // The file's record: the model's (InputFiles), or one of the reader's own when it was
     // made on its own. The members below that refer into it are the file's data.
     std::unique_ptr<InputFile> m_ownRecord;

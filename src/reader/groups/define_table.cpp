@@ -16,7 +16,8 @@
 
 #include "schema/kinds.h"
 #include "store/db_file.h"
-#include "model/model.h"
+#include "store/entity_store.h"
+#include "store/log.h"
 #include "reader/core/subsys.h"
 #include "store/entity_store.h"
 #include "store/log.h"
@@ -132,7 +133,7 @@ void KwdSubsys::LinkCurveToPendingTable(long long curveId) {
 
     KwdDataGetTool view(false);
     long long size = 0;
-    if (!m_model->EntityPtSearchInternHaveParam(index, kCurveKind, &size, view)) return;
+    if (!FetchAt(index, kCurveKind, RecordRead::Into(view, true), &size)) return;
     const long long* rec = static_cast<const long long*>(view.GetDataPtr());
     const SUBKEYWORD* table =
         rec && size >= 16 ? KwdUtility::GetSubkeywordRow(define_group, kwdrec::SubkindOf(rec[0])) : nullptr;

@@ -5,7 +5,7 @@
 // The high-order solids read their own card lists and are counted by type.
 #include <iterator>
 
-#include "model/model.h"
+#include "store/entity_store.h"
 #include "reader/core/subsys.h"
 #include "reader/core/internal.h"
 #include "schema/kinds.h"
@@ -78,7 +78,7 @@ int KwdSubsys::ReadElementSolidGeneral(const SUBKEYWORD* row, const char* group,
         const SUBKEYWORD* form = row;
         int formSubkind = subkind;
         if (highOrder >= 0) {
-            ++m_model->GetHighOrderSolidCounts()[highOrder];
+            ++Store().HighOrderSolidCounts()[highOrder];
         } else {
             const long long* n = e + kN1;
             if (!twoLine)

@@ -7,7 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "model/model.h"
+#include "params/parameter_table.h"
+#include "store/entity_store.h"
 #include "schema/kinds.h"
 #include "util/number_text.h"
 #include "reader/core/internal.h"
@@ -252,8 +253,8 @@ void KwdSubsys::DecodeParamterForMatUserDef(char* field, long long slot, long lo
         double d;
     } value{};
     int type = 0;
-    if (!m_model->IsUsedParaDefined(name.c_str(), -1, &value, &type)) {
-        m_model->AddTempParameter(name, "0.0", 2, KwdUtility::GetEntitySubkind(parameter_group, kPlainParameter));
+    if (!Params().IsUsedParaDefined(name.c_str(), -1, &value, &type)) {
+        Params().AddTempParameter(name, "0.0", 2, KwdUtility::GetEntitySubkind(parameter_group, kPlainParameter));
         AddOneParaItem(name.c_str(), slot, minus ? -2 : 2);
         // The slot's type word is left alone; the value is the new parameter's 0.0.
         const double zero = 0.0;

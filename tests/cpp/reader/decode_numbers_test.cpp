@@ -77,7 +77,7 @@ protected:
             modeltest::TempDir dir;
             KwdModel model(1);
             model.SetCurPath(dir.Path());
-            KwdSubsys subsys(&model, 1, 0);
+            KwdSubsys subsys(model.MakeReadContext(), 1, 0);
             subsys.SetLongFormat(form == 2);
             subsys.SetWideIntegers(form == 1);
             std::vector<char> text(line, line + std::strlen(line) + 1);
@@ -128,7 +128,7 @@ TEST_F(NumberCards, ReadsTheUsualLinesItself) {
     modeltest::TempDir dir;
     KwdModel model(1);
     model.SetCurPath(dir.Path());
-    KwdSubsys subsys(&model, 1, 0);
+    KwdSubsys subsys(model.MakeReadContext(), 1, 0);
     std::vector<char> line(100, '\0');
     std::strcpy(line.data(), "  100001    -1325.447079                     201");
     long long* mem = subsys.GetDecodeMem();

@@ -56,7 +56,7 @@ protected:
     void Make() {
         model.reset(new KwdModel(1));
         model->SetCurPath(dir.Path());
-        subsys.reset(new KwdSubsys(model.get(), 1, 0));
+        subsys.reset(new KwdSubsys(model->MakeReadContext(), 1, 0));
     }
     // Decodes `line` with `fields` at slot 2 and returns the card's slots, mask included.
     std::vector<long long> Decode(const std::string& line, const KEYWORD_CARD* fields, int n, int* used = nullptr) {

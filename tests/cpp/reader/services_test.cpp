@@ -16,7 +16,7 @@ protected:
     void SetUp() override {
         model.reset(new KwdModel(1));
         model->SetCurPath(dir.Path());
-        subsys.reset(new KwdSubsys(model.get(), 1, 0));
+        subsys.reset(new KwdSubsys(model->MakeReadContext(), 1, 0));
     }
     modeltest::TempDir dir;
     std::unique_ptr<KwdModel> model;

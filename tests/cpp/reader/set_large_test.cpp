@@ -114,7 +114,7 @@ TEST(ListRoom, GrowsWithinTheLimitAndGivesTheMemoryBack) {
     modeltest::TempDir dir;
     KwdModel model(1);
     model.SetCurPath(dir.Path());
-    KwdSubsys s(&model, 1, 0);
+    KwdSubsys s(model.MakeReadContext(), 1, 0);
     ASSERT_TRUE(s.ListRoom(100000));
     EXPECT_GE(s.GetDecodeCapacity(), 100000);
     s.GetDecodeMem()[99999] = 5;  // the room is there
@@ -141,10 +141,10 @@ TEST(SetListSort, SortWithParameterUsesAgreesWithPlainSort) {
             ids[i] = i % 9 == 8 ? 1000 + static_cast<long long>(i) : static_cast<long long>(random() % 40) - 5;
         std::vector<long long> plain = ids, tracked = ids;
 
-        KwdSubsys a(&model, 1, 0);
+        KwdSubsys a(model.MakeReadContext(), 1, 0);
         const int plainSlots = a.ReadHarbexSetData_PartListSort(1, static_cast<int>(plain.size()), plain.data(), 10);
         // A parameter use on a mask slot of the list keeps the sort that moves uses with values.
-        KwdSubsys b(&model, 1, 0);
+        KwdSubsys b(model.MakeReadContext(), 1, 0);
         b.AddOneParaItem("p", 10 + 8, 1);
         const int trackedSlots =
             b.ReadHarbexSetData_PartListSort(1, static_cast<int>(tracked.size()), tracked.data(), 10);
