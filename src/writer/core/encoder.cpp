@@ -383,7 +383,7 @@ int KwdOutput::CardSlotCount(const KEYWORD_CARD* fields, int n) {
 }
 
 // Blank bits and the anchored comment from the mask slot; a title card has none.
-void KwdOutput::ReadCardMask(CardJob& c) {
+inline void KwdOutput::ReadCardMask(CardJob& c) {
     const int n = c.n;
     const unsigned long long fieldBits = n <= 0 ? 0ULL : n >= 64 ? ~0ULL : ~0ULL << (64 - n);
     unsigned long long mask = 0;
@@ -398,7 +398,7 @@ void KwdOutput::ReadCardMask(CardJob& c) {
 }
 
 // Fields to write: trailing default values are dropped with the blank-line setting.
-int KwdOutput::FieldsToWrite(const CardJob& c) const {
+inline int KwdOutput::FieldsToWrite(const CardJob& c) const {
     int m = c.n;
     if (!m_blankLine || !c.slots) return m;
     long long pos = c.cardSlots;
@@ -448,7 +448,7 @@ bool KwdOutput::IsPlainCard(const CardJob& c) const {
 
 // A plain field (one slot) at [col, col + width); false, and nothing placed, for a label
 // (which takes the long path).
-bool KwdOutput::PutPlainField(const KEYWORD_CARD& f, const FieldPlan& p, const long long* slot, const double* real,
+inline bool KwdOutput::PutPlainField(const KEYWORD_CARD& f, const FieldPlan& p, const long long* slot, const double* real,
                               bool blank, int col, int width, char* text) {
     if (p.integer) {
         const long long v = *slot;
@@ -468,7 +468,7 @@ bool KwdOutput::PutPlainField(const KEYWORD_CARD& f, const FieldPlan& p, const l
 
 // A card of plain fields only (one slot each), in its own columns and wholly in the record,
 // takes one tight loop; a label met on the way sends it down the general loop (false).
-bool KwdOutput::EncodePlainCard(CardJob& c) {
+inline bool KwdOutput::EncodePlainCard(CardJob& c) {
     const int n = c.n;
     if (!c.plainCard || c.accumulate || c.m != n || n <= 0 || c.plan[0].plainRun < n || (c.avail >= 0 && n > c.avail))
         return false;

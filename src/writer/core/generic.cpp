@@ -117,7 +117,7 @@ void KwdOutput::GenericLoop(LoopForm form, const SUBKEYWORD* table, const std::s
 
 // One entity inside an entity bracket: when a value does not fit, it is written again in the
 // next wider layout, after a keyword line of its own.
-void KwdOutput::WriteLoopEntity(LoopJob& job, const Writable& e) {
+inline void KwdOutput::WriteLoopEntity(LoopJob& job, const Writable& e) {
     const bool titled = m_titlePos > 0 && !kwdrec::CountForm(job.kind);
     if (LoopPassesOver(job, e, titled)) return;
     const LoopState saved = job.st;
@@ -134,7 +134,7 @@ void KwdOutput::WriteLoopEntity(LoopJob& job, const Writable& e) {
 }
 
 // Entities the model made itself, and file references whose content is written here already.
-bool KwdOutput::LoopPassesOver(const LoopJob& job, const Writable& e, bool titled) {
+inline bool KwdOutput::LoopPassesOver(const LoopJob& job, const Writable& e, bool titled) {
     const long long* record = e.record;
     const int h = job.h;
     if (job.form == LoopForm::Title && e.row->opcode == kwcode::DualcesePart && titled && !m_dataQuery && m_mode != 4 &&
@@ -153,7 +153,7 @@ bool KwdOutput::LoopPassesOver(const LoopJob& job, const Writable& e, bool title
            !DualceseModelNamesAnotherFile(e.row, record, m_cardSlotEnd);
 }
 
-void KwdOutput::WriteLoopBody(LoopJob& job, const Writable& e, bool titled, bool forced) {
+inline void KwdOutput::WriteLoopBody(LoopJob& job, const Writable& e, bool titled, bool forced) {
     const bool lineDue = LoopLineDue(job, e, titled, forced);
     if (lineDue && !forced) BeginKeywordLayout(e.row->opcode);
     if (lineDue) WriteLoopKeywordLine(job, e, titled);
@@ -171,7 +171,7 @@ void KwdOutput::WriteLoopBody(LoopJob& job, const Writable& e, bool titled, bool
 }
 
 // What makes a new keyword line due differs between the loop forms.
-bool KwdOutput::LoopLineDue(const LoopJob& job, const Writable& e, bool titled, bool forced) {
+inline bool KwdOutput::LoopLineDue(const LoopJob& job, const Writable& e, bool titled, bool forced) {
     const bool force = job.force != 0;
     switch (job.form) {
     case LoopForm::Kind:
@@ -240,7 +240,7 @@ void KwdOutput::WriteTitle3Line(int kind, long long* record) {
 }
 
 // The cards, through the card-sequence writer of the loop form.
-void KwdOutput::WriteLoopCards(LoopJob& job, const Writable& e, bool forced) {
+inline void KwdOutput::WriteLoopCards(LoopJob& job, const Writable& e, bool forced) {
     const SUBKEYWORD* row = e.row;
     long long* record = e.record;
     const int code = row->opcode;

@@ -398,8 +398,13 @@ private:
     // (may be empty) sees the row at the Row step, null rows too, and passes an entity
     // over by answering false.
     using WritablePick = std::function<bool(const SUBKEYWORD* row, long long index)>;
+    // A template, so that the body is inlined into the walk: it runs once per entity of the deck.
+    template <class Body>
     void ForEachWritable(const SUBKEYWORD* table, int kind, long long first, long long last, const WalkRules& rules,
-                         const WritablePick& pick, const std::function<void(const Writable&)>& body);
+                         const WritablePick& pick, Body&& body);
+    // The steps of one fetched entity; false when it is passed over.
+    bool PassesWalkSteps(const SUBKEYWORD* table, int tableRows, int kind, const WalkRules& rules,
+                         const WritablePick& pick, Writable& e);
 
     // Output files (writer/core/files.cpp).
     KwdOutputFile* MakeOutputFile(const std::string& target);
@@ -670,3 +675,24 @@ private:
     SampledTimer m_timeEncodeCard, m_timeNumbers, m_timeFetch, m_timeLines;
     double m_timeIncTrans = 0;
 };
+
+template <class Body>
+void KwdOutput::ForEachWritable(const SUBKEYWORD* table, int kind, long long first, long long last,
+                                const WalkRules& rules, const WritablePick& pick, Body&& body) {
+    const int tableRows = KwdUtility::GetKeywordSubkindCount(table);
+    for (long long i = first + 1; i <= last; ++i) {
+        if (rules.clearTitle) m_titlePos = 0;
+        if (rules.nameLinesOff) m_nameLine = 0;
+        KwdDataGetTool tool(false);
+        Writable e;
+        e.index = i;
+        e.record = FetchForWrite(kind, i, tool, &e.bytes, &e.subsys);
+        if (!e.record) {
+            if (rules.stopAtMissing) break;
+            continue;
+        }
+        if (!PassesWalkSteps(table, tableRows, kind, rules, pick, e)) continue;
+        body(e);
+        if (e.stop) break;
+    }
+}

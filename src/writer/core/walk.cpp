@@ -3,48 +3,29 @@
 #include "store/db_file.h"
 #include "writer/core/output.h"
 
-void KwdOutput::ForEachWritable(const SUBKEYWORD* table, int kind, long long first, long long last,
-                                const WalkRules& rules, const WritablePick& pick,
-                                const std::function<void(const Writable&)>& body) {
-    const int tableRows = KwdUtility::GetKeywordSubkindCount(table);
-    for (long long i = first + 1; i <= last; ++i) {
-        if (rules.clearTitle) m_titlePos = 0;
-        if (rules.nameLinesOff) m_nameLine = 0;
-        KwdDataGetTool tool(false);
-        Writable e;
-        e.index = i;
-        e.record = FetchForWrite(kind, i, tool, &e.bytes, &e.subsys);
-        if (!e.record) {
-            if (rules.stopAtMissing) break;
-            continue;
-        }
+bool KwdOutput::PassesWalkSteps(const SUBKEYWORD* table, int tableRows, int kind, const WalkRules& rules,
+                                const WritablePick& pick, Writable& e) {
+    for (const Step step : rules.steps) {
         bool pass = true;
-        for (const Step step : rules.steps) {
-            switch (step) {
-            case Step::File: pass = SetOutputKwdFileWithSubid(e.subsys); break;
-            case Step::InputFile: pass = e.subsys != 0; break;
-            case Step::Row: {
-                e.rowIndex = kwdrec::SubkindOf(e.record[0]) - 1;
-                e.row = e.rowIndex >= 0 && e.rowIndex < tableRows ? &table[e.rowIndex] : nullptr;
-                if (pick && !pick(e.row, i)) {
-                    pass = false;
-                    break;
-                }
-                const SUBKEYWORD* row = e.row;
-                pass = row && (rules.minCards < 0 || (row->cards && row->ncard >= rules.minCards));
-                break;
-            }
-            case Step::Gate: pass = !OutputCheckVersion(e.row); break;
-            case Step::Unwritten: pass = !IsKwdWrote(kind, i); break;
-            case Step::Claim: pass = ClaimWritten(kind, i); break;
-            case Step::Project: OutputHarbexProject_SubsystemID(e.subsys); break;
-            }
-            if (!pass) break;
+        switch (step) {
+        case Step::File: pass = SetOutputKwdFileWithSubid(e.subsys); break;
+        case Step::InputFile: pass = e.subsys != 0; break;
+        case Step::Row: {
+            e.rowIndex = kwdrec::SubkindOf(e.record[0]) - 1;
+            e.row = e.rowIndex >= 0 && e.rowIndex < tableRows ? &table[e.rowIndex] : nullptr;
+            if (pick && !pick(e.row, e.index)) return false;
+            const SUBKEYWORD* row = e.row;
+            pass = row && (rules.minCards < 0 || (row->cards && row->ncard >= rules.minCards));
+            break;
         }
-        if (!pass) continue;
-        body(e);
-        if (e.stop) break;
+        case Step::Gate: pass = !OutputCheckVersion(e.row); break;
+        case Step::Unwritten: pass = !IsKwdWrote(kind, e.index); break;
+        case Step::Claim: pass = ClaimWritten(kind, e.index); break;
+        case Step::Project: OutputHarbexProject_SubsystemID(e.subsys); break;
+        }
+        if (!pass) return false;
     }
+    return true;
 }
 
 std::vector<InputFile*> KwdOutput::InputFileList() const {
