@@ -77,17 +77,17 @@ enum KWD_GetDataType {
     KWD_TSHELL_CONNECTIVITY_MAT = 21,
     KWD_TSHELL_ID_CONNECTIVITY_MAT = 22,
     KWD_SPH_NODE_MAT = 23,
-    KWD_NODE_IDS = 24,       // native only
-    KWD_PART_INFO = 25,      // native only
-    KWD_MODEL_TITLE = 26,    // native only
+    KWD_NODE_IDS = 24,     // native only
+    KWD_PART_INFO = 25,    // native only
+    KWD_MODEL_TITLE = 26,  // native only
     KWD_DETAILDATA_INTERNALID = 27,
     KWD_DETAILDATA_EXTERNALID = 28,
     KWD_DETAILDATA_LABELID = 29,
     KWD_ENTITY_INTERNALIDS = 30,
     KWD_ENTITY_EXTERNALIDS = 31,
-    KWD_DB_FILENAMES = 32,   // native only
-    KWD_NUM_SUBSYSTEMS = 33, // native only
-    KWD_GET_OUTVERSION = 34, // native only
+    KWD_DB_FILENAMES = 32,    // native only
+    KWD_NUM_SUBSYSTEMS = 33,  // native only
+    KWD_GET_OUTVERSION = 34,  // native only
     KWD_GET_SUBSYSINFO = 35,
     KWD_GET_LONGFMT = 36,
     KWD_GET_BIGID = 37,
@@ -121,8 +121,7 @@ enum KWD_GetDataType {
 
 namespace kwdtypes {
 // Copies src into a fixed field of `size` bytes, cut to size - 1 characters; null gives "".
-inline void CopyCut(char* dst, std::size_t size, const char* src)
-{
+inline void CopyCut(char* dst, std::size_t size, const char* src) {
     if (!src) {
         dst[0] = '\0';
         return;
@@ -161,10 +160,7 @@ struct KWD_Solid {
     long long Id() const { return id; }
     int Mat() const { return mat; }
     int Node(int i) const { return i >= 0 && i < kNodes ? node[i] : 0; }
-    bool operator==(const KWD_Solid& o) const
-    {
-        return std::memcmp(node, o.node, sizeof node) == 0;
-    }
+    bool operator==(const KWD_Solid& o) const { return std::memcmp(node, o.node, sizeof node) == 0; }
     bool operator!=(const KWD_Solid& o) const { return !(*this == o); }
 };
 
@@ -179,10 +175,7 @@ struct KWD_Tshell {
     long long Id() const { return id; }
     int Mat() const { return mat; }
     int Node(int i) const { return i >= 0 && i < kNodes ? node[i] : 0; }
-    bool operator==(const KWD_Tshell& o) const
-    {
-        return std::memcmp(node, o.node, sizeof node) == 0;
-    }
+    bool operator==(const KWD_Tshell& o) const { return std::memcmp(node, o.node, sizeof node) == 0; }
     bool operator!=(const KWD_Tshell& o) const { return !(*this == o); }
 };
 
@@ -200,10 +193,7 @@ struct KWD_Beam {
     int Mat() const { return mat; }
     int Node(int i) const { return i >= 0 && i < kNodes ? node[i] : 0; }
     // A beam is its two end nodes.
-    bool operator==(const KWD_Beam& o) const
-    {
-        return node[0] == o.node[0] && node[1] == o.node[1];
-    }
+    bool operator==(const KWD_Beam& o) const { return node[0] == o.node[0] && node[1] == o.node[1]; }
     bool operator!=(const KWD_Beam& o) const { return !(*this == o); }
 };
 
@@ -216,10 +206,7 @@ struct KWD_Shell {
     long long Id() const { return id; }
     int Mat() const { return mat; }
     int Node(int i) const { return i >= 0 && i < kNodes ? node[i] : 0; }
-    bool operator==(const KWD_Shell& o) const
-    {
-        return std::memcmp(node, o.node, sizeof node) == 0;
-    }
+    bool operator==(const KWD_Shell& o) const { return std::memcmp(node, o.node, sizeof node) == 0; }
     bool operator!=(const KWD_Shell& o) const { return !(*this == o); }
 };
 
@@ -280,20 +267,14 @@ public:
     fieldval value;
     const char* help;
 
-    KWD_FieldValue() : name{}, dtype(1), ip(0), help("")
-    {
-        std::memset(&value, 0, sizeof value);
-    }
+    KWD_FieldValue() : name{}, dtype(1), ip(0), help("") { std::memset(&value, 0, sizeof value); }
 
-    KWD_FieldValue(const char* name_, int dtype_, int ip_, const fieldval& value_,
-                   const char* help_)
-        : dtype(dtype_), ip(ip_), help(help_)
-    {
+    KWD_FieldValue(const char* name_, int dtype_, int ip_, const fieldval& value_, const char* help_)
+        : dtype(dtype_), ip(ip_), help(help_) {
         std::memset(name, 0, sizeof name);
         kwdtypes::CopyCut(name, 11, name_);  // at most 10 characters
         std::memcpy(&value, &value_, sizeof value);
-        if (IsText(dtype))
-            kwdtypes::CopyCut(value.sval, sizeof value.sval, value_.sval);
+        if (IsText(dtype)) kwdtypes::CopyCut(value.sval, sizeof value.sval, value_.sval);
     }
 
     const char* Name() const { return name; }
@@ -302,21 +283,19 @@ public:
     fieldval FieldValue() const { return value; }
     const char* HelpInfo() const { return help; }
 
-    bool operator==(const KWD_FieldValue& o) const
-    {
-        if (std::strcmp(name, o.name) != 0 || dtype != o.dtype)
-            return false;
+    bool operator==(const KWD_FieldValue& o) const {
+        if (std::strcmp(name, o.name) != 0 || dtype != o.dtype) return false;
         switch (dtype) {
-        case 0:
-        case -2:
-            return std::strcmp(value.sval, o.value.sval) == 0;
-        case 1:
-        case -1:
-            return value.ival == o.value.ival;
-        case 2:
-            return value.dval == o.value.dval;  // NaN equals nothing
-        default:
-            return true;
+            case 0:
+            case -2:
+                return std::strcmp(value.sval, o.value.sval) == 0;
+            case 1:
+            case -1:
+                return value.ival == o.value.ival;
+            case 2:
+                return value.dval == o.value.dval;  // NaN equals nothing
+            default:
+                return true;
         }
     }
     bool operator!=(const KWD_FieldValue& o) const { return !(*this == o); }
@@ -336,19 +315,15 @@ public:
 
     KWD_CardDefinition() = default;
 
-    KWD_CardDefinition(short dtype_, short len_, int link_, const char* name_, const char* def_,
-                       const char* help_)
-        : dtype(dtype_), len(len_), help(help_)
-    {
+    KWD_CardDefinition(short dtype_, short len_, int link_, const char* name_, const char* def_, const char* help_)
+        : dtype(dtype_), len(len_), help(help_) {
         // Negative-identifier links (low byte zero) read better as the row they name.
         if (link_ < -255)
             std::snprintf(link, sizeof link, "-(%d<<8)", -(link_ >> 8));
         else
             std::snprintf(link, sizeof link, "%d", link_);
-        if (name_)
-            kwdtypes::CopyCut(name, sizeof name, name_);
-        if (def_)
-            kwdtypes::CopyCut(def, sizeof def, def_);
+        if (name_) kwdtypes::CopyCut(name, sizeof name, name_);
+        if (def_) kwdtypes::CopyCut(def, sizeof def, def_);
     }
 
     short DType() const { return dtype; }
@@ -378,12 +353,12 @@ struct KWD_SubsysKwds {
 
 // ---- Layouts callers rely on -----------------------------------------------------------------
 static_assert(sizeof(KWD_Node) == 32, "KWD_Node layout");
-static_assert(sizeof(KWD_Solid) == 56 && offsetof(KWD_Solid, mat) == 48 &&
-                  offsetof(KWD_Solid, shape) == 52, "KWD_Solid layout");
-static_assert(sizeof(KWD_Tshell) == 56 && offsetof(KWD_Tshell, mat) == 48 &&
-                  offsetof(KWD_Tshell, shape) == 52, "KWD_Tshell layout");
-static_assert(sizeof(KWD_Beam) == 32 && offsetof(KWD_Beam, mat) == 20 &&
-                  offsetof(KWD_Beam, shape) == 24 && offsetof(KWD_Beam, spare) == 28,
+static_assert(sizeof(KWD_Solid) == 56 && offsetof(KWD_Solid, mat) == 48 && offsetof(KWD_Solid, shape) == 52,
+              "KWD_Solid layout");
+static_assert(sizeof(KWD_Tshell) == 56 && offsetof(KWD_Tshell, mat) == 48 && offsetof(KWD_Tshell, shape) == 52,
+              "KWD_Tshell layout");
+static_assert(sizeof(KWD_Beam) == 32 && offsetof(KWD_Beam, mat) == 20 && offsetof(KWD_Beam, shape) == 24 &&
+                  offsetof(KWD_Beam, spare) == 28,
               "KWD_Beam layout");
 static_assert(sizeof(KWD_Shell) == 32 && offsetof(KWD_Shell, mat) == 24, "KWD_Shell layout");
 static_assert(sizeof(KWD_Sph) == 16 && offsetof(KWD_Sph, mat) == 8, "KWD_Sph layout");
@@ -391,10 +366,11 @@ static_assert(sizeof(KWD_PartProp) == 56, "KWD_PartProp layout");
 static_assert(sizeof(fieldval) == 256, "fieldval layout");
 static_assert(sizeof(KWD_FieldValue) == 288 && offsetof(KWD_FieldValue, dtype) == 12 &&
                   offsetof(KWD_FieldValue, ip) == 16 && offsetof(KWD_FieldValue, value) == 24 &&
-                  offsetof(KWD_FieldValue, help) == 280, "KWD_FieldValue layout");
+                  offsetof(KWD_FieldValue, help) == 280,
+              "KWD_FieldValue layout");
 static_assert(sizeof(KWD_CardDefinition) == 560 && offsetof(KWD_CardDefinition, link) == 4 &&
-                  offsetof(KWD_CardDefinition, name) == 24 &&
-                  offsetof(KWD_CardDefinition, def) == 35 &&
-                  offsetof(KWD_CardDefinition, help) == 552, "KWD_CardDefinition layout");
+                  offsetof(KWD_CardDefinition, name) == 24 && offsetof(KWD_CardDefinition, def) == 35 &&
+                  offsetof(KWD_CardDefinition, help) == 552,
+              "KWD_CardDefinition layout");
 static_assert(sizeof(KWD_Subsystem_Info) == 2052 && offsetof(KWD_Subsystem_Info, filename) == 4,
               "KWD_Subsystem_Info layout");

@@ -5,16 +5,13 @@
 
 CarveloImp::CarveloImp() = default;
 
-CarveloImp::~CarveloImp()
-{
-    for (KwdModel* m : m_models)
-        delete m;
+CarveloImp::~CarveloImp() {
+    for (KwdModel* m : m_models) delete m;
     m_models.clear();
     m_curModel = nullptr;
 }
 
-int CarveloImp::LoadModel(const std::string& path)
-{
+int CarveloImp::LoadModel(const std::string& path) {
     KwdModel* previous = m_curModel;
     KwdModel* model = new KwdModel(m_nextModelId++);
     m_curModel = model;
@@ -35,19 +32,15 @@ int CarveloImp::LoadModel(const std::string& path)
     return GetModelNum();
 }
 
-bool CarveloImp::SetCurModel(int n)
-{
-    if (n < 1 || n > GetModelNum())
-        return false;
+bool CarveloImp::SetCurModel(int n) {
+    if (n < 1 || n > GetModelNum()) return false;
     m_curNumber = n;
     m_curModel = m_models[static_cast<size_t>(n) - 1];
     return true;
 }
 
-bool CarveloImp::DeleteModel(int n)
-{
-    if (n < 1 || n > GetModelNum())
-        return false;
+bool CarveloImp::DeleteModel(int n) {
+    if (n < 1 || n > GetModelNum()) return false;
     KwdModel* model = m_models[static_cast<size_t>(n) - 1];
     m_models.erase(m_models.begin() + (n - 1));
     const bool wasCurrent = model == m_curModel;
@@ -58,14 +51,11 @@ bool CarveloImp::DeleteModel(int n)
     else if (n == m_curNumber && GetModelNum() < n)
         m_curNumber = n - 1;
     if (wasCurrent)
-        m_curModel = m_curNumber >= 1 && m_curNumber <= GetModelNum()
-                         ? m_models[static_cast<size_t>(m_curNumber) - 1]
-                         : nullptr;
+        m_curModel =
+            m_curNumber >= 1 && m_curNumber <= GetModelNum() ? m_models[static_cast<size_t>(m_curNumber) - 1] : nullptr;
     return true;
 }
 
-void CarveloImp::PrepareTables()
-{
-    if (m_curModel)
-        m_curModel->RefreshStaleTables();
+void CarveloImp::PrepareTables() {
+    if (m_curModel) m_curModel->RefreshStaleTables();
 }

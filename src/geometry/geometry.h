@@ -43,8 +43,8 @@ public:
     // and no *PART defines (processing mode 2) and the container parts of structured ALE meshes.
     void ProcessHarbexPartIdTable();
     // One part id into the table: rows must have room for one more row. The new row count.
-    static long long HashPartIdTable(HT* slots, long long nSlots, long long partId, PARTID_TABLE* rows,
-                                     long long nRows, int type);
+    static long long HashPartIdTable(HT* slots, long long nSlots, long long partId, PARTID_TABLE* rows, long long nRows,
+                                     int type);
     int CheckDPIDOfAleSM();
     // 0 when the element stays in part partIndex; else the internal number of the part that
     // takes it, whose external id goes to *newPartId.

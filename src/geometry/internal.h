@@ -27,16 +27,15 @@ public:
     enum Access { kOneByOne, kPass };
     // A pass over the whole kind in internal order reads the file a window
     // at a time instead of through the mapping, which it leaves unpaged.
-    RecordSlots(EntityStore& store, int kind, Access access = kOneByOne) : m_store(store), m_kind(kind), m_buffer(4096)
-    {
+    RecordSlots(EntityStore& store, int kind, Access access = kOneByOne)
+        : m_store(store), m_kind(kind), m_buffer(4096) {
         if (access == kPass)
             if (KwdDBFile* f = store.GetDBFile(EntityStore::GetTFIdxWithKind(kind)))
                 m_stream.reset(new KwdDBFile::Stream(*f));
     }
 
     // Reads the entity with internal number index; false when it cannot be read.
-    bool Read(long long index)
-    {
+    bool Read(long long index) {
         long long size = 0;
         m_slots = 0;
         const bool read = Fetch(
@@ -52,30 +51,25 @@ public:
             std::free(copy);
             return false;
         }
-        if (static_cast<size_t>(size) > m_buffer.size())
-            m_buffer.resize(static_cast<size_t>(size));
+        if (static_cast<size_t>(size) > m_buffer.size()) m_buffer.resize(static_cast<size_t>(size));
         std::memcpy(m_buffer.data(), copy, static_cast<size_t>(size));
         std::free(copy);
         m_slots = size / 8;
         return true;
     }
     // Reads the entity with external id.
-    bool ReadId(long long id)
-    {
+    bool ReadId(long long id) {
         const long long index = m_store.ExternToIntern(id, m_kind);
         return index >= 1 && Read(index);
     }
 
-    long long Slot(long long s) const
-    {
-        if (s < 0 || s >= m_slots)
-            return 0;
+    long long Slot(long long s) const {
+        if (s < 0 || s >= m_slots) return 0;
         long long v;
         std::memcpy(&v, m_buffer.data() + s * 8, 8);
         return v;
     }
-    double Real(long long s) const
-    {
+    double Real(long long s) const {
         const long long bits = Slot(s);
         double v;
         std::memcpy(&v, &bits, 8);
@@ -87,8 +81,7 @@ public:
 
 private:
     // The record with the parameters' current values applied; *size the bytes delivered.
-    bool Fetch(long long index, RecordRead read, long long* size)
-    {
+    bool Fetch(long long index, RecordRead read, long long* size) {
         const bool got = m_store.Fetch(index, m_kind, read) != 0;
         *size = read.size;
         return got;
@@ -105,32 +98,26 @@ private:
 // first one (the usual numbering), a binary search otherwise.
 class IdLookup {
 public:
-    IdLookup(const EntityStore& store, int kind)
-    {
+    IdLookup(const EntityStore& store, int kind) {
         if (const KindManager* km = store.GetKindManager(kind)) {
             m_list = km->GetEntIDList();
             m_count = km->GetSortedCount();
-            if (m_count > 0)
-                m_first = m_list[1].id;
+            if (m_count > 0) m_first = m_list[1].id;
         }
     }
     bool Empty() const { return m_count <= 0 || !m_list; }
     long long Count() const { return m_count; }
     // Internal number of id, 0 when absent.
-    long long Find(long long id) const
-    {
-        if (Empty())
-            return 0;
+    long long Find(long long id) const {
+        if (Empty()) return 0;
         if (id >= m_first && id - m_first < m_count) {
             const long long guess = id - m_first + 1;
-            if (m_list[guess].id == id)
-                return guess;
+            if (m_list[guess].id == id) return guess;
         }
         long long lo = 1, hi = m_count;
         while (lo <= hi) {
             const long long mid = lo + (hi - lo) / 2;
-            if (m_list[mid].id == id)
-                return mid;
+            if (m_list[mid].id == id) return mid;
             if (m_list[mid].id < id)
                 lo = mid + 1;
             else
@@ -141,15 +128,11 @@ public:
     // The same, searching outward from *hint (the last number found, kept by the caller): the
     // nodes of neighbouring elements lie close together in the list, so the search stays within
     // a few cache lines instead of crossing the whole list.
-    long long FindNear(long long id, long long* hint) const
-    {
-        if (Empty())
-            return 0;
+    long long FindNear(long long id, long long* hint) const {
+        if (Empty()) return 0;
         long long at = *hint;
-        if (at < 1 || at > m_count)
-            return *hint = Find(id);
-        if (m_list[at].id == id)
-            return at;
+        if (at < 1 || at > m_count) return *hint = Find(id);
+        if (m_list[at].id == id) return at;
         long long lo, hi;  // id lies in lo..hi when present
         long long step = 1;
         if (m_list[at].id < id) {
@@ -169,8 +152,7 @@ public:
         }
         while (lo <= hi) {
             const long long mid = lo + (hi - lo) / 2;
-            if (m_list[mid].id == id)
-                return *hint = mid;
+            if (m_list[mid].id == id) return *hint = mid;
             if (m_list[mid].id < id)
                 lo = mid + 1;
             else

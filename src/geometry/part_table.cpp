@@ -39,18 +39,14 @@ constexpr PartNamingKind kPartNamingKinds[] = {
 
 // Slot of key in an open-addressing table of n slots (n odd prime), double hashing: the slot
 // holding key, else the first empty one met; -1 when every probe is taken by other keys.
-long long ProbeSlot(const HT* slots, long long n, long long key)
-{
+long long ProbeSlot(const HT* slots, long long n, long long key) {
     long long h = key % n;
-    if (slots[h].row == 0 || slots[h].key == key)
-        return h;
-    if (n < 2)
-        return -1;
+    if (slots[h].row == 0 || slots[h].key == key) return h;
+    if (n < 2) return -1;
     const long long step = key % (n - 1) + 1;
     for (long long k = 1; k < n; ++k) {
         h = (h + step) % n;
-        if (slots[h].row == 0 || slots[h].key == key)
-            return h;
+        if (slots[h].row == 0 || slots[h].key == key) return h;
     }
     return -1;
 }
@@ -60,23 +56,19 @@ class PartIdTable {
 public:
     explicit PartIdTable(long long expected) { Rehash(KwdUtility::GetPrimeNumber(std::max(64LL, 2 * expected))); }
 
-    void Add(long long partId, int type)
-    {
-        if (partId <= 0)
-            return;
+    void Add(long long partId, int type) {
+        if (partId <= 0) return;
         const long long n = static_cast<long long>(m_rows.size());
-        if (2 * (n + 1) > static_cast<long long>(m_slots.size()))
-            Rehash(KwdUtility::GetPrimeNumber(4 * (n + 1)));
+        if (2 * (n + 1) > static_cast<long long>(m_slots.size())) Rehash(KwdUtility::GetPrimeNumber(4 * (n + 1)));
         m_rows.push_back({});  // room for the row the call may append
         const long long rows = KwdGeometry::HashPartIdTable(m_slots.data(), static_cast<long long>(m_slots.size()),
-                                                         partId, m_rows.data(), n, type);
+                                                            partId, m_rows.data(), n, type);
         m_rows.resize(static_cast<size_t>(rows));
     }
     const std::vector<PARTID_TABLE>& Rows() const { return m_rows; }
 
 private:
-    void Rehash(long long nSlots)
-    {
+    void Rehash(long long nSlots) {
         m_slots.assign(static_cast<size_t>(nSlots), HT{0, 0});
         for (size_t r = 0; r < m_rows.size(); ++r) {
             const long long h = ProbeSlot(m_slots.data(), nSlots, m_rows[r].partId);
@@ -90,25 +82,20 @@ private:
 
 }  // namespace
 
-void KwdGeometry::AllocGroupPartMem(int nParts)
-{
+void KwdGeometry::AllocGroupPartMem(int nParts) {
     m_tables.partTypes.assign(static_cast<size_t>(std::max(nParts, 0)) + 1, 0);
     std::fill(std::begin(m_tables.overflowPart), std::end(m_tables.overflowPart), 0);
 }
 
 long long KwdGeometry::HashPartIdTable(HT* slots, long long nSlots, long long partId, PARTID_TABLE* rows,
-                                    long long nRows, int type)
-{
-    if (!slots || nSlots < 1 || partId <= 0)
-        return nRows;
+                                       long long nRows, int type) {
+    if (!slots || nSlots < 1 || partId <= 0) return nRows;
     const long long h = ProbeSlot(slots, nSlots, partId);
-    if (h < 0)
-        return nRows;  // no free slot: the id is dropped
+    if (h < 0) return nRows;  // no free slot: the id is dropped
     if (slots[h].row != 0) {
         PARTID_TABLE& row = rows[slots[h].row - 1];
         ++row.count;
-        if (row.firstType == 0)
-            row.firstType = type;
+        if (row.firstType == 0) row.firstType = type;
         return nRows;
     }
     slots[h] = HT{partId, nRows + 1};
@@ -116,26 +103,21 @@ long long KwdGeometry::HashPartIdTable(HT* slots, long long nSlots, long long pa
     return nRows + 1;
 }
 
-long long KwdGeometry::CreateAutoPart(long long id)
-{
-    if (id < 1)
-        return 0;
+long long KwdGeometry::CreateAutoPart(long long id) {
+    if (id < 1) return 0;
     std::vector<long long> record(static_cast<size_t>(kAutoPartBytes / 8), 0);
     record[0] = kPlainPartSubkind;
     std::memcpy(&record[2], kAutoPartTitle, sizeof kAutoPartTitle - 1);
     const int idSlot = KwdUtility::GetKindIdlocValue(kind::Part, 1);
-    if (idSlot < 2 || idSlot >= static_cast<int>(record.size()))
-        return 0;
+    if (idSlot < 2 || idSlot >= static_cast<int>(record.size())) return 0;
     record[static_cast<size_t>(idSlot)] = id;
     return m_store.NewEntity(id, kind::Part, kAutoPartBytes, record.data(), m_store.DefaultIdMode()) == 1 ? 1 : 0;
 }
 
-int KwdGeometry::CheckDPIDOfAleSM()
-{
+int KwdGeometry::CheckDPIDOfAleSM() {
     const long long n = m_store.LastCount(kind::AleStructuredMesh, nullptr);
     const int dpidSlot = FieldSlot(kwcode::AleStructuredMesh, "DPID");
-    if (n <= 0 || dpidSlot < 0)
-        return 0;
+    if (n <= 0 || dpidSlot < 0) return 0;
     RecordSlots mesh(m_store, kind::AleStructuredMesh);
     int made = 0;
     for (long long i = 1; i <= n; ++i) {
@@ -143,8 +125,7 @@ int KwdGeometry::CheckDPIDOfAleSM()
             continue;
         const long long dpid = mesh.Slot(dpidSlot);
         // An id below 1 names no part; the store would only refuse it.
-        if (dpid < 1 || m_store.ExternToIntern(dpid, kind::Part) >= 1)
-            continue;
+        if (dpid < 1 || m_store.ExternToIntern(dpid, kind::Part) >= 1) continue;
         if (CreateAutoPart(dpid)) {
             made = 1;
             m_store.UpdateNewIdList(kind::Part);  // a later mesh may name the same part
@@ -153,48 +134,37 @@ int KwdGeometry::CheckDPIDOfAleSM()
     return made;
 }
 
-void KwdGeometry::ProcessHarbexPartIdTable()
-{
+void KwdGeometry::ProcessHarbexPartIdTable() {
     CheckDPIDOfAleSM();
     const long long parts = m_store.LastCount(kind::Part, nullptr);
     long long elements = 0;
-    for (int kind = kind::SolidElem; kind <= 150; ++kind)
-        elements += std::max(0LL, m_store.LastCount(kind, nullptr));
-    if (parts + elements == 0)
-        return;
+    for (int kind = kind::SolidElem; kind <= 150; ++kind) elements += std::max(0LL, m_store.LastCount(kind, nullptr));
+    if (parts + elements == 0) return;
 
     PartIdTable table(parts + 64);
     {
         IdLookup defined(m_store, kind::Part);
-        for (long long i = 1; i <= defined.Count(); ++i)
-            table.Add(defined.ExternOf(i), 0);
+        for (long long i = 1; i <= defined.Count(); ++i) table.Add(defined.ExternOf(i), 0);
     }
     const long long definedRows = static_cast<long long>(table.Rows().size());
     for (const PartNamingKind& k : kPartNamingKinds) {
         const long long n = m_store.LastCount(k.kind, nullptr);
-        if (n <= 0)
-            continue;
+        if (n <= 0) continue;
         RecordSlots element(m_store, k.kind, RecordSlots::kPass);
         for (long long i = 1; i <= n; ++i)
-            if (element.Read(i))
-                table.Add(element.Slot(k.partSlot), k.type);
+            if (element.Read(i)) table.Add(element.Slot(k.partSlot), k.type);
     }
-    if (m_format.GetQuillProcess() != 2)
-        return;
+    if (m_format.GetQuillProcess() != 2) return;
     bool made = false;
     for (size_t r = static_cast<size_t>(definedRows); r < table.Rows().size(); ++r)
         made = CreateAutoPart(table.Rows()[r].partId) || made;
-    if (made)
-        m_store.UpdateNewIdList(kind::Part);
+    if (made) m_store.UpdateNewIdList(kind::Part);
 }
 
-int KwdGeometry::CheckEletypeConflict(int partIndex, int type, long long* newPartId)
-{
-    if (partIndex < 1 || type <= 0 || type >= KWD_ET_CODES)
-        return 0;
+int KwdGeometry::CheckEletypeConflict(int partIndex, int type, long long* newPartId) {
+    if (partIndex < 1 || type <= 0 || type >= KWD_ET_CODES) return 0;
     std::vector<unsigned long long>& table = m_tables.partTypes;
-    if (static_cast<size_t>(partIndex) >= table.size())
-        table.resize(static_cast<size_t>(partIndex) + 1, 0);
+    if (static_cast<size_t>(partIndex) >= table.size()) table.resize(static_cast<size_t>(partIndex) + 1, 0);
     const unsigned long long slot = table[static_cast<size_t>(partIndex)];
     if (slot == 0) {
         table[static_cast<size_t>(partIndex)] = static_cast<unsigned long long>(type);
@@ -202,18 +172,15 @@ int KwdGeometry::CheckEletypeConflict(int partIndex, int type, long long* newPar
     }
     const int first = static_cast<int>(slot & 0xFF);
     const int second = static_cast<int>((slot >> 8) & 0xFF);
-    if (type == first)
-        return 0;
+    if (type == first) return 0;
     if (type == second) {
         const long long q = static_cast<long long>(slot >> 16);
-        if (newPartId)
-            *newPartId = m_store.InternToExtern(q, kind::Part);
+        if (newPartId) *newPartId = m_store.InternToExtern(q, kind::Part);
         return static_cast<int>(q);
     }
     const bool third = second != 0;
     if (third && m_tables.overflowPart[type] != 0) {
-        if (newPartId)
-            *newPartId = m_store.InternToExtern(m_tables.overflowPart[type], kind::Part);
+        if (newPartId) *newPartId = m_store.InternToExtern(m_tables.overflowPart[type], kind::Part);
         return m_tables.overflowPart[type];
     }
 
@@ -233,10 +200,8 @@ int KwdGeometry::CheckEletypeConflict(int partIndex, int type, long long* newPar
         known = id;
     }
     const long long n = m_store.ExternToIntern(id, kind::Part);
-    if (n < 1 || n > INT_MAX)
-        return 0;
-    if (static_cast<size_t>(n) >= table.size())
-        table.resize(static_cast<size_t>(n) + 1, 0);
+    if (n < 1 || n > INT_MAX) return 0;
+    if (static_cast<size_t>(n) >= table.size()) table.resize(static_cast<size_t>(n) + 1, 0);
     table[static_cast<size_t>(n)] =
         static_cast<unsigned long long>(type) + (static_cast<unsigned long long>(partIndex) << 16);
     if (third)
@@ -245,20 +210,15 @@ int KwdGeometry::CheckEletypeConflict(int partIndex, int type, long long* newPar
         table[static_cast<size_t>(partIndex)] = static_cast<unsigned long long>(first) +
                                                 (static_cast<unsigned long long>(type) << 8) +
                                                 (static_cast<unsigned long long>(n) << 16);
-    if (newPartId)
-        *newPartId = id;
+    if (newPartId) *newPartId = id;
     return static_cast<int>(n);
 }
 
-int KwdGeometry::Entutility_CheckPartID(long long partId, int type)
-{
-    if (partId == 0)
-        return -1;
+int KwdGeometry::Entutility_CheckPartID(long long partId, int type) {
+    if (partId == 0) return -1;
     const long long p = m_store.ExternToIntern(partId, kind::Part);
-    if (p < 1 || p > static_cast<long long>(m_tables.parts.size()))
-        return 0;
+    if (p < 1 || p > static_cast<long long>(m_tables.parts.size())) return 0;
     const int held = m_tables.parts[static_cast<size_t>(p) - 1].elementType;
-    if (held == 0)
-        return 0;
+    if (held == 0) return 0;
     return held == type ? 1 : -1;
 }

@@ -42,10 +42,10 @@ struct HT {
 };
 
 struct KwdPartRow {
-    long long id = -1;                 // external part id
-    int elementType = 0;               // type code of the elements entered, 0 while none
-    std::vector<int> elements;         // internal numbers within their kinds, descending after the build
-    char heading[88] = {};             // the part's title, cut to 87 characters
+    long long id = -1;          // external part id
+    int elementType = 0;        // type code of the elements entered, 0 while none
+    std::vector<int> elements;  // internal numbers within their kinds, descending after the build
+    char heading[88] = {};      // the part's title, cut to 87 characters
 };
 
 struct KwdDiscSphereRow {
@@ -114,8 +114,7 @@ struct KwdGeomTables {
     // Set while a reader fills a caller's rows without tables: no messages, no part rows.
     bool quiet = false;
 
-    void FreeTables()
-    {
+    void FreeTables() {
         built = false;
         std::vector<KWD_Node>().swap(nodes);
         std::vector<KwdPartRow>().swap(parts);

@@ -9,13 +9,11 @@ namespace kwdgeom {
 namespace {
 
 // The rows of a kind's group table by subkind (subkind 1 is row 0), gathered once.
-const std::vector<const SUBKEYWORD*>& GroupRows(int kind)
-{
+const std::vector<const SUBKEYWORD*>& GroupRows(int kind) {
     static std::vector<std::vector<const SUBKEYWORD*>> cache(KWD_KIND_TABLE);
     static std::vector<char> made(KWD_KIND_TABLE, 0);
     static const std::vector<const SUBKEYWORD*> none;
-    if (kind < 0 || kind >= KWD_KIND_TABLE)
-        return none;
+    if (kind < 0 || kind >= KWD_KIND_TABLE) return none;
     if (!made[kind]) {
         made[kind] = 1;
         if (const SUBKEYWORD* group = KwdUtility::GetKGroupByKind(kind))
@@ -25,36 +23,30 @@ const std::vector<const SUBKEYWORD*>& GroupRows(int kind)
     return cache[kind];
 }
 
-const SUBKEYWORD* Row(int kind, int subkind)
-{
+const SUBKEYWORD* Row(int kind, int subkind) {
     const std::vector<const SUBKEYWORD*>& rows = GroupRows(kind);
-    if (subkind < 1 || subkind > static_cast<int>(rows.size()))
-        return nullptr;
+    if (subkind < 1 || subkind > static_cast<int>(rows.size())) return nullptr;
     const SUBKEYWORD* row = rows[static_cast<size_t>(subkind) - 1];
     return row->opcode / 1000 == kind ? row : nullptr;
 }
 
 }  // namespace
 
-int VariantCode(int kind, int subkind)
-{
+int VariantCode(int kind, int subkind) {
     const SUBKEYWORD* row = Row(kind, subkind);
     return row ? row->opcode : 0;
 }
 
-const char* VariantOption(int kind, int subkind)
-{
+const char* VariantOption(int kind, int subkind) {
     const SUBKEYWORD* row = Row(kind, subkind);
     return row && row->option ? row->option : "";
 }
 
-int FieldSlot(int code, const char* name)
-{
+int FieldSlot(int code, const char* name) {
     const int kind = code / 1000;
     const SUBKEYWORD* group = KwdUtility::GetKGroupByKind(kind);
     for (const SUBKEYWORD* row : GroupRows(kind)) {
-        if (row->opcode != code || !row->cards)
-            continue;
+        if (row->opcode != code || !row->cards) continue;
         for (int c = 0; c < row->ncard; ++c) {
             const KEYWORD_DATA& card = row->cards[c];
             for (int f = 0; f < card.nfield && card.fields; ++f)

@@ -69,7 +69,7 @@ void cp_become_daemon();
 // InterpFault prints the message with the error prefix and unwinds to the nearest operation
 // boundary (a compilation, an execution, a call), which then fails in the usual way.
 struct InterpFaultError : std::exception {
-  const char* what() const noexcept override { return "interpreter fault"; }
+    const char* what() const noexcept override { return "interpreter fault"; }
 };
 [[noreturn]] void InterpFault(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 

@@ -9,20 +9,30 @@
 namespace interp {
 
 struct ExecReturn {
-  int32_t depth;
-  int32_t status;  // 0 normal, 1 continue, 2 break, 3 return
-  int32_t kind;    // 0 none, 1 read-only, 2 variable, 3 array, 4 function, 5 structure, 6 pointer
-  int32_t type;    // value type
-  Value8 value;
-  Value8 extra;    // kinds 3, 4, 5: the result instruction's operand
+    int32_t depth;
+    int32_t status;  // 0 normal, 1 continue, 2 break, 3 return
+    int32_t kind;    // 0 none, 1 read-only, 2 variable, 3 array, 4 function, 5 structure, 6 pointer
+    int32_t type;    // value type
+    Value8 value;
+    Value8 extra;  // kinds 3, 4, 5: the result instruction's operand
 };
 
 enum ExecError {
-  EXEC_OK = 0, EXEC_NULL_TARGET = 1, EXEC_NULL_SOURCE = 2, EXEC_MALLOC = 3, EXEC_UNDEFINED_FUNCTION = 4,
-  EXEC_NULL_POINTER_ADD = 5, EXEC_INTERNAL = 6,
-  // Faults that stop a run instead of harming the process.
-  EXEC_DIVIDE_BY_ZERO = 7, EXEC_DIVIDE_OVERFLOW = 8, EXEC_INDEX_BOUNDS = 9, EXEC_LOG_INVALID = 10,
-  EXEC_STACK_OVERFLOW = 11, EXEC_FORMAT_MISMATCH = 12, EXEC_NOT_AVAILABLE = 13
+    EXEC_OK = 0,
+    EXEC_NULL_TARGET = 1,
+    EXEC_NULL_SOURCE = 2,
+    EXEC_MALLOC = 3,
+    EXEC_UNDEFINED_FUNCTION = 4,
+    EXEC_NULL_POINTER_ADD = 5,
+    EXEC_INTERNAL = 6,
+    // Faults that stop a run instead of harming the process.
+    EXEC_DIVIDE_BY_ZERO = 7,
+    EXEC_DIVIDE_OVERFLOW = 8,
+    EXEC_INDEX_BOUNDS = 9,
+    EXEC_LOG_INVALID = 10,
+    EXEC_STACK_OVERFLOW = 11,
+    EXEC_FORMAT_MISMATCH = 12,
+    EXEC_NOT_AVAILABLE = 13
 };
 
 ExecReturn* ExecuteCode(CompiledCode* code);
@@ -40,11 +50,11 @@ void ClearPendingRun();
 // outermost one starts clean, so an abort() in one script does not fail the host's next call;
 // nested ones (a script calling a script function) keep what the running code has set.
 class RunEntry {
- public:
-  RunEntry();
-  ~RunEntry();
-  RunEntry(const RunEntry&) = delete;
-  RunEntry& operator=(const RunEntry&) = delete;
+public:
+    RunEntry();
+    ~RunEntry();
+    RunEntry(const RunEntry&) = delete;
+    RunEntry& operator=(const RunEntry&) = delete;
 };
 void ExecuteWithRadians(int on);
 int ExecuteWithRadiansState();  // 1 while trigonometry works in radians
@@ -64,13 +74,13 @@ void PrintSymbolHistory(PSymbol* s);
 enum BlockKind { BK_EMPTY = 0, BK_STATEMENT = 1, BK_IF = 2, BK_ELSEIF = 3, BK_ELSE = 4, BK_FOR = 5, BK_WHILE = 6 };
 
 struct CodeBlock {
-  int32_t kind;
-  CodeBlock* next;
-  CompiledCode* code;  // kind 1: the statement; kinds 2, 3, 5, 6: the test
-  CodeBlock* body;
-  CodeBlock* elseLink;
-  CodeBlock* init;
-  CodeBlock* post;
+    int32_t kind;
+    CodeBlock* next;
+    CompiledCode* code;  // kind 1: the statement; kinds 2, 3, 5, 6: the test
+    CodeBlock* body;
+    CodeBlock* elseLink;
+    CodeBlock* init;
+    CodeBlock* post;
 };
 
 CodeBlock* CreateCodeBlock(int kind);

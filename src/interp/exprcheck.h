@@ -15,26 +15,26 @@
 namespace interp {
 
 struct ExprCheckLimits {
-  size_t maxText = 985;       // characters of the whole expression
-  size_t maxNameLength = 20;  // characters of one name
-  int maxNames = 64;          // distinct names (the arguments of the generated function)
-  int maxDepth = 32;          // nested parentheses and calls
+    size_t maxText = 985;       // characters of the whole expression
+    size_t maxNameLength = 20;  // characters of one name
+    int maxNames = 64;          // distinct names (the arguments of the generated function)
+    int maxDepth = 32;          // nested parentheses and calls
 };
 
 struct ExprCheck {
-  struct Use {
-    size_t pos;
-    size_t len;
-    int name;  // index into names
-  };
-  bool ok = false;
-  std::string reason;              // why the text was refused; empty when accepted
-  std::vector<std::string> names;  // distinct names, in the order of their first use
-  std::vector<Use> uses;           // every place a name stands, in text order
-  bool hasConstants = false;       // at least one literal
+    struct Use {
+        size_t pos;
+        size_t len;
+        int name;  // index into names
+    };
+    bool ok = false;
+    std::string reason;              // why the text was refused; empty when accepted
+    std::vector<std::string> names;  // distinct names, in the order of their first use
+    std::vector<Use> uses;           // every place a name stands, in text order
+    bool hasConstants = false;       // at least one literal
 
-  // The checked text with the name standing at each use replaced by replacements[its index].
-  std::string Substitute(const std::string& text, const std::vector<std::string>& replacements) const;
+    // The checked text with the name standing at each use replaced by replacements[its index].
+    std::string Substitute(const std::string& text, const std::vector<std::string>& replacements) const;
 };
 
 ExprCheck CheckExpression(const std::string& text, const ExprCheckLimits& limits = ExprCheckLimits());

@@ -10,19 +10,31 @@ namespace interp {
 // One 8-byte value as the machine keeps it: an int, a double, a char in the lowest byte,
 // or an address.
 union Value8 {
-  int64_t i;
-  double d;
-  char c;
-  void* p;
-  char* s;
-  unsigned char b[8];
+    int64_t i;
+    double d;
+    char c;
+    void* p;
+    char* s;
+    unsigned char b[8];
 };
 static_assert(sizeof(Value8) == 8, "values are 8 bytes");
 
 enum SymKind {
-  SK_NONE = 0, SK_CONST = 1, SK_VAR = 2, SK_ARRAY = 3, SK_FUNC = 4, SK_STRUCT = 5,
-  SK_POINTER = 6, SK_STRING = 7, SK_DBPOINTER = 8, SK_INLINE = 9, SK_CARRAY = 10,
-  SK_FUNCDEF = 11, SK_STRUCTDEF = 12, SK_ARRAYDEF = 13, SK_TYPEDEF = 14
+    SK_NONE = 0,
+    SK_CONST = 1,
+    SK_VAR = 2,
+    SK_ARRAY = 3,
+    SK_FUNC = 4,
+    SK_STRUCT = 5,
+    SK_POINTER = 6,
+    SK_STRING = 7,
+    SK_DBPOINTER = 8,
+    SK_INLINE = 9,
+    SK_CARRAY = 10,
+    SK_FUNCDEF = 11,
+    SK_STRUCTDEF = 12,
+    SK_ARRAYDEF = 13,
+    SK_TYPEDEF = 14
 };
 enum ValType { VT_VOID = 0, VT_INT = 1, VT_FLOAT = 2, VT_CHAR = 3, VT_FUNC = 5, VT_STRUCT = 6, VT_ARRAY = 7 };
 
@@ -43,40 +55,40 @@ struct Notifier;
 // Value descriptor. The record {value, count} doubles as the record of an array with a
 // variable first dimension {element address, element count}, so the two stay adjacent.
 struct PSymbol {
-  int32_t kind;
-  int32_t vtype;
-  int32_t ptrLevel;  // -1 marks the cstring type name
-  int32_t size;
-  int64_t aux;       // return descriptors: the transient mark
-  Value8 value;
-  int64_t count;
-  union {
-    void* def;
-    ArrayDef* adef;
-    StructDef* sdef;
-    FuncDef* fdef;
-  };
-  Notifier* notify;
-  PSymbol* chain;
+    int32_t kind;
+    int32_t vtype;
+    int32_t ptrLevel;  // -1 marks the cstring type name
+    int32_t size;
+    int64_t aux;  // return descriptors: the transient mark
+    Value8 value;
+    int64_t count;
+    union {
+        void* def;
+        ArrayDef* adef;
+        StructDef* sdef;
+        FuncDef* fdef;
+    };
+    Notifier* notify;
+    PSymbol* chain;
 };
 
 struct _Symbol : PSymbol {
-  _Symbol* left;
-  _Symbol* right;
-  char name[SYMBOL_NAME_MAX + 1];
-  signed char ns;  // 1 for kinds 0..10, 0 for the type names (11..14)
+    _Symbol* left;
+    _Symbol* right;
+    char name[SYMBOL_NAME_MAX + 1];
+    signed char ns;  // 1 for kinds 0..10, 0 for the type names (11..14)
 };
 
 inline int NamespaceOf(int kind) { return kind <= SK_CARRAY ? 1 : 0; }
 
 struct SymbolTable {
-  char name[64];
-  _Symbol* root;
-  _Symbol* (*create)(SymbolTable*, const char* name, int kind);
-  _Symbol* (*find)(SymbolTable*, const char* name, int ns);
-  void (*destroy)(SymbolTable*, const char* name, int kind);
-  SymbolTable* (*free)(SymbolTable*);
-  SymbolTable* parent;
+    char name[64];
+    _Symbol* root;
+    _Symbol* (*create)(SymbolTable*, const char* name, int kind);
+    _Symbol* (*find)(SymbolTable*, const char* name, int ns);
+    void (*destroy)(SymbolTable*, const char* name, int kind);
+    SymbolTable* (*free)(SymbolTable*);
+    SymbolTable* parent;
 };
 
 // Native entry of a function: (its frame, the argument slots, their number). Script functions
@@ -90,63 +102,63 @@ using ReleaseProc = void (*)(void* value, void* def);
 using NotifyProc = void (*)(_Symbol* owner, void* data, int id);
 
 struct FunctionFrame {
-  _Symbol* symbol;
-  SymbolTable* local;
-  NativeEntry entry;
-  int32_t script;  // 1 script function, 0 natively bound, -1 notifier wrapper
-  int32_t argc;
-  void* argStore[MAX_FUNC_ARGS];
-  int32_t argSize[MAX_FUNC_ARGS];
-  CodeBlock* body;
-  NotifyProc cproc;  // the wrapped procedure of a notifier wrapper
+    _Symbol* symbol;
+    SymbolTable* local;
+    NativeEntry entry;
+    int32_t script;  // 1 script function, 0 natively bound, -1 notifier wrapper
+    int32_t argc;
+    void* argStore[MAX_FUNC_ARGS];
+    int32_t argSize[MAX_FUNC_ARGS];
+    CodeBlock* body;
+    NotifyProc cproc;  // the wrapped procedure of a notifier wrapper
 };
 
 // Class operations of a structure type (vectors, matrices, String).
 struct Overloads {
-  void* (*newObj)(StructDef* def, int64_t count, int single);
-  void (*freeObj)(void* object);
-  void (*destroyObj)(void* object);
-  void* (*oper)(int op, Value8* lv, PSymbol* ld, Value8* rv, PSymbol* rd);
-  PSymbol* (*operType)(int op, PSymbol* ld, PSymbol* rd);
-  void (*assign)(void* target, StructDef* def, Value8* value, PSymbol* desc);
-  int (*assignTest)(StructDef* def, PSymbol* desc);
-  double (*abs)(void* storage, StructDef* def);
-  int (*equal)(void* l, void* ldef, void* r, void* rdef);  // called as a C procedure of four slots
+    void* (*newObj)(StructDef* def, int64_t count, int single);
+    void (*freeObj)(void* object);
+    void (*destroyObj)(void* object);
+    void* (*oper)(int op, Value8* lv, PSymbol* ld, Value8* rv, PSymbol* rd);
+    PSymbol* (*operType)(int op, PSymbol* ld, PSymbol* rd);
+    void (*assign)(void* target, StructDef* def, Value8* value, PSymbol* desc);
+    int (*assignTest)(StructDef* def, PSymbol* desc);
+    double (*abs)(void* storage, StructDef* def);
+    int (*equal)(void* l, void* ldef, void* r, void* rdef);  // called as a C procedure of four slots
 };
 
 struct ArrayDef {
-  int32_t ndims;
-  int32_t count;                   // product of the dimensions, <= 0 for an open first dimension
-  int32_t dims[MAX_ARRAY_DIMS];    // last (fastest) dimension in slot 0
-  _Symbol element;                 // "array_value"
-  const void* owner;
-  ArrayDef* link;
-  Overloads* overloads;
+    int32_t ndims;
+    int32_t count;                 // product of the dimensions, <= 0 for an open first dimension
+    int32_t dims[MAX_ARRAY_DIMS];  // last (fastest) dimension in slot 0
+    _Symbol element;               // "array_value"
+    const void* owner;
+    ArrayDef* link;
+    Overloads* overloads;
 };
 
 struct StructDef {
-  char name[64];
-  int32_t nfields;
-  int32_t size;
-  _Symbol* fields[MAX_STRUCT_FIELDS];
-  int32_t offsets[MAX_STRUCT_FIELDS];
-  unsigned char owns[MAX_STRUCT_FIELDS];
-  ArrayDef* elemDef;
-  ReleaseProc release;
-  Overloads* overloads;
-  const void* owner;
-  StructDef* link;
+    char name[64];
+    int32_t nfields;
+    int32_t size;
+    _Symbol* fields[MAX_STRUCT_FIELDS];
+    int32_t offsets[MAX_STRUCT_FIELDS];
+    unsigned char owns[MAX_STRUCT_FIELDS];
+    ArrayDef* elemDef;
+    ReleaseProc release;
+    Overloads* overloads;
+    const void* owner;
+    StructDef* link;
 };
 
 enum { FA_OWNED = 1, FA_OPTIONAL = 2 };
 
 struct FuncDef {
-  int32_t argc;
-  _Symbol ret;  // "function_value"; value.p holds the TypeProc of a generic function
-  _Symbol* args[MAX_FUNC_ARGS];
-  unsigned char flags[MAX_FUNC_ARGS];
-  const void* owner;
-  FuncDef* link;
+    int32_t argc;
+    _Symbol ret;  // "function_value"; value.p holds the TypeProc of a generic function
+    _Symbol* args[MAX_FUNC_ARGS];
+    unsigned char flags[MAX_FUNC_ARGS];
+    const void* owner;
+    FuncDef* link;
 };
 
 // ---- tables and the table stack ----
@@ -161,8 +173,8 @@ SymbolTable* FreeSymbolTable(SymbolTable* table);
 void FreeSymbolTableExcept(SymbolTable* table, _Symbol* const* kept, size_t count);
 
 struct SymbolLocation {
-  SymbolTable* table;
-  _Symbol* symbol;
+    SymbolTable* table;
+    _Symbol* symbol;
 };
 SymbolLocation* LocateSymbol(SymbolTable* table, const char* name, int ns);
 

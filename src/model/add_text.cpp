@@ -8,18 +8,14 @@
 #include "model/model.h"
 #include "reader/core/subsys.h"
 
-void KwdModel::NewKeyword(const char* text)
-{
-    if (!text)
-        return;
+void KwdModel::NewKeyword(const char* text) {
+    if (!text) return;
     KwdSubsys* subsys = GetSubsysObj(GetCurSubsysID());
     if (!subsys) subsys = GetSubsysObj(AddNewSubsystem(nullptr, GetCurSubsysID()));
-    if (!subsys)
-        return;
+    if (!subsys) return;
 
     char* made = KwdUtility::CreateTempFile1(m_format.directory.c_str(), "temp", "k");
-    if (!made)
-        return;
+    if (!made) return;
     const std::string path = made;
     std::free(made);
     FILE* f = std::fopen(path.c_str(), "wb");
@@ -43,12 +39,10 @@ void KwdModel::NewKeyword(const char* text)
 
     bool added = false;
     for (int kind = 0; kind < KWD_KIND_TABLE; ++kind) {
-        if (!IsKindTouchedByText(kind))
-            continue;
+        if (!IsKindTouchedByText(kind)) continue;
         UpdateNewIdList(kind);
         added = true;
     }
     ClearKindsTouchedByText();
-    if (added)
-        MarkTablesStale();
+    if (added) MarkTablesStale();
 }

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "model/model.h"
-#include "util/format_text.h"
 #include "reader/core/subsys.h"
+#include "util/format_text.h"
 
 namespace {
 

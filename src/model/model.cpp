@@ -32,7 +32,11 @@ KwdModel::~KwdModel() {
 }
 
 ReadContext KwdModel::MakeReadContext() {
-    return ReadContext{m_store, m_params, m_files, m_format, m_log,
+    return ReadContext{m_store,
+                       m_params,
+                       m_files,
+                       m_format,
+                       m_log,
                        [this](const std::string& path, const long long* idOffsets, bool longFormat) {
                            return ReadSubsysKFile(path, idOffsets, longFormat);
                        }};

@@ -23,25 +23,24 @@
 #include <variant>
 #include <vector>
 
+#include "geometry/geometry.h"
+#include "params/parameter_table.h"
+#include "reader/core/context.h"
+#include "schema/record_format.h"
+#include "schema/utility.h"
 #include "store/db_file.h"
 #include "store/deck_format.h"
 #include "store/entity_store.h"
 #include "store/input_files.h"
-#include "store/log.h"
 #include "store/kind_manager.h"
-#include "params/parameter_table.h"
-#include "geometry/geometry.h"
-#include "reader/core/context.h"
+#include "store/log.h"
 #include "util/template_vec.h"
-#include "schema/record_format.h"
-#include "schema/utility.h"
 
 class KwdSubsys;
 class KwdOutput;
 struct KwdFieldOut;
 using KwdFieldSink = void (*)(void* context, const KwdFieldOut& field);
 struct IncTransProc;
-
 
 class KwdModel {
 public:
@@ -175,7 +174,9 @@ public:
     long long ExternToIntern(long long id, int kind) const { return m_store.ExternToIntern(id, kind); }
     long long InternToExtern(long long index, int kind) const { return m_store.InternToExtern(index, kind); }
     bool EntityExist(long long id, int kind) const { return m_store.EntityExist(id, kind); }
-    long long NeighborEntity(long long id, int kind, int lower) const { return m_store.NeighborEntity(id, kind, lower); }
+    long long NeighborEntity(long long id, int kind, int lower) const {
+        return m_store.NeighborEntity(id, kind, lower);
+    }
     long long LastCount(int kind, long long* largest) const { return m_store.LastCount(kind, largest); }
     long long largest_id_new(int kind, long long id) const { return m_store.largest_id_new(kind, id); }
     long long GetKindLargestID(int kind) const { return m_store.GetKindLargestID(kind); }
@@ -211,8 +212,8 @@ public:
                            char* out) {
         m_store.EncodeSingleField(link, type, width, intValue, realValue, out);
     }
-    std::string EncodeSingleFieldText(int link, int type, int width, const long long* intValue,
-                                      const double* realValue, const char* text = nullptr) {
+    std::string EncodeSingleFieldText(int link, int type, int width, const long long* intValue, const double* realValue,
+                                      const char* text = nullptr) {
         return m_store.EncodeSingleFieldText(link, type, width, intValue, realValue, text);
     }
     int EntityWriteSlots(long long index, int kind, long long slot, const void* data, long long bytes) {
@@ -269,8 +270,7 @@ public:
     }
     void RebuildParameterArray1(long long first, long long last) { m_params.RebuildParameterArray1(first, last); }
     void CheckTmpParamWhenRebuildParaArray() { m_params.CheckTmpParamWhenRebuildParaArray(); }
-    long long AddNewParameter(const char* name, const char* value, int type, int row, int idClass,
-                              long long extra) {
+    long long AddNewParameter(const char* name, const char* value, int type, int row, int idClass, long long extra) {
         return m_params.AddNewParameter(name, value, type, row, idClass, extra);
     }
     void AutoReplaceParameterValue(const char* name, const char* value, int type, int row, long long extra,
@@ -357,17 +357,15 @@ public:
     std::vector<long long>& GetEntityIDs(const char* keyword, bool external);
     // Every field of one entity, collected by the writer's card walk at output version 16; the
     // entity's keyword text also goes to standard output.
-    std::map<std::string, KWD_FieldValue>& GetEntityData(const char* keyword, const EntityRef& id,
-                                                          bool internal);
+    std::map<std::string, KWD_FieldValue>& GetEntityData(const char* keyword, const EntityRef& id, bool internal);
     // One field handed over by the writer's card walk in data-query mode.
     void AddOneFieldValueForPy(const char* name, int dtype, int ip, long long value, int card, int field,
                                const char* help);
     void AddOneFieldValueForPy(const char* name, int dtype, int ip, double value, int card, int field,
                                const char* help);
-    void AddOneFieldValueForPy(const char* name, int dtype, int ip, const std::string& value, int card,
-                               int field, const char* help);
-    int SetEntityData(const char* keyword, const EntityRef& id, bool internal, int position,
-                      const FieldInput& value);
+    void AddOneFieldValueForPy(const char* name, int dtype, int ip, const std::string& value, int card, int field,
+                               const char* help);
+    int SetEntityData(const char* keyword, const EntityRef& id, bool internal, int position, const FieldInput& value);
     long SetPartProperty(KWD_GetDataType type, long long id, const KWD_PartProp& prop);
     int DelEntity(const char* keyword, long long id, bool internal);
     int DelEntity(const char* keyword, const long long* ids, int n, bool internal);
@@ -508,11 +506,10 @@ private:
     // The reader of each input file, in the order of m_files; owned.
     mutable std::vector<KwdSubsys*> m_subsystems;
     std::map<long long, std::vector<long long>> m_collectSets;  // temporary *_COLLECT sets
-    ParameterTable m_params{m_store, m_log};  // global and local parameters, compiled expressions
+    ParameterTable m_params{m_store, m_log};                    // global and local parameters, compiled expressions
 
     // Kept for the writer: include transforms and part moves (geometry processing).
     std::vector<IncTransProc*> m_includeTransforms;
-
 
     // Results that the caller queries refer to (replaced by the next call).
     std::map<std::string, int> m_keywordCounts;
@@ -521,5 +518,4 @@ private:
 
     KwdGeometry m_geometry{m_store, m_log, m_format};  // node, part and element tables
     KwdUtility m_utility;
-
 };

@@ -12,10 +12,10 @@
 
 #include "params/internal.h"
 #include "params/parameter_table.h"
-#include "store/input_files.h"
-#include "util/format_text.h"
 #include "schema/kwdtables.h"
 #include "schema/utility.h"
+#include "store/input_files.h"
+#include "util/format_text.h"
 
 using namespace kwdparams;
 
@@ -35,10 +35,14 @@ bool IsExpressionCode(int code) {
 // Type of a name field's leading letter: R real, I integer, C character; 0 for any other.
 int TypeOfLetter(char c) {
     switch (std::toupper(static_cast<unsigned char>(c))) {
-    case 'R': return 2;
-    case 'I': return 1;
-    case 'C': return 3;
-    default: return 0;
+        case 'R':
+            return 2;
+        case 'I':
+            return 1;
+        case 'C':
+            return 3;
+        default:
+            return 0;
     }
 }
 
@@ -50,11 +54,21 @@ struct IdClassWord {
     int kind;
 };
 const IdClassWord kIdClassWords[] = {
-    {"SSID", kind::SetSegment},   {"NSID", kind::SetNode},      {"BEAMSID", kind::SetBeam},
-    {"PSID", kind::SetPart},      {"NID", kind::Node},          {"SHELLSID", kind::SetShell},
-    {"PID", kind::Part},          {"MID", kind::Mat},           {"SOLIDSID", kind::SetSolid},
-    {"EOSID", kind::Eos},         {"BEAMID", kind::BeamElem},   {"TSHELLSID", kind::SetTshell},
-    {"SHELLID", kind::ShellElem}, {"SOLIDID", kind::SolidElem}, {"TSHELLID", kind::TshellElem},
+    {"SSID", kind::SetSegment},
+    {"NSID", kind::SetNode},
+    {"BEAMSID", kind::SetBeam},
+    {"PSID", kind::SetPart},
+    {"NID", kind::Node},
+    {"SHELLSID", kind::SetShell},
+    {"PID", kind::Part},
+    {"MID", kind::Mat},
+    {"SOLIDSID", kind::SetSolid},
+    {"EOSID", kind::Eos},
+    {"BEAMID", kind::BeamElem},
+    {"TSHELLSID", kind::SetTshell},
+    {"SHELLID", kind::ShellElem},
+    {"SOLIDID", kind::SolidElem},
+    {"TSHELLID", kind::TshellElem},
     {"CURVEID", kind::DefineCurve},
 };
 
@@ -191,8 +205,8 @@ void ParameterTable::RegisterParameterEntity(long long index, bool expressions) 
                 const int type = nameField.empty() ? 0 : TypeOfLetter(nameField[0]);
                 if ((type != 1 && type != 2) || card.nfield < 3) continue;
                 const std::string value = kwdtext::Format("%lld", rec[c + at[1]]);
-                AddParameterToArray(index, c + at[0], type, IdClassOfWord(text(c, 2)), nameField.substr(1),
-                                             value, subsystem, 0, 0);
+                AddParameterToArray(index, c + at[0], type, IdClassOfWord(text(c, 2)), nameField.substr(1), value,
+                                    subsystem, 0, 0);
                 continue;
             }
             if (code != kwcode::Parameter && code != kwcode::ParameterLocal && code != kwcode::ParameterMutable &&
@@ -285,7 +299,8 @@ void ParameterTable::CheckTmpParamWhenRebuildParaArray() {
         const SUBKEYWORD* r = ParameterRow(kwdrec::SubkindOf(rec[0]));
         const int width = r && r->ncard > 0 && r->cards[0].nfield > 0 ? r->cards[0].fields[0].width : 10;
         const long long valueSlot = TempValueSlot(width, nameText.size());
-        const std::string value = valueSlot < slots ? FieldText(rec, valueSlot, static_cast<int>(slots - valueSlot)) : "";
+        const std::string value =
+            valueSlot < slots ? FieldText(rec, valueSlot, static_cast<int>(slots - valueSlot)) : "";
         const int type = TypeOfLetter(nameText[0]);
         if (!type) continue;
         const bool expression = type != 3 && r && r->opcode == kwcode::ParameterExpression;
@@ -296,21 +311,26 @@ void ParameterTable::CheckTmpParamWhenRebuildParaArray() {
 }
 
 long long ParameterTable::AddNewParameter(const char* name, const char* value, int type, int row, int idClass,
-                                    long long extra) {
+                                          long long extra) {
     if (row < 1 || !name || !name[0]) return 0;
     const int code = RowCode(row);
     bool local;
     switch (code) {
-    case kwcode::Parameter: case kwcode::ParameterExpression: case kwcode::ParameterExpressionMutable:
-    case kwcode::ParameterExpressionNoecho: case kwcode::ParameterMutable: case kwcode::ParameterNoecho:
-    case kwcode::ParameterType:
-        local = false;
-        break;
-    case kwcode::ParameterExpressionLocal: case kwcode::ParameterLocal:
-        local = true;
-        break;
-    default:
-        return 0;
+        case kwcode::Parameter:
+        case kwcode::ParameterExpression:
+        case kwcode::ParameterExpressionMutable:
+        case kwcode::ParameterExpressionNoecho:
+        case kwcode::ParameterMutable:
+        case kwcode::ParameterNoecho:
+        case kwcode::ParameterType:
+            local = false;
+            break;
+        case kwcode::ParameterExpressionLocal:
+        case kwcode::ParameterLocal:
+            local = true;
+            break;
+        default:
+            return 0;
     }
     const std::string lname = Lower(Trim(name));
     if (lname.empty() || lname.size() > kNameMax) return 0;
@@ -369,10 +389,10 @@ long long ParameterTable::AddNewParameter(const char* name, const char* value, i
 
     const char letter = LetterOfType(type);
     if (!letter) return 0;
-    const std::vector<std::string> pieces =
-        IsExpressionCode(code) ? ExpressionPieces(valueText, static_cast<size_t>(at[2] - at[1]) * 8,
-                                                  static_cast<size_t>(card.fields[1].width))
-                               : std::vector<std::string>{valueText};
+    const std::vector<std::string> pieces = IsExpressionCode(code)
+                                                ? ExpressionPieces(valueText, static_cast<size_t>(at[2] - at[1]) * 8,
+                                                                   static_cast<size_t>(card.fields[1].width))
+                                                : std::vector<std::string>{valueText};
     const long long size = 2 + (cardSlots + 1) * static_cast<long long>(pieces.size());
     std::vector<long long> rec(static_cast<size_t>(size), 0);
     const long long id = m_store.GetKindLargestID(kind::Parameter) + 1;
@@ -385,8 +405,10 @@ long long ParameterTable::AddNewParameter(const char* name, const char* value, i
     } else {
         std::string shown = valueText;
         if (!IsExpressionCode(code)) {
-            if (type == 1) shown = kwdtext::Format("%lld", static_cast<long long>(std::strtol(valueText.c_str(), nullptr, 10)));
-            else if (type == 2) shown = kwdtext::Format("%g", std::strtod(valueText.c_str(), nullptr));
+            if (type == 1)
+                shown = kwdtext::Format("%lld", static_cast<long long>(std::strtol(valueText.c_str(), nullptr, 10)));
+            else if (type == 2)
+                shown = kwdtext::Format("%g", std::strtod(valueText.c_str(), nullptr));
         }
         PutFieldText(rec.data(), 2 + at[1], at[2] - at[1], pieces.size() > 1 ? pieces[0] : shown);
         for (size_t i = 1; i < pieces.size(); ++i)
@@ -406,7 +428,7 @@ long long ParameterTable::AddNewParameter(const char* name, const char* value, i
 }
 
 void ParameterTable::AutoReplaceParameterValue(const char* name, const char* value, int type, int row, long long extra,
-                                         int subsystemId) {
+                                               int subsystemId) {
     if (!name || !name[0]) return;
     const std::string lname = Lower(Trim(name));
     const bool local = subsystemId > 0 && m_store.Files().Find(subsystemId) != nullptr;
@@ -417,9 +439,12 @@ void ParameterTable::AutoReplaceParameterValue(const char* name, const char* val
     }
     const std::string valueText = value ? value : "";
     kwdpara::ClearExpression(*p);
-    if (type == 1) kwdpara::SetInt(*p, std::strtol(valueText.c_str(), nullptr, 10));
-    else if (type == 2) kwdpara::SetReal(*p, std::strtod(valueText.c_str(), nullptr));
-    else if (type == 3) kwdpara::SetValue(*p, 3, valueText.c_str());
+    if (type == 1)
+        kwdpara::SetInt(*p, std::strtol(valueText.c_str(), nullptr, 10));
+    else if (type == 2)
+        kwdpara::SetReal(*p, std::strtod(valueText.c_str(), nullptr));
+    else if (type == 3)
+        kwdpara::SetValue(*p, 3, valueText.c_str());
 
     // The defining entity shows the new value.
     const long long index = p->entity > 0 ? m_store.ExternToIntern(p->entity, kind::Parameter) : 0;
@@ -437,7 +462,8 @@ void ParameterTable::AutoReplaceParameterValue(const char* name, const char* val
     if (p->slot < 2 || valueSlot + valueSlots > size / 8) return;
     if (own->opcode == kwcode::ParameterType)
         rec[valueSlot] = std::strtol(valueText.c_str(), nullptr, 10);
-    else PutFieldText(rec, valueSlot, valueSlots, valueText);
+    else
+        PutFieldText(rec, valueSlot, valueSlots, valueText);
     m_store.EntityReplace(p->entity, kind::Parameter, size, rec);
 }
 

@@ -18,9 +18,9 @@
 #include "interp/parse.h"
 #include "params/internal.h"
 #include "params/parameter_table.h"
+#include "schema/kwdtables.h"
 #include "store/log.h"
 #include "util/format_text.h"
-#include "schema/kwdtables.h"
 
 using namespace kwdparams;
 
@@ -79,8 +79,10 @@ void LogRefused(Log& log, const char* name, const std::string& reason) {
 }
 
 void SetZero(KwdPara& p) {
-    if (p.type == 2) kwdpara::SetReal(p, 0.0);
-    else kwdpara::SetInt(p, 0);
+    if (p.type == 2)
+        kwdpara::SetReal(p, 0.0);
+    else
+        kwdpara::SetInt(p, 0);
 }
 
 }  // namespace
@@ -141,8 +143,10 @@ void ParameterTable::CompileParameterExpression(KwdPara& record, const std::stri
     std::vector<int> tables;
     for (const std::string& n : check.names) {
         int where = -1;
-        if (SearchParaWithName(n.c_str(), true, nullptr)) where = 0;
-        else if (SearchParaWithName(n.c_str(), false, nullptr)) where = 1;
+        if (SearchParaWithName(n.c_str(), true, nullptr))
+            where = 0;
+        else if (SearchParaWithName(n.c_str(), false, nullptr))
+            where = 1;
         else if (n == "pi") {
             AddTempParameter(n, kwdtext::Format("%f", M_PI), 2, PlainParameterRow());
             where = 1;

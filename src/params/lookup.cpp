@@ -36,8 +36,10 @@ bool ParameterTable::SearchParaWithName(const char* name, bool local, int* posit
             if (position) *position = static_cast<int>(mid);
             return true;
         }
-        if (c < 0) hi = mid - 1;
-        else lo = mid + 1;
+        if (c < 0)
+            hi = mid - 1;
+        else
+            lo = mid + 1;
     }
     if (position) *position = static_cast<int>(lo);
     return false;
@@ -101,9 +103,12 @@ bool ParameterTable::GetParameterIdbyParameterName(const char* name, std::string
     if (!p) return false;
     if (valueText) {
         const auto& v = p->values[0].value;
-        if (p->type == 1) *valueText = kwdtext::Format("%d", sign * v.i);
-        else if (p->type == 2) *valueText = kwdtext::Format("%f", sign * v.d);
-        else *valueText = v.s ? v.s : "";
+        if (p->type == 1)
+            *valueText = kwdtext::Format("%d", sign * v.i);
+        else if (p->type == 2)
+            *valueText = kwdtext::Format("%f", sign * v.d);
+        else
+            *valueText = v.s ? v.s : "";
     }
     if (idClass) *idClass = p->idClass;
     if (entity) *entity = p->entity;
@@ -113,8 +118,7 @@ bool ParameterTable::GetParameterIdbyParameterName(const char* name, std::string
 bool ParameterTable::GetParameterIdbyParameterName(const char* name, char* valueText, int* idClass, bool searchLocal,
                                                    int* entity) const {
     std::string text;
-    if (!GetParameterIdbyParameterName(name, valueText ? &text : nullptr, idClass, searchLocal, entity))
-        return false;
+    if (!GetParameterIdbyParameterName(name, valueText ? &text : nullptr, idClass, searchLocal, entity)) return false;
     if (valueText) {
         // "%f" of a large real runs to hundreds of characters: the text is cut to
         // what every caller's buffer holds.
@@ -126,16 +130,17 @@ bool ParameterTable::GetParameterIdbyParameterName(const char* name, char* value
 }
 
 int ParameterTable::SetMdatabyParameterName(int subsystem, const char* name, long long* record, long long slot,
-                                            int mode,
-                                            long long addend, int valueIndex, long long recordSlots) {
+                                            int mode, long long addend, int valueIndex, long long recordSlots) {
     KindManager* params = m_store.GetKindManager(kind::Parameter);
     if (!params || params->GetSortedCount() == 0 || !name || !record) return 0;
     std::string n = Lower(name);
     // The same order as decoding: a local definition hides a global one.
     KwdPara* p = nullptr;
     int pos = 0;
-    if (SearchParaWithName(n.c_str(), true, &pos)) p = &m_localParams[pos];
-    else if (SearchParaWithName(n.c_str(), false, &pos)) p = &m_globalParams[pos];
+    if (SearchParaWithName(n.c_str(), true, &pos))
+        p = &m_localParams[pos];
+    else if (SearchParaWithName(n.c_str(), false, &pos))
+        p = &m_globalParams[pos];
     if (!p) return 0;
     p->subsystem = subsystem;
     if (subsystem == 0) return 0;
@@ -147,14 +152,16 @@ int ParameterTable::SetMdatabyParameterName(int subsystem, const char* name, lon
     // Ids are 64-bit: the sum is formed in long long, never in int.
     if (p->type == 1) {
         long long sum = addend + v.i;
-        if (mode == 1 || mode == -1) record[slot] = mode * sum;
+        if (mode == 1 || mode == -1)
+            record[slot] = mode * sum;
         else if (mode == 2 || mode == -2) {
             double d = static_cast<double>((mode / 2) * sum);
             std::memcpy(&record[slot], &d, sizeof d);
         }
     } else if (p->type == 2) {
         double sum = static_cast<double>(addend) + v.d;
-        if (mode == 1 || mode == -1) record[slot] = static_cast<long long>(sum * mode);
+        if (mode == 1 || mode == -1)
+            record[slot] = static_cast<long long>(sum * mode);
         else if (mode == 2 || mode == -2) {
             double d = sum * (mode / 2);
             std::memcpy(&record[slot], &d, sizeof d);

@@ -25,10 +25,18 @@ void SetValue(KwdPara& p, int type, const char* text) {
     p.type = type;
     auto& v = p.values[0].value;
     switch (type) {
-    case 1: v.i = static_cast<int>(std::strtol(t, nullptr, 10)); break;
-    case 2: v.d = std::strtod(t, nullptr); break;
-    case 3: v.s = t[0] ? ::strdup(t) : nullptr; break;
-    default: v.d = 0; break;
+        case 1:
+            v.i = static_cast<int>(std::strtol(t, nullptr, 10));
+            break;
+        case 2:
+            v.d = std::strtod(t, nullptr);
+            break;
+        case 3:
+            v.s = t[0] ? ::strdup(t) : nullptr;
+            break;
+        default:
+            v.d = 0;
+            break;
     }
 }
 

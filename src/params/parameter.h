@@ -27,17 +27,17 @@ struct Para_Usage {
 };
 
 struct KwdPara {
-    int type = 1;             // 1 integer, 2 real, 3 character
-    int expression = 0;       // 4 when a compiled expression computes the value
-    int argCount = 0;         // distinct parameter names the expression uses
-    char name[21] = {};       // lower case, unique within its table
-    std::vector<std::string> argNames;  // the names the expression uses, in the order of first use
-    std::vector<int> argTables;         // per argument: 0 found in the local table, 1 in the global one
+    int type = 1;                         // 1 integer, 2 real, 3 character
+    int expression = 0;                   // 4 when a compiled expression computes the value
+    int argCount = 0;                     // distinct parameter names the expression uses
+    char name[21] = {};                   // lower case, unique within its table
+    std::vector<std::string> argNames;    // the names the expression uses, in the order of first use
+    std::vector<int> argTables;           // per argument: 0 found in the local table, 1 in the global one
     interp::_Symbol* function = nullptr;  // lives in the model's plug-in chain
-    int entity = 0;           // id of the defining PARAMETER entity; 0 for a temporary parameter
-    int idClass = 0;          // kind whose ids the value names (*PARAMETER_TYPE), else 0
+    int entity = 0;                       // id of the defining PARAMETER entity; 0 for a temporary parameter
+    int idClass = 0;                      // kind whose ids the value names (*PARAMETER_TYPE), else 0
     int subsystem = 0;
-    long long slot = 0;       // slot of the name field in the defining record
+    long long slot = 0;             // slot of the name field in the defining record
     unsigned char placeholder = 0;  // made for an undefined name used in an expression
     std::vector<Para_Usage> values = std::vector<Para_Usage>(1);
 };
@@ -65,7 +65,6 @@ struct ParaUsage {
     // 1 integer slot, 2 real slot, 3 text field (its text is never rewritten from a
     // numeric value); negative for a use written with a leading minus.
     int type = 0;
-    long long slot = 0;  // of the field in the record
+    long long slot = 0;    // of the field in the record
     long long addend = 0;  // include id offset re-applied with the value
 };
-

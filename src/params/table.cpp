@@ -59,15 +59,27 @@ int ParameterTable::AddParameterToArray(long long entity, long long slot, int ty
             bool replace = false;
             const char* message = nullptr;
             switch (m_paraDuplicateFlag) {
-            case -1:
-            case 1: message = "the first one is used"; m_paraDuplicateFlag = 17; break;
-            case 3: message = "the first one is used"; m_paraDuplicateFlag = 19; break;
-            case 2: message = "the last one is used"; replace = true; m_paraDuplicateFlag = 18; break;
-            case 4: replace = true; break;
-            default: replace = m_paraDuplicateFlag >= 6 && m_paraDuplicateFlag != 17 && m_paraDuplicateFlag != 19;
+                case -1:
+                case 1:
+                    message = "the first one is used";
+                    m_paraDuplicateFlag = 17;
+                    break;
+                case 3:
+                    message = "the first one is used";
+                    m_paraDuplicateFlag = 19;
+                    break;
+                case 2:
+                    message = "the last one is used";
+                    replace = true;
+                    m_paraDuplicateFlag = 18;
+                    break;
+                case 4:
+                    replace = true;
+                    break;
+                default:
+                    replace = m_paraDuplicateFlag >= 6 && m_paraDuplicateFlag != 17 && m_paraDuplicateFlag != 19;
             }
-            if (message)
-                m_log.LogMsg(kwdtext::Format("Duplicate parameter: \"%s\", %s.", name.c_str(), message), "");
+            if (message) m_log.LogMsg(kwdtext::Format("Duplicate parameter: \"%s\", %s.", name.c_str(), message), "");
             if (!replace) return 0;
         }
     }
@@ -103,23 +115,28 @@ bool ParameterTable::IsUsedParaDefined(const char* name, int want, void* out, in
     if (!p) return false;
     if (!out) return true;
     switch (want) {
-    case 0: {
-        std::string* text = static_cast<std::string*>(out);
-        *text = p->type == 3 && p->values[0].value.s ? p->values[0].value.s : "";
-        break;
-    }
-    case 1: *static_cast<long long*>(out) = kwdpara::IntValue(*p); break;
-    case 2: *static_cast<double*>(out) = kwdpara::RealValue(*p); break;
-    case -1:
-        if (p->type == 2) {
-            *static_cast<double*>(out) = kwdpara::RealValue(*p);
-            if (outType) *outType = 2;
-        } else {
-            *static_cast<long long*>(out) = kwdpara::IntValue(*p);
-            if (outType) *outType = 1;
+        case 0: {
+            std::string* text = static_cast<std::string*>(out);
+            *text = p->type == 3 && p->values[0].value.s ? p->values[0].value.s : "";
+            break;
         }
-        break;
-    default: break;
+        case 1:
+            *static_cast<long long*>(out) = kwdpara::IntValue(*p);
+            break;
+        case 2:
+            *static_cast<double*>(out) = kwdpara::RealValue(*p);
+            break;
+        case -1:
+            if (p->type == 2) {
+                *static_cast<double*>(out) = kwdpara::RealValue(*p);
+                if (outType) *outType = 2;
+            } else {
+                *static_cast<long long*>(out) = kwdpara::IntValue(*p);
+                if (outType) *outType = 1;
+            }
+            break;
+        default:
+            break;
     }
     return true;
 }

@@ -23,10 +23,10 @@ constexpr char kExtensionMark = '+';
 
 // How a card of the walk takes its line.
 enum class Take {
-    Line,       // a line of its own
-    Defaults,   // no line: the card holds its defaults
-    Tstop,      // the TSTOP card: a '+' line, else its defaults (the line goes on)
-    Sfiair4,    // the SFIAIR4 card: a '+' line after a TSTOP line, else its defaults
+    Line,      // a line of its own
+    Defaults,  // no line: the card holds its defaults
+    Tstop,     // the TSTOP card: a '+' line, else its defaults (the line goes on)
+    Sfiair4,   // the SFIAIR4 card: a '+' line after a TSTOP line, else its defaults
 };
 
 struct Counts {
@@ -57,11 +57,16 @@ bool WalkFixedCards(const SUBKEYWORD& row, bool idFromLine, Counts* n, Visit vis
     for (int c = 0; c < first && c < row.ncard; ++c) {
         const KEYWORD_DATA& card = row.cards[c];
         Take take = Take::Line;
-        if (card.fields == ai_id1) take = idFromLine ? Take::Line : Take::Defaults;
-        else if (card.fields == ai_particle4 && n->stype2 != 2) take = Take::Defaults;
-        else if (card.fields == ai_particle10) take = Take::Tstop;
-        else if (card.fields == ai_particle11) take = Take::Sfiair4;
-        else if (card.fields == ai_particle12 && n->unit != 3) take = Take::Defaults;
+        if (card.fields == ai_id1)
+            take = idFromLine ? Take::Line : Take::Defaults;
+        else if (card.fields == ai_particle4 && n->stype2 != 2)
+            take = Take::Defaults;
+        else if (card.fields == ai_particle10)
+            take = Take::Tstop;
+        else if (card.fields == ai_particle11)
+            take = Take::Sfiair4;
+        else if (card.fields == ai_particle12 && n->unit != 3)
+            take = Take::Defaults;
         const long long* v = visit(card, take);
         if (!v) return false;
         if (card.fields == ai_particle1 && card.nfield >= 6) {

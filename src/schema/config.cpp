@@ -12,11 +12,9 @@ namespace {
 KwdConfig g_config;
 
 // A customer mode is on for exactly "on" or "yes".
-int ReadSwitch(const char* name)
-{
+int ReadSwitch(const char* name) {
     char* value = nullptr;
-    if (!KwdConfig::GetEnv(name, &value) || !value)
-        return 0;
+    if (!KwdConfig::GetEnv(name, &value) || !value) return 0;
     const int on = std::strcmp(value, "on") == 0 || std::strcmp(value, "yes") == 0;
     std::free(value);
     return on;
@@ -26,8 +24,7 @@ int ReadSwitch(const char* name)
 
 KwdConfig* const KwdConfig::m_pInstance = &g_config;
 
-KwdConfig::KwdConfig()
-{
+KwdConfig::KwdConfig() {
     m_application_key01 = 0;
     m_application_code = 0;
     m_kwdInputId = 0;
@@ -36,12 +33,9 @@ KwdConfig::KwdConfig()
     m_flagHalvorix = ReadSwitch("QUILL_HALVORIX");
 }
 
-int KwdConfig::GetEnv(const char* name, char** value)
-{
+int KwdConfig::GetEnv(const char* name, char** value) {
     const char* v = name ? std::getenv(name) : nullptr;
-    if (!v)
-        return 0;
-    if (value)
-        *value = strdup(v);
+    if (!v) return 0;
+    if (value) *value = strdup(v);
     return 1;
 }

@@ -17,18 +17,39 @@ inline int MppCards(long long word1) { return static_cast<int>(word1 & 0xF); }
 inline int OptionalCards(long long word1) { return static_cast<int>((word1 >> 4) & 0xF); }
 inline int Thermal(long long word1) { return static_cast<int>((word1 >> 8) & 0xFF); }
 
-inline bool IsTiebreakDamping(int code) { return code == kwcode::ContactAutomaticOneWaySurfaceToSurfaceTiebreakDamping || code == kwcode::ContactAutomaticSurfaceToSurfaceTiebreakDamping; }
-inline bool IsDrawbead(int code) { return code >= kwcode::ContactDrawbead && code <= kwcode::ContactDrawbeadInitialize; }
-inline bool IsTiedWeld(int code) { return code == kwcode::ContactAutomaticSurfaceToSurfaceMortarTiedWeld || code == kwcode::ContactAutomaticSurfaceToSurfaceTiedWeld; }
+inline bool IsTiebreakDamping(int code) {
+    return code == kwcode::ContactAutomaticOneWaySurfaceToSurfaceTiebreakDamping ||
+           code == kwcode::ContactAutomaticSurfaceToSurfaceTiebreakDamping;
+}
+inline bool IsDrawbead(int code) {
+    return code >= kwcode::ContactDrawbead && code <= kwcode::ContactDrawbeadInitialize;
+}
+inline bool IsTiedWeld(int code) {
+    return code == kwcode::ContactAutomaticSurfaceToSurfaceMortarTiedWeld ||
+           code == kwcode::ContactAutomaticSurfaceToSurfaceTiedWeld;
+}
 
 // Cards of the list read one line each before the value-driven tails.
 inline int MandatoryCards(const SUBKEYWORD& row) {
     switch (row.opcode) {
-    case kwcode::ContactAutomaticSurfaceToSurfaceMortarTiedWeld: case kwcode::ContactAutomaticSurfaceToSurfaceTiedWeld: case kwcode::ContactDrawbead: return row.ncard - 1;  // tied weld, drawbead
-    case kwcode::ContactAutomaticOneWaySurfaceToSurfaceTiebreakDamping: case kwcode::ContactAutomaticSurfaceToSurfaceTiebreakDamping: return row.ncard - 3;               // tiebreak damping
-    case kwcode::ContactAutomaticGeneralTiebreak: case kwcode::ContactAutomaticGeneralTiebreakBeamOffset: case kwcode::ContactAutomaticOneWaySurfaceToSurfaceTiebreak: case kwcode::ContactAutomaticSingleSurfaceTiebreak: case kwcode::ContactAutomaticSingleSurfaceTiebreakBeamOffset: case kwcode::ContactAutomaticSurfaceToSurfaceTiebreak:  // tiebreak
-    case kwcode::ContactDrawbeadBending: case kwcode::ContactDrawbeadInitialize: return row.ncard - 2;               // drawbead bending, initialize
-    default: return row.ncard;
+        case kwcode::ContactAutomaticSurfaceToSurfaceMortarTiedWeld:
+        case kwcode::ContactAutomaticSurfaceToSurfaceTiedWeld:
+        case kwcode::ContactDrawbead:
+            return row.ncard - 1;  // tied weld, drawbead
+        case kwcode::ContactAutomaticOneWaySurfaceToSurfaceTiebreakDamping:
+        case kwcode::ContactAutomaticSurfaceToSurfaceTiebreakDamping:
+            return row.ncard - 3;  // tiebreak damping
+        case kwcode::ContactAutomaticGeneralTiebreak:
+        case kwcode::ContactAutomaticGeneralTiebreakBeamOffset:
+        case kwcode::ContactAutomaticOneWaySurfaceToSurfaceTiebreak:
+        case kwcode::ContactAutomaticSingleSurfaceTiebreak:
+        case kwcode::ContactAutomaticSingleSurfaceTiebreakBeamOffset:
+        case kwcode::ContactAutomaticSurfaceToSurfaceTiebreak:  // tiebreak
+        case kwcode::ContactDrawbeadBending:
+        case kwcode::ContactDrawbeadInitialize:
+            return row.ncard - 2;  // drawbead bending, initialize
+        default:
+            return row.ncard;
     }
 }
 
@@ -54,7 +75,8 @@ void WalkOptionCards(const SUBKEYWORD& row, Visit visit) {
     }
     if (IsDrawbead(code) && c < row.ncard) {
         for (long long b = 0; b < nbead; ++b) visit(row.cards[c], true);
-        if ((code == kwcode::ContactDrawbeadBending || code == kwcode::ContactDrawbeadInitialize) && c + 1 < row.ncard) visit(row.cards[c + 1], true);
+        if ((code == kwcode::ContactDrawbeadBending || code == kwcode::ContactDrawbeadInitialize) && c + 1 < row.ncard)
+            visit(row.cards[c + 1], true);
     }
     if (row.ncard > 5 && row.cards[row.ncard - 2].fields == ct_auto_tiebreak_card5) {
         if (IsTiebreakDamping(code) && (option == 9 || option == 11)) {

@@ -37,14 +37,23 @@ enum class ElementForm { Solid, Shell, ThickShell, StrainShell };
 
 bool FormOf(int opcode, ElementForm* form) {
     switch (opcode) {
-    case kwcode::InitialStressSolid:
-    case kwcode::InitialStressSolidSet: *form = ElementForm::Solid; return true;
-    case kwcode::InitialStressShell:
-    case kwcode::InitialStressShellSet: *form = ElementForm::Shell; return true;
-    case kwcode::InitialStressTshell:
-    case kwcode::InitialStressTshellSet: *form = ElementForm::ThickShell; return true;
-    case kwcode::InitialStrainShell: *form = ElementForm::StrainShell; return true;
-    default: return false;
+        case kwcode::InitialStressSolid:
+        case kwcode::InitialStressSolidSet:
+            *form = ElementForm::Solid;
+            return true;
+        case kwcode::InitialStressShell:
+        case kwcode::InitialStressShellSet:
+            *form = ElementForm::Shell;
+            return true;
+        case kwcode::InitialStressTshell:
+        case kwcode::InitialStressTshellSet:
+            *form = ElementForm::ThickShell;
+            return true;
+        case kwcode::InitialStrainShell:
+            *form = ElementForm::StrainShell;
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -68,63 +77,62 @@ bool PlanInitialElement(const SUBKEYWORD* row, const long long* card1, InitialEl
         for (long long t = 0; t < times && static_cast<long long>(out.size()) < kMaxLines; ++t) out.push_back(card);
     };
     switch (form) {
-    case ElementForm::Solid: {
-        // Per point: one 10-column line, or two 16-column lines and the history lines.
-        const long long nhisv = v("NHISV");
-        for (long long p = 0; p < std::min(v("NINT"), kMaxLines); ++p) {
-            if (large) {
-                add(2, 1);
-                add(3, 1);
-                if (nhisv > 3) add(4, (nhisv - 4) / 5 + 1);
-            } else {
-                add(1, 1);
-            }
-        }
-        if (large && v("NTHHSV") >= 1) add(5, std::min(v("NTHINT"), kMaxLines) * LinesFor(v("NTHHSV"), 5));
-        break;
-    }
-    case ElementForm::Shell:
-    case ElementForm::ThickShell: {
-        const bool shell = form == ElementForm::Shell;
-        const long long points = std::min(v("NPLANE") * v("NTHICK"), kMaxLines);
-        const long long nhisv = v("NHISV");
-        const bool tensor = shell && v("NTENSR") != 0;
-        for (long long p = 0; p < points; ++p) {
-            if (large) {
-                add(3, 1);
-                add(4, 1);
-                add(5, LinesFor(nhisv, 5));
-                if (tensor) {
-                    add(7, 1);
-                    add(8, 1);
+        case ElementForm::Solid: {
+            // Per point: one 10-column line, or two 16-column lines and the history lines.
+            const long long nhisv = v("NHISV");
+            for (long long p = 0; p < std::min(v("NINT"), kMaxLines); ++p) {
+                if (large) {
+                    add(2, 1);
+                    add(3, 1);
+                    if (nhisv > 3) add(4, (nhisv - 4) / 5 + 1);
+                } else {
+                    add(1, 1);
                 }
-            } else {
-                add(1, 1);
-                add(2, LinesFor(nhisv, 8));
-                if (tensor) add(6, 1);
             }
+            if (large && v("NTHHSV") >= 1) add(5, std::min(v("NTHINT"), kMaxLines) * LinesFor(v("NTHHSV"), 5));
+            break;
         }
-        if (row->opcode == kwcode::InitialStressShell && large && v("NTHINT") >= 1 && v("NTHHSV") >= 1)
-            add(9, std::min(v("NTHINT"), kMaxLines) * LinesFor(v("NTHHSV"), 5));
-        break;
-    }
-    case ElementForm::StrainShell: {
-        long long points = v("NPLANE") * v("NTHICK");
-        if (points < 1) points = 2;
-        for (long long p = 0; p < std::min(points, kMaxLines); ++p) {
-            if (large) {
-                add(2, 1);
-                add(3, 1);
-            } else {
-                add(1, 1);
+        case ElementForm::Shell:
+        case ElementForm::ThickShell: {
+            const bool shell = form == ElementForm::Shell;
+            const long long points = std::min(v("NPLANE") * v("NTHICK"), kMaxLines);
+            const long long nhisv = v("NHISV");
+            const bool tensor = shell && v("NTENSR") != 0;
+            for (long long p = 0; p < points; ++p) {
+                if (large) {
+                    add(3, 1);
+                    add(4, 1);
+                    add(5, LinesFor(nhisv, 5));
+                    if (tensor) {
+                        add(7, 1);
+                        add(8, 1);
+                    }
+                } else {
+                    add(1, 1);
+                    add(2, LinesFor(nhisv, 8));
+                    if (tensor) add(6, 1);
+                }
             }
+            if (row->opcode == kwcode::InitialStressShell && large && v("NTHINT") >= 1 && v("NTHHSV") >= 1)
+                add(9, std::min(v("NTHINT"), kMaxLines) * LinesFor(v("NTHHSV"), 5));
+            break;
         }
-        plan->mayEndEarly = true;
-        break;
-    }
+        case ElementForm::StrainShell: {
+            long long points = v("NPLANE") * v("NTHICK");
+            if (points < 1) points = 2;
+            for (long long p = 0; p < std::min(points, kMaxLines); ++p) {
+                if (large) {
+                    add(2, 1);
+                    add(3, 1);
+                } else {
+                    add(1, 1);
+                }
+            }
+            plan->mayEndEarly = true;
+            break;
+        }
     }
     return true;
 }
 
 }  // namespace kwdinitial
-

@@ -11,7 +11,7 @@
 namespace kwdinitial {
 
 struct InitialElementPlan {
-    std::vector<int> cards;  // 0-based entries of the card list, in line order
+    std::vector<int> cards;    // 0-based entries of the card list, in line order
     bool mayEndEarly = false;  // the points may stop at a keyword line (the element is kept)
 };
 

@@ -13,10 +13,10 @@ constexpr int KWD_KIND_MAX = 1446;    // largest kind the store accepts
 
 // Record header (word 0 and word 1) fields.
 namespace kwdrec {
-constexpr long long kSubkindMask = 0x7FF;           // word 0 bits 0..10
-constexpr int kSubsysShift = 11;                    // word 0 bits 11..26
+constexpr long long kSubkindMask = 0x7FF;  // word 0 bits 0..10
+constexpr int kSubsysShift = 11;           // word 0 bits 11..26
 constexpr long long kSubsysMask = 0xFFFFLL << kSubsysShift;
-constexpr long long kTrailMask = 0x3FFFFFFF;        // word 1 bits 0..29
+constexpr long long kTrailMask = 0x3FFFFFFF;  // word 1 bits 0..29
 constexpr unsigned long long kTitleBit = 1ULL << 62;
 constexpr unsigned long long kParamBit = 1ULL << 63;
 

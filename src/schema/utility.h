@@ -27,12 +27,10 @@ public:
     // Group table of the directory row whose word equals `word`, else of the first row whose
     // word begins `word`. Sets *aliases (row's alias table) and *kgroup (-1 when none).
     // OTHERS and END answer a null table with their code.
-    static const SUBKEYWORD* GetKwdMainGroup(const char* word, const SUBKEYWORD** aliases,
-                                             int* kgroup);
+    static const SUBKEYWORD* GetKwdMainGroup(const char* word, const SUBKEYWORD** aliases, int* kgroup);
     // Fallback main words (keyword_list2): first row whose word agrees with the first `len`
     // characters of `name`.
-    static const SUBKEYWORD* ReadHarbexCheckExtraKeywordList2(const char* name, int len,
-                                                              const SUBKEYWORD** aliases,
+    static const SUBKEYWORD* ReadHarbexCheckExtraKeywordList2(const char* name, int len, const SUBKEYWORD** aliases,
                                                               int* kgroup);
     // 0-based directory row whose word equals `word`; -1 when none.
     static int GetKeywordBtPos(const char* word);
@@ -57,8 +55,7 @@ public:
     // when none. Trims unprintable characters from the end of `option` in place.
     static int MatchSubKeyword(char* option, const SUBKEYWORD* group, const SUBKEYWORD* aliases);
     // Whole-text match of `option` against the option texts, then the alias texts.
-    static int MatchSubKeyword1(const char* option, const SUBKEYWORD* group,
-                                const SUBKEYWORD* aliases);
+    static int MatchSubKeyword1(const char* option, const SUBKEYWORD* group, const SUBKEYWORD* aliases);
     // Cuts `text` at its first blank and splits it into words at runs of '_' and blanks.
     // Stores at most capacity - 1 words (pointer and length) followed by a null pointer, and
     // returns the number of words found, which may exceed what was stored.
@@ -83,8 +80,8 @@ public:
     static int GetLinkKindKind2(int row);
     // Kind link row a field's link code stands for. `nfield` is the card's field count: a
     // controlling field at or past it resolves to 0.
-    static int GetRealLink(const KEYWORD_CARD* fields, const long long* values, int link,
-                           long long valueIndex, int fieldIndex, int nfield);
+    static int GetRealLink(const KEYWORD_CARD* fields, const long long* values, int link, long long valueIndex,
+                           int fieldIndex, int nfield);
     // Kind link row named by the option word of a *SET_..._GENERAL card; 0 when none.
     static int GetSetGeneralLinkValue(const long long* slots);
     static int GetSetElementGeneralLinkValue(const long long* slots, int elementKind);
@@ -109,8 +106,7 @@ public:
     // selection holds n entries (one per card): card i is present when selection[i] == i.
     static int GetKeywordDataOffset3(const SUBKEYWORD* group, int opcode, int* selection, int n);
     // Field positions in 4-byte units.
-    static int GetKeywordCardFieldIPOffset(const KEYWORD_CARD* fields, int n, int base,
-                                           int* offsets);
+    static int GetKeywordCardFieldIPOffset(const KEYWORD_CARD* fields, int n, int base, int* offsets);
     // Four units per slot of the first n cards, mask slots included.
     static int CountHarbexCardEntries(int n, const KEYWORD_DATA* cards);
     static long long GetEntityRealDataSizeByMdataOne(int kind, long long word1, long long size);
@@ -123,8 +119,7 @@ public:
     // `len` characters, trimmed, any letter case): 1 (the default layout) for a word the
     // option does not list; -1 when `opcode` is no _GENERAL option.
     static int GetSetGeneralCardRow(int opcode, const char* text, size_t len);
-    static int GetForm16TableListValue(int opcode, int* col10, int* col11, int* col8, int* col9,
-                                       int* col22);
+    static int GetForm16TableListValue(int opcode, int* col10, int* col11, int* col8, int* col9, int* col22);
     static int GetForm16TableListAppendCard(int opcode, int* col21, int* col22, int* col23);
 
     // ---- Keyword lists, card definitions, choice lists (schema/card_lists.cpp) ---------------
@@ -139,8 +134,7 @@ public:
     // 0-based position of *value among the choices, or -1; with setDefault a value outside
     // the choices takes the first choice. For text types `value` points at the stored text
     // and `width` is its stored length.
-    int DecodeComboxDefValue(const char* defaultText, int type, int width, long long* value,
-                             bool setDefault);
+    int DecodeComboxDefValue(const char* defaultText, int type, int width, long long* value, bool setDefault);
 
     int GetChoiceCount() const { return m_choiceCount; }
     int GetChoiceInt(int i) const;
@@ -159,8 +153,7 @@ public:
     static char* CreateTempFile1(const char* dir, const char* base, const char* ext);
     // The same, but returns the file open for reading and writing with an exclusive flock held,
     // so that no sweep removes it; -1 on failure.
-    static int CreateTempFileLocked(const char* dir, const char* base, const char* ext,
-                                    std::string* path);
+    static int CreateTempFileLocked(const char* dir, const char* base, const char* ext, std::string* path);
     // Removes the regular *.db files of the data folder of `dir` that nobody holds locked;
     // never follows links and never removes logs. Returns the number removed.
     static int RemoveTempFiles(const char* dir);
@@ -184,10 +177,9 @@ public:
 
     // ---- Geometry over double[3] points (geometry/math/frames.cpp, beside the vector routines)
     static double Dist2Nodes(const double* a, const double* b);
-    static void FormMatrixFrom3Points(const double* p0, const double* p1, const double* p2,
-                                      double* m);
-    static void BuildCoordSysWith3Pts(const double* p0, const double* p1, const double* p2,
-                                      double* a1, double* a2, double* a3, long long which);
+    static void FormMatrixFrom3Points(const double* p0, const double* p1, const double* p2, double* m);
+    static void BuildCoordSysWith3Pts(const double* p0, const double* p1, const double* p2, double* a1, double* a2,
+                                      double* a3, long long which);
 
 private:
     // Choices of the last decoded default text.

@@ -32,8 +32,10 @@ void EntityStore::AddOnePreComment(int kind, long long id, long long preCommentI
     // found); copies of one id stay in adding order.
     PreCmtIDInfo entry{id, preCommentId};
     auto& list = it->list;
-    if (list.empty() || list.back().entityId <= id) list.push_back(entry);
-    else list.insert(std::upper_bound(list.begin(), list.end(), entry, EntityBefore), entry);
+    if (list.empty() || list.back().entityId <= id)
+        list.push_back(entry);
+    else
+        list.insert(std::upper_bound(list.begin(), list.end(), entry, EntityBefore), entry);
 }
 
 PreCmtKindInfo* EntityStore::GetPrecmtKindInfo(int kind) {

@@ -10,9 +10,9 @@
 #include <cstring>
 #include <vector>
 
-#include "util/scratch.h"
 #include "schema/kind_classes.h"
 #include "schema/utility.h"
+#include "util/scratch.h"
 
 namespace {
 constexpr size_t kFlushBytes = 1 << 20;
@@ -45,8 +45,7 @@ char* KwdDataGetTool::CopyBuffer(long long n) {
     if (m_module) {
         if (!s->IsModuleInUse(m_module)) {
             m_module = 0;  // dropped by someone else
-        } else if (s->GetModuleSize(m_module) >= n ||
-                   s->ModuleManager(&m_module, n, MemScratch::OP_RESIZE)) {
+        } else if (s->GetModuleSize(m_module) >= n || s->ModuleManager(&m_module, n, MemScratch::OP_RESIZE)) {
             return s->GetModulePointer(m_module);
         } else {
             s->ModuleManager(&m_module, 0, MemScratch::OP_FREE);
@@ -162,8 +161,7 @@ long long KwdDBFile::WriteData(long long length, const void* record, long long* 
         }
         if (!Grow(m_used + framed - m_capacity)) return 0;
     }
-    if (!m_mapping->Reserve(static_cast<unsigned long long>(m_used), static_cast<unsigned long long>(framed)))
-        return 0;
+    if (!m_mapping->Reserve(static_cast<unsigned long long>(m_used), static_cast<unsigned long long>(framed))) return 0;
     if (m_pending.empty()) m_pendingStart = m_used;
     uint64_t word = static_cast<uint64_t>(framed);
     m_pending.append(reinterpret_cast<const char*>(&word), 8);

@@ -83,8 +83,8 @@ public:
     // Appends count records of length bytes, taken sourceBytes at a time from
     // records laid stride bytes apart (the rest zero), their offsets to
     // offsets. All or none: false when the file cannot take them all.
-    bool WriteRecords(long long count, long long length, const void* records, long long stride,
-                      long long sourceBytes, long long* offsets);
+    bool WriteRecords(long long count, long long length, const void* records, long long stride, long long sourceBytes,
+                      long long* offsets);
     // Reads the record at offset; *size is the payload size. Framed size, 0
     // when the file is not open, -1 for a damaged or misplaced record.
     long long ReadData(KwdDataGetTool& tool, long long* size, long long offset);
@@ -156,7 +156,7 @@ private:
     long long m_used = 0;
     unsigned long long m_replacedBytes = 0;
     KwdFileMapping* m_mapping = nullptr;
-    std::string m_pending;        // appended records not yet in the file, from m_pendingStart
+    std::string m_pending;  // appended records not yet in the file, from m_pendingStart
     long long m_pendingStart = 0;
     bool m_writeMode = false;
     int m_modelId = 0;

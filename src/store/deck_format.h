@@ -8,9 +8,9 @@
 
 struct DeckFormat {
     // ---- Input layout ------------------------------------------------------------------------
-    int bigIdFmt = 0;         // ids wider than the normal fields
-    int i10Fmt = 0;           // integers in 10 columns
-    int longFmt = 0;          // values of 20 columns
+    int bigIdFmt = 0;  // ids wider than the normal fields
+    int i10Fmt = 0;    // integers in 10 columns
+    int longFmt = 0;   // values of 20 columns
     int specialFmt = 0;
     int keywordVersion = 7;   // largest keyword version read
     long long kywMemory = 0;  // the deck's memory request
@@ -25,12 +25,12 @@ struct DeckFormat {
     int outputProcess = 0;
     // ---- Processing --------------------------------------------------------------------------
     bool importMode = false;
-    int processingMode = 2;      // how parts that elements name but nothing defines are made
-    int duplicationAction = 2;   // 1 or 2: a duplicate id replaces the stored entity
-    int firstOrLast = 2;         // 0: the first of duplicate ids is kept, else the last
-    bool loading = false;        // a deck is being read
-    bool addingText = false;     // keywords are being added from text
-    std::string directory;       // working directory at construction, the deck's directory after a load
+    int processingMode = 2;     // how parts that elements name but nothing defines are made
+    int duplicationAction = 2;  // 1 or 2: a duplicate id replaces the stored entity
+    int firstOrLast = 2;        // 0: the first of duplicate ids is kept, else the last
+    bool loading = false;       // a deck is being read
+    bool addingText = false;    // keywords are being added from text
+    std::string directory;      // working directory at construction, the deck's directory after a load
 
     void SetBigidFmt(int v) { bigIdFmt = v; }
     int GetBigidFmt() const { return bigIdFmt; }

@@ -19,10 +19,10 @@
 #include <string>
 #include <vector>
 
+#include "schema/record_format.h"
 #include "store/db_file.h"
 #include "store/kind_manager.h"
 #include "util/template_vec.h"
-#include "schema/record_format.h"
 
 struct DeckFormat;
 class Log;
@@ -41,8 +41,8 @@ public:
     virtual ~RecordParameterHook() = default;
     // Writes the current value of parameter `name` (as file `subsystem` sees it) into `slot` of
     // `record` (recordSlots long), by the use's `mode` and `addend`.
-    virtual void Apply(int subsystem, const char* name, long long* record, long long slot, int mode,
-                       long long addend, long long recordSlots) = 0;
+    virtual void Apply(int subsystem, const char* name, long long* record, long long slot, int mode, long long addend,
+                       long long recordSlots) = 0;
     // The value of parameter `name` as text; false when it is not defined.
     virtual bool ValueText(const char* name, std::string* value) = 0;
 };
@@ -228,8 +228,8 @@ public:
     void PD_GetTitleFromMdata(int kind, const long long* record, char* out, long long recordBytes = -1);
     void EncodeSingleField(int link, int type, int width, const long long* intValue, const double* realValue,
                            char* out);
-    std::string EncodeSingleFieldText(int link, int type, int width, const long long* intValue,
-                                      const double* realValue, const char* text = nullptr);
+    std::string EncodeSingleFieldText(int link, int type, int width, const long long* intValue, const double* realValue,
+                                      const char* text = nullptr);
     // Writes bytes at slot of the stored record of the entity at index, in
     // place; a write that does not fit inside the record's usable size is
     // refused (ErrorMsg(11), 0).
@@ -280,7 +280,7 @@ private:
     InputFiles& m_files;
     RecordParameterHook* m_paramHook = nullptr;
     unsigned char m_idLenWarned[KWD_KIND_TABLE] = {};  // kinds warned for ids longer than their field
-    long long m_highOrderSolids[7] = {};  // H20, H27, H64, P40, P21, T20, T15
+    long long m_highOrderSolids[7] = {};               // H20, H27, H64, P40, P21, T20, T15
 
     // Database sizes: node file in units of 64 bytes, the others in bytes.
     int m_nodeInitSize = 200000, m_nodeGrowSize = 200000;

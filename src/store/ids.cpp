@@ -7,13 +7,13 @@
 #include <cstring>
 #include <iterator>
 
+#include "schema/config.h"
+#include "schema/kinds.h"
+#include "schema/kwdtables.h"
 #include "store/deck_format.h"
 #include "store/input_files.h"
 #include "store/log.h"
 #include "util/format_text.h"
-#include "schema/config.h"
-#include "schema/kinds.h"
-#include "schema/kwdtables.h"
 
 namespace {
 
@@ -180,7 +180,8 @@ void EntityStore::LogDuplicateSources(const std::vector<long long>& seqs, const 
     for (long long i = 0; i < listed; ++i) {
         const InputFile* f = m_files.Find(subsystems[i]);
         if (!f) continue;
-        m_log.LogMsg(kwdtext::Format("Data input seq. %lld from file %s", seqs[i], f->inputName.c_str()), "** Warning:");
+        m_log.LogMsg(kwdtext::Format("Data input seq. %lld from file %s", seqs[i], f->inputName.c_str()),
+                     "** Warning:");
     }
     if (count > 29)
         m_log.LogMsg(kwdtext::Format("......There are other more %lld that aren't listed out", count - 20), "");
@@ -207,7 +208,7 @@ void EntityStore::ShowWhichIncludeFile(const KdbEntIDSeqInfo* run, long long cou
 }
 
 void EntityStore::ReportDuplicateGroup(int kind, long long id, const KdbEntIDSeqInfo* run, long long count,
-                                    long long groupNumber, bool keepLast) {
+                                       long long groupNumber, bool keepLast) {
     if (groupNumber > 51 || !GetKindName(kind)) return;
     HarbexKeywordDuplicateInfo1(kind, id, groupNumber);
     ShowWhichIncludeFile(run, count, kind);
@@ -254,12 +255,27 @@ void EntityStore::CheckFileSizeAndSetModelSize(unsigned long long bytes) {
 void EntityStore::GetDBSizes(int storageClass, int* initialSize, int* growthSize) const {
     int init, grow;
     switch (storageClass) {
-    case DBF_NODE: init = m_nodeInitSize; grow = m_nodeGrowSize; break;
-    case DBF_ELEM:
-    case DBF_INITS: init = m_elemInitSize; grow = m_elemGrowSize; break;
-    case DBF_CAD: init = m_cadInitSize; grow = m_cadGrowSize; break;
-    case DBF_REFCHECK: init = 8000000; grow = 2000000; break;
-    default: init = m_entInitSize; grow = m_entGrowSize; break;
+        case DBF_NODE:
+            init = m_nodeInitSize;
+            grow = m_nodeGrowSize;
+            break;
+        case DBF_ELEM:
+        case DBF_INITS:
+            init = m_elemInitSize;
+            grow = m_elemGrowSize;
+            break;
+        case DBF_CAD:
+            init = m_cadInitSize;
+            grow = m_cadGrowSize;
+            break;
+        case DBF_REFCHECK:
+            init = 8000000;
+            grow = 2000000;
+            break;
+        default:
+            init = m_entInitSize;
+            grow = m_entGrowSize;
+            break;
     }
     if (initialSize) *initialSize = init;
     if (growthSize) *growthSize = grow;

@@ -15,16 +15,16 @@ class Log;
 
 struct InputFile {
     int id = 0;
-    int parentId = 0;                  // the including file, 0 for none
-    std::string inputName;             // as it was opened
-    std::string outputName;            // where the next write puts it
-    std::string tempOutputName;        // written there first, then put in place
-    std::vector<long long> idOffsets;  // per kind, added to the ids the file's keywords name
-    bool longByInclude = false;        // its keywords are read in long format
-    int modified = 0;                  // changed since it was read
-    int empty = 0;                     // 1 once an entity of it is stored
-    std::unique_ptr<KwdInputFile> outputFile;          // the writer's output file
-    std::unique_ptr<IniTmpFile> initialStateFile;      // initial-state keywords kept aside
+    int parentId = 0;                              // the including file, 0 for none
+    std::string inputName;                         // as it was opened
+    std::string outputName;                        // where the next write puts it
+    std::string tempOutputName;                    // written there first, then put in place
+    std::vector<long long> idOffsets;              // per kind, added to the ids the file's keywords name
+    bool longByInclude = false;                    // its keywords are read in long format
+    int modified = 0;                              // changed since it was read
+    int empty = 0;                                 // 1 once an entity of it is stored
+    std::unique_ptr<KwdInputFile> outputFile;      // the writer's output file
+    std::unique_ptr<IniTmpFile> initialStateFile;  // initial-state keywords kept aside
 
     // inputName with links, "." and ".." resolved (the name itself when it cannot be),
     // worked out once per name.

@@ -11,9 +11,7 @@
 
 namespace {
 bool ById(const KdbEntIDInfo& a, const KdbEntIDInfo& b) { return a.id < b.id; }
-bool ByIdSeq(const KdbEntIDSeqInfo& a, const KdbEntIDSeqInfo& b) {
-    return a.id != b.id ? a.id < b.id : a.seq < b.seq;
-}
+bool ByIdSeq(const KdbEntIDSeqInfo& a, const KdbEntIDSeqInfo& b) { return a.id != b.id ? a.id < b.id : a.seq < b.seq; }
 
 // Decks come as a few files, each in ascending id order, so the appended ids
 // are mostly a handful of ascending runs: merging the runs is linear per run
@@ -118,8 +116,10 @@ bool KindManager::SearchEntity(long long id, long long* position) const {
             if (position) *position = mid;
             return true;
         }
-        if (v < id) lo = mid + 1;
-        else hi = mid - 1;
+        if (v < id)
+            lo = mid + 1;
+        else
+            hi = mid - 1;
     }
     if (position) *position = lo;
     return false;
@@ -216,7 +216,8 @@ void KindManager::UpdateNewIdList() {
         return;
     }
 
-    KdbEntIDSeqInfo* work = static_cast<KdbEntIDSeqInfo*>(std::malloc(static_cast<size_t>(k) * sizeof(KdbEntIDSeqInfo)));
+    KdbEntIDSeqInfo* work =
+        static_cast<KdbEntIDSeqInfo*>(std::malloc(static_cast<size_t>(k) * sizeof(KdbEntIDSeqInfo)));
     if (!work) {
         QuickSortEntityId();  // no memory to resolve duplicates: at least keep the list searchable
         return;
@@ -258,15 +259,18 @@ void KindManager::UpdateNewIdList() {
         for (const auto& g : group)
             if (g.seq != keep.seq) dropRecord(g.offset);
         if (m_kind == kind::Mat) m_model->KeepMatUDefDataOfKeptMaterial(id, keep.offset);
-        if (inSorted) m_list[pos].offset = keep.offset;
-        else work[kept++] = keep;
+        if (inSorted)
+            m_list[pos].offset = keep.offset;
+        else
+            work[kept++] = keep;
         i = j + 1;
     }
 
     // Merge the remaining new ids into the sorted part from the back.
     long long a = s, b = kept - 1, w = s + kept;
     while (b >= 0) {
-        if (a >= 1 && m_list[a].id > work[b].id) m_list[w--] = m_list[a--];
+        if (a >= 1 && m_list[a].id > work[b].id)
+            m_list[w--] = m_list[a--];
         else {
             m_list[w--] = {work[b].id, work[b].offset};
             --b;

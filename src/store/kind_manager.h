@@ -17,7 +17,7 @@ struct KdbEntIDInfo {
 // Work entry of a merge.
 struct KdbEntIDSeqInfo {
     long long id;
-    long long seq;     // list position + 1 at the start of the merge: arrival order
+    long long seq;  // list position + 1 at the start of the merge: arrival order
     long long offset;
 };
 

@@ -9,10 +9,10 @@
 
 #include "store/log.h"
 
-#include "store/deck_format.h"
-#include "util/format_text.h"
 #include "schema/kind_classes.h"
 #include "schema/utility.h"
+#include "store/deck_format.h"
+#include "util/format_text.h"
 
 Log::~Log() {
     CloseLogFile();
@@ -83,8 +83,10 @@ void Log::ErrorMsg(int type) {
 }
 
 void Log::SetKeywordReadingMessage(int type) {
-    if (type == 1) ++m_readWarnings;
-    else if (type == 2) ++m_readErrors;
+    if (type == 1)
+        ++m_readWarnings;
+    else if (type == 2)
+        ++m_readErrors;
 }
 
 int Log::UndefEntRecordArray_AddOneItem(int kind, long long id, const char* referrer, long long referrerId) {
@@ -105,8 +107,10 @@ void Log::HarbexDataNotFoundWarning(int kind, long long id, const char* referrer
     ++m_notFoundCount[kind];
     ++m_readWarnings;
     LogMsg(kwdtext::Format("Warning - %s %lld not found:", desc, id), "");
-    if (referrerId != 0) LogMsg(kwdtext::Format("  Referenced in %s ID = %lld", referrer, referrerId), "");
-    else LogMsg(kwdtext::Format("  Referenced in %s", referrer), "");
+    if (referrerId != 0)
+        LogMsg(kwdtext::Format("  Referenced in %s ID = %lld", referrer, referrerId), "");
+    else
+        LogMsg(kwdtext::Format("  Referenced in %s", referrer), "");
     if (m_notFoundCount[kind] == kWarningLimit)
         LogMsg(kwdtext::Format("This is the last warning message for - %s", desc), "");
 }

@@ -7,13 +7,13 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <vector>
 #include <string>
+#include <vector>
 
-#include "store/log.h"
-#include "util/format_text.h"
 #include "schema/kinds.h"
 #include "schema/utility.h"
+#include "store/log.h"
+#include "util/format_text.h"
 
 namespace {
 
@@ -21,9 +21,12 @@ namespace {
 // boundary_title card.
 long long TitleBlockSlots(int titleForm) {
     switch (titleForm) {
-    case 1: return 20;
-    case 2: return 19;
-    default: return 0;
+        case 1:
+            return 20;
+        case 2:
+            return 19;
+        default:
+            return 0;
     }
 }
 
@@ -67,8 +70,10 @@ void EntityStore::EntityGetRealDataSize(int kind, long long* size, long long* re
     if (HeaderSlots(kind) >= 2 && slots >= 2) {
         unsigned long long w1 = static_cast<unsigned long long>(record[1]);
         bool title = (w1 & kwdrec::kTitleBit) != 0;
-        if (kwdrec::CountForm(kind)) m_mdataOne = title ? 2 : 0;
-        else if (title) m_mdataOne = static_cast<int>(w1 & kwdrec::kTrailMask);
+        if (kwdrec::CountForm(kind))
+            m_mdataOne = title ? 2 : 0;
+        else if (title)
+            m_mdataOne = static_cast<int>(w1 & kwdrec::kTrailMask);
     }
     long long area = ParamAreaSlot(kind, record, slots);
     if (area < 0) return;
@@ -90,44 +95,44 @@ void EntityStore::EntityGetRealDataSize(int kind, long long* size, long long* re
 }
 
 std::string EntityStore::EncodeSingleFieldText(int link, int type, int width, const long long* intValue,
-                                            const double* realValue, const char* text) {
+                                               const double* realValue, const char* text) {
     switch (type) {
-    case 0:
-    case -2: {
-        std::string t = text ? text : "";
-        if (width > 0 && t.size() > static_cast<size_t>(width)) t.resize(static_cast<size_t>(width));
-        if (!t.empty() && t[0] == '&') {
-            std::string name = TrimmedLower(t);
-            std::string value;
-            if (m_paramHook && m_paramHook->ValueText(name.c_str() + 1, &value)) t = value;
+        case 0:
+        case -2: {
+            std::string t = text ? text : "";
+            if (width > 0 && t.size() > static_cast<size_t>(width)) t.resize(static_cast<size_t>(width));
+            if (!t.empty() && t[0] == '&') {
+                std::string name = TrimmedLower(t);
+                std::string value;
+                if (m_paramHook && m_paramHook->ValueText(name.c_str() + 1, &value)) t = value;
+            }
+            return t;
         }
-        return t;
-    }
-    case 1:
-    case -1:
-        return intValue ? kwdtext::Format("%lld", *intValue) : std::string();
-    case 2: {
-        if (!realValue) return std::string();
-        double v = *realValue;
-        if (link < -255 && v < 0) return kwdtext::Format("-%lld", static_cast<long long>(-v));
-        if (v == 0) return "0.0";
-        double a = std::fabs(v);
-        const char* fmt = a >= 10000 || a < 0.001 ? "%10.3e"
-                          : a < 10               ? "%10.7f"
-                          : a < 100              ? "%10.6f"
-                          : a < 1000             ? "%10.5f"
-                                                 : "%10.4f";
-        std::string s = kwdtext::Format(fmt, v);
-        s.erase(0, s.find_first_not_of(' '));
-        return s;
-    }
-    default:
-        return std::string();
+        case 1:
+        case -1:
+            return intValue ? kwdtext::Format("%lld", *intValue) : std::string();
+        case 2: {
+            if (!realValue) return std::string();
+            double v = *realValue;
+            if (link < -255 && v < 0) return kwdtext::Format("-%lld", static_cast<long long>(-v));
+            if (v == 0) return "0.0";
+            double a = std::fabs(v);
+            const char* fmt = a >= 10000 || a < 0.001 ? "%10.3e"
+                              : a < 10                ? "%10.7f"
+                              : a < 100               ? "%10.6f"
+                              : a < 1000              ? "%10.5f"
+                                                      : "%10.4f";
+            std::string s = kwdtext::Format(fmt, v);
+            s.erase(0, s.find_first_not_of(' '));
+            return s;
+        }
+        default:
+            return std::string();
     }
 }
 
 void EntityStore::EncodeSingleField(int link, int type, int width, const long long* intValue, const double* realValue,
-                                 char* out) {
+                                    char* out) {
     if (!out) return;
     // A text field's value is the text its slots hold.
     const char* text = (type == 0 || type == -2) ? reinterpret_cast<const char*>(intValue) : nullptr;
@@ -140,9 +145,8 @@ void EntityStore::PD_GetTitleFromMdata(int kind, const long long* record, char* 
     out[0] = '\0';
     if (!record) return;
     int header = HeaderSlots(kind);
-    unsigned long long w1 = header >= 2 && (recordBytes < 0 || recordBytes >= 16)
-                                ? static_cast<unsigned long long>(record[1])
-                                : 0;
+    unsigned long long w1 =
+        header >= 2 && (recordBytes < 0 || recordBytes >= 16) ? static_cast<unsigned long long>(record[1]) : 0;
     bool title = (w1 & kwdrec::kTitleBit) != 0;
     long long start = -1;
     int width = 160;

@@ -3,12 +3,12 @@
 
 #include <cstring>
 
+#include "schema/kind_classes.h"
+#include "schema/kwdtables.h"
 #include "store/deck_format.h"
 #include "store/input_files.h"
 #include "store/log.h"
 #include "util/ticks.h"
-#include "schema/kind_classes.h"
-#include "schema/kwdtables.h"
 
 namespace {
 
@@ -126,7 +126,7 @@ int EntityStore::NewEntity(long long id, int kind, long long bytes, void* record
 }
 
 long long EntityStore::NewEntityRun(int kind, long long count, const long long* ids, long long bytes, void* records,
-                                     IdMode mode) {
+                                    IdMode mode) {
     char* rec = static_cast<char*>(records);
     if (count <= 0) return 0;
     // Anything out of the plain case goes one by one, with its messages.
@@ -136,7 +136,8 @@ long long EntityStore::NewEntityRun(int kind, long long count, const long long* 
     KwdDBFile* f = plain ? GetDBFWithKind(kind) : nullptr;
     if (!f) {
         long long stored = 0;
-        for (long long i = 0; i < count; ++i) stored += NewEntity(ids[i], kind, bytes, rec + i * bytes, mode) == 1 ? 1 : 0;
+        for (long long i = 0; i < count; ++i)
+            stored += NewEntity(ids[i], kind, bytes, rec + i * bytes, mode) == 1 ? 1 : 0;
         return stored;
     }
     const double start = kwdtime::Ticks();
@@ -197,8 +198,7 @@ int EntityStore::NewEntityKnow(long long id, int kind, long long bytes, void* re
     return StoreKnow(id, kind, bytes, record, bytes, mode);
 }
 
-int EntityStore::StoreKnow(long long id, int kind, long long bytes, void* record, long long sourceBytes,
-                           IdMode mode) {
+int EntityStore::StoreKnow(long long id, int kind, long long bytes, void* record, long long sourceBytes, IdMode mode) {
     double start = kwdtime::Ticks();
     KwdDBFile* f = GetDBFWithKind(kind);
     if (!f || !KindCreator(kind, 1)) {

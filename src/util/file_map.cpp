@@ -15,18 +15,20 @@ constexpr unsigned long long kMaxReserveAhead = 64ULL << 20;
 
 int OpenFlags(FileAccess access) {
     switch (access) {
-    // Files named by a deck are read only when regular (checked once opened):
-    // the open must not wait on a FIFO or a device.
-    case FileAccess::Read: return O_RDONLY | O_NONBLOCK | O_CLOEXEC;
-    case FileAccess::Update: return O_RDWR | O_NOFOLLOW | O_CLOEXEC;
-    case FileAccess::Create: return O_RDWR | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC;
+        // Files named by a deck are read only when regular (checked once opened):
+        // the open must not wait on a FIFO or a device.
+        case FileAccess::Read:
+            return O_RDONLY | O_NONBLOCK | O_CLOEXEC;
+        case FileAccess::Update:
+            return O_RDWR | O_NOFOLLOW | O_CLOEXEC;
+        case FileAccess::Create:
+            return O_RDWR | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC;
     }
     return O_RDONLY | O_CLOEXEC;
 }
 }  // namespace
 
-KwdFileMapping::KwdFileMapping(const char* path, unsigned long long size, FileAccess access)
-    : m_access(access) {
+KwdFileMapping::KwdFileMapping(const char* path, unsigned long long size, FileAccess access) : m_access(access) {
     long page = sysconf(_SC_PAGESIZE);
     if (page > 0) m_pageSize = static_cast<unsigned long long>(page);
     if (!path) return;

@@ -64,7 +64,7 @@ private:
     char* m_window = nullptr;
     unsigned long long m_windowLength = 0;
     unsigned long long m_windowStart = 0;
-    unsigned long long m_reserved = 0;      // bytes from 0 known to be backed by disk space
+    unsigned long long m_reserved = 0;  // bytes from 0 known to be backed by disk space
     unsigned long long m_logicalSize = 0;
     unsigned long long m_fileSize = 0;
     unsigned long long m_usable = 0;

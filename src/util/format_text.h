@@ -10,7 +10,8 @@ namespace kwdtext {
 #if defined(__GNUC__)
 __attribute__((format(printf, 1, 2)))
 #endif
-inline std::string Format(const char* fmt, ...) {
+inline std::string
+Format(const char* fmt, ...) {
     va_list ap;
     va_start(ap, fmt);
     va_list copy;

@@ -5,8 +5,8 @@
 #include <map>
 #include <string>
 
-#include "util/line_file.h"
 #include "schema/utility.h"
+#include "util/line_file.h"
 
 class IniTmpFile {
 public:

@@ -13,9 +13,7 @@
 namespace {
 constexpr size_t kFlushAt = 1 << 20;
 
-const char* LineEnd() {
-    return KwdConfig::m_pInstance->GetCfgOutputFileEnding() > 0 ? "\r\n" : "\n";
-}
+const char* LineEnd() { return KwdConfig::m_pInstance->GetCfgOutputFileEnding() > 0 ? "\r\n" : "\n"; }
 
 // True when the bytes hold a "\r" that is not followed by "\n"; a "\r" as the last
 // byte counts only at the end of the file. Looked at once per file, in its first window.
@@ -45,8 +43,7 @@ KwdInputFile::KwdInputFile(const char* path, unsigned long long initialSize, uns
 
 KwdInputFile::KwdInputFile(const char* path, FileAccess access, unsigned long long initialSize,
                            unsigned long long growthStep)
-    : m_map(path, 0, access), m_path(path ? path : ""), m_mappedSize(initialSize),
-      m_growthStep(growthStep) {
+    : m_map(path, 0, access), m_path(path ? path : ""), m_mappedSize(initialSize), m_growthStep(growthStep) {
     m_fileSize = m_map.FileSize();
     m_windowSize = ReadWindowSizeFor(m_fileSize);
     m_endFlag = m_fileSize == 0;

@@ -73,8 +73,8 @@ private:
     // Writer state.
     unsigned long long m_mappedSize = 0;
     unsigned long long m_growthStep = 0;
-    unsigned long long m_written = 0;    // bytes handed to OutputLine2FileOrBuf so far
-    unsigned long long m_flushed = 0;    // bytes already in the file
+    unsigned long long m_written = 0;  // bytes handed to OutputLine2FileOrBuf so far
+    unsigned long long m_flushed = 0;  // bytes already in the file
     std::string m_outBuffer;
     bool m_commentOut = false;
     bool m_writeFailed = false;

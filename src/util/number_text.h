@@ -59,8 +59,8 @@ inline bool ParseTrimmedInteger(const char* s, size_t n, long long* out) {
         if (d > 9) return false;
         value = value * 10 + d;
     }
-    const unsigned long long limit = negative ? static_cast<unsigned long long>(LLONG_MAX) + 1ULL
-                                              : static_cast<unsigned long long>(LLONG_MAX);
+    const unsigned long long limit =
+        negative ? static_cast<unsigned long long>(LLONG_MAX) + 1ULL : static_cast<unsigned long long>(LLONG_MAX);
     if (value > limit) return false;
     *out = negative ? static_cast<long long>(0ULL - value) : static_cast<long long>(value);
     return true;

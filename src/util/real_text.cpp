@@ -9,8 +9,7 @@
 namespace kwdfmt {
 namespace {
 
-constexpr double kPow10[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                             1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+constexpr double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
 
 // "%.<precision>f" by integer arithmetic: the value scaled by 10^precision and rounded to
 // the nearest integer. Below 10^15 every k + 1/2 is a double, so the rounded product
@@ -58,7 +57,7 @@ int FastFixed(double v, int precision, char* out) {
     const int intDigits = count - precision;
     int n = 0;
     if (std::signbit(v)) out[n++] = '-';  // "-0.000" as printf gives it
-    std::memcpy(out + n, p, 16);  // at most 16 digits before the point; out has 40 bytes
+    std::memcpy(out + n, p, 16);          // at most 16 digits before the point; out has 40 bytes
     n += intDigits;
     if (precision > 0) {
         out[n++] = '.';
@@ -110,10 +109,14 @@ int PutFixedTrim(char* out, int minWidth, int precision, double v) {
     const int pad = minWidth > full ? minWidth - full : 0;
     // Fixed-size pieces where they stay inside the kRealTextMax bytes of out.
     static const char kBlanks[33] = "                                ";
-    if (pad <= 32) std::memcpy(out, kBlanks, 32);
-    else std::memset(out, ' ', static_cast<size_t>(pad));
-    if (pad + 32 < kRealTextMax) std::memcpy(out + pad, tmp, 32);
-    else std::memcpy(out + pad, tmp, static_cast<size_t>(n));
+    if (pad <= 32)
+        std::memcpy(out, kBlanks, 32);
+    else
+        std::memset(out, ' ', static_cast<size_t>(pad));
+    if (pad + 32 < kRealTextMax)
+        std::memcpy(out + pad, tmp, 32);
+    else
+        std::memcpy(out + pad, tmp, static_cast<size_t>(n));
     out[pad + n] = '\0';
     return pad + n;
 }
@@ -298,7 +301,14 @@ int EncodeOneFloatNumber(double value, char* out, int width, RealMode mode) {
         n = PutFixedTrim(out, 7, 3, value);
     } else if (width <= 15) {
         if (tiny || huge) return width == 9 ? EncodeFloat2Eformat9(value, out) : EncodeFloat2Eformat10(value, out);
-        int decimals = a >= 1e6 ? 0 : a >= 1e5 ? 1 : a >= 1e4 ? 2 : a >= 1000 ? 3 : a >= 100 ? 4 : a >= 10 ? 5 : a >= 1 ? 6 : 7;
+        int decimals = a >= 1e6    ? 0
+                       : a >= 1e5  ? 1
+                       : a >= 1e4  ? 2
+                       : a >= 1000 ? 3
+                       : a >= 100  ? 4
+                       : a >= 10   ? 5
+                       : a >= 1    ? 6
+                                   : 7;
         n = PutFixedTrim(out, 7, decimals, value);
     } else if (width == 16 || (width > 16 && width < 20)) {
         // 17 to 19 columns take the 16-column form rather than no text at all.

@@ -29,55 +29,47 @@ char* MemScratch::GetModulePointer(int module) const {
     return m_arena + m_offset[module - 1];
 }
 
-long long MemScratch::GetModuleSize(int module) const {
-    return ValidNumber(module) ? m_size[module - 1] : 0;
-}
+long long MemScratch::GetModuleSize(int module) const { return ValidNumber(module) ? m_size[module - 1] : 0; }
 
-long long MemScratch::GetModuleOffset(int module) const {
-    return ValidNumber(module) ? m_offset[module - 1] : -1;
-}
+long long MemScratch::GetModuleOffset(int module) const { return ValidNumber(module) ? m_offset[module - 1] : -1; }
 
-bool MemScratch::IsModuleInUse(int module) const {
-    return ValidNumber(module) && m_inUse[module - 1] != 0;
-}
+bool MemScratch::IsModuleInUse(int module) const { return ValidNumber(module) && m_inUse[module - 1] != 0; }
 
 void MemScratch::MemDataCopySafe(const char* source, char* target, long long length) {
     if (length > 0 && source != target) std::memmove(target, source, static_cast<size_t>(length));
 }
 
-bool MemScratch::EndsAtUsedMark(int m) const {
-    return m_offset[m - 1] + m_size[m - 1] == m_used;
-}
+bool MemScratch::EndsAtUsedMark(int m) const { return m_offset[m - 1] + m_size[m - 1] == m_used; }
 
 int MemScratch::ModuleManager(int* module, long long size, int operation) {
     if (!module) return 0;
     switch (operation) {
-    case OP_NEW:
-        return NewModule(module, size);
-    case OP_RESIZE:
-        return ResizeModule(module, size);
-    case OP_FREE:
-        if (ValidNumber(*module) && m_inUse[*module - 1]) FreeModule(module);
-        return 1;
-    case OP_FREE_ABOVE:
-        if (*module == 999) {
-            DropAll();
+        case OP_NEW:
+            return NewModule(module, size);
+        case OP_RESIZE:
+            return ResizeModule(module, size);
+        case OP_FREE:
+            if (ValidNumber(*module) && m_inUse[*module - 1]) FreeModule(module);
             return 1;
-        }
-        if (!ValidNumber(*module)) return 0;
-        for (int m = *module + 1; m <= kModules; ++m) {
-            if (m_inUse[m - 1]) {
-                int n = m;
-                FreeModule(&n);
+        case OP_FREE_ABOVE:
+            if (*module == 999) {
+                DropAll();
+                return 1;
             }
-        }
-        return 1;
-    case OP_ENSURE:
-        return EnsureModule(module, size);
-    case OP_GROW_ARENA:
-        return ScratchReallocate(size) ? 1 : 0;
-    default:
-        return 0;
+            if (!ValidNumber(*module)) return 0;
+            for (int m = *module + 1; m <= kModules; ++m) {
+                if (m_inUse[m - 1]) {
+                    int n = m;
+                    FreeModule(&n);
+                }
+            }
+            return 1;
+        case OP_ENSURE:
+            return EnsureModule(module, size);
+        case OP_GROW_ARENA:
+            return ScratchReallocate(size) ? 1 : 0;
+        default:
+            return 0;
     }
 }
 

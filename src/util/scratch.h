@@ -8,11 +8,11 @@
 class MemScratch {
 public:
     enum Operation {
-        OP_NEW = 1,        // new zero-filled module (size < 1: all the room left)
-        OP_RESIZE = 2,     // resize, keeping the contents
-        OP_FREE = 3,       // free *module and set it to 0
-        OP_FREE_ABOVE = 4, // free every module above *module; 999 drops everything
-        OP_ENSURE = 5,     // grow to at least size, never shrink
+        OP_NEW = 1,         // new zero-filled module (size < 1: all the room left)
+        OP_RESIZE = 2,      // resize, keeping the contents
+        OP_FREE = 3,        // free *module and set it to 0
+        OP_FREE_ABOVE = 4,  // free every module above *module; 999 drops everything
+        OP_ENSURE = 5,      // grow to at least size, never shrink
         OP_GROW_ARENA = 99,
     };
 

@@ -25,8 +25,10 @@ public:
                 if (position) *position = static_cast<int>(mid);
                 return true;
             }
-            if (c < 0) hi = mid - 1;
-            else lo = mid + 1;
+            if (c < 0)
+                hi = mid - 1;
+            else
+                lo = mid + 1;
         }
         return false;
     }

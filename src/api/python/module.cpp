@@ -16,8 +16,7 @@ namespace {
 
 // Node(i) of an element record, checked: IndexError outside the record's node places.
 template <class Row>
-int NodeAt(const Row& row, int i)
-{
+int NodeAt(const Row& row, int i) {
     if (i < 0 || i >= Row::kNodes) {
         PyErr_SetString(PyExc_IndexError, "node index out of range");
         bp::throw_error_already_set();
@@ -27,8 +26,7 @@ int NodeAt(const Row& row, int i)
 
 // An element record class with Id/id, Node/node and Mat/mat, then its vector class.
 template <class Row>
-void ElementClass(const char* name, const char* vectorName)
-{
+void ElementClass(const char* name, const char* vectorName) {
     bp::class_<Row>(name)
         .def("Id", &Row::Id)
         .def("id", &Row::Id)
@@ -40,11 +38,9 @@ void ElementClass(const char* name, const char* vectorName)
 }
 
 template <class E>
-void Enum(const char* name, const std::vector<std::pair<const char*, E>>& values)
-{
+void Enum(const char* name, const std::vector<std::pair<const char*, E>>& values) {
     bp::enum_<E> e(name);
-    for (const auto& [text, value] : values)
-        e.value(text, value);
+    for (const auto& [text, value] : values) e.value(text, value);
 }
 
 // What help(carvelo.Carvelo) says of each method: what it takes, what it returns, how it fails.
@@ -97,14 +93,14 @@ const char kSetPartProperty[] =
     "setpartproperty(type, pid, [secid, mid, eosid, hgid, grav, adpopt, tmid]) -> int: sets the\n"
     "properties of part pid. 1 when set (or for an empty list), 0 when there is no such part.\n"
     "TypeError for a non-list or non-int items, IndexError for fewer than seven.";
-const char kNodeArray[] = "get_data_nodearray() -> list of KWD_Node (id, x, y, z) in internal order; [] without a model.";
+const char kNodeArray[] =
+    "get_data_nodearray() -> list of KWD_Node (id, x, y, z) in internal order; [] without a model.";
 const char kSolidArray[] = "get_data_solidarray() -> list of KWD_Solid (id, nodes, part); [] without a model.";
 const char kShellArray[] = "get_data_shellarray() -> list of KWD_Shell (id, nodes, part); [] without a model.";
 const char kSetInt[] =
     "set_kwd_data1(type, kwd, id, pos, value) -> int: sets the integer field at data position pos\n"
     "(the datapos of get_data) of one entity. 1 when set, 0 when the entity or field is not there.";
-const char kSetReal[] =
-    "set_kwd_data2(type, kwd, id, pos, value) -> int: the same for a real field (a float value).";
+const char kSetReal[] = "set_kwd_data2(type, kwd, id, pos, value) -> int: the same for a real field (a float value).";
 const char kSetText[] =
     "set_kwd_data3(type, kwd, id, pos, value) -> int: the same for a text field (a str value);\n"
     "None as the value raises RuntimeError.";
@@ -115,8 +111,7 @@ const char kDeleteModel[] =
     "0 when there is no model n.";
 }  // namespace doc
 
-void DefineCarvelo()
-{
+void DefineCarvelo() {
     using C = CarveloPy;
     bp::class_<C, boost::noncopyable>("Carvelo", doc::kClass, bp::init<const char*>(doc::kInitPath))
         .def(bp::init<>(doc::kInit))
@@ -144,8 +139,7 @@ void DefineCarvelo()
         .def("deletemodel", &C::deletemodel, doc::kDeleteModel);
 }
 
-void DefineValueClasses()
-{
+void DefineValueClasses() {
     bp::class_<KWD_Node>("KWD_Node")
         .def("X", &KWD_Node::X)
         .def("x", &KWD_Node::X)
@@ -182,90 +176,93 @@ void DefineValueClasses()
         .def("settmid", &KWD_PartProp::SetTmID);
 }
 
-void DefineEnums()
-{
-    Enum<KWD_OutVersion>("KWD_OutVersion",
-                         {{"OV960", OV960}, {"OV970", OV970}, {"OV971", OV971}, {"OV971_R4", OV971_R4},
-                          {"OV971_R5", OV971_R5}, {"OV971_R6", OV971_R6}, {"OV971_R7", OV971_R7},
-                          {"OV971_R8", OV971_R8}, {"OV971_R9", OV971_R9}, {"OV971_R10", OV971_R10},
-                          {"OV971_R11", OV971_R11}, {"OV971_R12", OV971_R12}, {"OV971_R13", OV971_R13},
-                          {"OVDEV", OVDEV}});
+void DefineEnums() {
+    Enum<KWD_OutVersion>("KWD_OutVersion", {{"OV960", OV960},
+                                            {"OV970", OV970},
+                                            {"OV971", OV971},
+                                            {"OV971_R4", OV971_R4},
+                                            {"OV971_R5", OV971_R5},
+                                            {"OV971_R6", OV971_R6},
+                                            {"OV971_R7", OV971_R7},
+                                            {"OV971_R8", OV971_R8},
+                                            {"OV971_R9", OV971_R9},
+                                            {"OV971_R10", OV971_R10},
+                                            {"OV971_R11", OV971_R11},
+                                            {"OV971_R12", OV971_R12},
+                                            {"OV971_R13", OV971_R13},
+                                            {"OVDEV", OVDEV}});
 #define V(name) {#name, name}
     // The native-only selectors (node ids, part info, model title, database file names, number of
     // input files, keyword version) are not offered.
-    Enum<KWD_GetDataType>("KWD_GetDataType",
-                          {V(KWD_NUM_MODELS),
-                           V(KWD_CUR_MODELNO),
-                           V(KWD_INFO_LISTALL),
-                           V(KWD_INFO_LISTMODEL),
-                           V(KWD_INFO_KWDDEFINITION),
-                           V(KWD_NUM_NODES),
-                           V(KWD_NUM_BEAM),
-                           V(KWD_NUM_SHELL),
-                           V(KWD_NUM_SOLID),
-                           V(KWD_NUM_TSHELL),
-                           V(KWD_NUM_SPH),
-                           V(KWD_NUM_PARTS),
-                           V(KWD_NUM_ICFD_VOL_PARTS),
-                           V(KWD_NODE_COORDINATES),
-                           V(KWD_NODE_ID_COORDINATES),
-                           V(KWD_DETAILDATA_INTERNALID),
-                           V(KWD_DETAILDATA_EXTERNALID),
-                           V(KWD_DETAILDATA_LABELID),
-                           V(KWD_GET_SUBSYSINFO),
-                           V(KWD_GET_LONGFMT),
-                           V(KWD_GET_BIGID),
-                           V(KWD_BEAM_CONNECTIVITY_THIRD_MAT),
-                           V(KWD_BEAM_ID_CONNECTIVITY_MAT),
-                           V(KWD_SHELL_CONNECTIVITY_MAT),
-                           V(KWD_SHELL_ID_CONNECTIVITY_MAT),
-                           V(KWD_SOLID_CONNECTIVITY_MAT),
-                           V(KWD_SOLID_ID_CONNECTIVITY_MAT),
-                           V(KWD_TSHELL_CONNECTIVITY_MAT),
-                           V(KWD_TSHELL_ID_CONNECTIVITY_MAT),
-                           V(KWD_SPH_NODE_MAT),
-                           V(KWD_ENTITY_INTERNALIDS),
-                           V(KWD_ENTITY_EXTERNALIDS),
-                           V(KWD_PARTSET_LASTID),
-                           V(KWD_PART_LASTID),
-                           V(KWD_ALE_STRUCTURED_MESH_LASTID),
-                           V(KWD_ALE_STRUCTURED_MESH_CONTROL_POINTS_LASTID),
-                           V(KWD_EOS_LASTID),
-                           V(KWD_MAT_LASTID),
-                           V(KWD_NODESET_LASTID),
-                           V(KWD_SEGMENTSET_LASTID),
-                           V(KWD_SECTION_LASTID),
-                           V(KWD_DEFINE_BOX_LASTID),
-                           V(KWD_DEFINE_CURVE_LASTID),
-                           V(KWD_DEFINE_TRANSFORMATION_LASTID),
-                           V(KWD_DEFINE_FUNCTION_LASTID),
-                           V(KWD_HOURGLASS_LASTID),
-                           V(KWD_ICFD_PART_LASTID),
-                           V(KWD_ICFD_PART_VOL_LASTID),
-                           V(KWD_ICFD_MAT_LASTID),
-                           V(KWD_MESH_VOLUME_LASTID),
-                           V(KWD_CIRCUIT_LASTID),
-                           V(KWD_EM_LASTID),
-                           V(KWD_EM_EOS_LASTID),
-                           V(KWD_MAT_THERMAL_LASTID),
-                           V(KWD_EM_ISOPOTENTIAL_LASTID),
-                           V(KWD_EM_ISOPOTCONNECT_LASTID),
-                           V(KWD_EM_ISOPOT_ROGO_LASTID),
-                           V(KWD_EM_RANDLES_LASTID)});
-    Enum<KWD_SetDataType>("KWD_SetDataType",
-                          {V(KWD_SET_SWITCHMODEL), V(KWD_SET_RESETOUTSUBSYSFILENAME), V(KWD_SET_OUTVERSION),
-                           V(KWD_SET_OUTABSOLUTEPATH), V(KWD_SET_OUTLONGFMT), V(KWD_SET_OUTI10FMT),
-                           V(KWD_SET_OUTPARAMETER), V(KWD_SET_OUTTITLE), V(KWD_SET_OUTCOMMENT),
-                           V(KWD_SET_OUTVNAME), V(KWD_SET_OUTEXACTIO)});
-    Enum<KWD_OutType>("KWD_OutType",
-                      {V(KWD_OUT_NORMAL), V(KWD_OUT_BYSUBSYSTEM), V(KWD_OUT_SPECIALSUBSYS)});
+    Enum<KWD_GetDataType>("KWD_GetDataType", {V(KWD_NUM_MODELS),
+                                              V(KWD_CUR_MODELNO),
+                                              V(KWD_INFO_LISTALL),
+                                              V(KWD_INFO_LISTMODEL),
+                                              V(KWD_INFO_KWDDEFINITION),
+                                              V(KWD_NUM_NODES),
+                                              V(KWD_NUM_BEAM),
+                                              V(KWD_NUM_SHELL),
+                                              V(KWD_NUM_SOLID),
+                                              V(KWD_NUM_TSHELL),
+                                              V(KWD_NUM_SPH),
+                                              V(KWD_NUM_PARTS),
+                                              V(KWD_NUM_ICFD_VOL_PARTS),
+                                              V(KWD_NODE_COORDINATES),
+                                              V(KWD_NODE_ID_COORDINATES),
+                                              V(KWD_DETAILDATA_INTERNALID),
+                                              V(KWD_DETAILDATA_EXTERNALID),
+                                              V(KWD_DETAILDATA_LABELID),
+                                              V(KWD_GET_SUBSYSINFO),
+                                              V(KWD_GET_LONGFMT),
+                                              V(KWD_GET_BIGID),
+                                              V(KWD_BEAM_CONNECTIVITY_THIRD_MAT),
+                                              V(KWD_BEAM_ID_CONNECTIVITY_MAT),
+                                              V(KWD_SHELL_CONNECTIVITY_MAT),
+                                              V(KWD_SHELL_ID_CONNECTIVITY_MAT),
+                                              V(KWD_SOLID_CONNECTIVITY_MAT),
+                                              V(KWD_SOLID_ID_CONNECTIVITY_MAT),
+                                              V(KWD_TSHELL_CONNECTIVITY_MAT),
+                                              V(KWD_TSHELL_ID_CONNECTIVITY_MAT),
+                                              V(KWD_SPH_NODE_MAT),
+                                              V(KWD_ENTITY_INTERNALIDS),
+                                              V(KWD_ENTITY_EXTERNALIDS),
+                                              V(KWD_PARTSET_LASTID),
+                                              V(KWD_PART_LASTID),
+                                              V(KWD_ALE_STRUCTURED_MESH_LASTID),
+                                              V(KWD_ALE_STRUCTURED_MESH_CONTROL_POINTS_LASTID),
+                                              V(KWD_EOS_LASTID),
+                                              V(KWD_MAT_LASTID),
+                                              V(KWD_NODESET_LASTID),
+                                              V(KWD_SEGMENTSET_LASTID),
+                                              V(KWD_SECTION_LASTID),
+                                              V(KWD_DEFINE_BOX_LASTID),
+                                              V(KWD_DEFINE_CURVE_LASTID),
+                                              V(KWD_DEFINE_TRANSFORMATION_LASTID),
+                                              V(KWD_DEFINE_FUNCTION_LASTID),
+                                              V(KWD_HOURGLASS_LASTID),
+                                              V(KWD_ICFD_PART_LASTID),
+                                              V(KWD_ICFD_PART_VOL_LASTID),
+                                              V(KWD_ICFD_MAT_LASTID),
+                                              V(KWD_MESH_VOLUME_LASTID),
+                                              V(KWD_CIRCUIT_LASTID),
+                                              V(KWD_EM_LASTID),
+                                              V(KWD_EM_EOS_LASTID),
+                                              V(KWD_MAT_THERMAL_LASTID),
+                                              V(KWD_EM_ISOPOTENTIAL_LASTID),
+                                              V(KWD_EM_ISOPOTCONNECT_LASTID),
+                                              V(KWD_EM_ISOPOT_ROGO_LASTID),
+                                              V(KWD_EM_RANDLES_LASTID)});
+    Enum<KWD_SetDataType>("KWD_SetDataType", {V(KWD_SET_SWITCHMODEL), V(KWD_SET_RESETOUTSUBSYSFILENAME),
+                                              V(KWD_SET_OUTVERSION), V(KWD_SET_OUTABSOLUTEPATH), V(KWD_SET_OUTLONGFMT),
+                                              V(KWD_SET_OUTI10FMT), V(KWD_SET_OUTPARAMETER), V(KWD_SET_OUTTITLE),
+                                              V(KWD_SET_OUTCOMMENT), V(KWD_SET_OUTVNAME), V(KWD_SET_OUTEXACTIO)});
+    Enum<KWD_OutType>("KWD_OutType", {V(KWD_OUT_NORMAL), V(KWD_OUT_BYSUBSYSTEM), V(KWD_OUT_SPECIALSUBSYS)});
 #undef V
 }
 
 }  // namespace
 
-BOOST_PYTHON_MODULE(carvelo)
-{
+BOOST_PYTHON_MODULE(carvelo) {
     // Class Carvelo's methods carry their texts and Python signatures; the value classes and
     // enums carry none.
     {

@@ -12,9 +12,7 @@
 class KWD_FieldValuePy : public KWD_FieldValue {
 public:
     KWD_FieldValuePy(const char* name, int dtype, int ip, fieldval value, const char* help)
-        : KWD_FieldValue(name, dtype, ip, value, help)
-    {
-    }
+        : KWD_FieldValue(name, dtype, ip, value, help) {}
     // str for text, int for integers, float for reals; any other type reads the value's first
     // eight bytes as an integer.
     boost::python::object GetVal() const;

@@ -6,15 +6,12 @@
 
 #include "geometry/math/vector.h"
 
-double KwdUtility::Dist2Nodes(const double* a, const double* b)
-{
+double KwdUtility::Dist2Nodes(const double* a, const double* b) {
     const double dx = a[0] - b[0], dy = a[1] - b[1], dz = a[2] - b[2];
     return std::sqrt(dx * dx + dy * dy + dz * dz);
 }
 
-void KwdUtility::FormMatrixFrom3Points(const double* p0, const double* p1, const double* p2,
-                                       double* m)
-{
+void KwdUtility::FormMatrixFrom3Points(const double* p0, const double* p1, const double* p2, double* m) {
     double x[3] = {p1[0] - p0[0], p1[1] - p0[1], p1[2] - p0[2]};
     const double w[3] = {p2[0] - p0[0], p2[1] - p0[1], p2[2] - p0[2]};
     double y[3], z[3];
@@ -29,11 +26,9 @@ void KwdUtility::FormMatrixFrom3Points(const double* p0, const double* p1, const
     }
 }
 
-void KwdUtility::BuildCoordSysWith3Pts(const double* p0, const double* p1, const double* p2,
-                                       double* a1, double* a2, double* a3, long long which)
-{
-    if (which < 0 || which > 3)
-        return;
+void KwdUtility::BuildCoordSysWith3Pts(const double* p0, const double* p1, const double* p2, double* a1, double* a2,
+                                       double* a3, long long which) {
+    if (which < 0 || which > 3) return;
     // The chosen axis, the one before it in the cycle a1 -> a2 -> a3 -> a1, and the third.
     double* axes[3] = {a1, a2, a3};
     const int chosen = which <= 1 ? 0 : static_cast<int>(which) - 1;

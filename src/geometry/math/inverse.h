@@ -46,11 +46,10 @@ double** Mem_AllDouArr2(long long r, long long c, quillstack* st);
 void Math_IniDouMat(quillrmatrix* m);
 void Math_MakDouMat(quillrmatrix* m, long long lastRow, long long lastCol, double** rows, QuillMatrixType type,
                     long long bandwidth);
-void Math_SetDouMat(quillrmatrix* m, long long lastRow, long long lastCol, QuillMatrixType type,
-                    long long bandwidth);
+void Math_SetDouMat(quillrmatrix* m, long long lastRow, long long lastCol, QuillMatrixType type, long long bandwidth);
 // Allocates the rows through st and fills the descriptor; 1 when memory runs out.
-int Math_MakMemDouMat(quillrmatrix* m, long long lastRow, long long lastCol, QuillMatrixType type,
-                      long long bandwidth, quillstack* st);
+int Math_MakMemDouMat(quillrmatrix* m, long long lastRow, long long lastCol, QuillMatrixType type, long long bandwidth,
+                      quillstack* st);
 void Math_GetDouMat(const quillrmatrix* m, long long* lastRow, long long* lastCol, double*** rows,
                     QuillMatrixType* type, long long* bandwidth);
 void Math_DouMatInd(const quillrmatrix* m, long long* lastRow, long long* lastCol);
@@ -59,8 +58,8 @@ double** Math_GetDouMatPoint(const quillrmatrix* m);
 int Math_IsIniDouMat(const quillrmatrix* m);
 // Allocates m when empty; otherwise 1 when it is smaller than asked or of another storage type,
 // else sets its dimensions.
-int SysChk_DouMatMem(quillrmatrix* m, long long lastRow, long long lastCol, QuillMatrixType type,
-                     long long bandwidth, quillstack* st);
+int SysChk_DouMatMem(quillrmatrix* m, long long lastRow, long long lastCol, QuillMatrixType type, long long bandwidth,
+                     quillstack* st);
 
 // 1 when op (1 add, 2 subtract, 3 multiply, 4 divide) on a and b would leave the range of
 // normal doubles (a division by 0 included), else 0.

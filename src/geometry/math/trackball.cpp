@@ -18,11 +18,9 @@ int g_quatAdds = 0;  // add_quats calls since the last normalisation
 
 // Height of the screen point over the ball: a sphere near the centre, a hyperbolic sheet
 // further out, so that a drag off the ball still turns smoothly.
-double ProjectToSphere(double x, double y)
-{
+double ProjectToSphere(double x, double y) {
     const double d = std::sqrt(x * x + y * y);
-    if (d < kBallEdge)
-        return std::sqrt(kBallRadius2 - d * d);
+    if (d < kBallEdge) return std::sqrt(kBallRadius2 - d * d);
     return kHalfRadius2 / d;
 }
 
@@ -30,65 +28,51 @@ double ProjectToSphere(double x, double y)
 
 void vzero(double* v) { v[0] = v[1] = v[2] = 0.0; }
 
-void vset(double* v, double x, double y, double z)
-{
+void vset(double* v, double x, double y, double z) {
     v[0] = x;
     v[1] = y;
     v[2] = z;
 }
 
-void vsub(const double* a, const double* b, double* out)
-{
-    for (int i = 0; i < 3; ++i)
-        out[i] = a[i] - b[i];
+void vsub(const double* a, const double* b, double* out) {
+    for (int i = 0; i < 3; ++i) out[i] = a[i] - b[i];
 }
 
-void vcopy(const double* src, double* dst)
-{
-    for (int i = 0; i < 3; ++i)
-        dst[i] = src[i];
+void vcopy(const double* src, double* dst) {
+    for (int i = 0; i < 3; ++i) dst[i] = src[i];
 }
 
-void vcross(const double* a, const double* b, double* out)
-{
+void vcross(const double* a, const double* b, double* out) {
     const double t[3] = {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
     vcopy(t, out);
 }
 
 double vlength(const double* v) { return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]); }
 
-void vscale(double* v, double s)
-{
-    for (int i = 0; i < 3; ++i)
-        v[i] *= s;
+void vscale(double* v, double s) {
+    for (int i = 0; i < 3; ++i) v[i] *= s;
 }
 
-void vnormal(double* v)
-{
+void vnormal(double* v) {
     // A zero axis would turn into NaNs and from there into every point it rotates.
     const double len = vlength(v);
-    if (len > 0.0)
-        vscale(v, 1.0 / len);
+    if (len > 0.0) vscale(v, 1.0 / len);
 }
 
 double vdot(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 
-void vadd(const double* a, const double* b, double* out)
-{
-    for (int i = 0; i < 3; ++i)
-        out[i] = a[i] + b[i];
+void vadd(const double* a, const double* b, double* out) {
+    for (int i = 0; i < 3; ++i) out[i] = a[i] + b[i];
 }
 
-void axis_to_quat(double* axis, double* q, double angle)
-{
+void axis_to_quat(double* axis, double* q, double angle) {
     vnormal(axis);
     vcopy(axis, q);
     vscale(q, std::sin(angle / 2.0));
     q[3] = std::cos(angle / 2.0);
 }
 
-void trackball(double* q, double x1, double y1, double x2, double y2)
-{
+void trackball(double* q, double x1, double y1, double x2, double y2) {
     if (x1 == x2 && y1 == y2) {
         vzero(q);
         q[3] = 1.0;
@@ -103,17 +87,14 @@ void trackball(double* q, double x1, double y1, double x2, double y2)
     axis_to_quat(axis, q, 2.0 * std::asin(t));
 }
 
-double normalize_quat(double* q)
-{
+double normalize_quat(double* q) {
     const double len = std::sqrt(q[0] * q[0] + q[1] * q[1] + q[2] * q[2] + q[3] * q[3]);
     if (len > 0.0)
-        for (int i = 0; i < 4; ++i)
-            q[i] /= len;
+        for (int i = 0; i < 4; ++i) q[i] /= len;
     return len;
 }
 
-void add_quats(const double* q1, const double* q2, double* out)
-{
+void add_quats(const double* q1, const double* q2, double* out) {
     double t1[3], t2[3], t3[3], sum[4];
     vcopy(q1, t1);
     vscale(t1, q2[3]);
@@ -123,8 +104,7 @@ void add_quats(const double* q1, const double* q2, double* out)
     vadd(t1, t2, sum);
     vadd(t3, sum, sum);
     sum[3] = q1[3] * q2[3] - vdot(q1, q2);
-    for (int i = 0; i < 4; ++i)
-        out[i] = sum[i];
+    for (int i = 0; i < 4; ++i) out[i] = sum[i];
     // Rounding drifts a long chain of compositions off unit length.
     if (++g_quatAdds > kRenormalizeCount) {
         g_quatAdds = 0;
@@ -132,32 +112,39 @@ void add_quats(const double* q1, const double* q2, double* out)
     }
 }
 
-void build_rotmatrix(double* m, const double* q)
-{
+void build_rotmatrix(double* m, const double* q) {
     const double x = q[0], y = q[1], z = q[2], w = q[3];
     const double rows[16] = {
-        1.0 - 2.0 * (y * y + z * z), 2.0 * (x * y - z * w), 2.0 * (z * x + y * w), 0.0,
-        2.0 * (x * y + z * w), 1.0 - 2.0 * (z * z + x * x), 2.0 * (y * z - x * w), 0.0,
-        2.0 * (z * x - y * w), 2.0 * (y * z + x * w), 1.0 - 2.0 * (y * y + x * x), 0.0,
-        0.0, 0.0, 0.0, 1.0,
+        1.0 - 2.0 * (y * y + z * z),
+        2.0 * (x * y - z * w),
+        2.0 * (z * x + y * w),
+        0.0,
+        2.0 * (x * y + z * w),
+        1.0 - 2.0 * (z * z + x * x),
+        2.0 * (y * z - x * w),
+        0.0,
+        2.0 * (z * x - y * w),
+        2.0 * (y * z + x * w),
+        1.0 - 2.0 * (y * y + x * x),
+        0.0,
+        0.0,
+        0.0,
+        0.0,
+        1.0,
     };
     std::copy(rows, rows + 16, m);
 }
 
-void quat_to_axis(double* q, double* axis, double* angleDegrees)
-{
+void quat_to_axis(double* q, double* axis, double* angleDegrees) {
     normalize_quat(q);
     const double w = std::clamp(q[3], -1.0, 1.0);
     *angleDegrees = 2.0 * std::acos(w) * 180.0 / kPi;
     double s = std::sqrt(1.0 - w * w);
-    if (std::fabs(s) < 5e-6)
-        s = 1.0;
-    for (int i = 0; i < 3; ++i)
-        axis[i] = q[i] / s;
+    if (std::fabs(s) < 5e-6) s = 1.0;
+    for (int i = 0; i < 3; ++i) axis[i] = q[i] / s;
 }
 
-void rotmatrix_to_quat(double* q, const double* m)
-{
+void rotmatrix_to_quat(double* q, const double* m) {
     auto at = [m](int r, int c) { return m[4 * r + c]; };
     const double trace = at(0, 0) + at(1, 1) + at(2, 2) + 1.0;
     if (trace > 1.1920929e-7) {
@@ -187,15 +174,13 @@ void rotmatrix_to_quat(double* q, const double* m)
     }
 }
 
-void inverse_quat(double* dst, const double* src)
-{
+void inverse_quat(double* dst, const double* src) {
     const double n = src[0] * src[0] + src[1] * src[1] + src[2] * src[2] + src[3] * src[3];
     const double w = src[3];
     if (n <= 0.0) {  // a zero quaternion has no inverse
         std::fill(dst, dst + 4, 0.0);
         return;
     }
-    for (int i = 0; i < 3; ++i)
-        dst[i] = -src[i] / n;
+    for (int i = 0; i < 3; ++i) dst[i] = -src[i] / n;
     dst[3] = w / n;
 }

@@ -14,7 +14,7 @@ double CrossVD(const double* a, const double* b, double* out);
 // out = a x b, not normalised.
 void XrossV(const double* a, const double* b, double* out);
 
-void NegV(const double* v, double* out);                 // out = -v (sign bits flipped)
+void NegV(const double* v, double* out);                   // out = -v (sign bits flipped)
 void AddV(const double* a, const double* b, double* out);  // out = a + b
 void AddV2(const double* a, double* b);                    // b += a
 void SubV(const double* a, const double* b, double* out);  // out = a - b

@@ -26,9 +26,9 @@ int cp_close(int fd);
 char* cp_fgets(char* buffer, int size, FILE* stream);
 
 struct CpError {
-  int category;
-  int suberror;
-  const char* message;
+    int category;
+    int suberror;
+    const char* message;
 };
 const char* cp_geterror(CpError* record);
 void cp_perror(const char* prefix);

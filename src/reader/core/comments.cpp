@@ -9,14 +9,13 @@
 #include <utility>
 #include <vector>
 
-#include "schema/kinds.h"
-#include "util/line_file.h"
-#include "store/entity_store.h"
-#include "reader/core/subsys.h"
-#include "store/entity_store.h"
 #include "reader/core/internal.h"
+#include "reader/core/subsys.h"
 #include "schema/config.h"
+#include "schema/kinds.h"
 #include "schema/kwdtables.h"
+#include "store/entity_store.h"
+#include "util/line_file.h"
 
 using namespace kwdreader;
 
@@ -78,8 +77,7 @@ void KwdSubsys::SaveCommentsToDatabase(int kind, long long id) {
         rec[2] = kind;
         rec[3] = id;
         const long long preId = NextFreeId(kPreCommentKind);
-        if (StoreInMode(preId, kPreCommentKind, m_preCommentBytes, rec) > 0)
-            Store().AddOnePreComment(kind, id, preId);
+        if (StoreInMode(preId, kPreCommentKind, m_preCommentBytes, rec) > 0) Store().AddOnePreComment(kind, id, preId);
     }
     m_preCommentPending = 0;
     m_savedBlockCount = 0;
@@ -105,8 +103,8 @@ int KwdSubsys::ReadHarbexKwdComment(char* options) {
         if (row < 0) return HarbexKeywordError(KERR_INVALID_KEYWORD, "COMMENT", rest, 0, 1);
     }
     SetKindRead(kKeywordCommentKind);
-    return ReadCommentData(&comment_group[row], "COMMENT", rest, kKeywordCommentKind, row + 1,
-                           comment_group[row].ncard, hasTitle);
+    return ReadCommentData(&comment_group[row], "COMMENT", rest, kKeywordCommentKind, row + 1, comment_group[row].ncard,
+                           hasTitle);
 }
 
 int KwdSubsys::ReadCommentData(const SUBKEYWORD* row, const char* group, char* options, int kind, int rowNumber,
@@ -143,7 +141,8 @@ int KwdSubsys::ReadCommentData(const SUBKEYWORD* row, const char* group, char* o
     if (ownAnchor) {
         if (!EnsureDecodeRoom(next + 1)) return -1;
         next += DecodeHarbexCard(card.nfield, &ownText[0], card.fields, m_kwdDecodeMem + next,
-                                 reinterpret_cast<double*>(m_kwdDecodeMem + next), next) + 1;
+                                 reinterpret_cast<double*>(m_kwdDecodeMem + next), next) +
+                1;
     }
 
     // The '$' lines that end the block, each with the slot its card starts at.
@@ -157,7 +156,8 @@ int KwdSubsys::ReadCommentData(const SUBKEYWORD* row, const char* group, char* o
         else
             dollarTail.clear();
         next += DecodeHarbexCard(card.nfield, line, card.fields, m_kwdDecodeMem + next,
-                                 reinterpret_cast<double*>(m_kwdDecodeMem + next), next) + 1;
+                                 reinterpret_cast<double*>(m_kwdDecodeMem + next), next) +
+                1;
     }
     // Without anchors the writer puts the *COMMENT blocks last, right before the comment lines
     // that followed a file's last keyword: '$' lines that end the file's last block are those

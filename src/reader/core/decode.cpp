@@ -7,19 +7,21 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "util/number_text.h"
-#include "reader/core/subsys.h"
-#include "store/entity_store.h"
 #include "reader/core/internal.h"
+#include "reader/core/subsys.h"
 #include "schema/config.h"
 #include "schema/kinds.h"
 #include "schema/kwdtables.h"
+#include "store/entity_store.h"
+#include "util/number_text.h"
 
 using namespace kwdreader;
 
 namespace {
 
-inline bool HasSlot(int type) { return type == FT_INT || type == FT_INT_FROM_REAL || type == FT_REAL || type == FT_TEXT || type == FT_KEPT_TEXT; }
+inline bool HasSlot(int type) {
+    return type == FT_INT || type == FT_INT_FROM_REAL || type == FT_REAL || type == FT_TEXT || type == FT_KEPT_TEXT;
+}
 inline bool IsTextType(int type) { return type == FT_TEXT || type == FT_KEPT_TEXT; }
 
 // Stored length of a text field of that width.
@@ -51,7 +53,6 @@ inline double DefaultReal(const KEYWORD_CARD& f) { return f.defval ? std::strtod
 inline bool HasChoices(const KEYWORD_CARD& f) { return f.defval && std::strchr(f.defval, '/'); }
 
 inline bool NameIs(const KEYWORD_CARD& f, const char* name) { return f.name && std::strcmp(f.name, name) == 0; }
-
 
 // Text kept as written: not trimmed, cut at its first line feed.
 inline bool KeepsRawText(const KEYWORD_CARD* fields) { return fields == cmt_comment1 || fields == de_function2; }
@@ -114,8 +115,7 @@ long long KwdSubsys::DecodeIntegerText(const KEYWORD_CARD& f, char* text, int wi
         if (UseCharacterLabelID(width, t, &label) == 1) return kwdnum::ParseStrtoll(label.data(), label.size());
     }
     double real;
-    if (m_checkRealNumbers && (f.type == FT_INT_FROM_REAL || width <= 10) &&
-        !(freeFormat && f.type == FT_INT)) {
+    if (m_checkRealNumbers && (f.type == FT_INT_FROM_REAL || width <= 10) && !(freeFormat && f.type == FT_INT)) {
         const char* mended = CheckRealNumber(std::string(t, len).c_str());
         real = kwdnum::ParseReal(mended, std::strlen(mended));
     } else {
@@ -210,15 +210,14 @@ int KwdSubsys::DecodeHarbexCard(int n, char* line, const KEYWORD_CARD* fields, l
     } else if (numbers) {
         DecodeNumberCard(*numbers, line, lineLen, slots, slot, &mask);
     } else
-        DecodeFixedFormat(n, line ? line : const_cast<char*>(""), lineLen, fields, slots, slot, hasAmp, &mask,
-                          &used, &filenameSlots);
+        DecodeFixedFormat(n, line ? line : const_cast<char*>(""), lineLen, fields, slots, slot, hasAmp, &mask, &used,
+                          &filenameSlots);
 
     if (inBuffer && line && m_idSlot >= slot && m_idSlot < slot + size) NoteIdOutOfRange(line);
 
     // A velocity card whose fourth field reads -999 takes the third card's
     // field definitions for the fields after it.
-    if ((fields == ii_velocity_generation2 || fields == ch_velocity_generation2) && n > 4 &&
-        !m_velocityFieldsActive) {
+    if ((fields == ii_velocity_generation2 || fields == ch_velocity_generation2) && n > 4 && !m_velocityFieldsActive) {
         const KEYWORD_CARD& f3 = fields[3];
         long long at = 0;
         for (int i = 0; i < 3; ++i) at += SlotsOf(fields[i]);
@@ -228,7 +227,8 @@ int KwdSubsys::DecodeHarbexCard(int n, char* line, const KEYWORD_CARD* fields, l
             for (int i = 4; i < n; ++i) m_velocityFields[i] = ii_velocity_generation3[i];
             m_velocityFieldsActive = true;
             m_lastCardFields = nullptr;  // the buffer is reused with other fields: no layout kept for it
-            const int r = DecodeHarbexCard(n, line, m_velocityFields.data(), slots, reinterpret_cast<double*>(slots), slot);
+            const int r =
+                DecodeHarbexCard(n, line, m_velocityFields.data(), slots, reinterpret_cast<double*>(slots), slot);
             m_velocityFieldsActive = false;
             time_decodecard += Ticks() - start;
             return r;
@@ -271,9 +271,9 @@ void KwdSubsys::NoteIdOutOfRange(const char* line) {
     id = 1;  // a harmless stand-in until the entity is refused: offsets may still be added to it
 }
 
-void KwdSubsys::DecodeFixedFormat(int n, const char* line, int lineLen, const KEYWORD_CARD* fields,
-                                  long long* slots, long long slot, bool hasAmp, unsigned long long* mask,
-                                  int* slotsUsed, int* filenameSlots) {
+void KwdSubsys::DecodeFixedFormat(int n, const char* line, int lineLen, const KEYWORD_CARD* fields, long long* slots,
+                                  long long slot, bool hasAmp, unsigned long long* mask, int* slotsUsed,
+                                  int* filenameSlots) {
     int k = 0;
     int running = 0;
     int effLen = lineLen;  // after a FILENAME field the line ends where its text ended
@@ -323,7 +323,8 @@ void KwdSubsys::DecodeFixedFormat(int n, const char* line, int lineLen, const KE
                 } else {
                     StoreText(slots + k, nslots, src, len);
                 }
-                if (filename) effLen = place.column + static_cast<int>(len) + static_cast<int>(src - (line + place.column));
+                if (filename)
+                    effLen = place.column + static_cast<int>(len) + static_cast<int>(src - (line + place.column));
             }
             if (i >= 64 || (m_lastCardChoices >> i & 1)) ApplyChoiceList(f, slots + k, nslots * 8);
             k += nslots;
@@ -378,8 +379,8 @@ void KwdSubsys::DecodeNumberText(const KEYWORD_CARD& f, const char* src, size_t 
     }
 }
 
-void KwdSubsys::DecodeFreeFormat(int n, const char* line, const KEYWORD_CARD* fields, long long* slots,
-                                 long long slot, bool hasAmp, unsigned long long* mask, int* slotsUsed) {
+void KwdSubsys::DecodeFreeFormat(int n, const char* line, const KEYWORD_CARD* fields, long long* slots, long long slot,
+                                 bool hasAmp, unsigned long long* mask, int* slotsUsed) {
     // An empty or missing piece is a blank field: it takes what a blank column
     // takes (the default, and its mask bit), so both forms read and write alike.
     int k = 0;
@@ -417,7 +418,8 @@ void KwdSubsys::DecodeFreeFormat(int n, const char* line, const KEYWORD_CARD* fi
                 std::string& out = WorkText(static_cast<size_t>(nslots) * 8 + text.size());
                 out.assign(static_cast<size_t>(nslots) * 8 + text.size() + 1, '\0');
                 DecodeParameterString(&text[0], slot + k, &out[0], static_cast<int>(out.size()));
-                StoreText(slots + k, nslots, out.c_str(), std::min(std::strlen(out.c_str()), static_cast<size_t>(stored)));
+                StoreText(slots + k, nslots, out.c_str(),
+                          std::min(std::strlen(out.c_str()), static_cast<size_t>(stored)));
             } else {
                 StoreText(slots + k, nslots, text.data(), std::min(text.size(), static_cast<size_t>(stored)));
             }
@@ -478,9 +480,8 @@ int KwdSubsys::ArrangeOneLine(const char* line, int n) {
     bool firstPiece = true;
     while (*p) {
         m_pieceStart.push_back(static_cast<int>(out));
-        if (firstPiece && m_readingParameterCards && (p[0] == 'R' || p[0] == 'r' || p[0] == 'I' || p[0] == 'i' ||
-                                                      p[0] == 'C' || p[0] == 'c') &&
-            p[1] == ',') {
+        if (firstPiece && m_readingParameterCards &&
+            (p[0] == 'R' || p[0] == 'r' || p[0] == 'I' || p[0] == 'i' || p[0] == 'C' || p[0] == 'c') && p[1] == ',') {
             // A type letter and its name form one piece.
             m_pieceText[out++] = p[0];
             p += 2;
@@ -502,8 +503,7 @@ int KwdSubsys::ArrangeOneLine(const char* line, int n) {
     return static_cast<int>(m_pieceStart.size());
 }
 
-void KwdSubsys::ApplyCardSpecialsAfter(int n, const KEYWORD_CARD* fields, long long* slots,
-                                       unsigned long long mask) {
+void KwdSubsys::ApplyCardSpecialsAfter(int n, const KEYWORD_CARD* fields, long long* slots, unsigned long long mask) {
     if (fields == ai_hybrid_jetting1 && n >= 2 && HasSlot(fields[1].type) && !IsTextType(fields[1].type)) {
         const int at = SlotsOf(fields[0]);
         if (fields[1].type == FT_REAL)
@@ -531,7 +531,8 @@ void KwdSubsys::ApplyDefineTransformationRow(int n, const char* line, bool freeF
     const int first = SlotsOf(fields[0]);
     m_transformOption.assign(reinterpret_cast<const char*>(slots));
     UpperAscii(&m_transformOption[0]);
-    std::memcpy(slots, m_transformOption.c_str(), std::min(m_transformOption.size(), static_cast<size_t>(first) * 8 - 1));
+    std::memcpy(slots, m_transformOption.c_str(),
+                std::min(m_transformOption.size(), static_cast<size_t>(first) * 8 - 1));
     int last;
     if (m_transformOption == "POINT")
         last = 2;

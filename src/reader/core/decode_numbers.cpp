@@ -6,10 +6,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "util/number_text.h"
-#include "reader/core/subsys.h"
 #include "reader/core/internal.h"
+#include "reader/core/subsys.h"
 #include "schema/kwdtables.h"
+#include "util/number_text.h"
 
 using namespace kwdreader;
 

@@ -4,13 +4,13 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "util/number_text.h"
+#include "reader/core/internal.h"
 #include "reader/core/subsys.h"
+#include "schema/kwdtables.h"
+#include "store/deck_format.h"
 #include "store/entity_store.h"
 #include "store/log.h"
-#include "store/deck_format.h"
-#include "reader/core/internal.h"
-#include "schema/kwdtables.h"
+#include "util/number_text.h"
 
 using namespace kwdreader;
 
@@ -59,33 +59,33 @@ int KwdSubsys::DecodeHarbexCardIDDefaultValue(int n, const KEYWORD_CARD* fields,
         const char* def = f.defval;
         if (i < 64 && kwdreader::IsDeadNumberField(f)) mask |= 1ULL << (63 - i);
         switch (f.type) {
-        case FT_INT:
-        case FT_INT_FROM_REAL:
-            islots[k++] = def ? std::strtoll(def, nullptr, 10) : 0;
-            break;
-        case FT_REAL: {
-            const double v = def ? std::strtod(def, nullptr) : 0.0;
-            std::memcpy(islots + k++, &v, sizeof v);
-            break;
-        }
-        case FT_TEXT:
-        case FT_KEPT_TEXT: {
-            int stored = f.width;
-            KwdUtility::GetStringFieldRealLen(&stored);
-            const int nslots = stored < 1 ? 1 : ((stored - 1) >> 3) + 1;
-            char* out = reinterpret_cast<char*>(islots + k);
-            std::memset(out, 0, static_cast<size_t>(nslots) * 8);
-            // A text without a default is empty, as a blank field of a line is read: one form of
-            // an empty text, so a card filled here reads back the same once written.
-            if (def) {
-                const size_t len = std::min(std::strcspn(def, "/"), static_cast<size_t>(nslots) * 8 - 1);
-                std::memcpy(out, def, len);
+            case FT_INT:
+            case FT_INT_FROM_REAL:
+                islots[k++] = def ? std::strtoll(def, nullptr, 10) : 0;
+                break;
+            case FT_REAL: {
+                const double v = def ? std::strtod(def, nullptr) : 0.0;
+                std::memcpy(islots + k++, &v, sizeof v);
+                break;
             }
-            k += nslots;
-            break;
-        }
-        default:
-            break;
+            case FT_TEXT:
+            case FT_KEPT_TEXT: {
+                int stored = f.width;
+                KwdUtility::GetStringFieldRealLen(&stored);
+                const int nslots = stored < 1 ? 1 : ((stored - 1) >> 3) + 1;
+                char* out = reinterpret_cast<char*>(islots + k);
+                std::memset(out, 0, static_cast<size_t>(nslots) * 8);
+                // A text without a default is empty, as a blank field of a line is read: one form of
+                // an empty text, so a card filled here reads back the same once written.
+                if (def) {
+                    const size_t len = std::min(std::strcspn(def, "/"), static_cast<size_t>(nslots) * 8 - 1);
+                    std::memcpy(out, def, len);
+                }
+                k += nslots;
+                break;
+            }
+            default:
+                break;
         }
     }
     islots[k] = static_cast<long long>(mask);

@@ -3,9 +3,9 @@
 // picks the generic reader that the variant's layout calls for.
 #include <cstring>
 
-#include "reader/core/subsys.h"
 #include "reader/core/internal.h"
 #include "reader/core/routes.h"
+#include "reader/core/subsys.h"
 #include "schema/kwdtables.h"
 
 using namespace kwdreader;
@@ -22,23 +22,35 @@ struct GroupReaderRow {
 
 // Main groups with a reader of their own, by group code.
 const GroupReaderRow kGroupReaders[] = {
-    {6, &KwdSubsys::ReadHarbexCase},          {8, &KwdSubsys::ReadHarbexChange},
-    {11, &KwdSubsys::ReadHarbexComponent},    {12, &KwdSubsys::ReadHarbexKwdComment},
-    {16, &KwdSubsys::ReadHarbexCosim},        {21, &KwdSubsys::ReadHarbexDelete},
-    {24, &KwdSubsys::ReadHarbexEf},           {28, &KwdSubsys::ReadHarbexExclude},
-    {33, &KwdSubsys::ReadHarbexInclude},      {37, &KwdSubsys::ReadHarbexISPG},
-    {38, &KwdSubsys::ReadHarbexKeywrodCardData}, {43, &KwdSubsys::ReadHarbexModule},
-    {49, &KwdSubsys::ReadHarbexTail},         {52, &KwdSubsys::ReadHarbexRve},
-    {57, &KwdSubsys::ReadHarbexStress},       {58, &KwdSubsys::ReadHarbexTermination},
+    {6, &KwdSubsys::ReadHarbexCase},
+    {8, &KwdSubsys::ReadHarbexChange},
+    {11, &KwdSubsys::ReadHarbexComponent},
+    {12, &KwdSubsys::ReadHarbexKwdComment},
+    {16, &KwdSubsys::ReadHarbexCosim},
+    {21, &KwdSubsys::ReadHarbexDelete},
+    {24, &KwdSubsys::ReadHarbexEf},
+    {28, &KwdSubsys::ReadHarbexExclude},
+    {33, &KwdSubsys::ReadHarbexInclude},
+    {37, &KwdSubsys::ReadHarbexISPG},
+    {38, &KwdSubsys::ReadHarbexKeywrodCardData},
+    {43, &KwdSubsys::ReadHarbexModule},
+    {49, &KwdSubsys::ReadHarbexTail},
+    {52, &KwdSubsys::ReadHarbexRve},
+    {57, &KwdSubsys::ReadHarbexStress},
+    {58, &KwdSubsys::ReadHarbexTermination},
     {59, &KwdSubsys::ReadHarbexTitle},
     {62, &KwdSubsys::ReadHarbexIga, &kIgaRoutes},
     {22, &KwdSubsys::ReadHarbexDualcese, &kDualceseRoutes},
     // Structural groups.
-    {23, &KwdSubsys::ReadHarbexElement},      {27, &KwdSubsys::ReadHarbexEos},
-    {35, &KwdSubsys::ReadHarbexIntegration},  {44, &KwdSubsys::ReadHarbexNode},
-    {46, &KwdSubsys::ReadHarbexPartData},     {48, &KwdSubsys::ReadHarbexPerturbation},
+    {23, &KwdSubsys::ReadHarbexElement},
+    {27, &KwdSubsys::ReadHarbexEos},
+    {35, &KwdSubsys::ReadHarbexIntegration},
+    {44, &KwdSubsys::ReadHarbexNode},
+    {46, &KwdSubsys::ReadHarbexPartData},
+    {48, &KwdSubsys::ReadHarbexPerturbation},
     {53, &KwdSubsys::ReadHarbexSection},
-    {19, &KwdSubsys::ReadHarbexDefine},       {55, &KwdSubsys::ReadHarbexSet},
+    {19, &KwdSubsys::ReadHarbexDefine},
+    {55, &KwdSubsys::ReadHarbexSet},
     // Routed groups: interactions, loads, controls and multiphysics.
     {1, &KwdSubsys::ReadHarbexAirbag, &kAirbagRoutes},
     {13, &KwdSubsys::ReadHarbexConstrained, &kConstrainedRoutes},

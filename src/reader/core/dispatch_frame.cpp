@@ -6,12 +6,11 @@
 #include <cstring>
 
 #include "params/parameter_table.h"
+#include "reader/core/internal.h"
+#include "reader/core/subsys.h"
+#include "schema/kwdtables.h"
 #include "store/deck_format.h"
 #include "store/entity_store.h"
-#include "reader/core/subsys.h"
-#include "store/deck_format.h"
-#include "reader/core/internal.h"
-#include "schema/kwdtables.h"
 
 using namespace kwdreader;
 

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "reader/core/subsys.h"
-#include "store/log.h"
-#include "store/deck_format.h"
 #include "reader/core/internal.h"
+#include "reader/core/subsys.h"
 #include "schema/kinds.h"
+#include "store/deck_format.h"
+#include "store/log.h"
 
 using namespace kwdreader;
 

@@ -7,17 +7,15 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "store/deck_format.h"
-#include "store/entity_store.h"
-#include "reader/core/subsys.h"
-#include "store/entity_store.h"
-#include "store/deck_format.h"
 #include "reader/core/internal.h"
+#include "reader/core/subsys.h"
 #include "schema/config.h"
 #include "schema/kind_classes.h"
 #include "schema/kinds.h"
 #include "schema/kwdtables.h"
 #include "schema/record_format.h"
+#include "store/deck_format.h"
+#include "store/entity_store.h"
 
 using namespace kwdreader;
 
@@ -200,11 +198,12 @@ int KwdSubsys::StoreEntity(long long id, int kind, long long bytes, void* record
 bool KwdSubsys::s_entityRuns = true;
 
 bool KwdSubsys::JoinsRun(long long id, int kind, const long long* record) const {
-    if (!s_entityRuns || id < 1 || m_idOutOfRange || m_paraUseCount > 0 || m_savedBlockCount > 0 || m_preCommentPending || !m_deferredSlots.empty() ||
-        m_anchorId != 0 || m_openCaseId > 0 || !DeckFmt().IsLoading() || !AppendsNewIds() ||
-        !Store().IsKindRead(kind))
+    if (!s_entityRuns || id < 1 || m_idOutOfRange || m_paraUseCount > 0 || m_savedBlockCount > 0 ||
+        m_preCommentPending || !m_deferredSlots.empty() || m_anchorId != 0 || m_openCaseId > 0 ||
+        !DeckFmt().IsLoading() || !AppendsNewIds() || !Store().IsKindRead(kind))
         return false;
-    if (kind == kind::KwdComment || kind == kind::CaseBegin || kind == kind::CaseEnd || kwdrec::CountForm(kind)) return false;
+    if (kind == kind::KwdComment || kind == kind::CaseBegin || kind == kind::CaseEnd || kwdrec::CountForm(kind))
+        return false;
     // A title or parameter area would be set in the header's second word.
     if (IsStoredAsReadKind(kind)) return true;
     return KwdUtility::GetKindIdlocValue(kind, 2) < 2 || (static_cast<unsigned long long>(record[1]) & kTrailMask) == 0;

@@ -4,12 +4,12 @@
 #include <algorithm>
 #include <cstring>
 
-#include "reader/core/subsys.h"
-#include "store/entity_store.h"
 #include "reader/core/internal.h"
+#include "reader/core/subsys.h"
 #include "schema/config.h"
 #include "schema/kinds.h"
 #include "schema/kwdtables.h"
+#include "store/entity_store.h"
 
 using namespace kwdreader;
 
@@ -163,8 +163,8 @@ int KwdSubsys::ReadGeneralDataNoId(const SUBKEYWORD* row, const std::string& gro
     return ReadRunningIdCardSets(row, group, options, kind, subkind, hasIdCard, idCardFromLine, nullptr);
 }
 
-int KwdSubsys::ReadGeneralDataNoIdWithTitle(const SUBKEYWORD* row, const std::string& group,
-                                            const std::string& options, int kind, int subkind, int hasTitle) {
+int KwdSubsys::ReadGeneralDataNoIdWithTitle(const SUBKEYWORD* row, const std::string& group, const std::string& options,
+                                            int kind, int subkind, int hasTitle) {
     return ReadRunningIdCardSets(row, group, options, kind, subkind, 0, 0, hasTitle ? define_title : nullptr);
 }
 
@@ -359,8 +359,7 @@ int KwdSubsys::ReadOptionalCardDataWithID(const SUBKEYWORD* row, const char* gro
 
 // ---- A whole keyword read from its group table ------------------------------------------------
 
-int KwdSubsys::ReadOneKwdData(const SUBKEYWORD* group, const SUBKEYWORD* aliases, const char* mainWord,
-                              char* options) {
+int KwdSubsys::ReadOneKwdData(const SUBKEYWORD* group, const SUBKEYWORD* aliases, const char* mainWord, char* options) {
     KeptLines keep(this);
     const std::string word = mainWord ? mainWord : "";
     int titleFound = 0;

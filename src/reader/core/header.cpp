@@ -5,17 +5,15 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "reader/core/internal.h"
+#include "reader/core/subsys.h"
 #include "schema/kinds.h"
+#include "schema/kwdtables.h"
 #include "store/db_file.h"
 #include "store/deck_format.h"
 #include "store/entity_store.h"
 #include "store/input_files.h"
 #include "util/number_text.h"
-#include "reader/core/subsys.h"
-#include "store/entity_store.h"
-#include "store/deck_format.h"
-#include "reader/core/internal.h"
-#include "schema/kwdtables.h"
 
 using namespace kwdreader;
 
@@ -145,7 +143,8 @@ int KwdSubsys::ReadHarbexKeywrodCardData(char* options) {
         const std::string name = f.name ? f.name : "";
         if (f.type == FT_TEXT || f.type == FT_KEPT_TEXT) {
             const std::string& value = name == "MEMORY" ? memoryText : name == "MEMORY2" ? memory2Text : std::string();
-            std::memcpy(m_kwdDecodeMem + slot, value.data(), std::min(value.size(), static_cast<size_t>(nslots) * 8 - 1));
+            std::memcpy(m_kwdDecodeMem + slot, value.data(),
+                        std::min(value.size(), static_cast<size_t>(nslots) * 8 - 1));
         } else if (name == "NCPU") {
             m_kwdDecodeMem[slot] = ncpu;
         }

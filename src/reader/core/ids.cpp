@@ -47,8 +47,7 @@ int KwdSubsys::StoreChecked(long long id, int kind, long long bytes, void* recor
     return Store().NewEntity(id, kind, bytes, record, IdMode::Sorted);
 }
 
-long long KwdSubsys::StoreAppendedRun(int kind, long long count, const long long* ids, long long bytes,
-                                      void* records) {
+long long KwdSubsys::StoreAppendedRun(int kind, long long count, const long long* ids, long long bytes, void* records) {
     return Store().NewEntityRun(kind, count, ids, bytes, records, IdMode::Append);
 }
 

@@ -15,16 +15,14 @@
 #include <string>
 #include <vector>
 
+#include "reader/core/internal.h"
+#include "reader/core/subsys.h"
+#include "schema/kinds.h"
+#include "schema/kwdtables.h"
 #include "store/deck_format.h"
 #include "store/entity_store.h"
 #include "store/input_files.h"
 #include "store/log.h"
-#include "reader/core/subsys.h"
-#include "store/entity_store.h"
-#include "store/deck_format.h"
-#include "reader/core/internal.h"
-#include "schema/kinds.h"
-#include "schema/kwdtables.h"
 
 using namespace kwdreader;
 
@@ -164,7 +162,8 @@ int KwdSubsys::ReadIncludePaths(const SUBKEYWORD* row, int kind, int subkind) {
     while (status > 0) {
         SetHarbexKeywordVersion1(card.version);
         slot += DecodeHarbexCard(card.nfield, line, card.fields, m_kwdDecodeMem + slot,
-                                 reinterpret_cast<double*>(m_kwdDecodeMem + slot), slot) + 1;
+                                 reinterpret_cast<double*>(m_kwdDecodeMem + slot), slot) +
+                1;
         status = ReadHarbexFile1Line(line);
     }
     if (slot > 2) {
@@ -187,7 +186,8 @@ int KwdSubsys::ReadIncludeMultiscale(const SUBKEYWORD* row, char* options, int k
         const KEYWORD_DATA& card = row->cards[c];
         SetHarbexKeywordVersion1(card.version);
         slot += DecodeHarbexCard(card.nfield, line, card.fields, m_kwdDecodeMem + slot,
-                                 reinterpret_cast<double*>(m_kwdDecodeMem + slot), slot) + 1;
+                                 reinterpret_cast<double*>(m_kwdDecodeMem + slot), slot) +
+                1;
     }
     const int idSlot = KwdUtility::GetKindIdlocValue(kind, 1);
     long long id = NextFreeId(kind);
@@ -214,7 +214,8 @@ int KwdSubsys::ReadIncludeUnitCell(const SUBKEYWORD* row, char* options, int kin
         const KEYWORD_DATA& card = row->cards[c];
         SetHarbexKeywordVersion1(card.version);
         slot += DecodeHarbexCard(card.nfield, line, card.fields, m_kwdDecodeMem + slot,
-                                 reinterpret_cast<double*>(m_kwdDecodeMem + slot), slot) + 1;
+                                 reinterpret_cast<double*>(m_kwdDecodeMem + slot), slot) +
+                1;
     }
     // The last card repeats for every further data line.
     const KEYWORD_DATA& last = row->cards[row->ncard - 1];
@@ -222,7 +223,8 @@ int KwdSubsys::ReadIncludeUnitCell(const SUBKEYWORD* row, char* options, int kin
     while (status > 0) {
         SetHarbexKeywordVersion1(last.version);
         slot += DecodeHarbexCard(last.nfield, line, last.fields, m_kwdDecodeMem + slot,
-                                 reinterpret_cast<double*>(m_kwdDecodeMem + slot), slot) + 1;
+                                 reinterpret_cast<double*>(m_kwdDecodeMem + slot), slot) +
+                1;
         status = ReadHarbexFile1Line(line);
     }
     StoreAtNextId(kind, slot);
@@ -255,7 +257,8 @@ int KwdSubsys::ReadIncludeFileName(const KEYWORD_DATA& card, std::string* name, 
     for (;;) {
         used = DecodeHarbexCard(card.nfield, line, card.fields, m_kwdDecodeMem + 2,
                                 reinterpret_cast<double*>(m_kwdDecodeMem + 2), 2);
-        const int firstSlots = card.nfield == 1 ? static_cast<int>(used) : KwdUtility::GetKeywordCardSizeIP(card.fields, 1);
+        const int firstSlots =
+            card.nfield == 1 ? static_cast<int>(used) : KwdUtility::GetKeywordCardSizeIP(card.fields, 1);
         const std::string text = TextAt(m_kwdDecodeMem + 2, firstSlots);
         const size_t cont = text.find(" +");
         if (cont == std::string::npos) {
@@ -370,7 +373,8 @@ int KwdSubsys::ReadIncludeEntities(const SUBKEYWORD* row, char* options, int kin
         } else {
             SetHarbexKeywordVersion1(first.version);
             slot += DecodeHarbexCard(first.nfield, line, first.fields, m_kwdDecodeMem + slot,
-                                     reinterpret_cast<double*>(m_kwdDecodeMem + slot), slot) + 1;
+                                     reinterpret_cast<double*>(m_kwdDecodeMem + slot), slot) +
+                    1;
         }
 
         // Further cards; cards cut off by a keyword line take their defaults.
@@ -385,16 +389,19 @@ int KwdSubsys::ReadIncludeEntities(const SUBKEYWORD* row, char* options, int kin
             if (cut) {
                 if (!EnsureDecodeRoom(slot + CardSlots(card) + 2)) return -1;
                 slot += DecodeHarbexCardIDDefaultValue(card.nfield, card.fields, m_kwdDecodeMem + slot,
-                                                       reinterpret_cast<double*>(m_kwdDecodeMem + slot)) + 1;
+                                                       reinterpret_cast<double*>(m_kwdDecodeMem + slot)) +
+                        1;
                 continue;
             }
             SetHarbexKeywordVersion1(card.version);
             slot += DecodeHarbexCard(card.nfield, line, card.fields, m_kwdDecodeMem + slot,
-                                     reinterpret_cast<double*>(m_kwdDecodeMem + slot), slot) + 1;
+                                     reinterpret_cast<double*>(m_kwdDecodeMem + slot), slot) +
+                    1;
         }
         // MULTISCALE_SPOTWELD names its file on the second card.
         if (name.empty() && row->ncard > 1 && row->cards[1].nfield >= 1 && IsTextField(row->cards[1].fields[0]))
-            name = Trimmed(TextAt(m_kwdDecodeMem + cardStart[1], KwdUtility::GetKeywordCardSizeIP(row->cards[1].fields, 1)));
+            name = Trimmed(
+                TextAt(m_kwdDecodeMem + cardStart[1], KwdUtility::GetKeywordCardSizeIP(row->cards[1].fields, 1)));
 
         const bool loads = LoadsWithOwnOffsets(code);
         const int predicted = loads ? Files().NextId() : 0;
@@ -446,7 +453,7 @@ int KwdSubsys::ReadRepeatIncludeData(const SUBKEYWORD* row, char* options, int k
     const int firstId = Files().NextId();
 
     struct Block {
-        long long idSlot;   // the slot after the card: the file's subsystem id for a final block
+        long long idSlot;  // the slot after the card: the file's subsystem id for a final block
         std::string text;
         bool final;
     };
@@ -520,9 +527,11 @@ int KwdSubsys::ReadFirstCardIncludeFileData(const SUBKEYWORD* row, const char* g
     SetHarbexKeywordVersion1(first.version);
     const long long used = DecodeHarbexCard(first.nfield, line, first.fields, m_kwdDecodeMem + slot,
                                             reinterpret_cast<double*>(m_kwdDecodeMem + slot), slot);
-    const std::string name = first.nfield >= 1 && IsTextField(first.fields[0])
-                                 ? Trimmed(TextAt(m_kwdDecodeMem + slot, first.nfield == 1 ? used : KwdUtility::GetKeywordCardSizeIP(first.fields, 1)))
-                                 : std::string();
+    const std::string name =
+        first.nfield >= 1 && IsTextField(first.fields[0])
+            ? Trimmed(TextAt(m_kwdDecodeMem + slot,
+                             first.nfield == 1 ? used : KwdUtility::GetKeywordCardSizeIP(first.fields, 1)))
+            : std::string();
     m_kwdDecodeMem[slot + used] = 1;
     slot += used + 1;
     for (int c = 1; c < row->ncard; ++c) {
@@ -534,7 +543,8 @@ int KwdSubsys::ReadFirstCardIncludeFileData(const SUBKEYWORD* row, const char* g
         const KEYWORD_DATA& card = row->cards[c];
         SetHarbexKeywordVersion1(card.version);
         slot += DecodeHarbexCard(card.nfield, line, card.fields, m_kwdDecodeMem + slot,
-                                 reinterpret_cast<double*>(m_kwdDecodeMem + slot), slot) + 1;
+                                 reinterpret_cast<double*>(m_kwdDecodeMem + slot), slot) +
+                1;
     }
     const long long id = StoreAtNextId(kind, slot);
     if (!name.empty() && ReadHarbexIncludeFile_Kwd(name, m_idOffsets.data()) > 0) {
@@ -585,7 +595,8 @@ int KwdSubsys::BuildIncludeFileName(std::string& name, std::string& path) {
         if (!FetchAt(index, kIncludeKind, RecordRead::Into(&raw), &size) || !raw) continue;
         const long long* rec = reinterpret_cast<const long long*>(raw);
         const long long slots = size / 8;
-        const SUBKEYWORD* row = slots >= 2 ? KwdUtility::GetSubkeywordRow(include_group, kwdrec::SubkindOf(rec[0])) : nullptr;
+        const SUBKEYWORD* row =
+            slots >= 2 ? KwdUtility::GetSubkeywordRow(include_group, kwdrec::SubkindOf(rec[0])) : nullptr;
         if (!row || (row->opcode != kPath && row->opcode != kPathRelative) || row->ncard < 1) {
             std::free(raw);
             continue;

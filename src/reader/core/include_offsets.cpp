@@ -11,14 +11,12 @@
 #include <map>
 
 #include "params/parameter_table.h"
-#include "store/deck_format.h"
-#include "store/entity_store.h"
-#include "reader/core/subsys.h"
-#include "store/entity_store.h"
-#include "store/deck_format.h"
 #include "reader/core/internal.h"
+#include "reader/core/subsys.h"
 #include "schema/kinds.h"
 #include "schema/kwdtables.h"
+#include "store/deck_format.h"
+#include "store/entity_store.h"
 
 using namespace kwdreader;
 
@@ -32,8 +30,8 @@ constexpr int kCurveKind = kind::DefineCurve;
 constexpr int kContactVolumeKind = kind::DefineContact;
 
 // Link rows with a meaning of their own here.
-constexpr int kNodeRow = 1, kPartRow = 13, kNodeSetRow = 27, kSeatbeltRow = 10, kShellSetRow = 30,
-              kRigidBodyRow = 66, kBlastRow = 81;
+constexpr int kNodeRow = 1, kPartRow = 13, kNodeSetRow = 27, kSeatbeltRow = 10, kShellSetRow = 30, kRigidBodyRow = 66,
+              kBlastRow = 81;
 
 inline bool IsInt(int type) { return type == FT_INT || type == FT_INT_FROM_REAL; }
 inline bool IsText(int type) { return type == FT_TEXT || type == FT_KEPT_TEXT; }
@@ -98,17 +96,25 @@ struct OffsetSpread {
     int last;
 };
 const OffsetSpread kOffsetSpread[] = {
-    {0, kind::Node, kind::Node}, {1, kind::SolidElem, 150}, {2, kind::Part, kind::Part},
-    {2, kind::CnstNodalRigid, kind::CnstNodeSet}, {2, kind::DatabaseSectionPlane, kind::DatabaseSectionPlane},
-    {3, kind::Eos, kind::Eos}, {3, 1123, 1131}, {4, 1175, 1209},
-    {5, kind::DefineFunction, kind::DefineFunction}, {5, kind::DefineTable, kind::DefineTable},
-    {5, kind::DefineCurve, kind::DefineCurve}, {6, kind::DefineBox, kind::DefineBox},
-    {6, kind::DefineDe, kind::DefineDe}, {6, kind::DefineCoord, kind::DefineCoord},
-    {6, kind::DefineCurvemisc, kind::DefineVector}, {6, kind::DefineFriction, kind::DefineDeathTimes},
+    {0, kind::Node, kind::Node},
+    {1, kind::SolidElem, 150},
+    {2, kind::Part, kind::Part},
+    {2, kind::CnstNodalRigid, kind::CnstNodeSet},
+    {2, kind::DatabaseSectionPlane, kind::DatabaseSectionPlane},
+    {3, kind::Eos, kind::Eos},
+    {3, 1123, 1131},
+    {4, 1175, 1209},
+    {5, kind::DefineFunction, kind::DefineFunction},
+    {5, kind::DefineTable, kind::DefineTable},
+    {5, kind::DefineCurve, kind::DefineCurve},
+    {6, kind::DefineBox, kind::DefineBox},
+    {6, kind::DefineDe, kind::DefineDe},
+    {6, kind::DefineCoord, kind::DefineCoord},
+    {6, kind::DefineCurvemisc, kind::DefineVector},
+    {6, kind::DefineFriction, kind::DefineDeathTimes},
     {6, kind::DefineContact, kind::DefineSpotweldRupture},
 };
 constexpr int kIdroff = 7;
-
 
 }  // namespace
 
@@ -133,7 +139,8 @@ void KwdSubsys::GetKindImportDefaultOffsetValue(long long* offsets) {
         long long largest = 0;
         Store().LastCount(kind, &largest);
         offsets[kind] = std::max(largest, Store().GetKindLargestID(kind));
-        if ((kind >= kind::SolidElem && kind <= 150) || kind == kind::PlotelElem) element = std::max(element, offsets[kind]);
+        if ((kind >= kind::SolidElem && kind <= 150) || kind == kind::PlotelElem)
+            element = std::max(element, offsets[kind]);
     }
     for (int kind = kind::SolidElem; kind <= 150; ++kind) offsets[kind] = element;
     DeckFmt().SetImportFile(true);
@@ -203,39 +210,41 @@ void KwdSubsys::SetImportFileLinkOffsetValue(int n, const KEYWORD_CARD* fields, 
         int negativeRow = NegativeIdRow(link);
 
         switch (what) {
-        case CardRule::InterpolationRow:
-            if (listed) link = m_loopRowReference == 0 ? kNodeRow : m_loopRowReference == 1 ? kNodeSetRow : link;
-            break;
-        case CardRule::SlipringElements:
-            if (listed && n > 4) {
-                const long long fifth = islots[at(4)];
-                if (fifth < 0 && link == kSeatbeltRow) link = kShellSetRow;
-                else if (fifth > 0 && link == kShellSetRow) link = kSeatbeltRow;
-            }
-            break;
-        case CardRule::RigidCentre:
-            // CON1 of a centre of mass given as -1.0 names a coordinate system, whatever its link says.
-            if (listed && IsInt(f.type)) {
-                long long& v = islots[k];
-                if (v > 0 && GetReal(islots + at(0)) == -1.0) v += moveRef(k, kCoordKind);
-                continue;
-            }
-            break;
-        case CardRule::PartTreeBranch:
-            if (listed && IsInt(f.type) && islots[k] < 0) negativeRow = kPartRow;
-            break;
-        case CardRule::RigidBodyFields:
-            if ((listed || link == kRigidBodyRow) && IsInt(f.type) && islots[k] > 0) {
-                m_deferredSlots.push_back(slot + k);
-                continue;
-            }
-            break;
-        default:
-            if (link == kRigidBodyRow && m_kindRead == kJointKind && IsInt(f.type) && islots[k] > 0) {
-                m_deferredSlots.push_back(slot + k);
-                continue;
-            }
-            break;
+            case CardRule::InterpolationRow:
+                if (listed) link = m_loopRowReference == 0 ? kNodeRow : m_loopRowReference == 1 ? kNodeSetRow : link;
+                break;
+            case CardRule::SlipringElements:
+                if (listed && n > 4) {
+                    const long long fifth = islots[at(4)];
+                    if (fifth < 0 && link == kSeatbeltRow)
+                        link = kShellSetRow;
+                    else if (fifth > 0 && link == kShellSetRow)
+                        link = kSeatbeltRow;
+                }
+                break;
+            case CardRule::RigidCentre:
+                // CON1 of a centre of mass given as -1.0 names a coordinate system, whatever its link says.
+                if (listed && IsInt(f.type)) {
+                    long long& v = islots[k];
+                    if (v > 0 && GetReal(islots + at(0)) == -1.0) v += moveRef(k, kCoordKind);
+                    continue;
+                }
+                break;
+            case CardRule::PartTreeBranch:
+                if (listed && IsInt(f.type) && islots[k] < 0) negativeRow = kPartRow;
+                break;
+            case CardRule::RigidBodyFields:
+                if ((listed || link == kRigidBodyRow) && IsInt(f.type) && islots[k] > 0) {
+                    m_deferredSlots.push_back(slot + k);
+                    continue;
+                }
+                break;
+            default:
+                if (link == kRigidBodyRow && m_kindRead == kJointKind && IsInt(f.type) && islots[k] > 0) {
+                    m_deferredSlots.push_back(slot + k);
+                    continue;
+                }
+                break;
         }
 
         if (IsInt(f.type)) {
@@ -255,9 +264,12 @@ void KwdSubsys::SetImportFileLinkOffsetValue(int n, const KEYWORD_CARD* fields, 
             if (v > 0) continue;
             // A negative value on an ordinary link: only the cards with a rule.
             int kind = 0;
-            if (what == CardRule::ContactBoxes && listed) kind = kContactVolumeKind;
-            else if (what == CardRule::NegativeOwnRows && listed && link > 0) kind = kindOfRow(link, false);
-            else if (what == CardRule::ErodingBlast && listed && v < -2) kind = kindOfRow(kBlastRow, false);
+            if (what == CardRule::ContactBoxes && listed)
+                kind = kContactVolumeKind;
+            else if (what == CardRule::NegativeOwnRows && listed && link > 0)
+                kind = kindOfRow(link, false);
+            else if (what == CardRule::ErodingBlast && listed && v < -2)
+                kind = kindOfRow(kBlastRow, false);
             if (kind && moveNegative(k, kind)) v = GetReadSpecialNegativeLink(v, kind);
             continue;
         }
@@ -267,7 +279,8 @@ void KwdSubsys::SetImportFileLinkOffsetValue(int n, const KEYWORD_CARD* fields, 
             if (v < 0 && negativeRow) {
                 const int kind = kindOfRow(negativeRow, true);
                 if (moveNegative(k, kind))
-                    PutReal(islots + k, static_cast<double>(GetReadSpecialNegativeLink(static_cast<long long>(v), kind)));
+                    PutReal(islots + k,
+                            static_cast<double>(GetReadSpecialNegativeLink(static_cast<long long>(v), kind)));
             }
             continue;
         }

@@ -2,18 +2,18 @@
 #pragma once
 
 #include <cctype>
-#include <climits>
 #include <chrono>
+#include <climits>
 #if defined(__x86_64__) || defined(_M_X64)
 #include <x86intrin.h>
 #endif
 #include <cstring>
 #include <string>
 
-#include "util/format_text.h"
-#include "util/ticks.h"
 #include "schema/keyword.h"
 #include "schema/utility.h"
+#include "util/format_text.h"
+#include "util/ticks.h"
 
 namespace kwdreader {
 

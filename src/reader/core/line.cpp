@@ -2,11 +2,11 @@
 #include <cctype>
 #include <cstring>
 
-#include "util/line_file.h"
-#include "reader/core/subsys.h"
-#include "store/deck_format.h"
 #include "reader/core/internal.h"
+#include "reader/core/subsys.h"
 #include "schema/config.h"
+#include "store/deck_format.h"
+#include "util/line_file.h"
 
 using namespace kwdreader;
 

@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "store/db_file.h"
-#include "reader/core/subsys.h"
 #include "reader/core/internal.h"
+#include "reader/core/subsys.h"
+#include "store/db_file.h"
 
 using namespace kwdreader;
 

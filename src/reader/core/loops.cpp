@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "reader/core/subsys.h"
 #include "reader/core/internal.h"
+#include "reader/core/subsys.h"
 #include "schema/kinds.h"
 #include "schema/kwdtables.h"
 
@@ -27,7 +27,8 @@ bool KwdSubsys::ReadLoopFixedCards(const SUBKEYWORD* row, int first, int last, l
         int used = 0;
         *status = ReadCardLine(row->cards[c], *slot, &used);
         if (*status <= 0) {
-            if (CheckHarbexMissingData(row->cards, c, last)) HarbexKeywordError(KERR_MISSING_DATA, group, options, 0, 0);
+            if (CheckHarbexMissingData(row->cards, c, last))
+                HarbexKeywordError(KERR_MISSING_DATA, group, options, 0, 0);
             return false;
         }
         *slot += used;
@@ -45,8 +46,8 @@ long long KwdSubsys::LoopEntityId(int kind, int idSlot, long long slot) {
     return id;
 }
 
-int KwdSubsys::ReadLoopDataNoId(const SUBKEYWORD* row, const std::string& group, const std::string& options,
-                                int kind, int subkind, int nFixedCards) {
+int KwdSubsys::ReadLoopDataNoId(const SUBKEYWORD* row, const std::string& group, const std::string& options, int kind,
+                                int subkind, int nFixedCards) {
     return ReadLoopDataNoId_Title(row, group, options, kind, subkind, nFixedCards, 0);
 }
 
@@ -78,8 +79,8 @@ int KwdSubsys::ReadLoopDataNoId_Title(const SUBKEYWORD* row, const std::string& 
     return status;
 }
 
-int KwdSubsys::ReadLoopDataWithId(const SUBKEYWORD* row, const std::string& group, const std::string& options,
-                                  int kind, int subkind, int nFixedCards, int hasTitle) {
+int KwdSubsys::ReadLoopDataWithId(const SUBKEYWORD* row, const std::string& group, const std::string& options, int kind,
+                                  int subkind, int nFixedCards, int hasTitle) {
     KeptLines keep(this);
     AppendNewIds();
     m_titleKind = kind;
@@ -120,8 +121,8 @@ int KwdSubsys::ReadLoopDataWithId(const SUBKEYWORD* row, const std::string& grou
     return status;
 }
 
-int KwdSubsys::ReadLoopDataWithIDbySubkind(const SUBKEYWORD* row, const std::string& group, char* options,
-                                           int kind, int subkind, int nFixedCards) {
+int KwdSubsys::ReadLoopDataWithIDbySubkind(const SUBKEYWORD* row, const std::string& group, char* options, int kind,
+                                           int subkind, int nFixedCards) {
     KeptLines keep(this);
     AppendNewIds();
     const std::string opt = options ? options : "";
@@ -153,8 +154,8 @@ int KwdSubsys::ReadLoopDataWithIDbySubkind(const SUBKEYWORD* row, const std::str
     return status;
 }
 
-int KwdSubsys::ReadLoopDataNoId_2(const SUBKEYWORD* row, const std::string& group, char* options, int kind,
-                                  int subkind, int nFixedCards) {
+int KwdSubsys::ReadLoopDataNoId_2(const SUBKEYWORD* row, const std::string& group, char* options, int kind, int subkind,
+                                  int nFixedCards) {
     return ReadCompleteGroups(row, group, options, kind, subkind, nFixedCards, 0, 1);
 }
 
@@ -163,13 +164,13 @@ int KwdSubsys::ReadLoopDataNoId_2_Title(const SUBKEYWORD* row, const std::string
     return ReadCompleteGroups(row, group, options, kind, subkind, nFixedCards, hasTitle, 1);
 }
 
-int KwdSubsys::ReadLoopDataNoId_2IDOption(const SUBKEYWORD* row, const std::string& group, char* options,
-                                          int kind, int subkind, int nFixedCards, int idCardFromLine) {
+int KwdSubsys::ReadLoopDataNoId_2IDOption(const SUBKEYWORD* row, const std::string& group, char* options, int kind,
+                                          int subkind, int nFixedCards, int idCardFromLine) {
     return ReadCompleteGroups(row, group, options, kind, subkind, nFixedCards, 0, idCardFromLine);
 }
 
-int KwdSubsys::ReadCompleteGroups(const SUBKEYWORD* row, const std::string& group, char* options, int kind,
-                                  int subkind, int nFixedCards, int hasTitle, int firstCardFromLine) {
+int KwdSubsys::ReadCompleteGroups(const SUBKEYWORD* row, const std::string& group, char* options, int kind, int subkind,
+                                  int nFixedCards, int hasTitle, int firstCardFromLine) {
     KeptLines keep(this);
     AppendNewIds();
     m_titleKind = kind;

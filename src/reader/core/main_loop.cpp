@@ -6,12 +6,12 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "schema/kinds.h"
-#include "util/line_file.h"
-#include "reader/core/subsys.h"
-#include "store/entity_store.h"
 #include "reader/core/internal.h"
+#include "reader/core/subsys.h"
 #include "schema/config.h"
+#include "schema/kinds.h"
+#include "store/entity_store.h"
+#include "util/line_file.h"
 
 using namespace kwdreader;
 
@@ -26,10 +26,16 @@ constexpr int kUnknownKeywordLimit = 3000;
 // Groups whose cards may be read with wide integers.
 bool AllowsWideIntegers(int kgroup) {
     switch (kgroup) {
-    case 1: case 5: case 13: case 23: case 34: case 44: case 46:
-        return true;
-    default:
-        return false;
+        case 1:
+        case 5:
+        case 13:
+        case 23:
+        case 34:
+        case 44:
+        case 46:
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -77,8 +83,7 @@ bool KwdSubsys::LoadKFile(std::string path, const long long* idOffsets, bool kee
             RewindInput();
             m_passState = 0;
             m_lineNumber = 0;
-            while (ReadHarbexGetKeyword(line) >= 0) {
-            }
+            while (ReadHarbexGetKeyword(line) >= 0) {}
         }
         FreeCommentBuffers();
         m_input.reset();
@@ -245,16 +250,16 @@ int KwdSubsys::ReadHarbexGetKeyword_IncludePathAndParameter(char* line) {
             if (len == 1) continue;
             UpperAscii(line);
             switch (ClassifyFirstPass(line)) {
-            case FirstPassLine::kRead:
-                return len;
-            case FirstPassLine::kEnd:
-                return -1;
-            case FirstPassLine::kSubsystemId:
-                // Taken in the second pass, where the file's records are re-stamped.
-                continue;
-            case FirstPassLine::kOther:
-                FreeCommentBuffers();
-                continue;
+                case FirstPassLine::kRead:
+                    return len;
+                case FirstPassLine::kEnd:
+                    return -1;
+                case FirstPassLine::kSubsystemId:
+                    // Taken in the second pass, where the file's records are re-stamped.
+                    continue;
+                case FirstPassLine::kOther:
+                    FreeCommentBuffers();
+                    continue;
             }
         }
         if (line[0] == '$' && line[1] != '*' && line[1] != '#') AddKeywordComment(line);
@@ -305,7 +310,8 @@ int KwdSubsys::ReadSecondPass(int status) {
         }
         char* mainWord = tokens[0];
         char* options = tokens[1];
-        for (size_t len = std::strlen(mainWord); len > 1 && !std::isalnum(static_cast<unsigned char>(mainWord[len - 1]));)
+        for (size_t len = std::strlen(mainWord);
+             len > 1 && !std::isalnum(static_cast<unsigned char>(mainWord[len - 1]));)
             mainWord[--len] = '\0';
 
         const SUBKEYWORD* aliases = nullptr;
@@ -313,7 +319,7 @@ int KwdSubsys::ReadSecondPass(int status) {
         const SUBKEYWORD* group = KwdUtility::GetKwdMainGroup(mainWord, &aliases, &kgroup);
         if (kgroup < 0)
             group = KwdUtility::ReadHarbexCheckExtraKeywordList2(mainWord, static_cast<int>(std::strlen(mainWord)),
-                                                                  &aliases, &kgroup);
+                                                                 &aliases, &kgroup);
         if (kgroup < 0) {
             HarbexKeywordError(KERR_INVALID_KEYWORD, mainWord, options ? options : "", 0, 0);
             // The keyword line is kept with its data lines.

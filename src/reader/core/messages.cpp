@@ -2,9 +2,9 @@
 // the file and line it was met at; none stops reading.
 #include <cstring>
 
+#include "reader/core/internal.h"
 #include "reader/core/subsys.h"
 #include "store/log.h"
-#include "reader/core/internal.h"
 
 using namespace kwdreader;
 
@@ -12,12 +12,12 @@ namespace {
 
 // How a message names the keyword it is about.
 enum MessageForm {
-    kGroupOption,   // "*%s" without an option, "*%s_%s" with one
-    kOptionOnly,    // the option text alone (a file or parameter name)
-    kGroupOnly,     // the group text alone
-    kJoined,        // "%s_%s" always
-    kSetId,         // as kGroupOption, plus "(ID=%d)" when the id is above 0
-    kPlain,         // no argument
+    kGroupOption,  // "*%s" without an option, "*%s_%s" with one
+    kOptionOnly,   // the option text alone (a file or parameter name)
+    kGroupOnly,    // the group text alone
+    kJoined,       // "%s_%s" always
+    kSetId,        // as kGroupOption, plus "(ID=%d)" when the id is above 0
+    kPlain,        // no argument
 };
 
 struct MessageRow {
@@ -66,34 +66,33 @@ const MessageRow* FindMessage(int type) {
 
 }  // namespace
 
-std::string KwdSubsys::KeywordErrorText(int type, const std::string& group, const std::string& option,
-                                        long long id) {
+std::string KwdSubsys::KeywordErrorText(int type, const std::string& group, const std::string& option, long long id) {
     const MessageRow* row = FindMessage(type);
     if (!row) return Format("Warning - Reader message %d", type);
     std::string text = row->head;
     switch (row->form) {
-    case kGroupOption:
-        text += group;
-        if (!option.empty()) text += "_" + option;
-        break;
-    case kOptionOnly:
-        text += option;
-        break;
-    case kGroupOnly:
-        text += group;
-        break;
-    case kJoined:
-        text += group + "_" + option;
-        break;
-    case kSetId:
-        text += group;
-        if (!option.empty()) {
-            text += "_" + option;
-            if (id > 0) text += Format("(ID=%lld)", id);
-        }
-        break;
-    case kPlain:
-        break;
+        case kGroupOption:
+            text += group;
+            if (!option.empty()) text += "_" + option;
+            break;
+        case kOptionOnly:
+            text += option;
+            break;
+        case kGroupOnly:
+            text += group;
+            break;
+        case kJoined:
+            text += group + "_" + option;
+            break;
+        case kSetId:
+            text += group;
+            if (!option.empty()) {
+                text += "_" + option;
+                if (id > 0) text += Format("(ID=%lld)", id);
+            }
+            break;
+        case kPlain:
+            break;
     }
     return text + row->tail;
 }
@@ -105,10 +104,10 @@ int KwdSubsys::HarbexKeywordError(int type, const std::string& group, const std:
     if (type == KERR_TAB_CHARACTER || type == KERR_BLANK_BEFORE_COMMENT) ++m_warningCounter;
     GetLog().LogMsg(KeywordErrorText(type, group, option, id), "");
     const char* file = GetFn() ? GetFn() : "";
-    GetLog().LogMsg(Format(row && row->error ? "  Error occurs in file %s line # %d"
-                                             : "  Warning occurs in file %s line # %d",
-                           file, m_lineNumber),
-                    "");
+    GetLog().LogMsg(
+        Format(row && row->error ? "  Error occurs in file %s line # %d" : "  Warning occurs in file %s line # %d",
+               file, m_lineNumber),
+        "");
     GetLog().SetKeywordReadingMessage(2);
     if (!skipToNextKeyword) return 0;
     GetLog().LogMsg("  Dummy read data until next keyword", "");

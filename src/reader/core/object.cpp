@@ -6,13 +6,13 @@
 #include <cstring>
 #include <iostream>
 
-#include "util/initial_temp_file.h"
-#include "util/line_file.h"
+#include "reader/core/internal.h"
+#include "reader/core/subsys.h"
+#include "schema/config.h"
 #include "store/entity_store.h"
 #include "store/input_files.h"
-#include "reader/core/subsys.h"
-#include "reader/core/internal.h"
-#include "schema/config.h"
+#include "util/initial_temp_file.h"
+#include "util/line_file.h"
 
 namespace kwdreader {
 
@@ -76,8 +76,7 @@ double Get_time_readpart() { return TicksToMs(time_readpart); }
 double Get_time_saveudef() { return TicksToMs(time_saveudef); }
 double Get_time_getparadata() { return TicksToMs(time_getparadata); }
 
-KwdSubsys::KwdSubsys(const ReadContext& context, int id, int parentId)
-    : KwdSubsys(context, nullptr) {
+KwdSubsys::KwdSubsys(const ReadContext& context, int id, int parentId) : KwdSubsys(context, nullptr) {
     m_id = id;
     m_parentId = parentId;
 }

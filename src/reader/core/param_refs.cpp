@@ -9,13 +9,12 @@
 #include <string>
 
 #include "params/parameter_table.h"
-#include "store/entity_store.h"
-#include "schema/kinds.h"
-#include "util/number_text.h"
-#include "reader/core/subsys.h"
-#include "store/entity_store.h"
 #include "reader/core/internal.h"
+#include "reader/core/subsys.h"
+#include "schema/kinds.h"
 #include "schema/kwdtables.h"
+#include "store/entity_store.h"
+#include "util/number_text.h"
 
 using namespace kwdreader;
 
@@ -94,7 +93,8 @@ int KwdSubsys::IsExpressionOfParaRepeat(const std::string& expression, std::stri
         if (!FetchAt(index, kParamKind, RecordRead::Into(&raw), &size) || !raw) continue;
         const long long* rec = reinterpret_cast<const long long*>(raw);
         const long long slots = size / 8;
-        const SUBKEYWORD* row = slots >= 2 ? KwdUtility::GetSubkeywordRow(parameter_group, kwdrec::SubkindOf(rec[0])) : nullptr;
+        const SUBKEYWORD* row =
+            slots >= 2 ? KwdUtility::GetSubkeywordRow(parameter_group, kwdrec::SubkindOf(rec[0])) : nullptr;
         const int code = row ? row->opcode : 0;
         bool found = false;
         if (code >= kwcode::ParameterExpression && code <= kwcode::ParameterExpressionLocal &&

@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "params/parameter_table.h"
-#include "reader/core/subsys.h"
 #include "reader/core/internal.h"
+#include "reader/core/subsys.h"
 #include "schema/kinds.h"
 
 using namespace kwdreader;
@@ -59,7 +59,8 @@ int KwdSubsys::ReadParameterData(const SUBKEYWORD* row, char* options, int kind,
         }
         SetHarbexKeywordVersion1(card.version);
         slot += DecodeHarbexCard(card.nfield, buffer, card.fields, m_kwdDecodeMem + slot,
-                                 reinterpret_cast<double*>(m_kwdDecodeMem + slot), slot) + 1;
+                                 reinterpret_cast<double*>(m_kwdDecodeMem + slot), slot) +
+                1;
         // The first duplication card of the model decides.
         if (Params().GetParameterDuplicateFlag() == -1)
             Params().SetParameterDuplicateFlag(static_cast<int>(m_kwdDecodeMem[2]));
@@ -71,7 +72,8 @@ int KwdSubsys::ReadParameterData(const SUBKEYWORD* row, char* options, int kind,
         while (status > 0) {
             SetHarbexKeywordVersion1(card.version);
             slot += DecodeHarbexCard(card.nfield, buffer, card.fields, m_kwdDecodeMem + slot,
-                                     reinterpret_cast<double*>(m_kwdDecodeMem + slot), slot) + 1;
+                                     reinterpret_cast<double*>(m_kwdDecodeMem + slot), slot) +
+                    1;
             status = ReadHarbexFile1Line(buffer);
         }
     }

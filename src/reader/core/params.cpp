@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "params/parameter_table.h"
+#include "reader/core/internal.h"
+#include "reader/core/subsys.h"
 #include "schema/kinds.h"
 #include "util/number_text.h"
-#include "reader/core/subsys.h"
-#include "reader/core/internal.h"
 
 using namespace kwdreader;
 

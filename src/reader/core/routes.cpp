@@ -3,17 +3,16 @@
 // to the reader that its route table names for the code.
 #include <string>
 
-#include "reader/core/subsys.h"
 #include "reader/core/internal.h"
 #include "reader/core/routes.h"
+#include "reader/core/subsys.h"
 #include "schema/kinds.h"
 #include "schema/kwdtables.h"
 
 using namespace kwdreader;
 
-bool KwdSubsys::MatchGroupArgs(const char* groupWord, const SUBKEYWORD* group, const SUBKEYWORD* aliases,
-                               char* options, std::initializer_list<OptionWord> words, GroupArgs* args,
-                               int* status) {
+bool KwdSubsys::MatchGroupArgs(const char* groupWord, const SUBKEYWORD* group, const SUBKEYWORD* aliases, char* options,
+                               std::initializer_list<OptionWord> words, GroupArgs* args, int* status) {
     GroupVariant v;
     if (!MatchGroupVariant(groupWord, group, aliases, options, words, &v, status)) return false;
     args->row = v.row;
@@ -25,8 +24,7 @@ bool KwdSubsys::MatchGroupArgs(const char* groupWord, const SUBKEYWORD* group, c
     return true;
 }
 
-void KwdSubsys::SetGroupArgs(const char* groupWord, const SUBKEYWORD* group, int row, char* options,
-                             GroupArgs* args) {
+void KwdSubsys::SetGroupArgs(const char* groupWord, const SUBKEYWORD* group, int row, char* options, GroupArgs* args) {
     args->row = &group[row];
     args->group = groupWord;
     args->options = options;
@@ -48,27 +46,41 @@ int KwdSubsys::ReadRouted(const GroupRoutes& routes, const GroupArgs& a) {
     const std::string group = a.group;
     const std::string text = a.options ? a.options : "";
     switch (r.via) {
-    case Via::Special:
-        if (r.special) return (this->*r.special)(a);
-        return ReadByLayout(a, flag);
-    case Via::GeneralWithId: return ReadGeneralDataWithId(a.row, group, a.options, a.kind, a.subkind, flag);
-    case Via::GeneralNoId: return ReadGeneralDataNoId(a.row, group, text, a.kind, a.subkind, 0, 0);
-    case Via::IdCard: return ReadGeneralDataNoId(a.row, group, text, a.kind, a.subkind, 1, flag);
-    case Via::GeneralTitle: return ReadGeneralDataNoIdWithTitle(a.row, group, text, a.kind, a.subkind, flag);
-    case Via::Title2: return ReadGeneralTitle2Data(a.row, group, a.options, a.kind, a.subkind, flag);
-    case Via::LoopWithId: return ReadLoopDataWithId(a.row, group, text, a.kind, a.subkind, r.fixed, flag);
-    case Via::LoopNoId: return ReadLoopDataNoId(a.row, group, text, a.kind, a.subkind, r.fixed);
-    case Via::LoopNoIdTitle: return ReadLoopDataNoId_Title(a.row, group, text, a.kind, a.subkind, r.fixed, flag);
-    case Via::LoopNoId2: return ReadLoopDataNoId_2(a.row, group, a.options, a.kind, a.subkind, r.fixed);
-    case Via::LoopNoId2Title:
-        return ReadLoopDataNoId_2_Title(a.row, group, a.options, a.kind, a.subkind, r.fixed, flag);
-    case Via::LoopNoId2IdCard:
-        return ReadLoopDataNoId_2IDOption(a.row, group, a.options, a.kind, a.subkind, r.fixed, flag);
-    case Via::LoopBySubkind: return ReadLoopDataWithIDbySubkind(a.row, group, a.options, a.kind, a.subkind, r.fixed);
-    case Via::OptionalWithId: return ReadOptionalCardDataWithID(a.row, a.group, a.options, a.kind, a.subkind, flag);
-    case Via::OptionalNoId: return ReadOptionalCardDataWithoutID(a.row, a.group, a.options, a.kind, a.subkind);
-    case Via::TwoLoop: return ReadTwoLoopData(a.row, group, a.options, a.subkind, flag);
-    case Via::Layout: break;
+        case Via::Special:
+            if (r.special) return (this->*r.special)(a);
+            return ReadByLayout(a, flag);
+        case Via::GeneralWithId:
+            return ReadGeneralDataWithId(a.row, group, a.options, a.kind, a.subkind, flag);
+        case Via::GeneralNoId:
+            return ReadGeneralDataNoId(a.row, group, text, a.kind, a.subkind, 0, 0);
+        case Via::IdCard:
+            return ReadGeneralDataNoId(a.row, group, text, a.kind, a.subkind, 1, flag);
+        case Via::GeneralTitle:
+            return ReadGeneralDataNoIdWithTitle(a.row, group, text, a.kind, a.subkind, flag);
+        case Via::Title2:
+            return ReadGeneralTitle2Data(a.row, group, a.options, a.kind, a.subkind, flag);
+        case Via::LoopWithId:
+            return ReadLoopDataWithId(a.row, group, text, a.kind, a.subkind, r.fixed, flag);
+        case Via::LoopNoId:
+            return ReadLoopDataNoId(a.row, group, text, a.kind, a.subkind, r.fixed);
+        case Via::LoopNoIdTitle:
+            return ReadLoopDataNoId_Title(a.row, group, text, a.kind, a.subkind, r.fixed, flag);
+        case Via::LoopNoId2:
+            return ReadLoopDataNoId_2(a.row, group, a.options, a.kind, a.subkind, r.fixed);
+        case Via::LoopNoId2Title:
+            return ReadLoopDataNoId_2_Title(a.row, group, a.options, a.kind, a.subkind, r.fixed, flag);
+        case Via::LoopNoId2IdCard:
+            return ReadLoopDataNoId_2IDOption(a.row, group, a.options, a.kind, a.subkind, r.fixed, flag);
+        case Via::LoopBySubkind:
+            return ReadLoopDataWithIDbySubkind(a.row, group, a.options, a.kind, a.subkind, r.fixed);
+        case Via::OptionalWithId:
+            return ReadOptionalCardDataWithID(a.row, a.group, a.options, a.kind, a.subkind, flag);
+        case Via::OptionalNoId:
+            return ReadOptionalCardDataWithoutID(a.row, a.group, a.options, a.kind, a.subkind);
+        case Via::TwoLoop:
+            return ReadTwoLoopData(a.row, group, a.options, a.subkind, flag);
+        case Via::Layout:
+            break;
     }
     return ReadByLayout(a, flag);
 }

@@ -6,9 +6,9 @@
 #include <cstring>
 #include <vector>
 
+#include "reader/core/subsys.h"
 #include "schema/kinds.h"
 #include "util/initial_temp_file.h"
-#include "reader/core/subsys.h"
 
 int KwdSubsys::ReadHarbexSetData_PartListSort(int grouped, int count, long long* ids, int firstSlot) {
     // Positions of the id slots; in the grouped layout every ninth slot is a

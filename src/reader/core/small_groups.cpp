@@ -3,8 +3,8 @@
 #include <cstring>
 #include <string>
 
-#include "reader/core/subsys.h"
 #include "reader/core/internal.h"
+#include "reader/core/subsys.h"
 #include "schema/kinds.h"
 #include "schema/kwdtables.h"
 
@@ -35,8 +35,7 @@ const Spec kTermination = {"TERMINATION", "TERMINATION", nullptr, nullptr};
 // Common pattern: take out the group's word, match, set the kind being read.
 // Returns the matched row (the option text in *options, the word's finding in
 // *found), or null after the invalid-keyword message, whose result is in *status.
-const SUBKEYWORD* KwdSubsys::MatchSmallGroup(const SmallGroupSpec& spec, char** options, int* found,
-                                             int* status) {
+const SUBKEYWORD* KwdSubsys::MatchSmallGroup(const SmallGroupSpec& spec, char** options, int* found, int* status) {
     const SUBKEYWORD* aliases = nullptr;
     int kgroup = -1;
     const SUBKEYWORD* group = KwdUtility::GetKwdMainGroup(spec.word, &aliases, &kgroup);
@@ -74,8 +73,7 @@ int KwdSubsys::ReadHarbexStress(char* options) { return ReadSmallGroupNoId(kStre
 
 int KwdSubsys::ReadHarbexTermination(char* options) {
     int found = 0, status = 0;
-    const SUBKEYWORD* row =
-        MatchSmallGroup(kTermination, &options, &found, &status);
+    const SUBKEYWORD* row = MatchSmallGroup(kTermination, &options, &found, &status);
     if (!row) return status;
     SetKindRead(kind::Termination);
     return ReadGeneralDataNoId(row, kTermination.groupText, options ? options : "", 1216, m_matchedRow + 1, 0, 0);
@@ -92,36 +90,34 @@ int KwdSubsys::ReadHarbexCase(char* options) {
         opt = &m_caseOption[0];
     }
     int ignored = 0, status = 0;
-    const SUBKEYWORD* row =
-        MatchSmallGroup(kCase, &opt, &ignored, &status);
+    const SUBKEYWORD* row = MatchSmallGroup(kCase, &opt, &ignored, &status);
     if (!row) return status;
     const std::string optText = opt ? opt : "";
     switch (row->opcode) {
-    case kwcode::Case:
-        return ReadLoopDataWithId(row, kCase.groupText, optText, m_kindRead, m_matchedRow + 1, 2, found);
-    case kwcode::CaseBegin:
-    case kwcode::CaseEnd:
-        return ReadGeneralDataNoId(row, kCase.groupText, optText, m_kindRead, m_matchedRow + 1, 0, 0);
-    default:
-        return 0;
+        case kwcode::Case:
+            return ReadLoopDataWithId(row, kCase.groupText, optText, m_kindRead, m_matchedRow + 1, 2, found);
+        case kwcode::CaseBegin:
+        case kwcode::CaseEnd:
+            return ReadGeneralDataNoId(row, kCase.groupText, optText, m_kindRead, m_matchedRow + 1, 0, 0);
+        default:
+            return 0;
     }
 }
 
 int KwdSubsys::ReadHarbexComponent(char* options) {
     int found = 0, status = 0;
-    const SUBKEYWORD* row =
-        MatchSmallGroup(kComponent, &options, &found, &status);
+    const SUBKEYWORD* row = MatchSmallGroup(kComponent, &options, &found, &status);
     if (!row) return status;
     const std::string optText = options ? options : "";
     switch (m_kindRead) {
-    case kind::ComponentGebod:
-    case kind::ComponentHybrid:
-        return ReadGeneralDataWithId(row, kComponent.groupText, options, m_kindRead, m_matchedRow + 1, 0);
-    case kind::ComponentGebodJoint:
-    case kind::ComponentHybridJoint:
-        return ReadGeneralDataNoId(row, kComponent.groupText, optText, m_kindRead, m_matchedRow + 1, 0, 0);
-    default:
-        return ReadHarbexGetKeyword(m_line.data());
+        case kind::ComponentGebod:
+        case kind::ComponentHybrid:
+            return ReadGeneralDataWithId(row, kComponent.groupText, options, m_kindRead, m_matchedRow + 1, 0);
+        case kind::ComponentGebodJoint:
+        case kind::ComponentHybridJoint:
+            return ReadGeneralDataNoId(row, kComponent.groupText, optText, m_kindRead, m_matchedRow + 1, 0, 0);
+        default:
+            return ReadHarbexGetKeyword(m_line.data());
     }
 }
 
@@ -146,8 +142,7 @@ int KwdSubsys::ReadHarbexEf(char* options) {
 
 int KwdSubsys::ReadHarbexExclude(char* options) {
     int found = 0, status = 0;
-    const SUBKEYWORD* row =
-        MatchSmallGroup(kExclude, &options, &found, &status);
+    const SUBKEYWORD* row = MatchSmallGroup(kExclude, &options, &found, &status);
     if (!row) return status;
     const std::string optText = options ? options : "";
     if (row->opcode == 1373001)
@@ -157,23 +152,22 @@ int KwdSubsys::ReadHarbexExclude(char* options) {
 
 int KwdSubsys::ReadHarbexModule(char* options) {
     int found = 0, status = 0;
-    const SUBKEYWORD* row =
-        MatchSmallGroup(kModule, &options, &found, &status);
+    const SUBKEYWORD* row = MatchSmallGroup(kModule, &options, &found, &status);
     if (!row) return status;
     const std::string optText = options ? options : "";
     const int subkind = m_matchedRow + 1;
     switch (row->opcode) {
-    case kwcode::ModulePath:
-    case kwcode::ModulePathRelative:
-        return ReadLoopDataNoId(row, kModule.groupText, optText, m_kindRead, subkind, 0);
-    case kwcode::ModuleUse:
-        return ReadLoopDataNoId(row, kModule.groupText, optText, m_kindRead, subkind, 1);
-    case kwcode::ModuleLoad:
-    case kwcode::ModuleLoadSp:
-    case kwcode::ModuleLoadDp:
-        return ReadLoopDataWithId(row, kModule.groupText, optText, m_kindRead, subkind, 1, 0);
-    default:
-        return ReadGeneralDataNoId(row, kModule.groupText, optText, m_kindRead, subkind, 0, 0);
+        case kwcode::ModulePath:
+        case kwcode::ModulePathRelative:
+            return ReadLoopDataNoId(row, kModule.groupText, optText, m_kindRead, subkind, 0);
+        case kwcode::ModuleUse:
+            return ReadLoopDataNoId(row, kModule.groupText, optText, m_kindRead, subkind, 1);
+        case kwcode::ModuleLoad:
+        case kwcode::ModuleLoadSp:
+        case kwcode::ModuleLoadDp:
+            return ReadLoopDataWithId(row, kModule.groupText, optText, m_kindRead, subkind, 1, 0);
+        default:
+            return ReadGeneralDataNoId(row, kModule.groupText, optText, m_kindRead, subkind, 0, 0);
     }
 }
 

@@ -56,9 +56,9 @@
 #include "params/parameter.h"
 #include "reader/core/context.h"
 #include "reader/core/record_builder.h"
-#include "store/input_files.h"
 #include "schema/keyword.h"
 #include "schema/utility.h"
+#include "store/input_files.h"
 
 struct DeckFormat;
 class Log;
@@ -249,6 +249,7 @@ public:
         }
         KeptLines(const KeptLines&) = delete;
         KeptLines& operator=(const KeptLines&) = delete;
+
     private:
         KwdSubsys* m_s;
     };
@@ -260,43 +261,40 @@ public:
     void TakeKeptLines() { m_keptCount = 0; }
 
     // ---- Generic card-sequence readers (reader/core/generic.cpp, reader/core/loops.cpp) ----------
-    int ReadGeneralDataWithId(const SUBKEYWORD* row, const std::string& group, char* options, int kind,
-                              int subkind, int hasTitle);
+    int ReadGeneralDataWithId(const SUBKEYWORD* row, const std::string& group, char* options, int kind, int subkind,
+                              int hasTitle);
     int ReadGeneralDataNoId(const SUBKEYWORD* row, const std::string& group, const std::string& options, int kind,
                             int subkind, int hasIdCard, int idCardFromLine);
     int ReadGeneralDataNoIdWithTitle(const SUBKEYWORD* row, const std::string& group, const std::string& options,
                                      int kind, int subkind, int hasTitle);
-    int ReadGeneralTitle2Data(const SUBKEYWORD* row, const std::string& group, char* options, int kind,
-                              int subkind, int idFlag);
+    int ReadGeneralTitle2Data(const SUBKEYWORD* row, const std::string& group, char* options, int kind, int subkind,
+                              int idFlag);
     int ReadLoopDataNoId(const SUBKEYWORD* row, const std::string& group, const std::string& options, int kind,
                          int subkind, int nFixedCards);
-    int ReadLoopDataNoId_Title(const SUBKEYWORD* row, const std::string& group, const std::string& options,
-                               int kind, int subkind, int nFixedCards, int hasTitle);
+    int ReadLoopDataNoId_Title(const SUBKEYWORD* row, const std::string& group, const std::string& options, int kind,
+                               int subkind, int nFixedCards, int hasTitle);
     int ReadLoopDataWithId(const SUBKEYWORD* row, const std::string& group, const std::string& options, int kind,
                            int subkind, int nFixedCards, int hasTitle);
     int ReadLoopDataWithIDbySubkind(const SUBKEYWORD* row, const std::string& group, char* options, int kind,
                                     int subkind, int nFixedCards);
     int ReadLoopDataNoId_2(const SUBKEYWORD* row, const std::string& group, char* options, int kind, int subkind,
                            int nFixedCards);
-    int ReadLoopDataNoId_2_Title(const SUBKEYWORD* row, const std::string& group, char* options, int kind,
-                                 int subkind, int nFixedCards, int hasTitle);
+    int ReadLoopDataNoId_2_Title(const SUBKEYWORD* row, const std::string& group, char* options, int kind, int subkind,
+                                 int nFixedCards, int hasTitle);
     int ReadLoopDataNoId_2IDOption(const SUBKEYWORD* row, const std::string& group, char* options, int kind,
                                    int subkind, int nFixedCards, int idCardFromLine);
-    int ReadOptionalCardDataWithoutID(const SUBKEYWORD* row, const char* group, char* options, int kind,
-                                      int subkind);
+    int ReadOptionalCardDataWithoutID(const SUBKEYWORD* row, const char* group, char* options, int kind, int subkind);
     int ReadOptionalCardDataWithID(const SUBKEYWORD* row, const char* group, char* options, int kind, int subkind,
                                    int hasTitle);
     int ReadTwoLoopData(const SUBKEYWORD* row, const std::string& group, char* options, int subkind, int hasTitle);
-    int ReadTwoLoopData1(const SUBKEYWORD* row, const std::string& group, char* options, int subkind,
-                         int hasTitle);
+    int ReadTwoLoopData1(const SUBKEYWORD* row, const std::string& group, char* options, int subkind, int hasTitle);
     int ReadOneKwdData(const SUBKEYWORD* group, const SUBKEYWORD* aliases, const char* mainWord, char* options);
 
     // ---- Messages (reader/core/messages.cpp) --------------------------------------------------
     int HarbexKeywordError(int type, const std::string& group, const std::string& option, long long id,
                            int skipToNextKeyword);
     // Message text of a type (without the place line); empty for types without text.
-    static std::string KeywordErrorText(int type, const std::string& group, const std::string& option,
-                                        long long id);
+    static std::string KeywordErrorText(int type, const std::string& group, const std::string& option, long long id);
     void SetTabWarningsOff(bool off) { m_tabWarningsOff = off; }
     int GetWarningCounter() const { return m_warningCounter; }
 
@@ -304,8 +302,8 @@ public:
     int ReadHarbexKeywrodCardData(char* options);
     int ReadHarbexTitle(char* options);
     int ReadHarbexKwdComment(char* options);
-    int ReadCommentData(const SUBKEYWORD* row, const char* group, char* options, int kind, int rowNumber,
-                        int cardCount, int hasTitle);
+    int ReadCommentData(const SUBKEYWORD* row, const char* group, char* options, int kind, int rowNumber, int cardCount,
+                        int hasTitle);
     int ReadHarbexFile1LineForComment(char* line);
     // Applies a *SUBSYSTEMID number to this file; false (with a message) when refused.
     bool ApplySubsystemId(long long number);
@@ -346,9 +344,8 @@ public:
     // Dispatch frame (reader/core/dispatch_frame.cpp): takes the words out in order and matches
     // the rest; a match sets the kind being read and its id slot. No match: message 1 and the
     // skip to the next keyword, whose status goes to *status, and false.
-    bool MatchGroupVariant(const char* groupWord, const SUBKEYWORD* group, const SUBKEYWORD* aliases,
-                           char* options, std::initializer_list<OptionWord> words, GroupVariant* variant,
-                           int* status);
+    bool MatchGroupVariant(const char* groupWord, const SUBKEYWORD* group, const SUBKEYWORD* aliases, char* options,
+                           std::initializer_list<OptionWord> words, GroupVariant* variant, int* status);
     // Wide integers stay on for a variant whose ids may be written wide (and mark the model's
     // big-id format); any other variant is read in normal widths.
     void ApplyWideIntegerRule(int opcode);
@@ -361,19 +358,19 @@ public:
     // What a dispatcher found in the keyword line, handed to the reader of the variant.
     struct GroupArgs {
         const SUBKEYWORD* row = nullptr;
-        const char* group = "";     // group word of messages and readers
-        char* options = nullptr;    // option text left after the take-outs (null for a bare keyword)
+        const char* group = "";   // group word of messages and readers
+        char* options = nullptr;  // option text left after the take-outs (null for a bare keyword)
         int opcode = 0;
         int kind = 0;
-        int subkind = 0;            // 1-based row of the group table
-        int title = 0;              // "TITLE" or "_TITLE" taken out
-        int id = 0;                 // "_ID" taken out (or what the group counts as it)
-        int local = 0;              // "LOCAL"
-        int failure = 0;            // "_FAILURE"
-        int thermal = 0;            // 1 "THERMAL", 2 "THERMAL_FRICTION"
-        int mpp = 0;                // "_MPP"
-        int set = 0;                // "_SET" or another group-specific word
-        long long numericId = 0;    // an id written on the keyword line (*AIRBAG_..._123)
+        int subkind = 0;          // 1-based row of the group table
+        int title = 0;            // "TITLE" or "_TITLE" taken out
+        int id = 0;               // "_ID" taken out (or what the group counts as it)
+        int local = 0;            // "LOCAL"
+        int failure = 0;          // "_FAILURE"
+        int thermal = 0;          // 1 "THERMAL", 2 "THERMAL_FRICTION"
+        int mpp = 0;              // "_MPP"
+        int set = 0;              // "_SET" or another group-specific word
+        long long numericId = 0;  // an id written on the keyword line (*AIRBAG_..._123)
     };
     using GroupFlag = int GroupArgs::*;
     using RowReader = int (KwdSubsys::*)(const GroupArgs&);
@@ -399,7 +396,7 @@ public:
         Special,          // a reader of the group's own (`special`)
     };
     struct GroupRoute {
-        int first;                    // codes first..last (kind * 1000 + variant)
+        int first;  // codes first..last (kind * 1000 + variant)
         int last;
         Via via;
         int fixed = 0;
@@ -410,10 +407,10 @@ public:
         const char* awaits = nullptr;
     };
     struct GroupRoutes {
-        const char* group;            // group word
+        const char* group;  // group word
         const GroupRoute* rows;
         int count;
-        GroupRoute otherwise;         // codes no row names
+        GroupRoute otherwise;  // codes no row names
         const GroupRoute* begin() const { return rows; }
         const GroupRoute* end() const { return rows + count; }
     };
@@ -576,8 +573,8 @@ public:
     // Group reader for a main group whose own reader is not there: matches
     // the option in the group's table and reads it with the generic reader
     // that its layout calls for.
-    int ReadHarbexGroupGeneric(int kgroup, const char* groupWord, const SUBKEYWORD* group,
-                               const SUBKEYWORD* aliases, char* options);
+    int ReadHarbexGroupGeneric(int kgroup, const char* groupWord, const SUBKEYWORD* group, const SUBKEYWORD* aliases,
+                               char* options);
 
     // ---- Material readers (reader/groups/mat_*.cpp) ---------------------------------------------
     // The *MAT dispatcher; kind 0 takes the kind from the option code.
@@ -586,8 +583,8 @@ public:
                             int hasTitle);
     int ReadMaterialTypeGeneral(const SUBKEYWORD* row, char* options, int kind, int subkind, int nFixedCards,
                                 int hasTitle);
-    int ReadMaterialPowerLawPlasticity(const SUBKEYWORD* row, const char* group, char* options, int kind,
-                                       int subkind, int warnFlag, int hasTitle);
+    int ReadMaterialPowerLawPlasticity(const SUBKEYWORD* row, const char* group, char* options, int kind, int subkind,
+                                       int warnFlag, int hasTitle);
     int ReadMaterialNonLocal(const SUBKEYWORD* row, char* options, int kind, int subkind, int nFixedCards,
                              int hasTitle);
     int ReadMaterialUserDefined(const SUBKEYWORD* row, char* options, int kind, int subkind, int hasTitle);
@@ -723,6 +720,7 @@ public:
         ~KeptIdMode();
         KeptIdMode(const KeptIdMode&) = delete;
         KeptIdMode& operator=(const KeptIdMode&) = delete;
+
     private:
         KwdSubsys* m_s;
         IdMode m_mode;
@@ -882,8 +880,7 @@ private:
     void DecodeFreeFormat(int n, const char* line, const KEYWORD_CARD* fields, long long* slots, long long slot,
                           bool hasAmp, unsigned long long* mask, int* slotsUsed);
     void DecodeFixedFormat(int n, const char* line, int lineLen, const KEYWORD_CARD* fields, long long* slots,
-                           long long slot, bool hasAmp, unsigned long long* mask, int* slotsUsed,
-                           int* filenameSlots);
+                           long long slot, bool hasAmp, unsigned long long* mask, int* slotsUsed, int* filenameSlots);
     // Marks the entity being decoded as refused when the id its card holds lies beyond the
     // 64-bit range, keeping the line that held it.
     void NoteIdOutOfRange(const char* line);
@@ -899,9 +896,9 @@ private:
     // out once per layout and column form.
     struct NumberColumn {
         int column, width;
-        int field;        // index in the layout (its mask bit)
+        int field;  // index in the layout (its mask bit)
         bool real;
-        bool blank;       // a dead field: always read as blank
+        bool blank;  // a dead field: always read as blank
         bool choices;
         long long defInt;  // value of a blank field when blanks take defaults
         double defReal;
@@ -949,8 +946,8 @@ private:
                           bool idFromCard, int hasTitle);
     int ReadCompleteGroups(const SUBKEYWORD* row, const std::string& group, char* options, int kind, int subkind,
                            int nFixedCards, int hasTitle, int firstCardFromLine);
-    int ReadRepeatedBlocks(const SUBKEYWORD* row, const std::string& group, char* options, int subkind,
-                           int hasTitle, bool counted);
+    int ReadRepeatedBlocks(const SUBKEYWORD* row, const std::string& group, char* options, int subkind, int hasTitle,
+                           bool counted);
     long long RunningId(int kind, bool controlStart);
     static int CardIdSlot(int kind);
     long long InputIdOverride(int kind, long long id);
@@ -987,14 +984,14 @@ private:
         ~RunScope() { m_s->FlushRun(); }
         RunScope(const RunScope&) = delete;
         RunScope& operator=(const RunScope&) = delete;
+
     private:
         KwdSubsys* m_s;
     };
     // Warning 16 for an element whose part id is below 1, at most 50 times a keyword, then 17 once.
     void CheckElementPartId(long long partId, const char* options, int* warnings);
     // Message 2 for cards from `missing` on, when one of them is due in this deck's version.
-    void ReportMissingCards(const char* group, const char* options, const KEYWORD_DATA* cards, int missing,
-                            int count);
+    void ReportMissingCards(const char* group, const char* options, const KEYWORD_DATA* cards, int missing, int count);
     int ReadNodeLines(const SUBKEYWORD* row, char* options, int subkind, bool boundaryCodes);
     int ReadNodeIdFieldLines(const SUBKEYWORD* row, char* options, int kind, int subkind);
     int ReadNodeNumberedLines(const SUBKEYWORD* row, int kind, int subkind);
@@ -1035,7 +1032,7 @@ private:
     std::string m_pendingComment;
     std::vector<std::string> m_savedBlocks;
     long long m_savedBlockCount = 0;
-    std::vector<char> m_preComment;   // pending pre-comment record
+    std::vector<char> m_preComment;  // pending pre-comment record
     long long m_preCommentBytes = 0;
     int m_preCommentPending = 0;
     std::vector<char> m_commentRecord;
@@ -1060,7 +1057,7 @@ private:
     bool& m_longByInclude;
     bool m_includeLongFiles = false;  // the include keyword being read names long-format files
     std::vector<int> m_fieldSlots;    // slot of each field of the card being moved
-    std::string m_commaLine;  // an expression card laid out in columns
+    std::string m_commaLine;          // an expression card laid out in columns
     // Rigid-body fields whose offset is settled at the end of the file: those of the
     // entity being read, and (kind, id, slot) of the entities stored.
     std::vector<long long> m_deferredSlots;
@@ -1146,12 +1143,12 @@ private:
     int m_titleKind = 0;             // kind whose title block m_titleArea holds
     std::string m_optionText;        // option text as a dispatcher matched it
     std::string m_caseOption;
-    int m_matchedRow = -1;           // 0-based row the last small-group match found
+    int m_matchedRow = -1;                   // 0-based row the last small-group match found
     std::vector<long long> m_sortPositions;  // work list of the set-list sort
-    std::vector<long long> m_strayRecord;   // record of a stray data line
-    std::vector<std::string> m_keptLines;  // data lines of the entity being built (the first m_keptCount)
+    std::vector<long long> m_strayRecord;    // record of a stray data line
+    std::vector<std::string> m_keptLines;    // data lines of the entity being built (the first m_keptCount)
     int m_keptCount = 0;
-    int m_keptDepth = 0;                   // KeptLines scopes open
+    int m_keptDepth = 0;  // KeptLines scopes open
     // Type words (1 integer, 2 real) by slot, while a user-defined material's parameter cards are decoded.
     std::vector<long long> m_udefTypes;
     bool m_udefTypesOn = false;

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "schema/airbag_particle_cards.h"
-#include "reader/core/subsys.h"
 #include "reader/core/internal.h"
 #include "reader/core/routes.h"
+#include "reader/core/subsys.h"
+#include "schema/airbag_particle_cards.h"
 #include "schema/kinds.h"
 #include "schema/kwdtables.h"
 
@@ -23,16 +23,25 @@ namespace {
 constexpr int kAirbagIdKind = kind::AirbagId;
 
 const Route kRows[] = {
-    {kwcode::AirbagParticle, kwcode::AirbagParticleMppDecompositionMolefractionSegmentTime, Via::Special, 0, nullptr, &KwdSubsys::ReadAirbagParticle},
-    {kwcode::AirbagParticleId, kwcode::AirbagParticleDecompositionMolefractionSegmentTimeId, Via::Special, 0, nullptr, &KwdSubsys::ReadAirbagParticle},
-    {kwcode::AirbagHybrid, kwcode::AirbagHybridPyrelto, Via::Special, 0, nullptr, &KwdSubsys::ReadDefaultAirbagData, "ReadHarbexAirbagHybrid"},
-    {kwcode::AirbagHybridId, kwcode::AirbagHybridPyreltoId, Via::Special, 0, nullptr, &KwdSubsys::ReadDefaultAirbagData, "ReadHarbexAirbagHybrid"},
-    {kwcode::AirbagWangNefske, kwcode::AirbagWangNefskeMultipleJettingPopCm, Via::Special, 0, nullptr, &KwdSubsys::ReadDefaultAirbagData, "ReadAirbagWangNefske"},
-    {kwcode::AirbagWangNefskeId, kwcode::AirbagWangNefskeMultipleJettingPopCmId, Via::Special, 0, nullptr, &KwdSubsys::ReadDefaultAirbagData, "ReadAirbagWangNefske"},
+    {kwcode::AirbagParticle, kwcode::AirbagParticleMppDecompositionMolefractionSegmentTime, Via::Special, 0, nullptr,
+     &KwdSubsys::ReadAirbagParticle},
+    {kwcode::AirbagParticleId, kwcode::AirbagParticleDecompositionMolefractionSegmentTimeId, Via::Special, 0, nullptr,
+     &KwdSubsys::ReadAirbagParticle},
+    {kwcode::AirbagHybrid, kwcode::AirbagHybridPyrelto, Via::Special, 0, nullptr, &KwdSubsys::ReadDefaultAirbagData,
+     "ReadHarbexAirbagHybrid"},
+    {kwcode::AirbagHybridId, kwcode::AirbagHybridPyreltoId, Via::Special, 0, nullptr, &KwdSubsys::ReadDefaultAirbagData,
+     "ReadHarbexAirbagHybrid"},
+    {kwcode::AirbagWangNefske, kwcode::AirbagWangNefskeMultipleJettingPopCm, Via::Special, 0, nullptr,
+     &KwdSubsys::ReadDefaultAirbagData, "ReadAirbagWangNefske"},
+    {kwcode::AirbagWangNefskeId, kwcode::AirbagWangNefskeMultipleJettingPopCmId, Via::Special, 0, nullptr,
+     &KwdSubsys::ReadDefaultAirbagData, "ReadAirbagWangNefske"},
     {kwcode::AirbagAdiabaticGasModel, 913999, Via::Special, 0, nullptr, &KwdSubsys::ReadDefaultAirbagData},
-    {KindFirst(kind::AirbagInteraction), KindLast(kind::AirbagInteraction), Via::Layout, 0, nullptr, nullptr, "ReadHarbexAirbagData"},
-    {KindFirst(kind::AirbagReference), KindLast(kind::AirbagReference), Via::Layout, 0, nullptr, nullptr, "ReadAirbagRefGeometry"},
-    {KindFirst(kind::AirbagShellReference), KindLast(kind::AirbagShellReference), Via::Layout, 0, nullptr, nullptr, "ReadAirbagRefGeometry"},
+    {KindFirst(kind::AirbagInteraction), KindLast(kind::AirbagInteraction), Via::Layout, 0, nullptr, nullptr,
+     "ReadHarbexAirbagData"},
+    {KindFirst(kind::AirbagReference), KindLast(kind::AirbagReference), Via::Layout, 0, nullptr, nullptr,
+     "ReadAirbagRefGeometry"},
+    {KindFirst(kind::AirbagShellReference), KindLast(kind::AirbagShellReference), Via::Layout, 0, nullptr, nullptr,
+     "ReadAirbagRefGeometry"},
     {KindFirst(kind::AirbagAle), KindLast(kind::AirbagAle), Via::GeneralNoId, 0, nullptr, nullptr, "ReadAirbagAle"},
 };
 
@@ -189,19 +198,21 @@ int KwdSubsys::ReadAirbagParticle(const GroupArgs& a) {
     auto visit = [&](const KEYWORD_DATA& card, Take take) -> const long long* {
         if (card.fields == ai_id1) idSlot = pos;
         switch (take) {
-        case Take::Defaults: return defaults(card);
-        case Take::Tstop:
-        case Take::Sfiair4:
-            if (take == Take::Sfiair4 && !(marks & kwdairbag::kTstopMark)) return defaults(card);
-            if (!nextLine()) return nullptr;
-            if (m_line[0] != kwdairbag::kExtensionMark) {
-                pending = true;
+            case Take::Defaults:
                 return defaults(card);
-            }
-            m_line[0] = ' ';  // the mark opens the line; the first field follows it
-            marks |= take == Take::Tstop ? kwdairbag::kTstopMark : kwdairbag::kSfiair4Mark;
-            return decode(card);
-        case Take::Line: break;
+            case Take::Tstop:
+            case Take::Sfiair4:
+                if (take == Take::Sfiair4 && !(marks & kwdairbag::kTstopMark)) return defaults(card);
+                if (!nextLine()) return nullptr;
+                if (m_line[0] != kwdairbag::kExtensionMark) {
+                    pending = true;
+                    return defaults(card);
+                }
+                m_line[0] = ' ';  // the mark opens the line; the first field follows it
+                marks |= take == Take::Tstop ? kwdairbag::kTstopMark : kwdairbag::kSfiair4Mark;
+                return decode(card);
+            case Take::Line:
+                break;
         }
         return nextLine() ? decode(card) : nullptr;
     };

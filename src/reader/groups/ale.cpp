@@ -1,6 +1,6 @@
 // KwdSubsys: the *ALE group reader.
-#include "reader/core/subsys.h"
 #include "reader/core/routes.h"
+#include "reader/core/subsys.h"
 #include "schema/kinds.h"
 #include "schema/kwdtables.h"
 
@@ -28,19 +28,27 @@ const Route kAleRows[] = {
     {kwcode::AleStructuredMeshRefine, kwcode::AleStructuredMeshRefine, Via::GeneralNoId},
     // The ID card (ID, title) stands in the deck only under "_ID" or "TITLE".
     {kwcode::AleFsiSwitchMmg, kwcode::AleFailSwitchMmg, Via::IdCard, 0, &Args::id},
-    {kwcode::AleCouplingNodalConstraint, kwcode::AleCouplingNodalConstraint, Via::IdCard, 0, &Args::id, nullptr, "ReadAleCouplingData"},
-    {kwcode::AleCouplingNodalDrag, kwcode::AleCouplingNodalDrag, Via::IdCard, 0, &Args::id},  // the drag form has the constraint's cards
-    {kwcode::AleCouplingNodalPenalty, kwcode::AleCouplingNodalPenalty, Via::IdCard, 0, &Args::id, nullptr, "ReadAleCouplingData"},
+    {kwcode::AleCouplingNodalConstraint, kwcode::AleCouplingNodalConstraint, Via::IdCard, 0, &Args::id, nullptr,
+     "ReadAleCouplingData"},
+    {kwcode::AleCouplingNodalDrag, kwcode::AleCouplingNodalDrag, Via::IdCard, 0,
+     &Args::id},  // the drag form has the constraint's cards
+    {kwcode::AleCouplingNodalPenalty, kwcode::AleCouplingNodalPenalty, Via::IdCard, 0, &Args::id, nullptr,
+     "ReadAleCouplingData"},
     {kwcode::AleFsiToLoadNode, kwcode::AleFsiToLoadNode, Via::OptionalNoId},
     {kwcode::AleMappingFromLagrangian, kwcode::AleMappingFromLagrangian, Via::OptionalNoId},
-    {kwcode::AleBurnSwitchMmg, kwcode::AleBurnSwitchMmg, Via::Layout, 0, nullptr, nullptr, "ReadHarbex_AleBurnSwitchMmg"},
+    {kwcode::AleBurnSwitchMmg, kwcode::AleBurnSwitchMmg, Via::Layout, 0, nullptr, nullptr,
+     "ReadHarbex_AleBurnSwitchMmg"},
     {kwcode::AleInjection, kwcode::AleInjection, Via::Layout, 0, nullptr, nullptr, "ReadAleInjectionData"},
-    {kwcode::AleReferenceSystemGroup, kwcode::AleReferenceSystemGroup, Via::Layout, 0, nullptr, nullptr, "ReadHarbex_ALERefSysGroup"},
+    {kwcode::AleReferenceSystemGroup, kwcode::AleReferenceSystemGroup, Via::Layout, 0, nullptr, nullptr,
+     "ReadHarbex_ALERefSysGroup"},
     {kwcode::AleMapping, kwcode::AleMapping, Via::Layout, 0, nullptr, nullptr, "ReadAleMappingData"},
-    {kwcode::AleStructuredFsi, kwcode::AleStructuredFsi, Via::Special, 0, &Args::id, &KwdSubsys::ReadAleStructuredFsiData},
-    {kwcode::AleStructuredMeshMotion, kwcode::AleStructuredMeshMotion, Via::Layout, 0, nullptr, nullptr, "ReadAleSMMotionData"},
+    {kwcode::AleStructuredFsi, kwcode::AleStructuredFsi, Via::Special, 0, &Args::id,
+     &KwdSubsys::ReadAleStructuredFsiData},
+    {kwcode::AleStructuredMeshMotion, kwcode::AleStructuredMeshMotion, Via::Layout, 0, nullptr, nullptr,
+     "ReadAleSMMotionData"},
     {kwcode::AleStructuredMeshTrim, kwcode::AleStructuredMeshTrim, Via::Layout, 0, nullptr, nullptr, "ReadAleSMTData"},
-    {kwcode::AleStructuredMeshVolumeFilling, kwcode::AleStructuredMeshVolumeFilling, Via::Layout, 0, nullptr, nullptr, "ReadAleSMVFData"},
+    {kwcode::AleStructuredMeshVolumeFilling, kwcode::AleStructuredMeshVolumeFilling, Via::Layout, 0, nullptr, nullptr,
+     "ReadAleSMVFData"},
     {kwcode::AleUpSwitch, kwcode::AleUpSwitch, Via::Layout, 0, nullptr, nullptr, "ReadHarbex_ALEUpSwitch"},
 };
 

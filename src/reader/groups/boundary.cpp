@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "reader/core/subsys.h"
 #include "reader/core/internal.h"
 #include "reader/core/routes.h"
+#include "reader/core/subsys.h"
 #include "schema/kinds.h"
 #include "schema/kwdtables.h"
 
@@ -24,16 +24,22 @@ const Route kRows[] = {
     {kwcode::BoundaryElementMethodNeighbor, kwcode::BoundaryElementMethodWake, Via::LoopNoId},
     {kwcode::BoundarySaleMeshFace, kwcode::BoundarySaleMeshFace, Via::LoopNoId},
     {kwcode::BoundaryFluxSegment, kwcode::BoundaryFluxSet, Via::Layout, 0, nullptr, nullptr, "ReadFluxBoundaryData"},
-    {kwcode::BoundaryFluxTrajectory, kwcode::BoundaryFluxTrajectory, Via::Layout, 0, nullptr, nullptr, "ReadBoundaryTemperatureData"},
-    {kwcode::BoundaryTemperatureRsw, kwcode::BoundaryTemperatureRsw, Via::Layout, 0, nullptr, nullptr, "ReadBoundaryTemperatureData"},
-    {kwcode::BoundaryTemperatureTrajectory, kwcode::BoundaryTemperatureTrajectory, Via::Layout, 0, nullptr, nullptr, "ReadBoundaryTemperatureData"},
+    {kwcode::BoundaryFluxTrajectory, kwcode::BoundaryFluxTrajectory, Via::Layout, 0, nullptr, nullptr,
+     "ReadBoundaryTemperatureData"},
+    {kwcode::BoundaryTemperatureRsw, kwcode::BoundaryTemperatureRsw, Via::Layout, 0, nullptr, nullptr,
+     "ReadBoundaryTemperatureData"},
+    {kwcode::BoundaryTemperatureTrajectory, kwcode::BoundaryTemperatureTrajectory, Via::Layout, 0, nullptr, nullptr,
+     "ReadBoundaryTemperatureData"},
     {kwcode::BoundaryMcol, kwcode::BoundaryPrecrack, Via::LoopNoId, 1},
     {kwcode::BoundaryPrescribedFinalGeometry, kwcode::BoundaryPrescribedFinalGeometry, Via::LoopNoId, 1},
     {kwcode::BoundaryPrescribedAccelerometerRigid, kwcode::BoundaryPrescribedAccelerometerRigid, Via::LoopNoId, 1},
-    {kwcode::BoundaryPrescribedMotionEdgeUvw, kwcode::BoundaryPrescribedMotionSetPointUvw, Via::Special, 0, &Args::id, &KwdSubsys::ReadPrescribedBoundaryData},
+    {kwcode::BoundaryPrescribedMotionEdgeUvw, kwcode::BoundaryPrescribedMotionSetPointUvw, Via::Special, 0, &Args::id,
+     &KwdSubsys::ReadPrescribedBoundaryData},
     {kwcode::BoundaryRadiationEnclosure, kwcode::BoundaryRadiationEnclosure, Via::TwoLoop},
-    {kwcode::BoundaryThermalBulknode, kwcode::BoundaryThermalBulknode, Via::Layout, 0, nullptr, nullptr, "ReadThermalBulknodeBoundaryData"},
-    {kwcode::BoundaryThermalWeld, kwcode::BoundaryThermalWeldTrajectory, Via::Layout, 0, nullptr, nullptr, "ReadThermalWeldBoundaryData"},
+    {kwcode::BoundaryThermalBulknode, kwcode::BoundaryThermalBulknode, Via::Layout, 0, nullptr, nullptr,
+     "ReadThermalBulknodeBoundaryData"},
+    {kwcode::BoundaryThermalWeld, kwcode::BoundaryThermalWeldTrajectory, Via::Layout, 0, nullptr, nullptr,
+     "ReadThermalWeldBoundaryData"},
     {kwcode::BoundarySpcSymmetryPlane, kwcode::BoundarySpcSymmetryPlane, Via::GeneralWithId},
     {kwcode::BoundaryCoupled, kwcode::BoundaryCoupled, Via::GeneralWithId},
     {kwcode::BoundaryPzepot, kwcode::BoundaryPzepot, Via::GeneralWithId},
@@ -41,9 +47,9 @@ const Route kRows[] = {
 
 // The OFFSET1, OFFSET2, LRB, NODE1, NODE2 card of the prescribed motions.
 const KEYWORD_CARD* const kOffsetCards[] = {
-    bo_prescribed_motion_edge_uvw2,    bo_prescribed_motion_face_xyz2,     bo_prescribed_motion_node2,
-    bo_prescribed_motion_point_uvw2,   bo_prescribed_motion_rigid2,        bo_prescribed_motion_rigid_local2,
-    bo_prescribed_motion_set2,         bo_prescribed_motion_set_box3,      bo_prescribed_motion_set_edge_uvw2,
+    bo_prescribed_motion_edge_uvw2,     bo_prescribed_motion_face_xyz2,      bo_prescribed_motion_node2,
+    bo_prescribed_motion_point_uvw2,    bo_prescribed_motion_rigid2,         bo_prescribed_motion_rigid_local2,
+    bo_prescribed_motion_set2,          bo_prescribed_motion_set_box3,       bo_prescribed_motion_set_edge_uvw2,
     bo_prescribed_motion_set_face_xyz2, bo_prescribed_motion_set_point_uvw2, bo_prescribed_motion_set_segment2,
 };
 

@@ -1,8 +1,8 @@
 // KwdSubsys: the *CESE group reader. Boundary lists repeat their card to the
 // next keyword line; the options with cards in a fixed order wait for the CESE
 // reader, which the generic reader of their layout stands in for.
-#include "reader/core/subsys.h"
 #include "reader/core/routes.h"
+#include "reader/core/subsys.h"
 #include "schema/kinds.h"
 #include "schema/kwdtables.h"
 
@@ -33,8 +33,8 @@ const Route kRows[] = {
     {KindFirst(kind::CeseBoundaryPrescrebed), KindLast(kind::CeseBoundaryPrescrebed), Via::LoopNoId2, 0},
 };
 }  // namespace
-const Routes kCeseRoutes = {"CESE", kRows, static_cast<int>(std::size(kRows)),
-                            {0, 0, Via::Layout, 0, &Args::title, nullptr, "ReadCESEData"}};
+const Routes kCeseRoutes = {
+    "CESE", kRows, static_cast<int>(std::size(kRows)), {0, 0, Via::Layout, 0, &Args::title, nullptr, "ReadCESEData"}};
 }  // namespace kwdreader
 
 int KwdSubsys::ReadHarbexCESE(char* options) {

@@ -1,6 +1,6 @@
 // KwdSubsys: the *CHEMISTRY and *STOCHASTIC group readers.
-#include "reader/core/subsys.h"
 #include "reader/core/routes.h"
+#include "reader/core/subsys.h"
 #include "schema/kinds.h"
 #include "schema/kwdtables.h"
 
@@ -21,10 +21,12 @@ const Route kChemistryRows[] = {
 };
 }  // namespace
 // BATTERY, CONTROL_FULL, CONTROL_TBX, MODEL and PATH.
-const Routes kChemistryRoutes = {"CHEMISTRY", kChemistryRows, static_cast<int>(std::size(kChemistryRows)),
+const Routes kChemistryRoutes = {"CHEMISTRY",
+                                 kChemistryRows,
+                                 static_cast<int>(std::size(kChemistryRows)),
                                  {0, 0, Via::Layout, 0, &Args::title, nullptr, "ReadChemistryData"}};
-const Routes kStochasticRoutes = {"STOCHASTIC", nullptr, 0,
-                                  {0, 0, Via::Layout, 0, &Args::title, nullptr, "ReadStochasticData"}};
+const Routes kStochasticRoutes = {
+    "STOCHASTIC", nullptr, 0, {0, 0, Via::Layout, 0, &Args::title, nullptr, "ReadStochasticData"}};
 }  // namespace kwdreader
 
 int KwdSubsys::ReadHarbexChemistry(char* options) {

@@ -5,8 +5,8 @@
 // read by the generic reader of their form until their readers come.
 #include <cstring>
 
-#include "reader/core/subsys.h"
 #include "reader/core/routes.h"
+#include "reader/core/subsys.h"
 #include "schema/kinds.h"
 #include "schema/kwdtables.h"
 
@@ -16,21 +16,31 @@ namespace kwdreader {
 namespace {
 
 const Route kRows[] = {
-    {kwcode::ConstrainedJointConstantVelocity, kwcode::ConstrainedJointCoorUniversal, Via::Special, 0, &Args::id, &KwdSubsys::ReadHarbexConstrainedJoint},
-    {kwcode::ConstrainedNodalRigidBody, kwcode::ConstrainedNodalRigidBodySpcInertiaOverrideThermal, Via::Special, 0, &Args::id, &KwdSubsys::ReadNodalRigidBodyData},
-    {kwcode::ConstrainedBeamInSolid, kwcode::ConstrainedSolidInSolidPenalty, Via::Special, 0, &Args::id, &KwdSubsys::ReadHarbexConstrainedBeamInSolid},
+    {kwcode::ConstrainedJointConstantVelocity, kwcode::ConstrainedJointCoorUniversal, Via::Special, 0, &Args::id,
+     &KwdSubsys::ReadHarbexConstrainedJoint},
+    {kwcode::ConstrainedNodalRigidBody, kwcode::ConstrainedNodalRigidBodySpcInertiaOverrideThermal, Via::Special, 0,
+     &Args::id, &KwdSubsys::ReadNodalRigidBodyData},
+    {kwcode::ConstrainedBeamInSolid, kwcode::ConstrainedSolidInSolidPenalty, Via::Special, 0, &Args::id,
+     &KwdSubsys::ReadHarbexConstrainedBeamInSolid},
     // An id and heading card that the deck carries only under _ID (or _TITLE).
-    {kwcode::ConstrainedJointStiffnessCylindrical, kwcode::ConstrainedJointStiffnessTranslational, Via::GeneralTitle, 0, &Args::id, nullptr, "ReadHarbexConstrainedJointStiffness"},
-    {kwcode::ConstrainedLagrangeInSolid, kwcode::ConstrainedLagrangeInSolidEdge, Via::IdCard, 0, &Args::id, nullptr, "ReadConstrainedInSolidData"},
-    {kwcode::ConstrainedGeneralizedWeldCombined, kwcode::ConstrainedGeneralizedWeldCrossFillet, Via::IdCard, 0, &Args::id, nullptr, "ReadConstrainedGweldCrossFilletData"},
-    {kwcode::ConstrainedLocal, kwcode::ConstrainedLocal, Via::IdCard, 0, &Args::id, nullptr, "ReadConstrainedLocaldData"},
+    {kwcode::ConstrainedJointStiffnessCylindrical, kwcode::ConstrainedJointStiffnessTranslational, Via::GeneralTitle, 0,
+     &Args::id, nullptr, "ReadHarbexConstrainedJointStiffness"},
+    {kwcode::ConstrainedLagrangeInSolid, kwcode::ConstrainedLagrangeInSolidEdge, Via::IdCard, 0, &Args::id, nullptr,
+     "ReadConstrainedInSolidData"},
+    {kwcode::ConstrainedGeneralizedWeldCombined, kwcode::ConstrainedGeneralizedWeldCrossFillet, Via::IdCard, 0,
+     &Args::id, nullptr, "ReadConstrainedGweldCrossFilletData"},
+    {kwcode::ConstrainedLocal, kwcode::ConstrainedLocal, Via::IdCard, 0, &Args::id, nullptr,
+     "ReadConstrainedLocaldData"},
     {kwcode::ConstrainedGeneralizedWeldButt, kwcode::ConstrainedGeneralizedWeldSpot, Via::IdCard, 0, &Args::id},
     {kwcode::ConstrainedNodeSet, kwcode::ConstrainedNodeSet, Via::IdCard, 0, &Args::id},
     {kwcode::ConstrainedRivet, kwcode::ConstrainedRivet, Via::IdCard, 0, &Args::id},
     {kwcode::ConstrainedSpotweld, kwcode::ConstrainedSpotweldFilteredForce, Via::IdCard, 0, &Args::id},
-    {kwcode::ConstrainedInterpolationSpotweld, kwcode::ConstrainedInterpolationSpotweld, Via::GeneralNoId, 0, nullptr, nullptr, "ReadHarbexCnstInterpolationSpotweld"},
-    {kwcode::ConstrainedLinearGlobal, kwcode::ConstrainedLinearLocal, Via::LoopNoId, 1, nullptr, nullptr, "ReadHarbexConstrainedLinear"},
-    {kwcode::ConstrainedMultipleGlobal, kwcode::ConstrainedMultipleGlobal, Via::Layout, 0, nullptr, nullptr, "ReadConstrainedMultipleGlobalData"},
+    {kwcode::ConstrainedInterpolationSpotweld, kwcode::ConstrainedInterpolationSpotweld, Via::GeneralNoId, 0, nullptr,
+     nullptr, "ReadHarbexCnstInterpolationSpotweld"},
+    {kwcode::ConstrainedLinearGlobal, kwcode::ConstrainedLinearLocal, Via::LoopNoId, 1, nullptr, nullptr,
+     "ReadHarbexConstrainedLinear"},
+    {kwcode::ConstrainedMultipleGlobal, kwcode::ConstrainedMultipleGlobal, Via::Layout, 0, nullptr, nullptr,
+     "ReadConstrainedMultipleGlobalData"},
     {kwcode::ConstrainedSpr2, kwcode::ConstrainedSpr2, Via::OptionalNoId},
     {kwcode::ConstrainedCoordinate, kwcode::ConstrainedCoordinateLocal, Via::GeneralWithId},
     {kwcode::ConstrainedPoints, kwcode::ConstrainedPoints, Via::GeneralWithId},

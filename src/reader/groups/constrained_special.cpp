@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "reader/core/subsys.h"
-#include "store/deck_format.h"
 #include "reader/core/internal.h"
+#include "reader/core/subsys.h"
 #include "schema/kinds.h"
 #include "schema/kwdtables.h"
+#include "store/deck_format.h"
 
 using namespace kwdreader;
 
@@ -38,11 +38,12 @@ bool KwdSubsys::ReadIdHeadingCard(const KEYWORD_CARD* fields, int nfield, int ki
         if (*status <= 0) return false;
         if (line) *line = m_line.data();
         SetHarbexKeywordVersion1(0);
-        DecodeHarbexCard(nfield, m_line.data(), fields, m_kwdDecodeMem + 2, reinterpret_cast<double*>(m_kwdDecodeMem + 2),
-                         2);
+        DecodeHarbexCard(nfield, m_line.data(), fields, m_kwdDecodeMem + 2,
+                         reinterpret_cast<double*>(m_kwdDecodeMem + 2), 2);
         if (m_kwdDecodeMem[2] != 0) m_kwdDecodeMem[2] = OffsetIdOf(m_kwdDecodeMem[2], kind);
     } else {
-        DecodeHarbexCardIDDefaultValue(nfield, fields, m_kwdDecodeMem + 2, reinterpret_cast<double*>(m_kwdDecodeMem + 2));
+        DecodeHarbexCardIDDefaultValue(nfield, fields, m_kwdDecodeMem + 2,
+                                       reinterpret_cast<double*>(m_kwdDecodeMem + 2));
         m_kwdDecodeMem[2] = 0;
     }
     return true;

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "schema/contact_cards.h"
-#include "reader/core/subsys.h"
 #include "reader/core/internal.h"
 #include "reader/core/routes.h"
+#include "reader/core/subsys.h"
+#include "schema/contact_cards.h"
 #include "schema/kinds.h"
 #include "schema/kwdtables.h"
 
@@ -22,8 +22,10 @@ namespace {
 
 const Route kRows[] = {
     {KindFirst(kind::Contact), KindLast(kind::Contact), Via::Special, 0, nullptr, &KwdSubsys::ReadContactData},
-    {KindFirst(kind::Contact2d), KindLast(kind::Contact2d), Via::GeneralTitle, 0, &Args::id, nullptr, "ReadContact2DData"},
-    {KindFirst(kind::ContactAddWear), KindLast(kind::ContactAddWear), Via::GeneralNoId, 0, nullptr, nullptr, "ReadContactAddWear"},
+    {KindFirst(kind::Contact2d), KindLast(kind::Contact2d), Via::GeneralTitle, 0, &Args::id, nullptr,
+     "ReadContact2DData"},
+    {KindFirst(kind::ContactAddWear), KindLast(kind::ContactAddWear), Via::GeneralNoId, 0, nullptr, nullptr,
+     "ReadContactAddWear"},
     {KindFirst(kind::ContactExclude), KindLast(kind::ContactExclude), Via::LoopWithId, 1, &Args::id},
     {KindFirst(kind::ContactCoupling), KindLast(kind::ContactCoupling), Via::LoopWithId, 1, &Args::id},
     {KindFirst(kind::ContactRigidsurface), KindLast(kind::ContactRigidsurface), Via::GeneralWithId},
@@ -70,8 +72,7 @@ int KwdSubsys::ReadContactData(const GroupArgs& a) {
     AppendNewIds();
     const long long id = NextFreeId(kind);
     if (!EnsureDecodeRoom(64)) return 0;
-    long long pos =
-        StartRecord(a.subkind, RecordBuilder::kPlainHeader, kwdcontact::kIdHeadingMark + 256LL * a.thermal);
+    long long pos = StartRecord(a.subkind, RecordBuilder::kPlainHeader, kwdcontact::kIdHeadingMark + 256LL * a.thermal);
 
     // The id card: from a line under _ID or TITLE, else its defaults.
     std::string titleLine;

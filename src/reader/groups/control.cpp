@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "reader/core/subsys.h"
 #include "reader/core/internal.h"
 #include "reader/core/routes.h"
+#include "reader/core/subsys.h"
 #include "schema/kinds.h"
 #include "schema/kwdtables.h"
 
@@ -37,33 +37,52 @@ const Route kControlRows[] = {
     // Readers whose cards depend on values of an earlier card; until each is there the
     // variant is read as its layout tables say.
     {kwcode::ControlAdaptive, kwcode::ControlAdaptive, Via::Layout, 0, nullptr, nullptr, "ReadCRAdaptive"},
-    {kwcode::ControlDynamicRelaxation, kwcode::ControlDynamicRelaxation, Via::Special, 0, nullptr, &KwdSubsys::ReadCRDynamicRelaxation},
-    {kwcode::ControlImplicitDynamics, kwcode::ControlImplicitDynamicsSpr, Via::Layout, 0, nullptr, nullptr, "ReadCRImplicitDynamics"},
-    {kwcode::ControlImplicitEigenvalue, kwcode::ControlImplicitEigenvalue, Via::Layout, 0, nullptr, nullptr, "ReadCRImplicitEigenvalue"},
-    {kwcode::ControlImplicitModalDynamic, kwcode::ControlImplicitModalDynamic, Via::Layout, 0, nullptr, nullptr, "ReadCRImplicitModalDynamic"},
-    {kwcode::ControlImplicitModes, kwcode::ControlImplicitModesBinary, Via::Layout, 0, nullptr, nullptr, "ReadCRImplicitModes"},
-    {kwcode::ControlImplicitResidualVector, kwcode::ControlImplicitResidualVector, Via::Layout, 0, nullptr, nullptr, "ReadCRImplicitResidualVector"},
-    {kwcode::ControlImplicitSolution, kwcode::ControlImplicitSolutionSpr, Via::Layout, 0, nullptr, nullptr, "ReadCRImplicitSolution"},
-    {kwcode::ControlMppDecompositionTransformation, kwcode::ControlMppDecompositionTransformation, Via::Layout, 0, nullptr, nullptr, "ReadControlMPPDecoTrans"},
-    {kwcode::ControlThermalSolver, kwcode::ControlThermalSolver, Via::Layout, 0, nullptr, nullptr, "ReadControlThermalSolver"},
-    {kwcode::ControlFormingTipping, kwcode::ControlFormingTipping, Via::Layout, 0, nullptr, nullptr, "ReadControlFormingTipping"},
-    {kwcode::ControlFormingParameterRead, kwcode::ControlFormingParameterRead, Via::Layout, 0, nullptr, nullptr, "ReadControlFormingParaRead"},
+    {kwcode::ControlDynamicRelaxation, kwcode::ControlDynamicRelaxation, Via::Special, 0, nullptr,
+     &KwdSubsys::ReadCRDynamicRelaxation},
+    {kwcode::ControlImplicitDynamics, kwcode::ControlImplicitDynamicsSpr, Via::Layout, 0, nullptr, nullptr,
+     "ReadCRImplicitDynamics"},
+    {kwcode::ControlImplicitEigenvalue, kwcode::ControlImplicitEigenvalue, Via::Layout, 0, nullptr, nullptr,
+     "ReadCRImplicitEigenvalue"},
+    {kwcode::ControlImplicitModalDynamic, kwcode::ControlImplicitModalDynamic, Via::Layout, 0, nullptr, nullptr,
+     "ReadCRImplicitModalDynamic"},
+    {kwcode::ControlImplicitModes, kwcode::ControlImplicitModesBinary, Via::Layout, 0, nullptr, nullptr,
+     "ReadCRImplicitModes"},
+    {kwcode::ControlImplicitResidualVector, kwcode::ControlImplicitResidualVector, Via::Layout, 0, nullptr, nullptr,
+     "ReadCRImplicitResidualVector"},
+    {kwcode::ControlImplicitSolution, kwcode::ControlImplicitSolutionSpr, Via::Layout, 0, nullptr, nullptr,
+     "ReadCRImplicitSolution"},
+    {kwcode::ControlMppDecompositionTransformation, kwcode::ControlMppDecompositionTransformation, Via::Layout, 0,
+     nullptr, nullptr, "ReadControlMPPDecoTrans"},
+    {kwcode::ControlThermalSolver, kwcode::ControlThermalSolver, Via::Layout, 0, nullptr, nullptr,
+     "ReadControlThermalSolver"},
+    {kwcode::ControlFormingTipping, kwcode::ControlFormingTipping, Via::Layout, 0, nullptr, nullptr,
+     "ReadControlFormingTipping"},
+    {kwcode::ControlFormingParameterRead, kwcode::ControlFormingParameterRead, Via::Layout, 0, nullptr, nullptr,
+     "ReadControlFormingParaRead"},
     // Trailing cards that may be left out.
     {kwcode::ControlContact, kwcode::ControlContact, Via::Special, 0, nullptr, &KwdSubsys::ReadControlOptionalCardData},
-    {kwcode::ControlDiscreteElement, kwcode::ControlDiscreteElement, Via::Special, 0, nullptr, &KwdSubsys::ReadControlOptionalCardData},
-    {kwcode::ControlEosUserLibrary, kwcode::ControlEosUserLibrary, Via::Special, 0, nullptr, &KwdSubsys::ReadControlOptionalCardData},
-    {kwcode::ControlImplicitSolver, kwcode::ControlImplicitSolverSpr, Via::Special, 0, nullptr, &KwdSubsys::ReadControlOptionalCardData},
+    {kwcode::ControlDiscreteElement, kwcode::ControlDiscreteElement, Via::Special, 0, nullptr,
+     &KwdSubsys::ReadControlOptionalCardData},
+    {kwcode::ControlEosUserLibrary, kwcode::ControlEosUserLibrary, Via::Special, 0, nullptr,
+     &KwdSubsys::ReadControlOptionalCardData},
+    {kwcode::ControlImplicitSolver, kwcode::ControlImplicitSolverSpr, Via::Special, 0, nullptr,
+     &KwdSubsys::ReadControlOptionalCardData},
     {kwcode::ControlOutput, kwcode::ControlOutput, Via::Special, 0, nullptr, &KwdSubsys::ReadControlOptionalCardData},
-    {kwcode::ControlRemeshingEfg, kwcode::ControlRemeshingEfg, Via::Special, 0, nullptr, &KwdSubsys::ReadControlOptionalCardData},
+    {kwcode::ControlRemeshingEfg, kwcode::ControlRemeshingEfg, Via::Special, 0, nullptr,
+     &KwdSubsys::ReadControlOptionalCardData},
     {kwcode::ControlShell, kwcode::ControlSolid, Via::Special, 0, nullptr, &KwdSubsys::ReadControlOptionalCardData},
     {kwcode::ControlSph, kwcode::ControlSph, Via::Special, 0, nullptr, &KwdSubsys::ReadControlOptionalCardData},
-    {kwcode::ControlStagedConstruction, kwcode::ControlStagedConstruction, Via::Special, 0, nullptr, &KwdSubsys::ReadControlOptionalCardData},
-    {kwcode::ControlThermalForming, kwcode::ControlThermalForming, Via::Special, 0, nullptr, &KwdSubsys::ReadControlOptionalCardData},
-    {kwcode::ControlTimestep, kwcode::ControlTimestep, Via::Special, 0, nullptr, &KwdSubsys::ReadControlOptionalCardData},
+    {kwcode::ControlStagedConstruction, kwcode::ControlStagedConstruction, Via::Special, 0, nullptr,
+     &KwdSubsys::ReadControlOptionalCardData},
+    {kwcode::ControlThermalForming, kwcode::ControlThermalForming, Via::Special, 0, nullptr,
+     &KwdSubsys::ReadControlOptionalCardData},
+    {kwcode::ControlTimestep, kwcode::ControlTimestep, Via::Special, 0, nullptr,
+     &KwdSubsys::ReadControlOptionalCardData},
     // One record of the keyword's cards, a group of them repeated.
     {kwcode::ControlCheckShell, kwcode::ControlCheckShell, Via::LoopBySubkind},
     {kwcode::Control2dRemeshingRegion, kwcode::Control2dRemeshingRegion, Via::LoopBySubkind},
-    {kwcode::ControlImplicitModalDynamicDampingSpecific, kwcode::ControlImplicitModalDynamicModeGenerate, Via::LoopBySubkind},
+    {kwcode::ControlImplicitModalDynamicDampingSpecific, kwcode::ControlImplicitModalDynamicModeGenerate,
+     Via::LoopBySubkind},
     {kwcode::ControlMppDecompositionArrangeParts, kwcode::ControlMppDecompositionArrangeParts, Via::LoopBySubkind},
     {kwcode::ControlMppPfile, kwcode::ControlMppPfile, Via::LoopBySubkind},
     {kwcode::ControlRequireRevision, kwcode::ControlRequireRevision, Via::LoopBySubkind},
@@ -86,10 +105,12 @@ const Route kControlRows[] = {
 
 }  // namespace
 
-const Routes kControlRoutes = {"CONTROL", kControlRows, static_cast<int>(std::size(kControlRows)),
+const Routes kControlRoutes = {"CONTROL",
+                               kControlRows,
+                               static_cast<int>(std::size(kControlRows)),
                                {0, 0, Via::Special, 0, nullptr, &KwdSubsys::ReadControlData}};
-const Routes kControllerRoutes = {"CONTROLLER", nullptr, 0, {0, 0, Via::Layout, 0, nullptr, nullptr,
-                                                             "ReadControllerPlant"}};
+const Routes kControllerRoutes = {
+    "CONTROLLER", nullptr, 0, {0, 0, Via::Layout, 0, nullptr, nullptr, "ReadControllerPlant"}};
 
 }  // namespace kwdreader
 
@@ -205,8 +226,8 @@ int KwdSubsys::ReadControlData(const GroupArgs& a) {
     // The data ended early: the cards not given take their defaults, except where a shorter
     // keyword is a form of its own.
     const int code = row->opcode;
-    const bool keepShort = code == kSegmentsInAleCoupling ||
-                           (code >= kImplicitAutoFirst && code <= kImplicitAutoLast && read == n - 1);
+    const bool keepShort =
+        code == kSegmentsInAleCoupling || (code >= kImplicitAutoFirst && code <= kImplicitAutoLast && read == n - 1);
     if (!keepShort)
         for (int c = read; c < n; ++c) slot += FillCardDefaults(row->cards[c], slot);
     StoreControlRecord(a, kind, slot);
@@ -246,7 +267,8 @@ int KwdSubsys::ReadControlOptionalCardData(const GroupArgs& a) {
                 slot += used;
                 break;
             }
-            if (CheckHarbexMissingData(row->cards, c, n - 1)) HarbexKeywordError(KERR_MISSING_DATA, "CONTROL", opt, 0, 0);
+            if (CheckHarbexMissingData(row->cards, c, n - 1))
+                HarbexKeywordError(KERR_MISSING_DATA, "CONTROL", opt, 0, 0);
             for (const std::string& line : taken) SaveUndefinedKeywordData(line.c_str(), 0);
             return status;
         }

@@ -1,9 +1,9 @@
 // KwdSubsys: the *DATABASE group reader.
 #include <cstring>
 
-#include "reader/core/subsys.h"
 #include "reader/core/internal.h"
 #include "reader/core/routes.h"
+#include "reader/core/subsys.h"
 #include "schema/kinds.h"
 #include "schema/kwdtables.h"
 
@@ -22,7 +22,8 @@ const Route kRows[] = {
     {kwcode::DatabaseFrequencyAsciiNodforSsdSubcase, kwcode::DatabaseFrequencyAsciiNodforSsdSubcase, Via::LoopNoId},
     {kwcode::DatabaseFrequencyBinaryD3psdSummation, kwcode::DatabaseFrequencyBinaryD3psdSummation, Via::LoopNoId},
     {kwcode::DatabaseFrequencyBinaryD3rmsSummation, kwcode::DatabaseFrequencyBinaryD3rmsSummation, Via::LoopNoId},
-    {kwcode::DatabaseHistoryNodeLocalId, kwcode::DatabaseHistoryNodeLocalId, Via::Layout, 0, nullptr, nullptr, "ReadDataBaseHistoryNodeLocalID"},
+    {kwcode::DatabaseHistoryNodeLocalId, kwcode::DatabaseHistoryNodeLocalId, Via::Layout, 0, nullptr, nullptr,
+     "ReadDataBaseHistoryNodeLocalID"},
     {kwcode::DatabaseHistoryBeam, kwcode::DatabaseHistoryDiscreteSet, Via::LoopNoId},
     {kwcode::DatabaseHistoryNode, kwcode::DatabaseHistoryNodeId, Via::LoopNoId},
     {kwcode::DatabaseHistoryNodeLocal, kwcode::DatabaseHistoryNodeLocal, Via::LoopNoId},
@@ -36,17 +37,26 @@ const Route kRows[] = {
     {kwcode::DatabaseTracerGenerate, kwcode::DatabaseTracerGenerate, Via::LoopNoId, 1},
     {kwcode::DatabaseCpmSensor, kwcode::DatabaseCpmSensor, Via::LoopNoId, 1},
     {kwcode::DatabaseTracerGeneral, kwcode::DatabaseTracerGeneral, Via::LoopNoId, 2},
-    {kwcode::DatabaseAleOperation, kwcode::DatabaseAleOperation, Via::Layout, 0, nullptr, nullptr, "ReadDataBaseAleOperationData"},
+    {kwcode::DatabaseAleOperation, kwcode::DatabaseAleOperation, Via::Layout, 0, nullptr, nullptr,
+     "ReadDataBaseAleOperationData"},
     // The CSID and TITLE card of a cross section stands in the deck only under "_ID".
-    {kwcode::DatabaseCrossSectionPlane, kwcode::DatabaseCrossSectionSet, Via::IdCard, 0, &Args::id, nullptr, "ReadDataBaseCrossSectionData"},
+    {kwcode::DatabaseCrossSectionPlane, kwcode::DatabaseCrossSectionSet, Via::IdCard, 0, &Args::id, nullptr,
+     "ReadDataBaseCrossSectionData"},
 };
 
 // Variants of their own whose "_ID" is part of the option text.
 const char* const kIdVariants[] = {
-    "HISTORY_NODE_ID",     "HISTORY_BEAM_ID",          "HISTORY_SHELL_ID",
-    "HISTORY_SOLID_ID",    "HISTORY_TSHELL_ID",        "HISTORY_DISCRETE_ID",
-    "HISTORY_NODE_LOCAL_ID", "HISTORY_SEATBELT_ID",    "HISTORY_SEATBELT_SLIPRING_ID",
-    "HISTORY_SEATBELT_RETRACTOR_ID", "EXTENT_SSSTAT_ID",
+    "HISTORY_NODE_ID",
+    "HISTORY_BEAM_ID",
+    "HISTORY_SHELL_ID",
+    "HISTORY_SOLID_ID",
+    "HISTORY_TSHELL_ID",
+    "HISTORY_DISCRETE_ID",
+    "HISTORY_NODE_LOCAL_ID",
+    "HISTORY_SEATBELT_ID",
+    "HISTORY_SEATBELT_SLIPRING_ID",
+    "HISTORY_SEATBELT_RETRACTOR_ID",
+    "EXTENT_SSSTAT_ID",
 };
 
 bool IsIdVariant(const char* options) {

@@ -6,8 +6,8 @@
 #include <cstring>
 #include <string>
 
-#include "reader/core/subsys.h"
 #include "reader/core/internal.h"
+#include "reader/core/subsys.h"
 #include "schema/kinds.h"
 #include "schema/kwdtables.h"
 
@@ -47,8 +47,10 @@ const SpecialRow kSpecialRows[] = {
     {kwcode::DefineCpmChamber, kwcode::DefineCpmChamber, &KwdSubsys::ReadDefineCpmChambers},
     {kwcode::DefineFibers, kwcode::DefineFibers, &KwdSubsys::ReadDefineFibers},
     {kwcode::DefineFrictionScaling, kwcode::DefineFrictionScaling, &KwdSubsys::ReadDefineFrictionScaling},
-    {kwcode::DefineDeToSurfaceCoupling, kwcode::DefineDeToSurfaceCouplingTransducer, &KwdSubsys::ReadDefineDe2SurfaceCoupling},
-    {kwcode::DefineElementGeneralizedSolid, kwcode::DefineElementGeneralizedSolid, &KwdSubsys::ReadDefinedeElementGeneralizeSolid},
+    {kwcode::DefineDeToSurfaceCoupling, kwcode::DefineDeToSurfaceCouplingTransducer,
+     &KwdSubsys::ReadDefineDe2SurfaceCoupling},
+    {kwcode::DefineElementGeneralizedSolid, kwcode::DefineElementGeneralizedSolid,
+     &KwdSubsys::ReadDefinedeElementGeneralizeSolid},
     {kwcode::DefineDeHbond, kwcode::DefineDeHbond, &KwdSubsys::ReadDefinedeDeHbond},
     {kwcode::DefineDeBond, kwcode::DefineDeBond, &KwdSubsys::ReadDefineDeBond},
     {kwcode::DefineDeBondOverride, kwcode::DefineDeBondOverride, &KwdSubsys::ReadDefinedebondOverride},
@@ -56,7 +58,8 @@ const SpecialRow kSpecialRows[] = {
     {kwcode::DefineDeInjection, kwcode::DefineDeInjectionEllipse, &KwdSubsys::ReadDefineDeInjectionEllipse},
     {kwcode::DefineAdaptiveSolidToSph, kwcode::DefineSphDeCoupling, &KwdSubsys::ReadDefineAdaptiveSolidToSph},
     {kwcode::DefineStochasticVariation, kwcode::DefineStochasticVariation, &KwdSubsys::ReadDefineStochasticVariation},
-    {kwcode::DefineStochasticVariationProperties, kwcode::DefineStochasticVariationProperties, &KwdSubsys::ReadDefineStochasticVariationProperties},
+    {kwcode::DefineStochasticVariationProperties, kwcode::DefineStochasticVariationProperties,
+     &KwdSubsys::ReadDefineStochasticVariationProperties},
     {kwcode::DefineSphActiveRegion, kwcode::DefineSphActiveRegion, &KwdSubsys::ReadDefineSphActRegion},
     {kwcode::DefineSphToSphCoupling, kwcode::DefineSphToSphCoupling, &KwdSubsys::ReadDefineSphToSphCoupling},
     {kwcode::DefineSphAmbientDrag, kwcode::DefineSphAmbientDrag, &KwdSubsys::ReadDefineSphAmbientDrag},
@@ -83,43 +86,90 @@ struct GenericRow {
 };
 
 const GenericRow kGenericRows[] = {
-    {kwcode::DefineFormingSolidSurface, kWithId, 0, true},   {kwcode::DefineFilter, kWithId, 0, true},   {kwcode::DefinePblastAirgeo, kWithId, 0, true},
-    {kwcode::DefinePblastGeometry, kWithId, 0, true},   {kwcode::DefineAlebagBag, kWithId, 0, true},   {kwcode::DefineAlebagHole, kWithId, 0, true},
-    {kwcode::DefineBoxNodesAdaptive, kWithId, 0, true},   {kwcode::DefineBoxSph, kWithId, 0, true},   {kwcode::DefineControlVolume, kWithId, 0, true},
-    {kwcode::DefineControlVolumeFlowArea, kWithId, 0, true},   {kwcode::DefineControlVolumeInteraction, kWithId, 0, true},   {kwcode::DefineCpmGasProperties, kWithId, 0, true},
-    {kwcode::DefineMultiSheetConnectors, kWithId, 0, true},   {kwcode::DefineCoordinateNodes, kWithId, 0, true},  {kwcode::DefineCoordinateSystem, kWithId, 0, true},
-    {kwcode::DefineCoordinateVector, kWithId, 0, true},  {kwcode::DefineCurveDuplicate, kWithId, 0, true},  {kwcode::DefineCurveStress, kWithId, 0, true},
-    {kwcode::DefineSdOrientation, kWithId, 0, true},  {kwcode::DefineVector, kWithId, 0, true},  {kwcode::DefineVectorNodes, kWithId, 0, true},
+    {kwcode::DefineFormingSolidSurface, kWithId, 0, true},
+    {kwcode::DefineFilter, kWithId, 0, true},
+    {kwcode::DefinePblastAirgeo, kWithId, 0, true},
+    {kwcode::DefinePblastGeometry, kWithId, 0, true},
+    {kwcode::DefineAlebagBag, kWithId, 0, true},
+    {kwcode::DefineAlebagHole, kWithId, 0, true},
+    {kwcode::DefineBoxNodesAdaptive, kWithId, 0, true},
+    {kwcode::DefineBoxSph, kWithId, 0, true},
+    {kwcode::DefineControlVolume, kWithId, 0, true},
+    {kwcode::DefineControlVolumeFlowArea, kWithId, 0, true},
+    {kwcode::DefineControlVolumeInteraction, kWithId, 0, true},
+    {kwcode::DefineCpmGasProperties, kWithId, 0, true},
+    {kwcode::DefineMultiSheetConnectors, kWithId, 0, true},
+    {kwcode::DefineCoordinateNodes, kWithId, 0, true},
+    {kwcode::DefineCoordinateSystem, kWithId, 0, true},
+    {kwcode::DefineCoordinateVector, kWithId, 0, true},
+    {kwcode::DefineCurveDuplicate, kWithId, 0, true},
+    {kwcode::DefineCurveStress, kWithId, 0, true},
+    {kwcode::DefineSdOrientation, kWithId, 0, true},
+    {kwcode::DefineVector, kWithId, 0, true},
+    {kwcode::DefineVectorNodes, kWithId, 0, true},
     {kwcode::DefineGroundMotion, kWithId, 0, true},
 
-    {kwcode::DefineSetAdaptive, kNoId, 0, false},    {kwcode::DefineStochasticElementSolidVariaton, kNoId, 0, false},    {kwcode::DefineStochasticElementShellVariaton, kNoId, 0, false},
-    {kwcode::DefineDeActiveRegion, kNoId, 0, false},    {kwcode::DefineFrictionOrientation, kNoId, 0, false},    {kwcode::DefineElementDeathSolid, kNoId, 0, false},
-    {kwcode::DefineElementDeathSolidSet, kNoId, 0, false},   {kwcode::DefineElementDeathBeam, kNoId, 0, false},   {kwcode::DefineElementDeathBeamSet, kNoId, 0, false},
-    {kwcode::DefineElementDeathShell, kNoId, 0, false},   {kwcode::DefineElementDeathShellSet, kNoId, 0, false},   {kwcode::DefineElementDeathThickShell, kNoId, 0, false},
-    {kwcode::DefineElementDeathThickShellSet, kNoId, 0, false},   {kwcode::DefineTrimSeedPointCoordinates, kNoId, 0, false},
+    {kwcode::DefineSetAdaptive, kNoId, 0, false},
+    {kwcode::DefineStochasticElementSolidVariaton, kNoId, 0, false},
+    {kwcode::DefineStochasticElementShellVariaton, kNoId, 0, false},
+    {kwcode::DefineDeActiveRegion, kNoId, 0, false},
+    {kwcode::DefineFrictionOrientation, kNoId, 0, false},
+    {kwcode::DefineElementDeathSolid, kNoId, 0, false},
+    {kwcode::DefineElementDeathSolidSet, kNoId, 0, false},
+    {kwcode::DefineElementDeathBeam, kNoId, 0, false},
+    {kwcode::DefineElementDeathBeamSet, kNoId, 0, false},
+    {kwcode::DefineElementDeathShell, kNoId, 0, false},
+    {kwcode::DefineElementDeathShellSet, kNoId, 0, false},
+    {kwcode::DefineElementDeathThickShell, kNoId, 0, false},
+    {kwcode::DefineElementDeathThickShellSet, kNoId, 0, false},
+    {kwcode::DefineTrimSeedPointCoordinates, kNoId, 0, false},
 
-    {kwcode::DefineCpmNpdata, kOptionalWithId, 0, true}, {kwcode::DefineCpmVent, kOptionalWithId, 0, true},
+    {kwcode::DefineCpmNpdata, kOptionalWithId, 0, true},
+    {kwcode::DefineCpmVent, kOptionalWithId, 0, true},
     {kwcode::DefineDeByPart, kOptionalNoId, 0, false},
 
     {kwcode::DefineContactExclusion, kLoopWithId, 2, false},
-    {kwcode::DefineMultiDrawbeadsIges, kLoopWithId, 2, true},  {kwcode::DefineFunctionTabulated, kLoopWithId, 2, true},  {kwcode::DefineSpotweldFailure, kLoopWithId, 2, true},
+    {kwcode::DefineMultiDrawbeadsIges, kLoopWithId, 2, true},
+    {kwcode::DefineFunctionTabulated, kLoopWithId, 2, true},
+    {kwcode::DefineSpotweldFailure, kLoopWithId, 2, true},
     {kwcode::DefineSpotweldFailurePid, kLoopWithId, 2, true},
-    {kwcode::DefineFunction, kLoopWithId, 1, true},  {kwcode::DefineField, kLoopWithId, 1, true},  {kwcode::DefinePointCloud, kLoopWithId, 1, true},
-    {kwcode::DefineFriction, kLoopWithId, 1, true},  {kwcode::DefineFrictionSingleSurface, kLoopWithId, 1, true},  {kwcode::DefineFrictionAirbagSingleSurface, kLoopWithId, 1, true},
-    {kwcode::DefineFrictionAutomaticGeneral, kLoopWithId, 1, true},  {kwcode::DefineFrictionAutomaticSingleSurface, kLoopWithId, 1, true},  {kwcode::DefineFrictionAutomaticSingleSurfaceMortar, kLoopWithId, 1, true},
-    {kwcode::DefineFrictionAutomaticNodesToSurface, kLoopWithId, 1, true},  {kwcode::DefineFrictionAutomaticSurfaceToSurface, kLoopWithId, 1, true},  {kwcode::DefineFrictionAutomaticSurfaceToSurfaceMortar, kLoopWithId, 1, true},
-    {kwcode::DefineFrictionAutomaticOneWaySurfaceToSurface, kLoopWithId, 1, true},  {kwcode::DefineFrictionErodingSingleSurface, kLoopWithId, 1, true},  {kwcode::DefineSpotweldFailureResultants, kLoopWithId, 1, true},
+    {kwcode::DefineFunction, kLoopWithId, 1, true},
+    {kwcode::DefineField, kLoopWithId, 1, true},
+    {kwcode::DefinePointCloud, kLoopWithId, 1, true},
+    {kwcode::DefineFriction, kLoopWithId, 1, true},
+    {kwcode::DefineFrictionSingleSurface, kLoopWithId, 1, true},
+    {kwcode::DefineFrictionAirbagSingleSurface, kLoopWithId, 1, true},
+    {kwcode::DefineFrictionAutomaticGeneral, kLoopWithId, 1, true},
+    {kwcode::DefineFrictionAutomaticSingleSurface, kLoopWithId, 1, true},
+    {kwcode::DefineFrictionAutomaticSingleSurfaceMortar, kLoopWithId, 1, true},
+    {kwcode::DefineFrictionAutomaticNodesToSurface, kLoopWithId, 1, true},
+    {kwcode::DefineFrictionAutomaticSurfaceToSurface, kLoopWithId, 1, true},
+    {kwcode::DefineFrictionAutomaticSurfaceToSurfaceMortar, kLoopWithId, 1, true},
+    {kwcode::DefineFrictionAutomaticOneWaySurfaceToSurface, kLoopWithId, 1, true},
+    {kwcode::DefineFrictionErodingSingleSurface, kLoopWithId, 1, true},
+    {kwcode::DefineSpotweldFailureResultants, kLoopWithId, 1, true},
     {kwcode::DefineSpotweldFailureAdd, kLoopWithId, 1, true},
 
-    {kwcode::DefineDeInjectBonded, kLoopNoId, 4, false},  {kwcode::DefineDeInjectBondedEllipse, kLoopNoId, 4, false},  {kwcode::DefineQuasarCoupling, kLoopNoId, 4, false},
-    {kwcode::DefineDePatternOutput, kLoopNoId, 2, false},  {kwcode::DefineDeathTimesNodes, kLoopNoId, 2, false}, {kwcode::DefineDeathTimesSet, kLoopNoId, 2, false},
+    {kwcode::DefineDeInjectBonded, kLoopNoId, 4, false},
+    {kwcode::DefineDeInjectBondedEllipse, kLoopNoId, 4, false},
+    {kwcode::DefineQuasarCoupling, kLoopNoId, 4, false},
+    {kwcode::DefineDePatternOutput, kLoopNoId, 2, false},
+    {kwcode::DefineDeathTimesNodes, kLoopNoId, 2, false},
+    {kwcode::DefineDeathTimesSet, kLoopNoId, 2, false},
     {kwcode::DefineDeathTimesRigid, kLoopNoId, 2, false},
-    {kwcode::DefineFabricAssemblies, kLoopNoId, 0, false},  {kwcode::DefineMaterialHistories, kLoopNoId, 0, false},  {kwcode::DefineFormingContact, kLoopNoId, 0, false},
-    {kwcode::DefinePartFromLayer, kLoopNoId, 0, false},  {kwcode::DefineMultiscale, kLoopNoId, 0, false},  {kwcode::DefineTargetBoundary, kLoopNoId, 0, false},
-    {kwcode::DefineSpotweldRuptureStress, kLoopNoId, 0, false}, {kwcode::DefineSpotweldMultiscale, kLoopNoId, 0, false},
+    {kwcode::DefineFabricAssemblies, kLoopNoId, 0, false},
+    {kwcode::DefineMaterialHistories, kLoopNoId, 0, false},
+    {kwcode::DefineFormingContact, kLoopNoId, 0, false},
+    {kwcode::DefinePartFromLayer, kLoopNoId, 0, false},
+    {kwcode::DefineMultiscale, kLoopNoId, 0, false},
+    {kwcode::DefineTargetBoundary, kLoopNoId, 0, false},
+    {kwcode::DefineSpotweldRuptureStress, kLoopNoId, 0, false},
+    {kwcode::DefineSpotweldMultiscale, kLoopNoId, 0, false},
     {kwcode::DefineMaterialHistoriesNames, kLoopNoId2, 0, false},
 
-    {kwcode::DefineNurbsCurve, kTwoLoop1, 0, true},   {kwcode::DefineAlebagInflator, kTwoLoop1, 0, true},   {kwcode::DefineConnectionPropertiesAdd, kTwoLoop, 0, true},
+    {kwcode::DefineNurbsCurve, kTwoLoop1, 0, true},
+    {kwcode::DefineAlebagInflator, kTwoLoop1, 0, true},
+    {kwcode::DefineConnectionPropertiesAdd, kTwoLoop, 0, true},
 };
 
 }  // namespace
@@ -144,29 +194,29 @@ int KwdSubsys::ReadHarbexDefine(char* options) {
         if (r.opcode != code) continue;
         const int t = r.title ? title : 0;
         switch (r.reader) {
-        case kWithId:
-            return ReadGeneralDataWithId(v.row, kGroup, v.options, v.kind, v.subkind, t);
-        case kNoId:
-            return ReadGeneralDataNoId(v.row, kGroup, opt, v.kind, v.subkind, 0, 0);
-        case kOptionalWithId:
-            return ReadOptionalCardDataWithID(v.row, kGroup, v.options, v.kind, v.subkind, t);
-        case kOptionalNoId:
-            return ReadOptionalCardDataWithoutID(v.row, kGroup, v.options, v.kind, v.subkind);
-        case kLoopWithId: {
-            // A function's text may hold TAB characters.
-            if (code == kFunction) SetTabWarningsOff(true);
-            status = ReadLoopDataWithId(v.row, kGroup, opt, v.kind, v.subkind, r.fixedCards, t);
-            if (code == kFunction) SetTabWarningsOff(false);
-            return status;
-        }
-        case kLoopNoId:
-            return ReadLoopDataNoId(v.row, kGroup, opt, v.kind, v.subkind, r.fixedCards);
-        case kLoopNoId2:
-            return ReadLoopDataNoId_2(v.row, kGroup, v.options, v.kind, v.subkind, r.fixedCards);
-        case kTwoLoop1:
-            return ReadTwoLoopData1(v.row, kGroup, v.options, v.subkind, t);
-        case kTwoLoop:
-            return ReadTwoLoopData(v.row, kGroup, v.options, v.subkind, t);
+            case kWithId:
+                return ReadGeneralDataWithId(v.row, kGroup, v.options, v.kind, v.subkind, t);
+            case kNoId:
+                return ReadGeneralDataNoId(v.row, kGroup, opt, v.kind, v.subkind, 0, 0);
+            case kOptionalWithId:
+                return ReadOptionalCardDataWithID(v.row, kGroup, v.options, v.kind, v.subkind, t);
+            case kOptionalNoId:
+                return ReadOptionalCardDataWithoutID(v.row, kGroup, v.options, v.kind, v.subkind);
+            case kLoopWithId: {
+                // A function's text may hold TAB characters.
+                if (code == kFunction) SetTabWarningsOff(true);
+                status = ReadLoopDataWithId(v.row, kGroup, opt, v.kind, v.subkind, r.fixedCards, t);
+                if (code == kFunction) SetTabWarningsOff(false);
+                return status;
+            }
+            case kLoopNoId:
+                return ReadLoopDataNoId(v.row, kGroup, opt, v.kind, v.subkind, r.fixedCards);
+            case kLoopNoId2:
+                return ReadLoopDataNoId_2(v.row, kGroup, v.options, v.kind, v.subkind, r.fixedCards);
+            case kTwoLoop1:
+                return ReadTwoLoopData1(v.row, kGroup, v.options, v.subkind, t);
+            case kTwoLoop:
+                return ReadTwoLoopData(v.row, kGroup, v.options, v.subkind, t);
         }
     }
     return ReadGeneralDataNoIdWithTitle(v.row, kGroup, opt, v.kind, v.subkind, title);

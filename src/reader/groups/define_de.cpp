@@ -4,8 +4,8 @@
 #include <cstring>
 #include <string>
 
-#include "reader/core/subsys.h"
 #include "reader/core/internal.h"
+#include "reader/core/subsys.h"
 #include "schema/kwdtables.h"
 
 using namespace kwdreader;
@@ -118,8 +118,7 @@ int KwdSubsys::ReadDefineDeBond(const SUBKEYWORD* row, char* options, int kind, 
     StartRecord(subkind);
     int status = 0;
     long long slot = 2;
-    if (!DefineTitle(hasTitle, ca_title, kind, &status) || (status = DefineCard(row, 0, &slot)) <= 0)
-        return status;
+    if (!DefineTitle(hasTitle, ca_title, kind, &status) || (status = DefineCard(row, 0, &slot)) <= 0) return status;
     const long long form = DefineFieldValue(row->cards[0], 2, 2);  // BDFORM
     const long long dist = DefineFieldValue(row->cards[0], 2, 3);  // IDIST
     const int cards = dist != 0 ? 4 : (form == 3 ? 3 : 2);
@@ -170,7 +169,7 @@ int KwdSubsys::ReadDefineDeInjectShape(const SUBKEYWORD* row, char* options, int
             if (shapes == 0) HarbexKeywordError(KERR_MISSING_DATA, "DEFINE", opt, 0, 0);
             return status;
         }
-        const long long spheres = DefineFieldValue(row->cards[0], 2, 1);  // NDE
+        const long long spheres = DefineFieldValue(row->cards[0], 2, 1);    // NDE
         const long long automatic = DefineFieldValue(row->cards[0], 2, 2);  // IAUTO
         const long long lines = automatic == 0 ? spheres : (automatic == 1 ? 1 : 0);
         const int card = automatic == 0 ? 1 : 2;
@@ -194,14 +193,12 @@ int KwdSubsys::ReadDefineDeInjectShape(const SUBKEYWORD* row, char* options, int
 
 // ---- *DEFINE_DE_INJECTION(_ELLIPSE) ---------------------------------------------------------------
 
-int KwdSubsys::ReadDefineDeInjectionEllipse(const SUBKEYWORD* row, char* options, int kind, int subkind,
-                                            int hasTitle) {
+int KwdSubsys::ReadDefineDeInjectionEllipse(const SUBKEYWORD* row, char* options, int kind, int subkind, int hasTitle) {
     AppendNewIds();
     StartRecord(subkind);
     int status = 0;
     long long slot = 2;
-    if (!DefineTitle(hasTitle, ca_title, kind, &status) || (status = DefineCard(row, 0, &slot)) <= 0)
-        return status;
+    if (!DefineTitle(hasTitle, ca_title, kind, &status) || (status = DefineCard(row, 0, &slot)) <= 0) return status;
     for (int c = 1; c < row->ncard && c < 4; ++c) {
         status = DefineCard(row, c, &slot);
         if (status <= 0) {

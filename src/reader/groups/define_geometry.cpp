@@ -5,8 +5,8 @@
 #include <cstring>
 #include <string>
 
-#include "reader/core/subsys.h"
 #include "reader/core/internal.h"
+#include "reader/core/subsys.h"
 #include "schema/kinds.h"
 #include "schema/kwdtables.h"
 
@@ -33,14 +33,12 @@ inline void SwapIfReversed(long long* slots, long long lo, long long hi) {
 
 // ---- *DEFINE_TRANSFORMATION -------------------------------------------------------------------
 
-int KwdSubsys::ReadDefineTransformation(const SUBKEYWORD* row, char* options, int kind, int subkind,
-                                        int hasTitle) {
+int KwdSubsys::ReadDefineTransformation(const SUBKEYWORD* row, char* options, int kind, int subkind, int hasTitle) {
     AppendNewIds();
     StartRecord(subkind);
     int status = 0;
     long long slot = 2;
-    if (!DefineTitle(hasTitle, ca_title, kind, &status) || (status = DefineCard(row, 0, &slot)) <= 0)
-        return status;
+    if (!DefineTitle(hasTitle, ca_title, kind, &status) || (status = DefineCard(row, 0, &slot)) <= 0) return status;
 
     const KEYWORD_CARD& optionField = row->cards[1].fields[0];
     const int optionBytes = TextSlots(optionField) * 8 - 1;
@@ -196,8 +194,7 @@ int KwdSubsys::ReadDefineCpmChambers(const SUBKEYWORD* row, char* options, int k
     StartRecord(subkind);
     int status = 0;
     long long slot = 2;
-    if (!DefineTitle(hasTitle, ca_title, kind, &status) || (status = DefineCard(row, 0, &slot)) <= 0)
-        return status;
+    if (!DefineTitle(hasTitle, ca_title, kind, &status) || (status = DefineCard(row, 0, &slot)) <= 0) return status;
     const long long chambers = DefineFieldValue(row->cards[0], 2, 1);
     // The lines drive the reading: a count larger than the data ends at the next keyword.
     for (long long k = 0; k < chambers && status > 0; ++k) {

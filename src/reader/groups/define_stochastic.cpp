@@ -5,8 +5,8 @@
 #include <cstring>
 #include <string>
 
-#include "reader/core/subsys.h"
 #include "reader/core/internal.h"
+#include "reader/core/subsys.h"
 #include "schema/kinds.h"
 #include "schema/kwdtables.h"
 
@@ -31,8 +31,7 @@ long long LeadingInteger(const char* line) {
 
 // ---- *DEFINE_ADAPTIVE_SOLID_TO_SPH / _TO_DES, *DEFINE_SPH_DE_COUPLING ----------------------------
 
-int KwdSubsys::ReadDefineAdaptiveSolidToSph(const SUBKEYWORD* row, char* options, int kind, int subkind,
-                                            int idForm) {
+int KwdSubsys::ReadDefineAdaptiveSolidToSph(const SUBKEYWORD* row, char* options, int kind, int subkind, int idForm) {
     AppendNewIds();
     const int code = row->opcode;
     long long next = NextFreeId(kind);
@@ -106,8 +105,8 @@ int KwdSubsys::ReadDefineStochasticVariation(const SUBKEYWORD* row, char* option
 
 // ---- *DEFINE_STOCHASTIC_VARIATION_PROPERTIES ------------------------------------------------------
 
-int KwdSubsys::ReadDefineStochasticVariationProperties(const SUBKEYWORD* row, char* options, int kind,
-                                                       int subkind, int hasTitle) {
+int KwdSubsys::ReadDefineStochasticVariationProperties(const SUBKEYWORD* row, char* options, int kind, int subkind,
+                                                       int hasTitle) {
     AppendNewIds();
     int status = 0;
     for (;;) {
@@ -155,8 +154,7 @@ int KwdSubsys::ReadDefineSphActRegion(const SUBKEYWORD* row, char* options, int 
 
 // ---- *DEFINE_SPH_TO_SPH_COUPLING ------------------------------------------------------------------
 
-int KwdSubsys::ReadDefineSphToSphCoupling(const SUBKEYWORD* row, char* options, int kind, int subkind,
-                                          int idForm) {
+int KwdSubsys::ReadDefineSphToSphCoupling(const SUBKEYWORD* row, char* options, int kind, int subkind, int idForm) {
     AppendNewIds();
     const long long id = NextFreeId(kind);
     StartRecord(subkind);

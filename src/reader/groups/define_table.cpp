@@ -14,15 +14,13 @@
 #include <string>
 #include <vector>
 
+#include "reader/core/internal.h"
+#include "reader/core/subsys.h"
 #include "schema/kinds.h"
+#include "schema/kwdtables.h"
 #include "store/db_file.h"
 #include "store/entity_store.h"
 #include "store/log.h"
-#include "reader/core/subsys.h"
-#include "store/entity_store.h"
-#include "store/log.h"
-#include "reader/core/internal.h"
-#include "schema/kwdtables.h"
 
 using namespace kwdreader;
 
@@ -320,8 +318,7 @@ int KwdSubsys::ReadDefineCurveTrim(const SUBKEYWORD* row, char* options, int kin
     for (;;) {
         StartRecord(subkind);
         long long slot = 2;
-        if (!DefineTitle(hasTitle, ca_title, kind, &status) || (status = DefineCard(row, 0, &slot)) <= 0)
-            return status;
+        if (!DefineTitle(hasTitle, ca_title, kind, &status) || (status = DefineCard(row, 0, &slot)) <= 0) return status;
         if (DefineFieldValue(row->cards[0], 2, 1) == kFileCurveType) {
             // The curve comes from a file: card 3 follows card 1 at once.
             status = DefineCard(row, 2, &slot);
@@ -358,8 +355,7 @@ int KwdSubsys::ReadDefineCurveFeedback(const SUBKEYWORD* row, char* options, int
     for (;;) {
         StartRecord(subkind);
         long long slot = 2;
-        if (!DefineTitle(hasTitle, ca_title, kind, &status) || (status = DefineCard(row, 0, &slot)) <= 0)
-            return status;
+        if (!DefineTitle(hasTitle, ca_title, kind, &status) || (status = DefineCard(row, 0, &slot)) <= 0) return status;
         status = DefineCard(row, 1, &slot);
         if (status <= 0) DefineMissing(row, 1, row->ncard, options);
         DefineStore(DefineFieldId(kind), kind, slot, hasTitle, options);

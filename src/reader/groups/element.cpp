@@ -7,11 +7,11 @@
 #include <cstring>
 #include <vector>
 
-#include "reader/core/subsys.h"
-#include "store/entity_store.h"
 #include "reader/core/internal.h"
+#include "reader/core/subsys.h"
 #include "schema/kinds.h"
 #include "schema/kwdtables.h"
+#include "store/entity_store.h"
 
 using namespace kwdreader;
 
@@ -19,8 +19,24 @@ namespace {
 
 // Reader of each element variant.
 enum class ElementForm {
-    kGeneral, kSolid, kShell, kComposite, kBeam, kSph, kMass, kTrim, kNurbs2D, kNurbs3D, kDiscreteSphere,
-    kBextPatch, kSeatbeltSensor, kSlipring, kBearing, kGeneralized, kInterpolation, kLancing,
+    kGeneral,
+    kSolid,
+    kShell,
+    kComposite,
+    kBeam,
+    kSph,
+    kMass,
+    kTrim,
+    kNurbs2D,
+    kNurbs3D,
+    kDiscreteSphere,
+    kBextPatch,
+    kSeatbeltSensor,
+    kSlipring,
+    kBearing,
+    kGeneralized,
+    kInterpolation,
+    kLancing,
 };
 
 struct ElementRoute {
@@ -30,24 +46,42 @@ struct ElementRoute {
 
 // Opcodes that no range names are read by the general reader.
 const ElementRoute kElementRoutes[] = {
-    {kwcode::ElementSolid, kwcode::ElementSolidDof, ElementForm::kSolid},       {kwcode::ElementSolidTet4totet10, kwcode::ElementSolidTet4totet10Ortho, ElementForm::kSolid},
-    {133007, 133007, ElementForm::kSolid},       {kwcode::ElementSolidOrtho, kwcode::ElementSolidTenNodesFormat, ElementForm::kSolid},
-    {kwcode::ElementSolidH8toh20, kwcode::ElementSolidH8toh20, ElementForm::kSolid},       {kwcode::ElementSolidH8toh20Ortho, kwcode::ElementSolidH8toh20Ortho, ElementForm::kSolid},
-    {kwcode::ElementSolidH8toh20OrthoDof, kwcode::ElementSolidH20, ElementForm::kSolid},       {kwcode::ElementSolidH8toh27, kwcode::ElementSolidH8toh27, ElementForm::kSolid},
-    {kwcode::ElementSolidH8toh27Ortho, kwcode::ElementSolidH8toh27Ortho, ElementForm::kSolid},       {kwcode::ElementSolidH8toh27OrthoDof, kwcode::ElementSolidH27, ElementForm::kSolid},
-    {kwcode::ElementSolidT4tot10, kwcode::ElementSolidT4tot10, ElementForm::kSolid},       {kwcode::ElementSolidT4tot15, kwcode::ElementSolidT4tot15, ElementForm::kSolid},
-    {kwcode::ElementSolidP6top21, kwcode::ElementSolidP6top21, ElementForm::kSolid},       {kwcode::ElementSolidH8toh64, kwcode::ElementSolidH8toh64, ElementForm::kSolid},
-    {kwcode::ElementSolidH64, kwcode::ElementSolidT20, ElementForm::kSolid},       {kwcode::ElementShell, kwcode::ElementShellBetaOffset, ElementForm::kShell},
-    {kwcode::ElementShellMcid, kwcode::ElementShellThicknessOffset, ElementForm::kShell},       {kwcode::ElementShellComposite, kwcode::ElementShellBetaCompositeLong, ElementForm::kComposite},
-    {kwcode::ElementShellOffsetComposite, kwcode::ElementShellBetaOffsetCompositeLong, ElementForm::kComposite},   {kwcode::ElementTshellComposite, kwcode::ElementTshellBetaComposite, ElementForm::kComposite},
-    {kwcode::ElementBeam, kwcode::ElementBeamScalarOrientation, ElementForm::kBeam},        {kwcode::ElementBeamThickness, kwcode::ElementBeamWarpage, ElementForm::kBeam},
-    {kwcode::ElementSph, kwcode::ElementSph, ElementForm::kSph},         {kwcode::ElementMass, kwcode::ElementMassNodeSet, ElementForm::kMass},
-    {kwcode::ElementMassPart, kwcode::ElementMassPartSet, ElementForm::kMass},        {kwcode::ElementMassMatrix, kwcode::ElementMassMatrixNodeSet, ElementForm::kMass},
-    {kwcode::ElementTrim, kwcode::ElementTrim, ElementForm::kTrim},        {kwcode::ElementShellNurbsPatch, kwcode::ElementShellNurbsPatchTrimmed, ElementForm::kNurbs2D},
-    {kwcode::ElementSolidNurbsPatch, kwcode::ElementSolidNurbsPatch, ElementForm::kNurbs3D},     {kwcode::ElementDiscreteSphere, kwcode::ElementDiscreteSphereVolume, ElementForm::kDiscreteSphere},
-    {kwcode::ElementShellBextPatch, kwcode::ElementShellBextPatch, ElementForm::kBextPatch},   {kwcode::ElementSeatbeltSensor, kwcode::ElementSeatbeltSensor, ElementForm::kSeatbeltSensor},
-    {kwcode::ElementSeatbeltSlipring, kwcode::ElementSeatbeltSlipring, ElementForm::kSlipring},    {kwcode::ElementBearing, kwcode::ElementBearing, ElementForm::kBearing},
-    {kwcode::ElementGeneralizedShell, kwcode::ElementGeneralizedSolid, ElementForm::kGeneralized}, {kwcode::ElementInterpolationShell, kwcode::ElementInterpolationSolid, ElementForm::kInterpolation},
+    {kwcode::ElementSolid, kwcode::ElementSolidDof, ElementForm::kSolid},
+    {kwcode::ElementSolidTet4totet10, kwcode::ElementSolidTet4totet10Ortho, ElementForm::kSolid},
+    {133007, 133007, ElementForm::kSolid},
+    {kwcode::ElementSolidOrtho, kwcode::ElementSolidTenNodesFormat, ElementForm::kSolid},
+    {kwcode::ElementSolidH8toh20, kwcode::ElementSolidH8toh20, ElementForm::kSolid},
+    {kwcode::ElementSolidH8toh20Ortho, kwcode::ElementSolidH8toh20Ortho, ElementForm::kSolid},
+    {kwcode::ElementSolidH8toh20OrthoDof, kwcode::ElementSolidH20, ElementForm::kSolid},
+    {kwcode::ElementSolidH8toh27, kwcode::ElementSolidH8toh27, ElementForm::kSolid},
+    {kwcode::ElementSolidH8toh27Ortho, kwcode::ElementSolidH8toh27Ortho, ElementForm::kSolid},
+    {kwcode::ElementSolidH8toh27OrthoDof, kwcode::ElementSolidH27, ElementForm::kSolid},
+    {kwcode::ElementSolidT4tot10, kwcode::ElementSolidT4tot10, ElementForm::kSolid},
+    {kwcode::ElementSolidT4tot15, kwcode::ElementSolidT4tot15, ElementForm::kSolid},
+    {kwcode::ElementSolidP6top21, kwcode::ElementSolidP6top21, ElementForm::kSolid},
+    {kwcode::ElementSolidH8toh64, kwcode::ElementSolidH8toh64, ElementForm::kSolid},
+    {kwcode::ElementSolidH64, kwcode::ElementSolidT20, ElementForm::kSolid},
+    {kwcode::ElementShell, kwcode::ElementShellBetaOffset, ElementForm::kShell},
+    {kwcode::ElementShellMcid, kwcode::ElementShellThicknessOffset, ElementForm::kShell},
+    {kwcode::ElementShellComposite, kwcode::ElementShellBetaCompositeLong, ElementForm::kComposite},
+    {kwcode::ElementShellOffsetComposite, kwcode::ElementShellBetaOffsetCompositeLong, ElementForm::kComposite},
+    {kwcode::ElementTshellComposite, kwcode::ElementTshellBetaComposite, ElementForm::kComposite},
+    {kwcode::ElementBeam, kwcode::ElementBeamScalarOrientation, ElementForm::kBeam},
+    {kwcode::ElementBeamThickness, kwcode::ElementBeamWarpage, ElementForm::kBeam},
+    {kwcode::ElementSph, kwcode::ElementSph, ElementForm::kSph},
+    {kwcode::ElementMass, kwcode::ElementMassNodeSet, ElementForm::kMass},
+    {kwcode::ElementMassPart, kwcode::ElementMassPartSet, ElementForm::kMass},
+    {kwcode::ElementMassMatrix, kwcode::ElementMassMatrixNodeSet, ElementForm::kMass},
+    {kwcode::ElementTrim, kwcode::ElementTrim, ElementForm::kTrim},
+    {kwcode::ElementShellNurbsPatch, kwcode::ElementShellNurbsPatchTrimmed, ElementForm::kNurbs2D},
+    {kwcode::ElementSolidNurbsPatch, kwcode::ElementSolidNurbsPatch, ElementForm::kNurbs3D},
+    {kwcode::ElementDiscreteSphere, kwcode::ElementDiscreteSphereVolume, ElementForm::kDiscreteSphere},
+    {kwcode::ElementShellBextPatch, kwcode::ElementShellBextPatch, ElementForm::kBextPatch},
+    {kwcode::ElementSeatbeltSensor, kwcode::ElementSeatbeltSensor, ElementForm::kSeatbeltSensor},
+    {kwcode::ElementSeatbeltSlipring, kwcode::ElementSeatbeltSlipring, ElementForm::kSlipring},
+    {kwcode::ElementBearing, kwcode::ElementBearing, ElementForm::kBearing},
+    {kwcode::ElementGeneralizedShell, kwcode::ElementGeneralizedSolid, ElementForm::kGeneralized},
+    {kwcode::ElementInterpolationShell, kwcode::ElementInterpolationSolid, ElementForm::kInterpolation},
     {kwcode::ElementLancing, kwcode::ElementLancing, ElementForm::kLancing},
 };
 
@@ -103,24 +137,42 @@ int KwdSubsys::ReadHarbexElement(char* options) {
     const char* group = "ELEMENT";
     char* opt = v.options;
     switch (FormOf(v.opcode)) {
-    case ElementForm::kSolid: return ReadElementSolidGeneral(v.row, group, opt, v.kind, v.subkind);
-    case ElementForm::kShell: return ReadElementShell(v.row, group, opt, v.kind, v.subkind);
-    case ElementForm::kComposite: return ReadElementShellComposite(v.row, group, opt, v.kind, v.subkind);
-    case ElementForm::kBeam: return ReadElementBeam(v.row, group, opt, v.kind, v.subkind);
-    case ElementForm::kSph: return ReadElementSph(v.row, group, opt, v.kind, v.subkind);
-    case ElementForm::kMass: return ReadElementMass(v.row, group, opt, v.kind, v.subkind);
-    case ElementForm::kTrim: return ReadElementTrim(v.row, group, opt, v.kind, v.subkind);
-    case ElementForm::kNurbs2D: return ReadElementNurbsPatch2D(v.row, group, opt, v.kind, v.subkind, title);
-    case ElementForm::kNurbs3D: return ReadElementNurbsPatch3D(v.row, group, opt, v.kind, v.subkind);
-    case ElementForm::kDiscreteSphere: return ReadElementDiscreteSphere(v.row, group, opt, v.kind, v.subkind);
-    case ElementForm::kBextPatch: return ReadElementShellBextPatch(v.row, opt, v.kind, v.subkind);
-    case ElementForm::kSeatbeltSensor: return ReadSeatbeltSensor(v.row, group, opt, v.kind, v.subkind);
-    case ElementForm::kSlipring: return ReadOptionalCardDataWithID(v.row, group, opt, v.kind, v.subkind, 0);
-    case ElementForm::kBearing: return ReadElementBearing(v.row, opt, v.kind, v.subkind, title);
-    case ElementForm::kGeneralized: return ReadElementGeneralShellSolid(v.row, opt, v.kind, v.subkind);
-    case ElementForm::kInterpolation: return ReadElementInterpolationShellSolid(v.row, opt, v.kind, v.subkind);
-    case ElementForm::kLancing: return ReadLoopDataNoId(v.row, group, opt ? opt : "", v.kind, v.subkind, 0);
-    case ElementForm::kGeneral: break;
+        case ElementForm::kSolid:
+            return ReadElementSolidGeneral(v.row, group, opt, v.kind, v.subkind);
+        case ElementForm::kShell:
+            return ReadElementShell(v.row, group, opt, v.kind, v.subkind);
+        case ElementForm::kComposite:
+            return ReadElementShellComposite(v.row, group, opt, v.kind, v.subkind);
+        case ElementForm::kBeam:
+            return ReadElementBeam(v.row, group, opt, v.kind, v.subkind);
+        case ElementForm::kSph:
+            return ReadElementSph(v.row, group, opt, v.kind, v.subkind);
+        case ElementForm::kMass:
+            return ReadElementMass(v.row, group, opt, v.kind, v.subkind);
+        case ElementForm::kTrim:
+            return ReadElementTrim(v.row, group, opt, v.kind, v.subkind);
+        case ElementForm::kNurbs2D:
+            return ReadElementNurbsPatch2D(v.row, group, opt, v.kind, v.subkind, title);
+        case ElementForm::kNurbs3D:
+            return ReadElementNurbsPatch3D(v.row, group, opt, v.kind, v.subkind);
+        case ElementForm::kDiscreteSphere:
+            return ReadElementDiscreteSphere(v.row, group, opt, v.kind, v.subkind);
+        case ElementForm::kBextPatch:
+            return ReadElementShellBextPatch(v.row, opt, v.kind, v.subkind);
+        case ElementForm::kSeatbeltSensor:
+            return ReadSeatbeltSensor(v.row, group, opt, v.kind, v.subkind);
+        case ElementForm::kSlipring:
+            return ReadOptionalCardDataWithID(v.row, group, opt, v.kind, v.subkind, 0);
+        case ElementForm::kBearing:
+            return ReadElementBearing(v.row, opt, v.kind, v.subkind, title);
+        case ElementForm::kGeneralized:
+            return ReadElementGeneralShellSolid(v.row, opt, v.kind, v.subkind);
+        case ElementForm::kInterpolation:
+            return ReadElementInterpolationShellSolid(v.row, opt, v.kind, v.subkind);
+        case ElementForm::kLancing:
+            return ReadLoopDataNoId(v.row, group, opt ? opt : "", v.kind, v.subkind, 0);
+        case ElementForm::kGeneral:
+            break;
     }
     return ReadElementGeneral(v.row, group, opt, v.kind, v.subkind);
 }
@@ -196,8 +248,8 @@ int KwdSubsys::ReadElementShellComposite(const SUBKEYWORD* row, const char* grou
         StartRecord(subkind);
         long long slot = 2 + DecodeBufferedCard(row->cards[0], 2);
         const long long* e = m_kwdDecodeMem;
-        const bool midside = row->cards[0].fields == el_shell1 &&
-                             (e[kN5] > 0 || e[kN6] > 0 || e[kN7] > 0 || e[kN8] > 0);
+        const bool midside =
+            row->cards[0].fields == el_shell1 && (e[kN5] > 0 || e[kN6] > 0 || e[kN7] > 0 || e[kN8] > 0);
         int missing = -1;  // first card the data ended before
         for (int c = 1; c < layerCard && status > 0; ++c) {
             const KEYWORD_DATA& card = row->cards[c];
@@ -366,8 +418,9 @@ int KwdSubsys::ReadSeatbeltSensor(const SUBKEYWORD* row, const char* group, char
     while ((status = ReadHarbexFile1Line(line)) > 0) {
         if (!EnsureDecodeRoom(4)) break;
         SetHarbexKeywordVersion1(first.version);
-        long long slot = 2 + DecodeHarbexCard(first.nfield, line, SeatbeltSensorTypeCard(), m_kwdDecodeMem + 2,
-                                              reinterpret_cast<double*>(m_kwdDecodeMem + 2), 2) +
+        long long slot = 2 +
+                         DecodeHarbexCard(first.nfield, line, SeatbeltSensorTypeCard(), m_kwdDecodeMem + 2,
+                                          reinterpret_cast<double*>(m_kwdDecodeMem + 2), 2) +
                          1;
         StartRecord(subkind);
         m_kwdDecodeMem[2] += offset;

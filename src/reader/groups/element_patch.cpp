@@ -5,10 +5,10 @@
 #include <cctype>
 #include <string>
 
-#include "reader/core/subsys.h"
-#include "store/entity_store.h"
 #include "reader/core/internal.h"
+#include "reader/core/subsys.h"
 #include "schema/kwdtables.h"
+#include "store/entity_store.h"
 
 using namespace kwdreader;
 
@@ -38,8 +38,8 @@ long long IdOrNext(long long field, long long offset, long long* last) {
 
 // ---- NURBS patches ------------------------------------------------------------------------------
 
-int KwdSubsys::ReadElementNurbsPatch2D(const SUBKEYWORD* row, const char* group, char* options, int kind,
-                                       int subkind, int hasTitle) {
+int KwdSubsys::ReadElementNurbsPatch2D(const SUBKEYWORD* row, const char* group, char* options, int kind, int subkind,
+                                       int hasTitle) {
     AppendNewIds();
     const long long offset = GetIdOffset(kind);
     const bool trimmed = row->ncard > 7;
@@ -66,15 +66,14 @@ int KwdSubsys::ReadElementNurbsPatch2D(const SUBKEYWORD* row, const char* group,
         if (e[4] < 1 || e[6] < 1) {
             // No control net: the patch is not stored and the rest of the keyword is passed over,
             // its lines kept as written.
-            HarbexKeywordError(KERR_WRONG_DATA, group, Format(" NURBS patch NPR ( %lld ) or NPS ( %lld ) below 1",
-                                                              e[4], e[6]),
-                               0, 0);
+            HarbexKeywordError(KERR_WRONG_DATA, group,
+                               Format(" NURBS patch NPR ( %lld ) or NPS ( %lld ) below 1", e[4], e[6]), 0, 0);
             GiveUpKeptLines();
             return ReadHarbexGetKeyword(line);
         }
         const long long netLines = nps * CeilDiv(npr, 8);
-        const CardRun runs[] = {{2, CeilDiv(pr + npr + 1, 8)}, {3, CeilDiv(ps + nps + 1, 8)}, {4, netLines},
-                                {5, weights ? netLines : 0}};
+        const CardRun runs[] = {
+            {2, CeilDiv(pr + npr + 1, 8)}, {3, CeilDiv(ps + nps + 1, 8)}, {4, netLines}, {5, weights ? netLines : 0}};
         for (const CardRun& run : runs) {
             for (long long i = 0; i < run.lines; ++i) {
                 status = ReadCardLine(row->cards[run.card], slot, &used);
@@ -113,8 +112,7 @@ int KwdSubsys::ReadElementNurbsPatch2D(const SUBKEYWORD* row, const char* group,
     return status;
 }
 
-int KwdSubsys::ReadElementNurbsPatch3D(const SUBKEYWORD* row, const char* group, char* options, int kind,
-                                       int subkind) {
+int KwdSubsys::ReadElementNurbsPatch3D(const SUBKEYWORD* row, const char* group, char* options, int kind, int subkind) {
     AppendNewIds();
     const long long offset = GetIdOffset(kind);
     long long nextId = NextFreeId(kind);
@@ -138,16 +136,18 @@ int KwdSubsys::ReadElementNurbsPatch3D(const SUBKEYWORD* row, const char* group,
                         npt = Bounded(e[8]), pt = Bounded(e[9]);
         const bool weights = e[11] != 0;
         if (e[4] < 1 || e[6] < 1) {
-            HarbexKeywordError(KERR_WRONG_DATA, group, Format(" NURBS patch NPR ( %lld ) or NPS ( %lld ) below 1",
-                                                              e[4], e[6]),
-                               0, 0);
+            HarbexKeywordError(KERR_WRONG_DATA, group,
+                               Format(" NURBS patch NPR ( %lld ) or NPS ( %lld ) below 1", e[4], e[6]), 0, 0);
             GiveUpKeptLines();
             status = ReadHarbexGetKeyword(line);
             break;
         }
         const long long netLines = nps * npt * ((npr + 7) / 8);
-        const CardRun runs[] = {{2, (pr + npr + 8) / 8}, {3, (ps + nps + 8) / 8}, {4, (pt + npt + 8) / 8},
-                                {5, netLines}, {6, weights ? netLines : 0}};
+        const CardRun runs[] = {{2, (pr + npr + 8) / 8},
+                                {3, (ps + nps + 8) / 8},
+                                {4, (pt + npt + 8) / 8},
+                                {5, netLines},
+                                {6, weights ? netLines : 0}};
         bool complete = true;
         for (const CardRun& run : runs) {
             for (long long i = 0; i < run.lines && complete; ++i) {
@@ -207,8 +207,11 @@ int KwdSubsys::ReadElementShellBextPatch(const SUBKEYWORD* row, char* options, i
             const long long* e = m_kwdDecodeMem + blockCard;
             const long long points = (Bounded(e[1]) + 1) * (Bounded(e[2]) + 1);
             const long long rowLines = CeilDiv(points, 8);
-            const CardRun runs[] = {{3, e[3] != 0 ? rowLines : 0}, {4, e[5] != 0 ? rowLines : 0}, {5, rowLines},
-                                    {6, weights ? rowLines : 0}, {7, points * rowLines}};
+            const CardRun runs[] = {{3, e[3] != 0 ? rowLines : 0},
+                                    {4, e[5] != 0 ? rowLines : 0},
+                                    {5, rowLines},
+                                    {6, weights ? rowLines : 0},
+                                    {7, points * rowLines}};
             for (const CardRun& run : runs) {
                 for (long long i = 0; i < run.lines; ++i) {
                     status = ReadCardLine(row->cards[run.card], slot, &used);

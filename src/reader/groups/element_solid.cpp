@@ -5,11 +5,11 @@
 // The high-order solids read their own card lists and are counted by type.
 #include <iterator>
 
-#include "store/entity_store.h"
-#include "reader/core/subsys.h"
 #include "reader/core/internal.h"
+#include "reader/core/subsys.h"
 #include "schema/kinds.h"
 #include "schema/kwdtables.h"
+#include "store/entity_store.h"
 
 using namespace kwdreader;
 
@@ -22,11 +22,31 @@ struct TwoLineForm {
 };
 
 const TwoLineForm kTwoLineForms[] = {
-    {kwcode::ElementSolid, kwcode::ElementSolidTenNodesFormat}, {kwcode::ElementSolidDof, kwcode::ElementSolidDofTenNodesFormat}, {kwcode::ElementSolidTet4totet10, kwcode::ElementSolidTet4totet10Format2}, {kwcode::ElementSolidT4tot10, kwcode::ElementSolidTet4totet10Format2}, {kwcode::ElementSolidTet4totet10OrthoDof, kwcode::ElementSolidTet4totet10DofFormat2},
-    {kwcode::ElementSolidOrtho, kwcode::ElementSolidOrthoTenNodesFormat}, {kwcode::ElementSolidOrthoDof, kwcode::ElementSolidOrthoDofTenNodesFormat}, {kwcode::ElementSolidH8toh20, kwcode::ElementSolidH8toh20Format2}, {kwcode::ElementSolidH8toh20Ortho, kwcode::ElementSolidH8toh20OrthoFormat2}, {kwcode::ElementSolidH8toh27, kwcode::ElementSolidH8toh27Format2},
-    {kwcode::ElementSolidH8toh27Ortho, kwcode::ElementSolidH8toh27OrthoFormat2}, {kwcode::ElementSolidP6top21, kwcode::ElementSolidP6top21Format2}, {kwcode::ElementSolidH8toh64, kwcode::ElementSolidH8toh64Format2}, {kwcode::ElementSolidTet4totet10Format2, kwcode::ElementSolidTet4totet10Format2}, {kwcode::ElementSolidTet4totet10DofFormat2, kwcode::ElementSolidTet4totet10DofFormat2},
-    {kwcode::ElementSolidTenNodesFormat, kwcode::ElementSolidTenNodesFormat}, {kwcode::ElementSolidDofTenNodesFormat, kwcode::ElementSolidDofTenNodesFormat}, {kwcode::ElementSolidOrthoTenNodesFormat, kwcode::ElementSolidOrthoTenNodesFormat}, {kwcode::ElementSolidOrthoDofTenNodesFormat, kwcode::ElementSolidOrthoDofTenNodesFormat}, {kwcode::ElementSolidH8toh20Format2, kwcode::ElementSolidH8toh20Format2},
-    {kwcode::ElementSolidH8toh20OrthoFormat2, kwcode::ElementSolidH8toh20OrthoFormat2}, {kwcode::ElementSolidH8toh27Format2, kwcode::ElementSolidH8toh27Format2}, {kwcode::ElementSolidH8toh27OrthoFormat2, kwcode::ElementSolidH8toh27OrthoFormat2}, {kwcode::ElementSolidP6top21Format2, kwcode::ElementSolidP6top21Format2}, {kwcode::ElementSolidH8toh64Format2, kwcode::ElementSolidH8toh64Format2},
+    {kwcode::ElementSolid, kwcode::ElementSolidTenNodesFormat},
+    {kwcode::ElementSolidDof, kwcode::ElementSolidDofTenNodesFormat},
+    {kwcode::ElementSolidTet4totet10, kwcode::ElementSolidTet4totet10Format2},
+    {kwcode::ElementSolidT4tot10, kwcode::ElementSolidTet4totet10Format2},
+    {kwcode::ElementSolidTet4totet10OrthoDof, kwcode::ElementSolidTet4totet10DofFormat2},
+    {kwcode::ElementSolidOrtho, kwcode::ElementSolidOrthoTenNodesFormat},
+    {kwcode::ElementSolidOrthoDof, kwcode::ElementSolidOrthoDofTenNodesFormat},
+    {kwcode::ElementSolidH8toh20, kwcode::ElementSolidH8toh20Format2},
+    {kwcode::ElementSolidH8toh20Ortho, kwcode::ElementSolidH8toh20OrthoFormat2},
+    {kwcode::ElementSolidH8toh27, kwcode::ElementSolidH8toh27Format2},
+    {kwcode::ElementSolidH8toh27Ortho, kwcode::ElementSolidH8toh27OrthoFormat2},
+    {kwcode::ElementSolidP6top21, kwcode::ElementSolidP6top21Format2},
+    {kwcode::ElementSolidH8toh64, kwcode::ElementSolidH8toh64Format2},
+    {kwcode::ElementSolidTet4totet10Format2, kwcode::ElementSolidTet4totet10Format2},
+    {kwcode::ElementSolidTet4totet10DofFormat2, kwcode::ElementSolidTet4totet10DofFormat2},
+    {kwcode::ElementSolidTenNodesFormat, kwcode::ElementSolidTenNodesFormat},
+    {kwcode::ElementSolidDofTenNodesFormat, kwcode::ElementSolidDofTenNodesFormat},
+    {kwcode::ElementSolidOrthoTenNodesFormat, kwcode::ElementSolidOrthoTenNodesFormat},
+    {kwcode::ElementSolidOrthoDofTenNodesFormat, kwcode::ElementSolidOrthoDofTenNodesFormat},
+    {kwcode::ElementSolidH8toh20Format2, kwcode::ElementSolidH8toh20Format2},
+    {kwcode::ElementSolidH8toh20OrthoFormat2, kwcode::ElementSolidH8toh20OrthoFormat2},
+    {kwcode::ElementSolidH8toh27Format2, kwcode::ElementSolidH8toh27Format2},
+    {kwcode::ElementSolidH8toh27OrthoFormat2, kwcode::ElementSolidH8toh27OrthoFormat2},
+    {kwcode::ElementSolidP6top21Format2, kwcode::ElementSolidP6top21Format2},
+    {kwcode::ElementSolidH8toh64Format2, kwcode::ElementSolidH8toh64Format2},
 };
 
 int TwoLineFormOf(int opcode) {
@@ -36,7 +56,9 @@ int TwoLineFormOf(int opcode) {
 }
 
 // High-order solids and their counter in the model (H20, H27, H64, P40, P21, T20, T15).
-const int kHighOrderSolids[] = {kwcode::ElementSolidH20, kwcode::ElementSolidH27, kwcode::ElementSolidH64, kwcode::ElementSolidP40, kwcode::ElementSolidP21, kwcode::ElementSolidT20, kwcode::ElementSolidT15};
+const int kHighOrderSolids[] = {kwcode::ElementSolidH20, kwcode::ElementSolidH27, kwcode::ElementSolidH64,
+                                kwcode::ElementSolidP40, kwcode::ElementSolidP21, kwcode::ElementSolidT20,
+                                kwcode::ElementSolidT15};
 
 int HighOrderIndex(int opcode) {
     for (int i = 0; i < static_cast<int>(std::size(kHighOrderSolids)); ++i)
@@ -58,8 +80,7 @@ constexpr unsigned long long kTwoFieldMask = (3ULL << 62) | 0xFFFFFFFFULL;
 
 }  // namespace
 
-int KwdSubsys::ReadElementSolidGeneral(const SUBKEYWORD* row, const char* group, char* options, int kind,
-                                       int subkind) {
+int KwdSubsys::ReadElementSolidGeneral(const SUBKEYWORD* row, const char* group, char* options, int kind, int subkind) {
     AppendNewIds();
     const long long offset = GetIdOffset(kind);
     const int highOrder = HighOrderIndex(row->opcode);
@@ -88,8 +109,8 @@ int KwdSubsys::ReadElementSolidGeneral(const SUBKEYWORD* row, const char* group,
             if (twoLine) {
                 form = twoLineRow;
                 formSubkind = twoLineSubkind;
-                e[kTwoLineMask] = static_cast<long long>(static_cast<unsigned long long>(e[kOneLineMask]) &
-                                                         kTwoFieldMask);
+                e[kTwoLineMask] =
+                    static_cast<long long>(static_cast<unsigned long long>(e[kOneLineMask]) & kTwoFieldMask);
                 slot = kTwoLineNodes;
             }
         }

@@ -1,7 +1,7 @@
 // KwdSubsys: the *EM group reader. The word TITLE is taken out; only the
 // keywords with an id card of their own read a title line.
-#include "reader/core/subsys.h"
 #include "reader/core/routes.h"
+#include "reader/core/subsys.h"
 #include "schema/kinds.h"
 #include "schema/kwdtables.h"
 
@@ -30,8 +30,8 @@ const Route kRows[] = {
     {kwcode::EmIsopotentialConnect, kwcode::EmIsopotentialConnect, Via::Special, 0, nullptr, &KwdSubsys::ReadCardsWhen},
 };
 }  // namespace
-const Routes kEmRoutes = {"EM", kRows, static_cast<int>(std::size(kRows)),
-                          {0, 0, Via::Layout, 0, nullptr, nullptr, "ReadEMData"}};
+const Routes kEmRoutes = {
+    "EM", kRows, static_cast<int>(std::size(kRows)), {0, 0, Via::Layout, 0, nullptr, nullptr, "ReadEMData"}};
 }  // namespace kwdreader
 
 int KwdSubsys::ReadHarbexEM(char* options) {

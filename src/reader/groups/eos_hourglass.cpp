@@ -7,11 +7,11 @@
 #include <cstring>
 #include <string>
 
-#include "reader/core/subsys.h"
-#include "store/entity_store.h"
 #include "reader/core/internal.h"
+#include "reader/core/subsys.h"
 #include "schema/kinds.h"
 #include "schema/kwdtables.h"
+#include "store/entity_store.h"
 
 using namespace kwdreader;
 
@@ -37,16 +37,15 @@ int KwdSubsys::ReadHarbexEos(char* options) {
     KeptLines keep(this);  // lines of an entity given up are kept as unrecognised lines
     GroupVariant v;
     int status = 0;
-    if (!MatchGroupVariant("EOS", eos_group, eos_extra, options, {{"TITLE", &m_titleFlag}}, &v, &status))
-        return status;
+    if (!MatchGroupVariant("EOS", eos_group, eos_extra, options, {{"TITLE", &m_titleFlag}}, &v, &status)) return status;
     const int title = m_titleFlag;
     switch (v.opcode) {
-    case kwcode::EosJwlAfterburn:
-        return ReadEosJwlAB(v.row, v.options, v.kind, v.subkind, title);
-    case kwcode::EosUserDefined:
-        return ReadLoopDataWithId(v.row, "EOS", v.options ? v.options : "", v.kind, v.subkind, 1, title);
-    default:
-        return ReadGeneralDataWithId(v.row, "EOS", v.options, kEosKind, v.subkind, title);
+        case kwcode::EosJwlAfterburn:
+            return ReadEosJwlAB(v.row, v.options, v.kind, v.subkind, title);
+        case kwcode::EosUserDefined:
+            return ReadLoopDataWithId(v.row, "EOS", v.options ? v.options : "", v.kind, v.subkind, 1, title);
+        default:
+            return ReadGeneralDataWithId(v.row, "EOS", v.options, kEosKind, v.subkind, title);
     }
 }
 
@@ -145,13 +144,13 @@ namespace {
 
 // Where an integration rule keeps its counts and which cards follow card 1.
 struct RuleLayout {
-    int dimensionCard;      // card read once when the flag slot is above 0; -1 none
+    int dimensionCard;  // card read once when the flag slot is above 0; -1 none
     int dimensionFlagSlot;
-    int pointCard;          // card read NIP times
-    int pointsOffSlot;      // points are read only while this slot is 0; -1 always
+    int pointCard;      // card read NIP times
+    int pointsOffSlot;  // points are read only while this slot is 0; -1 always
 };
 constexpr int kIridSlot = 2, kNipSlot = 3;
-const RuleLayout kBeamRule = {1, 5, 2, -1};   // ICST, then S T WF PID
+const RuleLayout kBeamRule = {1, 5, 2, -1};    // ICST, then S T WF PID
 const RuleLayout kShellRule = {-1, -1, 1, 4};  // S WF PID unless ESOP
 
 }  // namespace

@@ -1,6 +1,6 @@
 // KwdSubsys: the *ICFD group reader.
-#include "reader/core/subsys.h"
 #include "reader/core/routes.h"
+#include "reader/core/subsys.h"
 #include "schema/kinds.h"
 #include "schema/kwdtables.h"
 
@@ -36,10 +36,14 @@ const Route kIcfdRows[] = {
     {kwcode::IcfdControlOutput, kwcode::IcfdControlOutput, Via::OptionalNoId},
     {kwcode::IcfdControlTime, kwcode::IcfdControlTime, Via::OptionalNoId},
     {kwcode::IcfdDefineTransform, kwcode::IcfdDefineTransform, Via::OptionalNoId},
-    {kwcode::IcfdBoundaryFswave, kwcode::IcfdBoundaryFswave, Via::Layout, 0, &Args::title, nullptr, "ReadICFDBoundaryFSWAVE"},
-    {kwcode::IcfdControlImposedMove, kwcode::IcfdControlImposedMove, Via::Layout, 0, &Args::title, nullptr, "ReadICFDOptionCardData2"},
-    {kwcode::IcfdDefinePoint, kwcode::IcfdDefinePoint, Via::Layout, 0, &Args::title, nullptr, "ReadICFDOptionCardData2"},
-    {kwcode::IcfdControlOutputSubdom, kwcode::IcfdControlOutputSubdom, Via::Layout, 0, &Args::title, nullptr, "ReadICFDControlOutputSubdom"},
+    {kwcode::IcfdBoundaryFswave, kwcode::IcfdBoundaryFswave, Via::Layout, 0, &Args::title, nullptr,
+     "ReadICFDBoundaryFSWAVE"},
+    {kwcode::IcfdControlImposedMove, kwcode::IcfdControlImposedMove, Via::Layout, 0, &Args::title, nullptr,
+     "ReadICFDOptionCardData2"},
+    {kwcode::IcfdDefinePoint, kwcode::IcfdDefinePoint, Via::Layout, 0, &Args::title, nullptr,
+     "ReadICFDOptionCardData2"},
+    {kwcode::IcfdControlOutputSubdom, kwcode::IcfdControlOutputSubdom, Via::Layout, 0, &Args::title, nullptr,
+     "ReadICFDControlOutputSubdom"},
     {kwcode::IcfdMat, kwcode::IcfdMat, Via::Layout, 0, &Args::title, nullptr, "ReadICFDData_Mat"},
     {kwcode::IcfdSetNodeList, kwcode::IcfdSetNodeList, Via::Layout, 0, &Args::title, nullptr, "ReadICFDSetData"},
     {kwcode::IcfdModelPorous, kwcode::IcfdModelPorous, Via::Layout, 0, &Args::title, nullptr, "ReadICFDModelPorous"},
@@ -47,7 +51,9 @@ const Route kIcfdRows[] = {
 
 }  // namespace
 
-const Routes kIcfdRoutes = {"ICFD", kIcfdRows, static_cast<int>(std::size(kIcfdRows)),
+const Routes kIcfdRoutes = {"ICFD",
+                            kIcfdRows,
+                            static_cast<int>(std::size(kIcfdRows)),
                             {0, 0, Via::Layout, 0, &Args::title, nullptr, "ReadICFDData"}};
 
 }  // namespace kwdreader

@@ -5,10 +5,10 @@
 #include <cstring>
 #include <vector>
 
-#include "schema/initial_plan.h"
-#include "reader/core/subsys.h"
 #include "reader/core/internal.h"
 #include "reader/core/routes.h"
+#include "reader/core/subsys.h"
+#include "schema/initial_plan.h"
 #include "schema/kinds.h"
 #include "schema/kwdtables.h"
 
@@ -28,19 +28,31 @@ const Route kRows[] = {
     {kwcode::InitialFoamReferenceGeometryRamp, kwcode::InitialFoamReferenceGeometryRamp, Via::LoopNoId, 1},
     {kwcode::InitialHistoryNode, kwcode::InitialHydrostaticAle, Via::LoopNoId, 1},
     {kwcode::InitialPwpNodalData, kwcode::InitialPwpNodalData, Via::LoopNoId, 1},
-    {kwcode::InitialVolumeFractionGeometry, kwcode::InitialVolumeFractionGeometry, Via::Layout, 0, nullptr, nullptr, "ReadInitialVolumeFractionGeometry"},
-    {kwcode::InitialVolumeFractionNalegp, kwcode::InitialVolumeFractionNalegp, Via::Layout, 0, nullptr, nullptr, "ReadInitialVolumeFractionNalegp"},
+    {kwcode::InitialVolumeFractionGeometry, kwcode::InitialVolumeFractionGeometry, Via::Layout, 0, nullptr, nullptr,
+     "ReadInitialVolumeFractionGeometry"},
+    {kwcode::InitialVolumeFractionNalegp, kwcode::InitialVolumeFractionNalegp, Via::Layout, 0, nullptr, nullptr,
+     "ReadInitialVolumeFractionNalegp"},
     {kwcode::InitialStrainShell, kwcode::InitialStrainShell, Via::Special, 0, nullptr, &KwdSubsys::ReadInitialElements},
-    {kwcode::InitialStrainShellSet, kwcode::InitialStrainShellSet, Via::Layout, 0, nullptr, nullptr, "ReadInitialStrainShellElement"},
-    {kwcode::InitialStrainSolid, kwcode::InitialStrainTshell, Via::Layout, 0, nullptr, nullptr, "ReadInitialStrainShellElement"},
-    {kwcode::InitialStressSection, kwcode::InitialStressSection, Via::Layout, 0, nullptr, nullptr, "ReadInitialStrainShellElement"},
-    {kwcode::InitialStrainShellNurbsPatch, kwcode::InitialStrainShellIga, Via::Layout, 0, nullptr, nullptr, "ReadInitialStrainShellElementNurbs"},
-    {kwcode::InitialStressShell, kwcode::InitialStressTshell, Via::Special, 0, nullptr, &KwdSubsys::ReadInitialElements},
-    {kwcode::InitialStressTshellSet, kwcode::InitialStressShellSet, Via::Special, 0, nullptr, &KwdSubsys::ReadInitialElements},
-    {kwcode::InitialStressSolidSet, kwcode::InitialStressSolidSet, Via::Special, 0, nullptr, &KwdSubsys::ReadInitialElements},
-    {kwcode::InitialStressBeam, kwcode::InitialStressBeam, Via::Layout, 0, nullptr, nullptr, "ReadInitialStressBeamElement"},
-    {kwcode::InitialStressIgaShell, kwcode::InitialStressShellNurbsPatch, Via::Layout, 0, nullptr, nullptr, "ReadInitialStressShellElementNurbs"},
-    {kwcode::InitialStressSolidNurbsPatch, kwcode::InitialStressSolidNurbsPatch, Via::Layout, 0, nullptr, nullptr, "ReadInitialStressSolidElementNurbs"},
+    {kwcode::InitialStrainShellSet, kwcode::InitialStrainShellSet, Via::Layout, 0, nullptr, nullptr,
+     "ReadInitialStrainShellElement"},
+    {kwcode::InitialStrainSolid, kwcode::InitialStrainTshell, Via::Layout, 0, nullptr, nullptr,
+     "ReadInitialStrainShellElement"},
+    {kwcode::InitialStressSection, kwcode::InitialStressSection, Via::Layout, 0, nullptr, nullptr,
+     "ReadInitialStrainShellElement"},
+    {kwcode::InitialStrainShellNurbsPatch, kwcode::InitialStrainShellIga, Via::Layout, 0, nullptr, nullptr,
+     "ReadInitialStrainShellElementNurbs"},
+    {kwcode::InitialStressShell, kwcode::InitialStressTshell, Via::Special, 0, nullptr,
+     &KwdSubsys::ReadInitialElements},
+    {kwcode::InitialStressTshellSet, kwcode::InitialStressShellSet, Via::Special, 0, nullptr,
+     &KwdSubsys::ReadInitialElements},
+    {kwcode::InitialStressSolidSet, kwcode::InitialStressSolidSet, Via::Special, 0, nullptr,
+     &KwdSubsys::ReadInitialElements},
+    {kwcode::InitialStressBeam, kwcode::InitialStressBeam, Via::Layout, 0, nullptr, nullptr,
+     "ReadInitialStressBeamElement"},
+    {kwcode::InitialStressIgaShell, kwcode::InitialStressShellNurbsPatch, Via::Layout, 0, nullptr, nullptr,
+     "ReadInitialStressShellElementNurbs"},
+    {kwcode::InitialStressSolidNurbsPatch, kwcode::InitialStressSolidNurbsPatch, Via::Layout, 0, nullptr, nullptr,
+     "ReadInitialStressSolidElementNurbs"},
 };
 }  // namespace
 // The options read once per card set; the ones with no reader of their own (AIRBAG_PARTICLE_
@@ -71,9 +83,9 @@ struct CardWhen {
     int value;
 };
 const CardWhen kCardsWhen[] = {
-    {kwcode::InitialDetonation, 1, 0, "PID", false, -1},    // *INITIAL_DETONATION: the shadow card of PID -1
+    {kwcode::InitialDetonation, 1, 0, "PID", false, -1},  // *INITIAL_DETONATION: the shadow card of PID -1
     {kwcode::InitialVelocity, 2, 0, "NSIDEX", true, 1},   // *INITIAL_VELOCITY: the exempted nodes' velocities
-    {kwcode::Fatigue, 3, 2, "RESTRT", false, 1}, // *FATIGUE: the damage file of a restart
+    {kwcode::Fatigue, 3, 2, "RESTRT", false, 1},          // *FATIGUE: the damage file of a restart
     {kwcode::FatigueD3plot, 1, 0, "RESTRT", false, 1},
     {kwcode::FatigueElout, 1, 0, "RESTRT", false, 1},
     {kwcode::EmIsopotentialConnect, 1, 0, "CONTYPE", false, 6},  // *EM_ISOPOTENTIAL_CONNECT: L, C, V0 of a circuit

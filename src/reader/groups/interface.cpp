@@ -1,7 +1,7 @@
 // KwdSubsys: the *INTERFACE group reader.
-#include "reader/core/subsys.h"
 #include "reader/core/internal.h"
 #include "reader/core/routes.h"
+#include "reader/core/subsys.h"
 #include "schema/kinds.h"
 #include "schema/kwdtables.h"
 
@@ -16,24 +16,31 @@ constexpr const char* kIdAndSsi = "ReadHarbexInterfaceIDandSSIData";
 // "_TITLE"; the others (`otherwise`) open with an ordinary card.
 const Route kRows[] = {
     {kwcode::InterfaceDeHbond, kwcode::InterfaceDeHbond, Via::LoopWithId, 1},
-    {kwcode::InterfaceSpringbackExclude, kwcode::InterfaceSpringbackSeamlessNothickness, Via::Layout, 0, nullptr, nullptr, "ReadHarbexInterfaceSpringBackHarbex"},
-    {kwcode::InterfaceLumivex, kwcode::InterfaceLumivex, Via::Layout, 0, nullptr, nullptr, "ReadHarbexInterfaceLumivex"},
+    {kwcode::InterfaceSpringbackExclude, kwcode::InterfaceSpringbackSeamlessNothickness, Via::Layout, 0, nullptr,
+     nullptr, "ReadHarbexInterfaceSpringBackHarbex"},
+    {kwcode::InterfaceLumivex, kwcode::InterfaceLumivex, Via::Layout, 0, nullptr, nullptr,
+     "ReadHarbexInterfaceLumivex"},
     {kwcode::InterfaceSpg1, kwcode::InterfaceSpg2, Via::Layout, 0, nullptr, nullptr, "ReadHarbexInterfaceSPG12"},
     {kwcode::InterfaceAcoustic, kwcode::InterfaceBlanksizeInitialTrim, Via::IdCard, 0, &Args::id, nullptr, kIdAndSsi},
-    {kwcode::InterfaceBlanksizeSymmetricPlane, kwcode::InterfaceCompensation3dAccelerator, Via::IdCard, 0, &Args::id, nullptr, kIdAndSsi},
-    {kwcode::InterfaceCompensation3dMultiSteps, kwcode::InterfaceCompensation3dRefineRigid, Via::IdCard, 0, &Args::id, nullptr, kIdAndSsi},
-    {kwcode::InterfaceLinkingDiscreteNodeNode, kwcode::InterfaceLinkingFile, Via::IdCard, 0, &Args::id, nullptr, kIdAndSsi},
+    {kwcode::InterfaceBlanksizeSymmetricPlane, kwcode::InterfaceCompensation3dAccelerator, Via::IdCard, 0, &Args::id,
+     nullptr, kIdAndSsi},
+    {kwcode::InterfaceCompensation3dMultiSteps, kwcode::InterfaceCompensation3dRefineRigid, Via::IdCard, 0, &Args::id,
+     nullptr, kIdAndSsi},
+    {kwcode::InterfaceLinkingDiscreteNodeNode, kwcode::InterfaceLinkingFile, Via::IdCard, 0, &Args::id, nullptr,
+     kIdAndSsi},
     {kwcode::InterfaceLinkingNodeNode, kwcode::InterfaceJoy, Via::IdCard, 0, &Args::id, nullptr, kIdAndSsi},
-    {kwcode::InterfaceWeldlineDevelopment, kwcode::InterfaceThicknessChangeCompensation, Via::IdCard, 0, &Args::id, nullptr, kIdAndSsi},
+    {kwcode::InterfaceWeldlineDevelopment, kwcode::InterfaceThicknessChangeCompensation, Via::IdCard, 0, &Args::id,
+     nullptr, kIdAndSsi},
     {kwcode::InterfaceComponentNode, kwcode::InterfaceComponentSph, Via::IdCard, 0, &Args::id, nullptr, kIdAndSsi},
     {kwcode::InterfaceSsi, kwcode::InterfaceSsiStaticOffset, Via::IdCard, 0, &Args::id, nullptr, kIdAndSsi},
-    {kwcode::InterfaceSsiAuxEmbedded, kwcode::InterfaceSsiAuxEmbeddedConstrainedOffset, Via::IdCard, 0, &Args::id, nullptr, kIdAndSsi},
+    {kwcode::InterfaceSsiAuxEmbedded, kwcode::InterfaceSsiAuxEmbeddedConstrainedOffset, Via::IdCard, 0, &Args::id,
+     nullptr, kIdAndSsi},
 };
 
 }  // namespace
 
-const Routes kInterfaceRoutes = {"INTERFACE", kRows, static_cast<int>(std::size(kRows)),
-                                 {0, 0, Via::GeneralNoId, 0, nullptr, nullptr, kIdAndSsi}};
+const Routes kInterfaceRoutes = {
+    "INTERFACE", kRows, static_cast<int>(std::size(kRows)), {0, 0, Via::GeneralNoId, 0, nullptr, nullptr, kIdAndSsi}};
 
 }  // namespace kwdreader
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "reader/core/subsys.h"
 #include "reader/core/internal.h"
 #include "reader/core/routes.h"
+#include "reader/core/subsys.h"
 #include "schema/kinds.h"
 #include "schema/kwdtables.h"
 
@@ -21,7 +21,8 @@ constexpr int kLoadSegment = kwcode::LoadSegment;
 
 const Route kRows[] = {
     {KindFirst(kind::LoadAle), KindLast(kind::LoadAle), Via::LoopNoId2IdCard, 1, &Args::id},
-    {KindFirst(kind::LoadBlastEnhanced), KindLast(kind::LoadBlastEnhanced), Via::Layout, 0, nullptr, nullptr, "ReadLoadBlast"},
+    {KindFirst(kind::LoadBlastEnhanced), KindLast(kind::LoadBlastEnhanced), Via::Layout, 0, nullptr, nullptr,
+     "ReadLoadBlast"},
     {KindFirst(kind::LoadEroding), KindLast(kind::LoadEroding), Via::GeneralWithId},
     {KindFirst(kind::LoadSteadyStateRolling), KindLast(kind::LoadSteadyStateRolling), Via::GeneralWithId},
     {KindFirst(kind::LoadPyro), KindLast(kind::LoadPyro), Via::GeneralWithId},
@@ -29,16 +30,20 @@ const Route kRows[] = {
     {KindFirst(kind::LoadFaceXyz), KindLast(kind::LoadFaceUvw), Via::LoopNoId2},
     {KindFirst(kind::LoadNode), KindLast(kind::LoadNode), Via::LoopNoId2},
     {KindFirst(kind::LoadPointUvw), KindLast(kind::LoadPointUvw), Via::LoopNoId2},
-    {kwcode::LoadHeatExothermicReaction, kwcode::LoadHeatExothermicReaction, Via::Layout, 0, nullptr, nullptr, "ReadLoadHeatExothermicReaction"},
+    {kwcode::LoadHeatExothermicReaction, kwcode::LoadHeatExothermicReaction, Via::Layout, 0, nullptr, nullptr,
+     "ReadLoadHeatExothermicReaction"},
     {kwcode::LoadHeatGenerationSetShell, kwcode::LoadHeatGenerationSolid, Via::GeneralWithId},
     // Segment loads: the ID card of these is in the deck only under "_ID" or "_TITLE".
     {kLoadSegment, kLoadSegment, Via::Special, 0, &Args::id, &KwdSubsys::ReadLoadSegmentData},
     {kwcode::LoadSegmentSet, kwcode::LoadSegmentSet, Via::Special, 0, &Args::id, &KwdSubsys::ReadLoadSegmentData},
-    {kwcode::LoadSegmentNonuniform, kwcode::LoadSegmentSetNonuniform, Via::Special, 0, &Args::id, &KwdSubsys::ReadLoadSegmentData},
-    {kwcode::LoadSegmentContactMask, kwcode::LoadSegmentContactMask, Via::Layout, 0, nullptr, nullptr, "ReadLoadSegmentData"},
+    {kwcode::LoadSegmentNonuniform, kwcode::LoadSegmentSetNonuniform, Via::Special, 0, &Args::id,
+     &KwdSubsys::ReadLoadSegmentData},
+    {kwcode::LoadSegmentContactMask, kwcode::LoadSegmentContactMask, Via::Layout, 0, nullptr, nullptr,
+     "ReadLoadSegmentData"},
     {kwcode::LoadSegmentFsilnk, kwcode::LoadSegmentFsilnk, Via::Layout, 0, nullptr, nullptr, "ReadLoadSegmentData"},
     {kwcode::LoadSegmentFile, kwcode::LoadSegmentFile, Via::GeneralNoId, 0, nullptr, nullptr, "ReadLoadSegmentData"},
-    {kwcode::LoadSegmentSetAngle, kwcode::LoadSegmentSetAngle, Via::GeneralNoId, 0, nullptr, nullptr, "ReadLoadSegmentData"},
+    {kwcode::LoadSegmentSetAngle, kwcode::LoadSegmentSetAngle, Via::GeneralNoId, 0, nullptr, nullptr,
+     "ReadLoadSegmentData"},
     {KindFirst(kind::LoadShell), KindLast(kind::LoadShell), Via::IdCard, 0, &Args::id},
     {KindFirst(kind::LoadVibroAcoustic), KindLast(kind::LoadVibroAcoustic), Via::IdCard, 0, &Args::id},
     {kwcode::LoadSsa, kwcode::LoadSsa, Via::LoopNoId2, 1},
@@ -49,13 +54,16 @@ const Route kRows[] = {
     {kwcode::LoadThermalConstantElementBeam, kwcode::LoadThermalConstantNode, Via::LoopNoId},
     {kwcode::LoadThermalLoadCurve, kwcode::LoadThermalLoadCurve, Via::LoopNoId},
     {kwcode::LoadThermalRsw, kwcode::LoadThermalRsw, Via::Layout, 0, nullptr, nullptr, "ReadLoadThermalRSWData"},
-    {KindFirst(kind::LoadThermalShell), KindLast(kind::LoadThermalShell), Via::LoopNoId, 1, nullptr, nullptr, "ReadLoadThermalShell"},
-    {KindFirst(kind::LoadMoving), KindLast(kind::LoadMoving), Via::Special, 1, nullptr, &KwdSubsys::ReadLoadMovingPressureData},
+    {KindFirst(kind::LoadThermalShell), KindLast(kind::LoadThermalShell), Via::LoopNoId, 1, nullptr, nullptr,
+     "ReadLoadThermalShell"},
+    {KindFirst(kind::LoadMoving), KindLast(kind::LoadMoving), Via::Special, 1, nullptr,
+     &KwdSubsys::ReadLoadMovingPressureData},
     {KindFirst(kSeismicKind), KindLast(kSeismicKind), Via::TwoLoop},
     {KindFirst(kind::LoadThermalElement), KindLast(kind::LoadThermalElement), Via::LoopNoId},
     {KindFirst(kind::ThermalNode), KindLast(kind::ThermalNode), Via::LoopNoId},
     {KindFirst(kind::LoadThermalBeam), KindLast(kind::LoadThermalBeam), Via::LoopNoId, 1},
-    {KindFirst(kind::LoadNurbsShell), KindLast(kind::LoadNurbsShell), Via::IdCard, 0, &Args::id, nullptr, "ReadLoadNurbsShellData"},
+    {KindFirst(kind::LoadNurbsShell), KindLast(kind::LoadNurbsShell), Via::IdCard, 0, &Args::id, nullptr,
+     "ReadLoadNurbsShellData"},
 };
 
 }  // namespace

@@ -35,13 +35,13 @@ struct MatField {
 enum MatCondOp : unsigned char {
     kCondAlways,
     kCondEq,
-    kCondNe,        // a real that is not a number counts as not equal
+    kCondNe,  // a real that is not a number counts as not equal
     kCondLt,
     kCondLe,
     kCondGt,
     kCondGe,
-    kCondGtOrNaN,   // greater, or not a number
-    kCondIn,        // equals one of the values
+    kCondGtOrNaN,  // greater, or not a number
+    kCondIn,       // equals one of the values
     kCondNotIn,
     kCondAbsGe,
     kCondBitsNonZero,  // the stored 64-bit pattern is not zero
@@ -100,13 +100,13 @@ struct MatStep {
     MatStepOp op = kStepRead;
     signed char first = 0, last = 0, second = 0;
     MatCond when[2] = {};
-    bool orFill = false;       // condition false: the cards come from their defaults
+    bool orFill = false;  // condition false: the cards come from their defaults
     bool hasMiss = false;
     MatMiss miss = {};
     signed char versionOf = 0;  // card whose minimum version the step raises (0: each its own)
     signed char setN = 0, elseN = 0;
     MatField count = {};
-    signed char per = 1;        // values per row of a counted group (1 or 8)
+    signed char per = 1;  // values per row of a counted group (1 or 8)
 
     constexpr MatStep If(MatCond c) const {
         MatStep s = *this;
@@ -147,9 +147,9 @@ struct MatPlan {
     const char* name;
     int opcodes[3];
     MatEndForm end;
-    MatMiss miss;          // missing-line rule of steps without their own
-    int n;                 // card count of the missing-data test and the minimum length
-    int minCards;          // > 0: the record is filled to the minimum length of that many cards
+    MatMiss miss;  // missing-line rule of steps without their own
+    int n;         // card count of the missing-data test and the minimum length
+    int minCards;  // > 0: the record is filled to the minimum length of that many cards
     const MatStep* steps;
     int nsteps;
 };
@@ -240,8 +240,8 @@ private:
     int m_idSlot;
     long long m_slot = 2;
     int m_status = 0;
-    int m_read = 0;      // cards decoded from lines
-    int m_handled = 0;   // cards read or filled
+    int m_read = 0;     // cards decoded from lines
+    int m_handled = 0;  // cards read or filled
     bool m_warned = false;
     int m_listEntries = 0;  // entries of the option's card list, 0 when not known
     long long m_cardStart[kMaxCards];
@@ -270,8 +270,7 @@ constexpr MatField Trunc(MatField f) {
     return f;
 }
 
-constexpr MatCond Cond(MatField f, MatCondOp op, double a = 0, double b = 0, double c = 0, double d = 0,
-                       int n = 1) {
+constexpr MatCond Cond(MatField f, MatCondOp op, double a = 0, double b = 0, double c = 0, double d = 0, int n = 1) {
     MatCond r;
     r.f = f;
     r.op = op;

@@ -166,23 +166,34 @@ bool MatRecord::Holds(const MatCond& c) const {
     if (at < 0) return false;
     const double v = Value(c.f);
     switch (c.op) {
-    case kCondEq: return v == c.v[0];
-    case kCondNe: return !(v == c.v[0]);
-    case kCondLt: return v < c.v[0];
-    case kCondLe: return v <= c.v[0];
-    case kCondGt: return v > c.v[0];
-    case kCondGe: return v >= c.v[0];
-    case kCondGtOrNaN: return v > c.v[0] || v != v;
-    case kCondAbsGe: return std::fabs(v) >= c.v[0];
-    case kCondBitsNonZero: return Mem()[at] != 0;
-    case kCondBitsZero: return Mem()[at] == 0;
-    case kCondIn:
-    case kCondNotIn: {
-        bool in = false;
-        for (int i = 0; i < c.nvalues; ++i) in = in || v == c.v[i];
-        return c.op == kCondIn ? in : !in;
-    }
-    default: return false;
+        case kCondEq:
+            return v == c.v[0];
+        case kCondNe:
+            return !(v == c.v[0]);
+        case kCondLt:
+            return v < c.v[0];
+        case kCondLe:
+            return v <= c.v[0];
+        case kCondGt:
+            return v > c.v[0];
+        case kCondGe:
+            return v >= c.v[0];
+        case kCondGtOrNaN:
+            return v > c.v[0] || v != v;
+        case kCondAbsGe:
+            return std::fabs(v) >= c.v[0];
+        case kCondBitsNonZero:
+            return Mem()[at] != 0;
+        case kCondBitsZero:
+            return Mem()[at] == 0;
+        case kCondIn:
+        case kCondNotIn: {
+            bool in = false;
+            for (int i = 0; i < c.nvalues; ++i) in = in || v == c.v[i];
+            return c.op == kCondIn ? in : !in;
+        }
+        default:
+            return false;
     }
 }
 

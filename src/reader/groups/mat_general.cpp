@@ -8,13 +8,13 @@
 #include <cstring>
 
 #include "params/parameter_table.h"
-#include "store/entity_store.h"
-#include "schema/kinds.h"
-#include "util/number_text.h"
 #include "reader/core/internal.h"
 #include "reader/groups/mat.h"
 #include "schema/config.h"
+#include "schema/kinds.h"
 #include "schema/kwdtables.h"
+#include "store/entity_store.h"
+#include "util/number_text.h"
 
 namespace {
 
@@ -29,7 +29,8 @@ constexpr int kPlainParameter = 3001;  // option code of *PARAMETER
 
 // Options of kinds without an id field, numbered by the reader.
 bool IsNumberedOption(int opcode) {
-    return opcode == kwcode::MatAddPermeability || opcode == kwcode::MatAddPoreAir || opcode == kwcode::MatAddThermalExpansion || opcode == kwcode::MatAddCohesive;
+    return opcode == kwcode::MatAddPermeability || opcode == kwcode::MatAddPoreAir ||
+           opcode == kwcode::MatAddThermalExpansion || opcode == kwcode::MatAddCohesive;
 }
 
 // Cards whose absence is never reported.
@@ -73,8 +74,7 @@ int KwdSubsys::ReadMaterialGeneral(const SUBKEYWORD* row, const char* group, cha
             }
             int card = i + 1;
             // A second RIGID card that starts with -1 names a coordinate system.
-            if (opcode == kRigid && row->cards[i].fields == ma_rigid2 &&
-                std::strtod(GetLineBuffer(), nullptr) == -1.0)
+            if (opcode == kRigid && row->cards[i].fields == ma_rigid2 && std::strtod(GetLineBuffer(), nullptr) == -1.0)
                 card = row->ncard + 1;
             r.DecodeCard(card);
             if (i == 0) {

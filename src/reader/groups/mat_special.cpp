@@ -7,10 +7,10 @@
 #include <cstring>
 #include <string>
 
-#include "store/entity_store.h"
 #include "reader/core/internal.h"
 #include "reader/groups/mat.h"
 #include "schema/kwdtables.h"
+#include "store/entity_store.h"
 
 using kwdreader::StartsWith;
 
@@ -31,8 +31,7 @@ int InelasticParameterCard(long long law, long long model) {
 
 }  // namespace
 
-int KwdSubsys::ReadMaterialAddInelasticity(const SUBKEYWORD* row, char* options, int kind, int subkind,
-                                           int hasTitle) {
+int KwdSubsys::ReadMaterialAddInelasticity(const SUBKEYWORD* row, char* options, int kind, int subkind, int hasTitle) {
     MatRecord r(*this, row, options, kind, subkind, hasTitle);
     if (!r.Title()) return r.Abort();
     auto drop = [&r]() {
@@ -102,12 +101,18 @@ int KwdSubsys::ReadMaterialType100(const SUBKEYWORD* row, char* options, int kin
     if (!r.ReadCard(9)) return drop();
     const long long opt = static_cast<long long>(r.Value(matplan::Trunc(matplan::F(9, 2))));
     int card = 2;
-    if (opt == -9 || opt == 6 || opt == 7 || opt == 9 || opt == 10) card = 7;
-    else if (opt == 1) card = 3;
-    else if (opt == 2 || opt == 12 || opt == 22) card = 4;
-    else if (opt == 3 || opt == 4) card = 5;
-    else if (opt == 5) card = 6;
-    else if (opt == 11) card = 8;
+    if (opt == -9 || opt == 6 || opt == 7 || opt == 9 || opt == 10)
+        card = 7;
+    else if (opt == 1)
+        card = 3;
+    else if (opt == 2 || opt == 12 || opt == 22)
+        card = 4;
+    else if (opt == 3 || opt == 4)
+        card = 5;
+    else if (opt == 5)
+        card = 6;
+    else if (opt == 11)
+        card = 8;
     // Every layout of the second line has the slots of card 2.
     const auto slots = [&r](int n) { return KwdUtility::GetKeywordCardSizeIP(r.Card(n).fields, r.Card(n).nfield); };
     if (slots(card) != slots(2)) card = 2;
@@ -191,12 +196,23 @@ int KwdSubsys::ReadMaterialType295(const SUBKEYWORD* row, char* options, int kin
             r.DecodeCard(12);
             bool ok = true;
             switch (r.Int(12, 2)) {  // ACTYPE
-            case 1: ok = cards({13, 14}); break;
-            case 2: ok = cards({13, 15}); break;
-            case 3: ok = cards({16}); break;
-            case 4: ok = cards({17, 18}); break;
-            case 5: ok = cards({19}); break;
-            default: break;
+                case 1:
+                    ok = cards({13, 14});
+                    break;
+                case 2:
+                    ok = cards({13, 15});
+                    break;
+                case 3:
+                    ok = cards({16});
+                    break;
+                case 4:
+                    ok = cards({17, 18});
+                    break;
+                case 5:
+                    ok = cards({19});
+                    break;
+                default:
+                    break;
             }
             if (!ok) return missing();
         } else if (fibres) {

@@ -1,6 +1,6 @@
 // KwdSubsys: the *ZORVANE, *MESH group readers.
-#include "reader/core/subsys.h"
 #include "reader/core/routes.h"
+#include "reader/core/subsys.h"
 #include "schema/kinds.h"
 #include "schema/kwdtables.h"
 
@@ -10,8 +10,10 @@ namespace kwdreader {
 namespace {
 
 const Route kZorvaneRows[] = {
-    {kwcode::ZorvaneDetonation, kwcode::ZorvaneDetonation, Via::Layout, 0, &Args::title, nullptr, "ReadZorvaneDetonation"},
-    {kwcode::ZorvaneEosPowderBurn, kwcode::ZorvaneEosPowderBurn, Via::Layout, 0, &Args::title, nullptr, "ReadZorvaneEosPowderBurn"},
+    {kwcode::ZorvaneDetonation, kwcode::ZorvaneDetonation, Via::Layout, 0, &Args::title, nullptr,
+     "ReadZorvaneDetonation"},
+    {kwcode::ZorvaneEosPowderBurn, kwcode::ZorvaneEosPowderBurn, Via::Layout, 0, &Args::title, nullptr,
+     "ReadZorvaneEosPowderBurn"},
     {kwcode::ZorvaneMaterialEos, kwcode::ZorvaneMaterialCutoff, Via::LoopNoId, 1},
     {kwcode::ZorvaneBoxMesh, kwcode::ZorvaneCylindricalMesh, Via::GeneralWithId},
     {kwcode::ZorvaneInitial, kwcode::ZorvaneInitial, Via::OptionalNoId},
@@ -29,8 +31,8 @@ const Route kMeshRows[] = {
 
 }  // namespace
 
-const Routes kZorvaneRoutes = {"ZORVANE", kZorvaneRows, static_cast<int>(std::size(kZorvaneRows)),
-                               {0, 0, Via::GeneralNoId}};
+const Routes kZorvaneRoutes = {
+    "ZORVANE", kZorvaneRows, static_cast<int>(std::size(kZorvaneRows)), {0, 0, Via::GeneralNoId}};
 const Routes kMeshRoutes = {"MESH", kMeshRows, static_cast<int>(std::size(kMeshRows)), {0, 0, Via::Layout}};
 
 }  // namespace kwdreader

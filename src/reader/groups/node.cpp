@@ -5,12 +5,12 @@
 #include <algorithm>
 #include <cstring>
 
-#include "reader/core/subsys.h"
-#include "store/entity_store.h"
-#include "store/deck_format.h"
 #include "reader/core/internal.h"
+#include "reader/core/subsys.h"
 #include "schema/kinds.h"
 #include "schema/kwdtables.h"
+#include "store/deck_format.h"
+#include "store/entity_store.h"
 
 using namespace kwdreader;
 
@@ -34,8 +34,8 @@ struct NodeVariant {
 };
 
 const NodeVariant kNodeVariants[] = {
-    {kwcode::Node, NodeLines::kNodesWithCodes}, {kwcode::NodeRigidSurface, NodeLines::kNodes},
-    {kwcode::NodeScalar, NodeLines::kIdField},        {kwcode::NodeScalarValue, NodeLines::kIdField},
+    {kwcode::Node, NodeLines::kNodesWithCodes},     {kwcode::NodeRigidSurface, NodeLines::kNodes},
+    {kwcode::NodeScalar, NodeLines::kIdField},      {kwcode::NodeScalarValue, NodeLines::kIdField},
     {kwcode::NodeToTargetVector, NodeLines::kLoop},
 };
 
@@ -64,16 +64,16 @@ int KwdSubsys::ReadHarbexNode(char* options) {
     ApplyWideIntegerRule(v.opcode);
 
     switch (LinesOf(v.opcode)) {
-    case NodeLines::kNodesWithCodes:
-        return ReadNodeLines(v.row, options, v.subkind, true);
-    case NodeLines::kNodes:
-        return ReadNodeLines(v.row, options, v.subkind, false);
-    case NodeLines::kIdField:
-        return ReadNodeIdFieldLines(v.row, options, v.kind, v.subkind);
-    case NodeLines::kNumbered:
-        return ReadNodeNumberedLines(v.row, v.kind, v.subkind);
-    case NodeLines::kLoop:
-        return ReadLoopDataNoId(v.row, "NODE", options ? options : "", v.kind, v.subkind, 0);
+        case NodeLines::kNodesWithCodes:
+            return ReadNodeLines(v.row, options, v.subkind, true);
+        case NodeLines::kNodes:
+            return ReadNodeLines(v.row, options, v.subkind, false);
+        case NodeLines::kIdField:
+            return ReadNodeIdFieldLines(v.row, options, v.kind, v.subkind);
+        case NodeLines::kNumbered:
+            return ReadNodeNumberedLines(v.row, v.kind, v.subkind);
+        case NodeLines::kLoop:
+            return ReadLoopDataNoId(v.row, "NODE", options ? options : "", v.kind, v.subkind, 0);
     }
     return 0;
 }

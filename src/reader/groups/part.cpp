@@ -9,8 +9,8 @@
 #include <cstring>
 #include <string>
 
-#include "reader/core/subsys.h"
 #include "reader/core/internal.h"
+#include "reader/core/subsys.h"
 #include "schema/kinds.h"
 #include "schema/kwdtables.h"
 
@@ -25,8 +25,7 @@ constexpr int kPartDuplicateKind = kind::PartDuplicate;
 constexpr int kStackedElementsKind = kind::PartStackedElements;
 
 // The words of a part option, in the order the option table joins them.
-const char* const kPartWords[] = {"INERTIA", "REPOSITION", "CONTACT", "PRINT", "ATTACHMENT_NODES", "AVERAGED",
-                                  "FIELD"};
+const char* const kPartWords[] = {"INERTIA", "REPOSITION", "CONTACT", "PRINT", "ATTACHMENT_NODES", "AVERAGED", "FIELD"};
 
 bool HasWord(const SUBKEYWORD* row, const char* word) { return row->option && std::strstr(row->option, word); }
 
@@ -73,22 +72,22 @@ int KwdSubsys::ReadHarbexPartData(char* options) {
     SetKindRead(v.kind);
 
     switch (v.kind) {
-    case kPartKind:
-        if (v.opcode == kwcode::Part) return ReadPartData(v.row, options, v.kind, v.subkind);
-        if (HasWord(v.row, "COMPOSITE")) return ReadPartComposite(v.row, "PART", options, v.kind, v.subkind);
-        if (HasWord(v.row, "INERTIA")) return ReadPartInertiaData(v.row, options, v.kind, v.subkind);
-        // PRINT, ATTACHMENT_NODES, CONTACT, REPOSITION, AVERAGED, FIELD and their _FIELD forms.
-        return ReadPartRepositionData(v.row, options, v.kind, v.subkind);
-    case kPartModesKind:
-        return ReadPartModeData(v.row, options, v.kind, v.subkind);
-    case kPartMoveKind:
-        return ReadPartMoveData(v.row, options, v.kind, v.subkind);
-    case kPartDuplicateKind:
-        return ReadLoopDataNoId(v.row, "PART", options ? options : "", v.kind, v.subkind, 0);
-    case kStackedElementsKind:
-        return ReadLoopDataNoId(v.row, "PART", options ? options : "", v.kind, v.subkind, 2);
-    default:
-        return ReadGeneralDataNoId(v.row, "PART", options ? options : "", v.kind, v.subkind, 0, 0);
+        case kPartKind:
+            if (v.opcode == kwcode::Part) return ReadPartData(v.row, options, v.kind, v.subkind);
+            if (HasWord(v.row, "COMPOSITE")) return ReadPartComposite(v.row, "PART", options, v.kind, v.subkind);
+            if (HasWord(v.row, "INERTIA")) return ReadPartInertiaData(v.row, options, v.kind, v.subkind);
+            // PRINT, ATTACHMENT_NODES, CONTACT, REPOSITION, AVERAGED, FIELD and their _FIELD forms.
+            return ReadPartRepositionData(v.row, options, v.kind, v.subkind);
+        case kPartModesKind:
+            return ReadPartModeData(v.row, options, v.kind, v.subkind);
+        case kPartMoveKind:
+            return ReadPartMoveData(v.row, options, v.kind, v.subkind);
+        case kPartDuplicateKind:
+            return ReadLoopDataNoId(v.row, "PART", options ? options : "", v.kind, v.subkind, 0);
+        case kStackedElementsKind:
+            return ReadLoopDataNoId(v.row, "PART", options ? options : "", v.kind, v.subkind, 2);
+        default:
+            return ReadGeneralDataNoId(v.row, "PART", options ? options : "", v.kind, v.subkind, 0, 0);
     }
 }
 

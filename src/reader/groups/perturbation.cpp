@@ -1,8 +1,8 @@
 // KwdSubsys: *PERTURBATION. One entity per keyword: card 1, then the card its
 // TYPE selects; the spatially correlated type (4) is followed by any number of
 // correlation-function cards.
-#include "reader/core/subsys.h"
 #include "reader/core/internal.h"
+#include "reader/core/subsys.h"
 #include "schema/kinds.h"
 #include "schema/kwdtables.h"
 
@@ -50,8 +50,8 @@ int KwdSubsys::ReadPerturbationData(const SUBKEYWORD* row, const std::string& gr
     const long long type = m_kwdDecodeMem[2];
     const int card = CardOfType(type);
     if (card < 0 || card >= row->ncard) {
-        HarbexKeywordError(KERR_WRONG_DATA, group, Format(" Perturbation type value ( %lld ) is not correct", type),
-                           0, 0);
+        HarbexKeywordError(KERR_WRONG_DATA, group, Format(" Perturbation type value ( %lld ) is not correct", type), 0,
+                           0);
     } else {
         int used = 0;
         status = ReadCardLine(row->cards[card], slot, &used);

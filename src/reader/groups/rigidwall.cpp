@@ -1,7 +1,7 @@
 // KwdSubsys: the *DAMPING, *RIGIDWALL, *TRANSLATE, *DEFORMABLE group readers.
-#include "reader/core/subsys.h"
 #include "reader/core/internal.h"
 #include "reader/core/routes.h"
+#include "reader/core/subsys.h"
 #include "schema/kinds.h"
 #include "schema/kwdtables.h"
 
@@ -11,41 +11,51 @@ namespace kwdreader {
 namespace {
 
 const Route kDampingRows[] = {
-    {kwcode::DampingFrequencyRangeDeform, kwcode::DampingFrequencyRangeDeform, Via::Layout, 0, nullptr, nullptr, "ReadDampingFreRangeDeform"},
+    {kwcode::DampingFrequencyRangeDeform, kwcode::DampingFrequencyRangeDeform, Via::Layout, 0, nullptr, nullptr,
+     "ReadDampingFreRangeDeform"},
     {kwcode::DampingPorosity, kwcode::DampingPorosity, Via::Layout, 0, nullptr, nullptr, "ReadDampingPartMass"},
     {kwcode::DampingPartMass, kwcode::DampingPartMassSet, Via::Layout, 0, nullptr, nullptr, "ReadDampingPartMass"},
 };
 
 // Every rigid wall opens with its ID card, which stands in the deck only under "_ID".
 const Route kRigidwallRows[] = {
-    {kwcode::RigidwallGeometricCylinder, kwcode::RigidwallGeometricCylinderMotionDisplay, Via::IdCard, 0, &Args::id, nullptr, "ReadRigidGeometricCylinderData"},
-    {kwcode::RigidwallGeometricFlatDisplay, kwcode::RigidwallGeometricFlatDisplay, Via::IdCard, 0, &Args::id, nullptr, "ReadRigidGeometricDisplayData"},
-    {kwcode::RigidwallGeometricFlatMotionDisplay, kwcode::RigidwallGeometricFlatMotionDisplay, Via::IdCard, 0, &Args::id, nullptr, "ReadRigidGeometricDisplayData"},
-    {kwcode::RigidwallGeometricPrismDisplay, kwcode::RigidwallGeometricPrismDisplay, Via::IdCard, 0, &Args::id, nullptr, "ReadRigidGeometricDisplayData"},
-    {kwcode::RigidwallGeometricPrismMotionDisplay, kwcode::RigidwallGeometricPrismMotionDisplay, Via::IdCard, 0, &Args::id, nullptr, "ReadRigidGeometricDisplayData"},
-    {kwcode::RigidwallGeometricSphereDisplay, kwcode::RigidwallGeometricSphereDisplay, Via::IdCard, 0, &Args::id, nullptr, "ReadRigidGeometricDisplayData"},
-    {kwcode::RigidwallGeometricSphereMotionDisplay, kwcode::RigidwallGeometricSphereMotionDisplay, Via::IdCard, 0, &Args::id, nullptr, "ReadRigidGeometricDisplayData"},
+    {kwcode::RigidwallGeometricCylinder, kwcode::RigidwallGeometricCylinderMotionDisplay, Via::IdCard, 0, &Args::id,
+     nullptr, "ReadRigidGeometricCylinderData"},
+    {kwcode::RigidwallGeometricFlatDisplay, kwcode::RigidwallGeometricFlatDisplay, Via::IdCard, 0, &Args::id, nullptr,
+     "ReadRigidGeometricDisplayData"},
+    {kwcode::RigidwallGeometricFlatMotionDisplay, kwcode::RigidwallGeometricFlatMotionDisplay, Via::IdCard, 0,
+     &Args::id, nullptr, "ReadRigidGeometricDisplayData"},
+    {kwcode::RigidwallGeometricPrismDisplay, kwcode::RigidwallGeometricPrismDisplay, Via::IdCard, 0, &Args::id, nullptr,
+     "ReadRigidGeometricDisplayData"},
+    {kwcode::RigidwallGeometricPrismMotionDisplay, kwcode::RigidwallGeometricPrismMotionDisplay, Via::IdCard, 0,
+     &Args::id, nullptr, "ReadRigidGeometricDisplayData"},
+    {kwcode::RigidwallGeometricSphereDisplay, kwcode::RigidwallGeometricSphereDisplay, Via::IdCard, 0, &Args::id,
+     nullptr, "ReadRigidGeometricDisplayData"},
+    {kwcode::RigidwallGeometricSphereMotionDisplay, kwcode::RigidwallGeometricSphereMotionDisplay, Via::IdCard, 0,
+     &Args::id, nullptr, "ReadRigidGeometricDisplayData"},
     {kwcode::RigidwallForceTransducer, kwcode::RigidwallForceTransducer, Via::LoopWithId, 2},
 };
 
 const Route kTranslateRows[] = {
-    {KindFirst(kind::Translate), KindLast(kind::Translate), Via::GeneralNoId, 0, nullptr, nullptr, "ReadHarbexTranslate"},
+    {KindFirst(kind::Translate), KindLast(kind::Translate), Via::GeneralNoId, 0, nullptr, nullptr,
+     "ReadHarbexTranslate"},
 };
 
 const Route kDeformableRows[] = {
-    {kwcode::DeformableToRigidAutomatic, kwcode::DeformableToRigidAutomatic, Via::Layout, 0, nullptr, nullptr, "ReadDeformable2RigidAuto"},
+    {kwcode::DeformableToRigidAutomatic, kwcode::DeformableToRigidAutomatic, Via::Layout, 0, nullptr, nullptr,
+     "ReadDeformable2RigidAuto"},
 };
 
 }  // namespace
 
-const Routes kDampingRoutes = {"DAMPING", kDampingRows, static_cast<int>(std::size(kDampingRows)),
-                               {0, 0, Via::GeneralNoId}};
-const Routes kRigidwallRoutes = {"RIGIDWALL", kRigidwallRows, static_cast<int>(std::size(kRigidwallRows)),
-                                 {0, 0, Via::IdCard, 0, &Args::id}};
-const Routes kTranslateRoutes = {"TRANSLATE", kTranslateRows, static_cast<int>(std::size(kTranslateRows)),
-                                 {0, 0, Via::GeneralNoId}};
-const Routes kDeformableRoutes = {"DEFORMABLE", kDeformableRows, static_cast<int>(std::size(kDeformableRows)),
-                                  {0, 0, Via::GeneralNoId}};
+const Routes kDampingRoutes = {
+    "DAMPING", kDampingRows, static_cast<int>(std::size(kDampingRows)), {0, 0, Via::GeneralNoId}};
+const Routes kRigidwallRoutes = {
+    "RIGIDWALL", kRigidwallRows, static_cast<int>(std::size(kRigidwallRows)), {0, 0, Via::IdCard, 0, &Args::id}};
+const Routes kTranslateRoutes = {
+    "TRANSLATE", kTranslateRows, static_cast<int>(std::size(kTranslateRows)), {0, 0, Via::GeneralNoId}};
+const Routes kDeformableRoutes = {
+    "DEFORMABLE", kDeformableRows, static_cast<int>(std::size(kDeformableRows)), {0, 0, Via::GeneralNoId}};
 
 }  // namespace kwdreader
 

@@ -9,8 +9,8 @@
 #include <cstring>
 #include <string>
 
-#include "reader/core/subsys.h"
 #include "reader/core/internal.h"
+#include "reader/core/subsys.h"
 #include "schema/kinds.h"
 #include "schema/kwdtables.h"
 
@@ -34,22 +34,28 @@ int BeamSecondCard(long long elform) {
         int elform;
         int row;
     };
-    static const Rule kRules[] = {{0, 1}, {1, 1}, {11, 1}, {2, 2}, {13, 2}, {3, 3}, {4, 4}, {5, 4},
-                                  {6, 5}, {7, 7}, {8, 7},  {9, 8}, {12, 9}, {14, 12}};
+    static const Rule kRules[] = {{0, 1}, {1, 1}, {11, 1}, {2, 2}, {13, 2}, {3, 3},  {4, 4},
+                                  {5, 4}, {6, 5}, {7, 7},  {8, 7}, {9, 8},  {12, 9}, {14, 12}};
     for (const Rule& r : kRules)
         if (r.elform == elform) return r.row;
     return -1;
 }
-constexpr int kBeamProperties = 10;  // YS ZS IYR ... of ELFORM 12
+constexpr int kBeamProperties = 10;       // YS ZS IYR ... of ELFORM 12
 constexpr int kBeamStandardSection = 11;  // STYPE D1..D6
 
 // Card of a BEAM_AISC section by ELFORM.
 int AiscCard(long long elform) {
     switch (elform) {
-    case 2: case 12: return 2;
-    case 3: return 3;
-    case 4: case 5: return 4;
-    default: return 1;
+        case 2:
+        case 12:
+            return 2;
+        case 3:
+            return 3;
+        case 4:
+        case 5:
+            return 4;
+        default:
+            return 1;
     }
 }
 
@@ -71,8 +77,8 @@ int KwdSubsys::ReadHarbexSection(char* options) {
             const int solid = KwdUtility::GetEntitySubkind(section_group, kwcode::SectionSolid);
             SetKindRead(kSectionKind);
             m_optionText = "SOLID";
-            return ReadSectionSolidAleData(&section_group[solid - 1], "SECTION", &m_optionText[0], kSectionKind,
-                                           solid, title);
+            return ReadSectionSolidAleData(&section_group[solid - 1], "SECTION", &m_optionText[0], kSectionKind, solid,
+                                           title);
         }
         return HarbexKeywordError(KERR_INVALID_KEYWORD, "SECTION", rest ? rest : "", 0, 1);
     }
@@ -81,30 +87,45 @@ int KwdSubsys::ReadHarbexSection(char* options) {
     SetKindRead(kSectionKind);
     const char* group = "SECTION";
     switch (r->opcode) {
-    case kwcode::SectionBeam: return ReadBeamSectionData(r, group, rest, kSectionKind, subkind, title);
-    case kwcode::SectionBeamAisc: return ReadBeamAiscSectionData(r, group, rest, kSectionKind, subkind, title);
-    case kwcode::SectionIgaShell: return ReadLoopDataWithId(r, group, rest ? rest : "", kSectionKind, subkind, 2, title);
-    case kwcode::SectionPointSource: return ReadPointSourceSectionData(r, rest, kSectionKind, subkind, 1, title);
-    case kwcode::SectionPointSourceMixture: return ReadPointSourceSectionData(r, rest, kSectionKind, subkind, 2, title);
-    case kwcode::SectionShell: case kwcode::SectionShellEfg: case kwcode::SectionShellMisc: case kwcode::SectionShellThermal: case kwcode::SectionShellXfem:
-        return ReadShellSectionData(r, group, rest, kSectionKind, subkind, title);
-    case kwcode::SectionSolid: case kwcode::SectionSolidEfg: case kwcode::SectionSolidMisc: case kwcode::SectionSolidSpg:
-        return ReadSolidSectionData(r, group, rest, kSectionKind, subkind, title);
-    case kwcode::SectionTshell: return ReadTShellSectionData(r, group, rest, kSectionKind, subkind, title);
-    case kwcode::SectionZorvane: case kwcode::SectionSphUser: {
-        // Not read: the keyword and its lines are kept as written.
-        char* line = m_line.data();
-        if (line[0] == '*') SaveUndefinedKeywordData(line, 0);
-        return ReadHarbexGetKeyword(line);
-    }
-    default: return ReadGeneralDataWithId(r, group, rest, kSectionKind, subkind, title);
+        case kwcode::SectionBeam:
+            return ReadBeamSectionData(r, group, rest, kSectionKind, subkind, title);
+        case kwcode::SectionBeamAisc:
+            return ReadBeamAiscSectionData(r, group, rest, kSectionKind, subkind, title);
+        case kwcode::SectionIgaShell:
+            return ReadLoopDataWithId(r, group, rest ? rest : "", kSectionKind, subkind, 2, title);
+        case kwcode::SectionPointSource:
+            return ReadPointSourceSectionData(r, rest, kSectionKind, subkind, 1, title);
+        case kwcode::SectionPointSourceMixture:
+            return ReadPointSourceSectionData(r, rest, kSectionKind, subkind, 2, title);
+        case kwcode::SectionShell:
+        case kwcode::SectionShellEfg:
+        case kwcode::SectionShellMisc:
+        case kwcode::SectionShellThermal:
+        case kwcode::SectionShellXfem:
+            return ReadShellSectionData(r, group, rest, kSectionKind, subkind, title);
+        case kwcode::SectionSolid:
+        case kwcode::SectionSolidEfg:
+        case kwcode::SectionSolidMisc:
+        case kwcode::SectionSolidSpg:
+            return ReadSolidSectionData(r, group, rest, kSectionKind, subkind, title);
+        case kwcode::SectionTshell:
+            return ReadTShellSectionData(r, group, rest, kSectionKind, subkind, title);
+        case kwcode::SectionZorvane:
+        case kwcode::SectionSphUser: {
+            // Not read: the keyword and its lines are kept as written.
+            char* line = m_line.data();
+            if (line[0] == '*') SaveUndefinedKeywordData(line, 0);
+            return ReadHarbexGetKeyword(line);
+        }
+        default:
+            return ReadGeneralDataWithId(r, group, rest, kSectionKind, subkind, title);
     }
 }
 
 // Opens one section entity: its title line, the header words and the first card.
 // False at the end of the keyword's data, with `status` saying why.
-bool KwdSubsys::ReadSectionFirstCard(const SUBKEYWORD* row, const char* group, char* options, int subkind,
-                                     int hasTitle, long long* slot, int* status) {
+bool KwdSubsys::ReadSectionFirstCard(const SUBKEYWORD* row, const char* group, char* options, int subkind, int hasTitle,
+                                     long long* slot, int* status) {
     if (hasTitle && !ReadTitleLine(ca_title, status)) return false;
     if (!EnsureDecodeRoom(4)) return false;
     StartRecord(subkind);
@@ -134,8 +155,8 @@ int KwdSubsys::ReadBeamSectionData(const SUBKEYWORD* row, const char* group, cha
         const long long elform = m_kwdDecodeMem[kElform];
         int second = BeamSecondCard(elform);
         if (second < 0) {
-            HarbexKeywordError(KERR_WRONG_DATA, group, Format(" Beam elform value ( %lld ) is not correct", elform),
-                               0, 0);
+            HarbexKeywordError(KERR_WRONG_DATA, group, Format(" Beam elform value ( %lld ) is not correct", elform), 0,
+                               0);
             second = 1;
         }
         SetHarbexKeywordVersion1(row->cards[second].version);
@@ -154,8 +175,8 @@ int KwdSubsys::ReadBeamSectionData(const SUBKEYWORD* row, const char* group, cha
     }
 }
 
-int KwdSubsys::ReadBeamAiscSectionData(const SUBKEYWORD* row, const char* group, char* options, int kind,
-                                       int subkind, int hasTitle) {
+int KwdSubsys::ReadBeamAiscSectionData(const SUBKEYWORD* row, const char* group, char* options, int kind, int subkind,
+                                       int hasTitle) {
     AppendNewIds();
     m_titleKind = kind;
     const long long offset = GetIdOffset(kind);
@@ -187,8 +208,8 @@ int KwdSubsys::ReadBeamAiscSectionData(const SUBKEYWORD* row, const char* group,
     }
 }
 
-int KwdSubsys::ReadShellSectionData(const SUBKEYWORD* row, const char* group, char* options, int kind,
-                                    int subkind, int hasTitle) {
+int KwdSubsys::ReadShellSectionData(const SUBKEYWORD* row, const char* group, char* options, int kind, int subkind,
+                                    int hasTitle) {
     AppendNewIds();
     m_titleKind = kind;
     const long long offset = GetIdOffset(kind);
@@ -234,8 +255,8 @@ int KwdSubsys::ReadShellSectionData(const SUBKEYWORD* row, const char* group, ch
     }
 }
 
-int KwdSubsys::ReadSolidSectionData(const SUBKEYWORD* row, const char* group, char* options, int kind,
-                                    int subkind, int hasTitle) {
+int KwdSubsys::ReadSolidSectionData(const SUBKEYWORD* row, const char* group, char* options, int kind, int subkind,
+                                    int hasTitle) {
     AppendNewIds();
     m_titleKind = kind;
     const long long offset = GetIdOffset(kind);
@@ -290,14 +311,13 @@ int KwdSubsys::ReadSolidSectionData(const SUBKEYWORD* row, const char* group, ch
         }
         m_kwdDecodeMem[kSecId] += offset;
         if (hasTitle) slot = AppendTitleBlock(slot);
-        if (StoreKeptEntity(m_kwdDecodeMem[kSecId], kind, slot, group, options) > 0)
-            ++stored;
+        if (StoreKeptEntity(m_kwdDecodeMem[kSecId], kind, slot, group, options) > 0) ++stored;
         if (status <= 0) return status;
     }
 }
 
-int KwdSubsys::ReadTShellSectionData(const SUBKEYWORD* row, const char* group, char* options, int kind,
-                                     int subkind, int hasTitle) {
+int KwdSubsys::ReadTShellSectionData(const SUBKEYWORD* row, const char* group, char* options, int kind, int subkind,
+                                     int hasTitle) {
     AppendNewIds();
     m_titleKind = kind;
     const long long offset = GetIdOffset(kind);
@@ -330,8 +350,8 @@ int KwdSubsys::ReadTShellSectionData(const SUBKEYWORD* row, const char* group, c
     }
 }
 
-int KwdSubsys::ReadPointSourceSectionData(const SUBKEYWORD* row, char* options, int kind, int subkind,
-                                          int fixedCards, int hasTitle) {
+int KwdSubsys::ReadPointSourceSectionData(const SUBKEYWORD* row, char* options, int kind, int subkind, int fixedCards,
+                                          int hasTitle) {
     AppendNewIds();
     m_titleKind = kind;
     const char* group = "SECTION";
@@ -362,8 +382,8 @@ int KwdSubsys::ReadPointSourceSectionData(const SUBKEYWORD* row, char* options, 
 
 // SOLID_ALE is read with the SOLID cards. The line after card 1 belongs to
 // no card of that list: it is kept as written (for every section alike).
-int KwdSubsys::ReadSectionSolidAleData(const SUBKEYWORD* row, const char* group, char* options, int kind,
-                                       int subkind, int hasTitle) {
+int KwdSubsys::ReadSectionSolidAleData(const SUBKEYWORD* row, const char* group, char* options, int kind, int subkind,
+                                       int hasTitle) {
     AppendNewIds();
     m_titleKind = kind;
     const long long offset = GetIdOffset(kind);

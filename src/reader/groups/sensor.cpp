@@ -1,7 +1,7 @@
 // KwdSubsys: the *SENSOR group reader.
-#include "reader/core/subsys.h"
 #include "reader/core/internal.h"
 #include "reader/core/routes.h"
+#include "reader/core/subsys.h"
 #include "schema/kinds.h"
 #include "schema/kwdtables.h"
 
@@ -12,13 +12,17 @@ namespace {
 
 // With "TITLE" a title line stands before each entity's cards.
 const Route kRows[] = {
-    {KindFirst(kind::SensorControl), KindLast(kind::SensorControl), Via::GeneralWithId, 0, &Args::title, nullptr, "ReadSensor"},
-    {KindFirst(kind::SensorSwitch), KindLast(kind::SensorSwitch), Via::GeneralWithId, 0, nullptr, nullptr, "ReadSensor"},
+    {KindFirst(kind::SensorControl), KindLast(kind::SensorControl), Via::GeneralWithId, 0, &Args::title, nullptr,
+     "ReadSensor"},
+    {KindFirst(kind::SensorSwitch), KindLast(kind::SensorSwitch), Via::GeneralWithId, 0, nullptr, nullptr,
+     "ReadSensor"},
     {kwcode::SensorDefineElementSet, kwcode::SensorDefineElementSet, Via::OptionalWithId, 0, &Args::title},
-    {kwcode::SensorDefineFunction, kwcode::SensorDefineFunctionUpdate, Via::Layout, 0, &Args::title, nullptr, "ReadSensor"},
+    {kwcode::SensorDefineFunction, kwcode::SensorDefineFunctionUpdate, Via::Layout, 0, &Args::title, nullptr,
+     "ReadSensor"},
     {KindFirst(kind::SensorDefine), KindLast(kind::SensorDefine), Via::GeneralWithId, 0, &Args::title},
     {kwcode::SensorCpmAirbag, kwcode::SensorCpmAirbag, Via::GeneralNoId},
-    {kwcode::SensorSwitchShellToVent, kwcode::SensorSwitchShellToVent, Via::Layout, 0, &Args::title, nullptr, "ReadSensorShell2Vent"},
+    {kwcode::SensorSwitchShellToVent, kwcode::SensorSwitchShellToVent, Via::Layout, 0, &Args::title, nullptr,
+     "ReadSensorShell2Vent"},
 };
 
 }  // namespace

@@ -8,11 +8,11 @@
 #include <cstring>
 #include <string>
 
-#include "reader/core/subsys.h"
-#include "store/entity_store.h"
 #include "reader/core/internal.h"
+#include "reader/core/subsys.h"
 #include "schema/kinds.h"
 #include "schema/kwdtables.h"
+#include "store/entity_store.h"
 
 using namespace kwdreader;
 
@@ -167,8 +167,7 @@ int KwdSubsys::ReadSetData(const SUBKEYWORD* row, char* options, int kind, int s
     return status;
 }
 
-int KwdSubsys::ReadHarbexDualceseSetData(const SUBKEYWORD* row, char* options, int kind, int subkind,
-                                         int hasTitle) {
+int KwdSubsys::ReadHarbexDualceseSetData(const SUBKEYWORD* row, char* options, int kind, int subkind, int hasTitle) {
     AppendNewIds();
     m_titleKind = kind;
     const std::string opt = options ? options : "";

@@ -1,7 +1,7 @@
 // KwdSubsys: the *TARNO and *FATIGUE group readers.
-#include "reader/core/subsys.h"
 #include "reader/core/internal.h"
 #include "reader/core/routes.h"
+#include "reader/core/subsys.h"
 #include "schema/kinds.h"
 #include "schema/kwdtables.h"
 
@@ -10,7 +10,8 @@ using namespace kwdreader;
 namespace kwdreader {
 namespace {
 const Route kTarnoRows[] = {
-    {KindFirst(kind::TarnoDomain), KindLast(kind::TarnoDomain), Via::Layout, 0, &Args::title, nullptr, "ReadTarnoDomain"},
+    {KindFirst(kind::TarnoDomain), KindLast(kind::TarnoDomain), Via::Layout, 0, &Args::title, nullptr,
+     "ReadTarnoDomain"},
     {KindFirst(kind::TarnoIdSet), KindLast(kind::TarnoPointSet), Via::LoopWithId, 1, &Args::title},
     {KindFirst(kind::TarnoTimeSequence), KindLast(kind::TarnoTimeSequence), Via::LoopNoId, 3},
     {KindFirst(kind::TarnoVariableGroup), KindLast(kind::TarnoVariableGroup), Via::LoopWithId, 3, &Args::title},
@@ -22,15 +23,14 @@ const Route kFatigueRows[] = {
 };
 }  // namespace
 const Routes kTarnoRoutes = {"TARNO", kTarnoRows, static_cast<int>(std::size(kTarnoRows)), {0, 0, Via::GeneralNoId}};
-const Routes kFatigueRoutes = {"FATIGUE", kFatigueRows, static_cast<int>(std::size(kFatigueRows)),
-                               {0, 0, Via::GeneralNoId}};
+const Routes kFatigueRoutes = {
+    "FATIGUE", kFatigueRows, static_cast<int>(std::size(kFatigueRows)), {0, 0, Via::GeneralNoId}};
 }  // namespace kwdreader
 
 int KwdSubsys::ReadHarbexTarno(char* options) {
     Args a;
     int status = 0;
-    if (!MatchGroupArgs("TARNO", tarno_group, tarno_extra, options, {{"_TITLE", &a.title}}, &a, &status))
-        return status;
+    if (!MatchGroupArgs("TARNO", tarno_group, tarno_extra, options, {{"_TITLE", &a.title}}, &a, &status)) return status;
     return ReadRouted(kTarnoRoutes, a);
 }
 

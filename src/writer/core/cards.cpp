@@ -9,8 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "schema/initial_plan.h"
 #include "schema/config.h"
+#include "schema/initial_plan.h"
 #include "schema/kinds.h"
 #include "schema/kwdtables.h"
 #include "writer/core/output.h"
@@ -94,7 +94,8 @@ long long KwdOutput::OutputHarbexKeywordGroup(const SUBKEYWORD* row, long long s
     int defaultsCard = -1;
     if (c == kwcode::DefineDeHbond && !(slotCount > 2 && slots[2] == 2)) defaultsCard = 1;
     if ((c == kwcode::DefineDeToSurfaceCoupling || c == kwcode::DefineDeToSurfaceCouplingTransducer) && n > 2) {
-        const long long wearc = CardSlots(row->cards[0]) + 1 + KwdUtility::GetKeywordCardSizeIP(row->cards[1].fields, 7);
+        const long long wearc =
+            CardSlots(row->cards[0]) + 1 + KwdUtility::GetKeywordCardSizeIP(row->cards[1].fields, 7);
         double v = 0;
         if (wearc < slotCount) std::memcpy(&v, slots + wearc, sizeof v);
         if (v >= 0) defaultsCard = 2;
@@ -117,8 +118,8 @@ long long KwdOutput::OutputHarbexKeywordGroup(const SUBKEYWORD* row, long long s
             continue;
         }
         if (c == kwcode::DefineFibers && e == 0 && slotCount > 4 && slots[3] > 0 && slots[4] > 0) --n;
-        if ((c == kwcode::InitialVelocityGeneration || c == kwcode::ChangeVelocityGeneration) && e == 1 && pos + 3 < slotCount &&
-            std::trunc(reinterpret_cast<double*>(slots)[pos + 3]) == -999.0)
+        if ((c == kwcode::InitialVelocityGeneration || c == kwcode::ChangeVelocityGeneration) && e == 1 &&
+            pos + 3 < slotCount && std::trunc(reinterpret_cast<double*>(slots)[pos + 3]) == -999.0)
             card = 2;
         const KEYWORD_DATA& k = row->cards[card];
         if (k.fields == dt_binary_intfor_file1 && pos < slotCount && TextEmpty(slots + pos, CardSlots(k))) {
@@ -163,7 +164,8 @@ long long KwdOutput::OutputHarbexKeywordGroup(const SUBKEYWORD* row, long long s
         pos += used + 1;
         if (pos > slotCount) break;
     }
-    if ((c == kwcode::ElementDiscreteSphere || c == kwcode::ElementDiscreteSphereVolume) && slotCount > 6 && pos < slotCount) {
+    if ((c == kwcode::ElementDiscreteSphere || c == kwcode::ElementDiscreteSphereVolume) && slotCount > 6 &&
+        pos < slotCount) {
         // A discrete sphere's distribution card lies beyond the card count: the means
         // (MM MI MR) for IDIST +-2, the deviations (MSD ISD RSD) for any other non-zero IDIST.
         const int idist = static_cast<int>(slots[6] & 0xFFFFFFFFLL);
@@ -214,7 +216,8 @@ long long KwdOutput::OutputHarbexKeywordLink(const SUBKEYWORD* row, long long sl
             cardCount < row->ncard + 1 && row->cards[cardCount].fields)
             k = &row->cards[cardCount];
         if (!HasFields(*k)) {
-            if ((c == kwcode::MatBoltBeam && e == 2) || (c == kwcode::MatKinematicHardeningBarlat2000 && (e == 2 || e == 3))) {
+            if ((c == kwcode::MatBoltBeam && e == 2) ||
+                (c == kwcode::MatKinematicHardeningBarlat2000 && (e == 2 || e == 3))) {
                 OutputLine(" ", 1);
                 pos += 1;
             }
@@ -291,7 +294,8 @@ long long KwdOutput::OutputHarbexKeywordGroup2(const SUBKEYWORD* row, long long 
         while (pos + rowSlots <= slotCount) {
             const char* word = reinterpret_cast<const char*>(slots + pos);
             char upper[16] = {};
-            for (int i = 0; i < 15 && word[i]; ++i) upper[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(word[i])));
+            for (int i = 0; i < 15 && word[i]; ++i)
+                upper[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(word[i])));
             long long p = pos;
             if (std::strstr(upper, "POINT")) {
                 WriteOneCard(5 < rep.nfield ? 5 : rep.nfield, rep.fields, slots, p, base, slotCount);
@@ -360,7 +364,8 @@ long long KwdOutput::OutputHarbexKeywordGroup2_1(const SUBKEYWORD* row, long lon
         bool wrote = false;
         for (int e = lead; e < listEnd; ++e) {
             int card = e;
-            if (c == kwcode::ControlFormingTipping && e == 1 && row->ncard > 2 && slotCount > 0 && slots[0] == 2) card = 2;
+            if (c == kwcode::ControlFormingTipping && e == 1 && row->ncard > 2 && slotCount > 0 && slots[0] == 2)
+                card = 2;
             const KEYWORD_DATA& k = row->cards[card];
             if (k.version > m_outVersion || !HasFields(k)) continue;
             if (pos + CardSlots(k) + 1 > slotCount) {
@@ -384,7 +389,7 @@ struct Layout {
     int firstRepeated = 0;  // 1-based
     int blockCards = 0;
     bool appended = false;
-    int appendFirst = 0;    // 0-based
+    int appendFirst = 0;  // 0-based
     int appendCards = 0;
 };
 
@@ -509,15 +514,21 @@ struct CountedLayout {
 const CountedLayout kCounted[] = {
     // *PART_MODES: MODE rows for NMFB modes when KMFLAG is set, then damping rows.
     {kwcode::PartModes,
-     {{CountStep::Once, 0, 1, 0, 0, 0, false, 0}, {CountStep::Rows, 2, 2, 3, 8, 7, true, 0}, {CountStep::ToEnd, 3, 3, 0, 0, 0, false, 0}},
+     {{CountStep::Once, 0, 1, 0, 0, 0, false, 0},
+      {CountStep::Rows, 2, 2, 3, 8, 7, true, 0},
+      {CountStep::ToEnd, 3, 3, 0, 0, 0, false, 0}},
      3},
     // *MAT_NONLOCAL: NL rows for NHV variables, then the point rows.
     {kwcode::MatNonlocal,
-     {{CountStep::Once, 0, 0, 0, 0, 0, false, 0}, {CountStep::Rows, 1, 1, 8, 8, 0, true, 0}, {CountStep::ToEnd, 2, 2, 0, 0, 0, false, 0}},
+     {{CountStep::Once, 0, 0, 0, 0, 0, false, 0},
+      {CountStep::Rows, 1, 1, 8, 8, 0, true, 0},
+      {CountStep::ToEnd, 2, 2, 0, 0, 0, false, 0}},
      3},
     // *MAT_THERMAL_USER_DEFINED: the axis cards only with IORTHO 1, then LMC constants eight a row.
     {kwcode::MatThermalUserDefined,
-     {{CountStep::Once, 0, 0, 0, 0, 0, false, 0}, {CountStep::OnceIf, 1, 2, 8, 1, 0, false, 0}, {CountStep::Rows, 3, 3, 5, 8, 0, false, 0}},
+     {{CountStep::Once, 0, 0, 0, 0, 0, false, 0},
+      {CountStep::OnceIf, 1, 2, 8, 1, 0, false, 0},
+      {CountStep::Rows, 3, 3, 5, 8, 0, false, 0}},
      3},
     // *DEFINE_TABLE_COMPACT: a card (two for more than seven variables) for each of MATHIS,
     // INEXECT and ISCALE set to 1, then the point cards to the end.
@@ -565,32 +576,32 @@ long long KwdOutput::WriteCountedCards(const SUBKEYWORD* row, long long slotCoun
         const CountStep& st = lay->steps[s];
         const int last = st.last + (st.widen > 0 && value(st.widen) > 7 ? 1 : 0);
         switch (st.kind) {
-        case CountStep::OnceIf:
-            if (value(st.slot) != st.value) break;
-            // fall through
-        case CountStep::Once:
-            for (int e = st.first; e <= last && go; ++e) go = card(e);
-            break;
-        case CountStep::Rows: {
-            const long long n = value(st.slot);
-            long long rows = n > 0 || st.truncated ? (n - 1) / st.value + 1 : 0;
-            if (rows < 0 || (st.gate > 0 && value(st.gate) == 0)) rows = 0;
-            for (long long r = 0; r < rows && go; ++r) {
-                go = card(st.first);
-                m_nameLine = 0;
-            }
-            m_nameLine = saveName;
-            break;
-        }
-        case CountStep::ToEnd:
-            while (go && pos < slotCount) {
-                const long long at = pos;
+            case CountStep::OnceIf:
+                if (value(st.slot) != st.value) break;
+                // fall through
+            case CountStep::Once:
                 for (int e = st.first; e <= last && go; ++e) go = card(e);
-                go = go && pos > at;
-                m_nameLine = 0;
+                break;
+            case CountStep::Rows: {
+                const long long n = value(st.slot);
+                long long rows = n > 0 || st.truncated ? (n - 1) / st.value + 1 : 0;
+                if (rows < 0 || (st.gate > 0 && value(st.gate) == 0)) rows = 0;
+                for (long long r = 0; r < rows && go; ++r) {
+                    go = card(st.first);
+                    m_nameLine = 0;
+                }
+                m_nameLine = saveName;
+                break;
             }
-            m_nameLine = saveName;
-            break;
+            case CountStep::ToEnd:
+                while (go && pos < slotCount) {
+                    const long long at = pos;
+                    for (int e = st.first; e <= last && go; ++e) go = card(e);
+                    go = go && pos > at;
+                    m_nameLine = 0;
+                }
+                m_nameLine = saveName;
+                break;
         }
     }
     m_nameLine = saveName;

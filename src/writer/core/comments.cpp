@@ -175,7 +175,8 @@ void KwdOutput::OutputHarbexKwdComment(const SUBKEYWORD* table, const std::strin
         };
         long long pos = h;
         if (cardEnd >= h + c) {
-            EncodeHarbexCard(1, cmt_comment1, record + pos, reinterpret_cast<double*>(record + pos), pos, cardEnd - pos);
+            EncodeHarbexCard(1, cmt_comment1, record + pos, reinterpret_cast<double*>(record + pos), pos,
+                             cardEnd - pos);
             pos += c + 1;
             const char* line = GetLineBuffer();
             size_t len = GetLineLength();
@@ -199,7 +200,8 @@ void KwdOutput::OutputHarbexKwdComment(const SUBKEYWORD* table, const std::strin
             writeTitle();
         }
         while (pos + c <= cardEnd) {
-            EncodeHarbexCard(1, cmt_comment1, record + pos, reinterpret_cast<double*>(record + pos), pos, cardEnd - pos);
+            EncodeHarbexCard(1, cmt_comment1, record + pos, reinterpret_cast<double*>(record + pos), pos,
+                             cardEnd - pos);
             OutputLineBuffer();
             pos += c + 1;
         }

@@ -15,11 +15,11 @@
 
 #include "schema/kind_classes.h"
 #include "schema/kinds.h"
-#include "util/number_text.h"
-#include "schema/record_marks.h"
 #include "schema/kwdtables.h"
-#include "writer/core/output.h"
+#include "schema/record_marks.h"
+#include "util/number_text.h"
 #include "util/real_text.h"
+#include "writer/core/output.h"
 
 namespace {
 
@@ -74,9 +74,7 @@ int StoredTextLength(const long long* slots, int storedLength) {
     return static_cast<int>(strnlen(s, static_cast<size_t>(storedLength)));
 }
 
-int IntText(long long v, char* out) {
-    return static_cast<int>(std::to_chars(out, out + 24, v).ptr - out);
-}
+int IntText(long long v, char* out) { return static_cast<int>(std::to_chars(out, out + 24, v).ptr - out); }
 
 // Whether the whole text is a number (blanks around it allowed).
 bool IsNumberText(const char* s, int n) {
@@ -118,9 +116,13 @@ void KwdOutput::EncodeOneFloatNumber_Longfmt(double value, char* out, int width)
     kwdfmt::EncodeOneFloatNumber_Longfmt(value, out, width, mode);
 }
 
-void KwdOutput::EncodeFloat2Eformat9(double value, char* out) { kwdfmt::EncodeFloat2Eformat9(value, out, m_comma != 0); }
+void KwdOutput::EncodeFloat2Eformat9(double value, char* out) {
+    kwdfmt::EncodeFloat2Eformat9(value, out, m_comma != 0);
+}
 
-void KwdOutput::EncodeFloat2Eformat10(double value, char* out) { kwdfmt::EncodeFloat2Eformat10(value, out, m_comma != 0); }
+void KwdOutput::EncodeFloat2Eformat10(double value, char* out) {
+    kwdfmt::EncodeFloat2Eformat10(value, out, m_comma != 0);
+}
 
 // Text of a real field of `width` columns in the running layout.
 int KwdOutput::RealText(double value, char* out, int width) {
@@ -153,7 +155,8 @@ const KwdOutput::FieldPlan* KwdOutput::FieldPlanOf(const KEYWORD_CARD* fields, i
             p.defaultInt = DefaultInt(f);
             p.defaultReal = DefaultReal(f);
         }
-        for (int i = n - 1; i >= 0; --i) plan[i].plainRun = plan[i].plain ? 1 + (i + 1 < n ? plan[i + 1].plainRun : 0) : 0;
+        for (int i = n - 1; i >= 0; --i)
+            plan[i].plainRun = plan[i].plain ? 1 + (i + 1 < n ? plan[i + 1].plainRun : 0) : 0;
     }
     m_planFields = fields;
     m_plan = plan.data();
@@ -200,7 +203,8 @@ int KwdOutput::PutIntField(long long value, int column, int width) {
     char digits[48];
     char* end = digits + 24;  // 24 bytes readable from any start of the text
     char* p = end;
-    unsigned long long u = value < 0 ? 0ULL - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
+    unsigned long long u =
+        value < 0 ? 0ULL - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
     while (u > 0xFFFFFFFFULL) {
         const unsigned r = static_cast<unsigned>(u % 100);
         u /= 100;
@@ -266,8 +270,8 @@ void KwdOutput::ShiftLeadingMark() {
 
 // ---- The encoder ----------------------------------------------------------------------------------
 
-int KwdOutput::EncodeHarbexCard(int n, const KEYWORD_CARD* fields, long long* slots, double* sameSlots,
-                                long long base, long long avail) {
+int KwdOutput::EncodeHarbexCard(int n, const KEYWORD_CARD* fields, long long* slots, double* sameSlots, long long base,
+                                long long avail) {
     // A beam read with a negative N2 holds N1 there and the mark in its mask: written
     // from a copy whose N2 is negated again.
     constexpr int kBeamSlots = 10, kBeamN2 = 3;
@@ -276,7 +280,8 @@ int KwdOutput::EncodeHarbexCard(int n, const KEYWORD_CARD* fields, long long* sl
         long long copy[kBeamSlots + 1];
         std::memcpy(copy, slots, sizeof copy);
         copy[kBeamN2] = -copy[kBeamN2];
-        copy[kBeamSlots] = static_cast<long long>(static_cast<unsigned long long>(copy[kBeamSlots]) & ~kBeamNegativeN2Mark);
+        copy[kBeamSlots] =
+            static_cast<long long>(static_cast<unsigned long long>(copy[kBeamSlots]) & ~kBeamNegativeN2Mark);
         return EncodeHarbexCard(n, fields, copy, reinterpret_cast<double*>(copy), base, avail);
     }
     if (!m_timeEncodeCard.Due()) return EncodeCardBody(n, fields, slots, sameSlots, base, avail);
@@ -299,7 +304,7 @@ struct KwdOutput::CardJob {
     bool comma = false;
     bool longLayout = false;
     bool bigIdLayout = false;
-    bool accumulate = false;  // fields one after another from column 0
+    bool accumulate = false;           // fields one after another from column 0
     unsigned long long blankBits = 0;  // one bit per field, from the top
     long long commentNo = 0;           // the comment anchored to the card
     int m = 0;                         // fields written (trailing defaults may be dropped)
@@ -443,13 +448,14 @@ bool KwdOutput::IsPlainCard(const CardJob& c) const {
     const KEYWORD_CARD* fields = c.fields;
     return c.slots && !c.comma && !m_nonDefault && !m_dataQuery && m_paraUses.empty() && !c.generalLink &&
            !c.isTransform && fields != ct_general_card2 && fields != ai_hybrid_jetting7 && fields != de_table1 &&
-           !(m_userMatTypes && (fields == ma_user_defined_material_models5 || fields == ma_user_defined_material_models6));
+           !(m_userMatTypes &&
+             (fields == ma_user_defined_material_models5 || fields == ma_user_defined_material_models6));
 }
 
 // A plain field (one slot) at [col, col + width); false, and nothing placed, for a label
 // (which takes the long path).
-inline bool KwdOutput::PutPlainField(const KEYWORD_CARD& f, const FieldPlan& p, const long long* slot, const double* real,
-                              bool blank, int col, int width, char* text) {
+inline bool KwdOutput::PutPlainField(const KEYWORD_CARD& f, const FieldPlan& p, const long long* slot,
+                                     const double* real, bool blank, int col, int width, char* text) {
     if (p.integer) {
         const long long v = *slot;
         if (v & (1LL << 32)) return false;
@@ -507,16 +513,25 @@ void KwdOutput::EncodeFields(CardJob& c) {
         const int col = c.accumulate ? column : f.column;
         column += width;
         if (col < c.nameEnd) continue;  // read back from the name's text, as it was read
-        if (c.plainCard && c.plan[i].plain && PutPlainField(f, c.plan[i], c.slots + here, c.sameSlots + here, c.IsBlank(i), col, width,
-                                                             c.text))
+        if (c.plainCard && c.plan[i].plain &&
+            PutPlainField(f, c.plan[i], c.slots + here, c.sameSlots + here, c.IsBlank(i), col, width, c.text))
             continue;
         short type = f.type;
-        if (m_userMatTypes && (c.fields == ma_user_defined_material_models5 || c.fields == ma_user_defined_material_models6)) {
+        if (m_userMatTypes &&
+            (c.fields == ma_user_defined_material_models5 || c.fields == ma_user_defined_material_models6)) {
             long long t = m_userMatTypes[c.base + here];
             if (t == 1 || t == 2) type = static_cast<short>(t);
         }
-        const FieldJob job{f, i, here, fslots, col, width, type, type != FT_TEXT && c.plan[i].placeholderName,
-                           c.IsBlank(i), c.base + here};
+        const FieldJob job{f,
+                           i,
+                           here,
+                           fslots,
+                           col,
+                           width,
+                           type,
+                           type != FT_TEXT && c.plan[i].placeholderName,
+                           c.IsBlank(i),
+                           c.base + here};
         EncodeField(c, job);
     }
 }
@@ -632,7 +647,8 @@ void KwdOutput::EncodeTextField(CardJob& c, const FieldJob& j) {
         long long used = ((tlen) >> 3) + 1;
         if (j.here + used > c.consumed) c.consumed = static_cast<int>(j.here + used);
     }
-    if (m_dataQuery) HandOver(f, j.slotIndex, j.i, 2, 0, 0.0, m_handText.assign(s, static_cast<size_t>(tlen)).c_str(), 0);
+    if (m_dataQuery)
+        HandOver(f, j.slotIndex, j.i, 2, 0, 0.0, m_handText.assign(s, static_cast<size_t>(tlen)).c_str(), 0);
     if (c.comma) {
         PutCommaField(j.i, s, tlen);
         return;
@@ -668,10 +684,12 @@ void KwdOutput::EncodeKeptTextField(CardJob& c, const FieldJob& j, FieldValue& v
         v.len = tlen > 40 ? 40 : tlen;
         std::memcpy(c.text, s, static_cast<size_t>(v.len));
         if (m_dataQuery)
-            HandOver(f, j.slotIndex, j.i, 2, 0, 0.0, m_handText.assign(c.text, static_cast<size_t>(v.len)).c_str(), j.type);
+            HandOver(f, j.slotIndex, j.i, 2, 0, 0.0, m_handText.assign(c.text, static_cast<size_t>(v.len)).c_str(),
+                     j.type);
     } else {
         const double value = kwdnum::ParseReal(s, static_cast<size_t>(tlen));
-        bool asInteger = (value < 0 && f.link != 0) || (c.fields == ma_fabric3 && j.i == 7 && value >= 1 && f.link != 0);
+        bool asInteger =
+            (value < 0 && f.link != 0) || (c.fields == ma_fabric3 && j.i == 7 && value >= 1 && f.link != 0);
         if (c.fields == ma_rigid3 && j.i == 0 && value > 0) asInteger = asInteger || RigidRestZero(c, j.fslots);
         if (asInteger) {
             v.ivalue = kwdnum::ParseIntegerField(s, static_cast<size_t>(tlen));
@@ -706,7 +724,8 @@ void KwdOutput::KeptParameterText(CardJob& c, const FieldJob& j, const char* s, 
     if (IsNumberText(value.data(), static_cast<int>(value.size())))
         v.len = RealText(kwdnum::ParseReal(value.data(), value.size()), c.text, j.width);
     else
-        std::memcpy(c.text, value.data(), static_cast<size_t>(v.len = static_cast<int>(value.size() < 40 ? value.size() : 40)));
+        std::memcpy(c.text, value.data(),
+                    static_cast<size_t>(v.len = static_cast<int>(value.size() < 40 ? value.size() : 40)));
 }
 
 // Whether the fields after the first of a *MAT_RIGID card 3 (up to five) hold zero.
@@ -860,9 +879,9 @@ void KwdOutput::EncodeCommaSeparated(const CardJob& c) {
 
 void KwdOutput::FailOnOverflow() {
     char msg[256];
-    const char* name = !m_curKeyword.empty()                              ? m_curKeyword.c_str()
+    const char* name = !m_curKeyword.empty()                ? m_curKeyword.c_str()
                        : m_ctx.store.GetKindName(m_curKind) ? m_ctx.store.GetKindName(m_curKind)
-                                                                        : "";
+                                                            : "";
     std::snprintf(msg, sizeof msg, "** Error: a value of *%s id %lld does not fit its field; the write fails", name,
                   m_ctx.store.InternToExtern(m_curIndex, m_curKind));
     FailWrite(msg);

@@ -267,8 +267,8 @@ bool KwdOutput::Output_PutFilesInPlace() {
         }
         if (!f->Commit()) {
             m_ctx.log.LogMsg("Output file " + f->GetTarget() + " not replaced (" + std::strerror(f->GetError()) +
-                                "); its text is in " + f->GetTempPath(),
-                            "");
+                                 "); its text is in " + f->GetTempPath(),
+                             "");
             ok = false;
         }
     }

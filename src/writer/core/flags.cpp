@@ -67,12 +67,21 @@ bool KwdOutput::OutputProcess_CheckInitialInTmpFile(int kind, long long id) cons
     if (m_ctx.format.GetOutputProcess() != 1 || m_selected.empty()) return true;
     int elementKind;
     switch (kind) {
-    case kind::InitialStrain:
-    case kind::InitialStressShell: elementKind = kind::ShellElem; break;
-    case kind::InitialStressSolid: elementKind = kind::SolidElem; break;
-    case kind::InitialStressTshell: elementKind = kind::TshellElem; break;
-    case kind::InitialStressBeam: elementKind = kind::BeamElem; break;
-    default: return false;
+        case kind::InitialStrain:
+        case kind::InitialStressShell:
+            elementKind = kind::ShellElem;
+            break;
+        case kind::InitialStressSolid:
+            elementKind = kind::SolidElem;
+            break;
+        case kind::InitialStressTshell:
+            elementKind = kind::TshellElem;
+            break;
+        case kind::InitialStressBeam:
+            elementKind = kind::BeamElem;
+            break;
+        default:
+            return false;
     }
     if (id <= 0) return false;
     long long index = m_ctx.store.ExternToIntern(id, elementKind);

@@ -61,7 +61,9 @@ VariantLayout LayoutOfVariant(int code) {
 
 // A variant whose cards repeat up to the next keyword line: each entity needs a keyword
 // line of its own.
-bool RunsToNextKeyword(CardLayout layout) { return layout != CardLayout::FromHeader && layout != CardLayout::FromSlot2; }
+bool RunsToNextKeyword(CardLayout layout) {
+    return layout != CardLayout::FromHeader && layout != CardLayout::FromSlot2;
+}
 
 bool RepeatsCards(CardLayout layout) { return layout == CardLayout::RepeatCard || layout == CardLayout::RepeatBlock; }
 
@@ -174,25 +176,25 @@ inline void KwdOutput::WriteLoopBody(LoopJob& job, const Writable& e, bool title
 inline bool KwdOutput::LoopLineDue(const LoopJob& job, const Writable& e, bool titled, bool forced) {
     const bool force = job.force != 0;
     switch (job.form) {
-    case LoopForm::Kind:
-    case LoopForm::ByLayout: {
-        const int code = e.row->opcode;
-        const bool own = job.form == LoopForm::ByLayout &&
-                         (RunsToNextKeyword(static_cast<CardLayout>(CachedLayout(code).layout)) ||
-                          OneEntityPerKeyword(code));
-        return titled || forced || KeywordLineDue(job.st, e.rowIndex, e.subsys, force || own);
-    }
-    case LoopForm::Title:
-    case LoopForm::Title2:
-    case LoopForm::Title3:
-        return forced || KeywordLineDue(job.st, e.rowIndex, e.subsys, force) ||
-               (m_titlePos != job.st.lastTitle && !m_anchorSameKind);
-    case LoopForm::LinkTitle:
-        return forced || !((m_exactIO && m_exactContinue && e.rowIndex == m_exactLastRow) || m_anchorSameKind);
-    case LoopForm::Link1:
-        return false;  // the ID-card writer decides
-    default:
-        return forced || KeywordLineDue(job.st, e.rowIndex, e.subsys, force);
+        case LoopForm::Kind:
+        case LoopForm::ByLayout: {
+            const int code = e.row->opcode;
+            const bool own =
+                job.form == LoopForm::ByLayout &&
+                (RunsToNextKeyword(static_cast<CardLayout>(CachedLayout(code).layout)) || OneEntityPerKeyword(code));
+            return titled || forced || KeywordLineDue(job.st, e.rowIndex, e.subsys, force || own);
+        }
+        case LoopForm::Title:
+        case LoopForm::Title2:
+        case LoopForm::Title3:
+            return forced || KeywordLineDue(job.st, e.rowIndex, e.subsys, force) ||
+                   (m_titlePos != job.st.lastTitle && !m_anchorSameKind);
+        case LoopForm::LinkTitle:
+            return forced || !((m_exactIO && m_exactContinue && e.rowIndex == m_exactLastRow) || m_anchorSameKind);
+        case LoopForm::Link1:
+            return false;  // the ID-card writer decides
+        default:
+            return forced || KeywordLineDue(job.st, e.rowIndex, e.subsys, force);
     }
 }
 
@@ -247,46 +249,48 @@ inline void KwdOutput::WriteLoopCards(LoopJob& job, const Writable& e, bool forc
     const long long end = m_cardSlotEnd;
     const long long h = job.h;
     switch (job.form) {
-    case LoopForm::Kind:
-        if (code == kwcode::ConstrainedNodeInterpolation || code == kwcode::ConstrainedImmersedInSpg)
-            OutputHarbexKeywordGroup2(row, end - 2, record + 2, 1, 2);
-        else
-            OutputHarbexKeywordGroup(row, end - 2, record + 2, 2);
-        break;
-    case LoopForm::Title:
-        OutputHarbexKeywordGroup(row, end - h, record + h, h);
-        break;
-    case LoopForm::Kind2:
-    case LoopForm::Kind2_1: {
-        int lead = job.leading;
-        if (code == kwcode::ElementLancing || code == kwcode::FatigueLoadstep) lead = 0;
-        else if (code == kwcode::ModuleUse) lead = 1;
-        else if (job.leading == -1 || !RepeatsCards(static_cast<CardLayout>(CachedLayout(code).layout)))
-            lead = row->ncard;  // read as a fixed card list: nothing repeats
-        if (job.form == LoopForm::Kind2)
-            OutputHarbexKeywordGroup2(row, end - 2, record + 2, lead, 2);
-        else
-            OutputHarbexKeywordGroup2_1(row, end - 2, record + 2, lead, 2);
-        break;
-    }
-    case LoopForm::Title2:
-        OutputHarbexKeywordGroup2(row, end - 2, record + 2, job.leading, 2);
-        break;
-    case LoopForm::Title3:
-        OutputHarbexKeywordGroup2(row, end - 2, record + 2, row->ncard, 2);
-        break;
-    case LoopForm::Link:
-        OutputHarbexKeywordLink(row, end - h, row->ncard, record + h, 0, h);
-        break;
-    case LoopForm::LinkTitle:
-        OutputHarbexKeywordLink(row, end - 2, row->ncard, record + 2, 0, 2);
-        break;
-    case LoopForm::Link1:
-        WriteIdCardForm(job, e, forced);
-        break;
-    case LoopForm::ByLayout:
-        WriteCardsByLayout(row, record, end);
-        break;
+        case LoopForm::Kind:
+            if (code == kwcode::ConstrainedNodeInterpolation || code == kwcode::ConstrainedImmersedInSpg)
+                OutputHarbexKeywordGroup2(row, end - 2, record + 2, 1, 2);
+            else
+                OutputHarbexKeywordGroup(row, end - 2, record + 2, 2);
+            break;
+        case LoopForm::Title:
+            OutputHarbexKeywordGroup(row, end - h, record + h, h);
+            break;
+        case LoopForm::Kind2:
+        case LoopForm::Kind2_1: {
+            int lead = job.leading;
+            if (code == kwcode::ElementLancing || code == kwcode::FatigueLoadstep)
+                lead = 0;
+            else if (code == kwcode::ModuleUse)
+                lead = 1;
+            else if (job.leading == -1 || !RepeatsCards(static_cast<CardLayout>(CachedLayout(code).layout)))
+                lead = row->ncard;  // read as a fixed card list: nothing repeats
+            if (job.form == LoopForm::Kind2)
+                OutputHarbexKeywordGroup2(row, end - 2, record + 2, lead, 2);
+            else
+                OutputHarbexKeywordGroup2_1(row, end - 2, record + 2, lead, 2);
+            break;
+        }
+        case LoopForm::Title2:
+            OutputHarbexKeywordGroup2(row, end - 2, record + 2, job.leading, 2);
+            break;
+        case LoopForm::Title3:
+            OutputHarbexKeywordGroup2(row, end - 2, record + 2, row->ncard, 2);
+            break;
+        case LoopForm::Link:
+            OutputHarbexKeywordLink(row, end - h, row->ncard, record + h, 0, h);
+            break;
+        case LoopForm::LinkTitle:
+            OutputHarbexKeywordLink(row, end - 2, row->ncard, record + 2, 0, 2);
+            break;
+        case LoopForm::Link1:
+            WriteIdCardForm(job, e, forced);
+            break;
+        case LoopForm::ByLayout:
+            WriteCardsByLayout(row, record, end);
+            break;
     }
 }
 
@@ -348,32 +352,32 @@ void KwdOutput::WriteCardsByLayout(const SUBKEYWORD* row, long long* record, lon
     const VariantLayoutCache& last = CachedLayout(row->opcode);
     const int code = row->opcode;
     switch (static_cast<CardLayout>(last.layout)) {
-    case CardLayout::Counted:
-        OutputHarbexKeywordGroup3_1(code, end, record);
-        break;
-    case CardLayout::ByValues:
-        WriteCountedCards(row, end, record);
-        break;
-    case CardLayout::Blocks:
-        WriteLayoutBlocks(row, end, record, false, -1, -1);
-        break;
-    case CardLayout::RepeatCard:
-        OutputHarbexKeywordGroup2(row, end - 2, record + 2, last.fixed, 2);
-        break;
-    case CardLayout::RepeatBlock:
-        OutputHarbexKeywordGroup2_1(row, end - 2, record + 2, last.fixed, 2);
-        break;
-    case CardLayout::FromHeader: {
-        const long long h = HeaderSlots(code / 1000);
-        OutputHarbexKeywordGroup(row, end - h, record + h, h);
-        break;
-    }
-    case CardLayout::FromSlot2:
-        if (code / 1000 == kind::DualceseModel)
-            WriteDualceseModelNames(row, record, end);
-        else
-            OutputHarbexKeywordGroup(row, end - 2, record + 2, 2);
-        break;
+        case CardLayout::Counted:
+            OutputHarbexKeywordGroup3_1(code, end, record);
+            break;
+        case CardLayout::ByValues:
+            WriteCountedCards(row, end, record);
+            break;
+        case CardLayout::Blocks:
+            WriteLayoutBlocks(row, end, record, false, -1, -1);
+            break;
+        case CardLayout::RepeatCard:
+            OutputHarbexKeywordGroup2(row, end - 2, record + 2, last.fixed, 2);
+            break;
+        case CardLayout::RepeatBlock:
+            OutputHarbexKeywordGroup2_1(row, end - 2, record + 2, last.fixed, 2);
+            break;
+        case CardLayout::FromHeader: {
+            const long long h = HeaderSlots(code / 1000);
+            OutputHarbexKeywordGroup(row, end - h, record + h, h);
+            break;
+        }
+        case CardLayout::FromSlot2:
+            if (code / 1000 == kind::DualceseModel)
+                WriteDualceseModelNames(row, record, end);
+            else
+                OutputHarbexKeywordGroup(row, end - 2, record + 2, 2);
+            break;
     }
 }
 

@@ -112,33 +112,33 @@ long long EntrySlots(const long long* record, long long at, long long recordSlot
 // Where the file-name entries of a record begin and the slots of the name field.
 bool FileNameEntries(int code, long long header, long long* first, int* fieldSlots) {
     switch (code) {
-    case kInclude:
-    case kCosim:
-    case kIspg:
-        *first = header;
-        *fieldSlots = FieldSlots(in_include1[0]);
-        return true;
-    case kDualceseIncludeModel:
-        *first = header;
-        *fieldSlots = FieldSlots(du_include_model1[0]);
-        return true;
-    case kDualceseModel:
-        // The model file follows the unit system on the first card.
-        *first = header + FieldSlots(du_model1[0]);
-        *fieldSlots = FieldSlots(du_model1[1]);
-        return true;
-    case kRveAnalysisFem:
-    case kIgaIncludeBezier: {
-        const SUBKEYWORD* group = KwdUtility::GetKGroupByKind(code / 1000);
-        const SUBKEYWORD* row = group ? KwdUtility::GetSubkeywordRow(group, KwdUtility::GetEntitySubkind(group, code))
-                                      : nullptr;
-        if (!row || row->ncard < 1 || !row->cards[0].fields || row->cards[0].nfield < 1) return false;
-        *first = header;
-        *fieldSlots = CardSlots(row->cards[0]);
-        return true;
-    }
-    default:
-        return false;
+        case kInclude:
+        case kCosim:
+        case kIspg:
+            *first = header;
+            *fieldSlots = FieldSlots(in_include1[0]);
+            return true;
+        case kDualceseIncludeModel:
+            *first = header;
+            *fieldSlots = FieldSlots(du_include_model1[0]);
+            return true;
+        case kDualceseModel:
+            // The model file follows the unit system on the first card.
+            *first = header + FieldSlots(du_model1[0]);
+            *fieldSlots = FieldSlots(du_model1[1]);
+            return true;
+        case kRveAnalysisFem:
+        case kIgaIncludeBezier: {
+            const SUBKEYWORD* group = KwdUtility::GetKGroupByKind(code / 1000);
+            const SUBKEYWORD* row =
+                group ? KwdUtility::GetSubkeywordRow(group, KwdUtility::GetEntitySubkind(group, code)) : nullptr;
+            if (!row || row->ncard < 1 || !row->cards[0].fields || row->cards[0].nfield < 1) return false;
+            *first = header;
+            *fieldSlots = CardSlots(row->cards[0]);
+            return true;
+        }
+        default:
+            return false;
     }
 }
 
@@ -299,7 +299,8 @@ void KwdOutput::OutputHarbexIncludePath(const SUBKEYWORD* row, long long slotCou
     const int code = row->opcode;
     if (code == kPath || code == kPathRelative || code == kInclude) {
         // One folder or name per entry, each followed by one slot; an empty name ends them.
-        const int fieldSlots = row->cards && row->ncard > 0 && row->cards[0].fields ? FieldSlots(row->cards[0].fields[0]) : 20;
+        const int fieldSlots =
+            row->cards && row->ncard > 0 && row->cards[0].fields ? FieldSlots(row->cards[0].fields[0]) : 20;
         for (long long at = 0; at < slotCount;) {
             const long long n = EntrySlots(slots, at, slotCount, fieldSlots);
             const std::string text = SlotText(slots, at, n, slotCount);

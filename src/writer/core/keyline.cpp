@@ -115,8 +115,8 @@ int KwdOutput::OutputHarbexIDCard(const std::string& group, const SUBKEYWORD* ro
 }
 
 int KwdOutput::OutputHarbexIDCard1(const std::string& group, const SUBKEYWORD* row, long long slotCount,
-                                   long long* record, long long index, int force, int lastOptionRow,
-                                   int lastSubsystem, int afterId, int lastBlockFlag) {
+                                   long long* record, long long index, int force, int lastOptionRow, int lastSubsystem,
+                                   int afterId, int lastBlockFlag) {
     if (!row || !row->cards || row->ncard <= 0) return 0;
     const KEYWORD_DATA& card = row->cards[0];
     const int cardSlots = KwdUtility::GetKeywordCardSizeIP(card.fields, card.nfield);
@@ -161,8 +161,7 @@ int KwdOutput::OutputHarbexIDCard1(const std::string& group, const SUBKEYWORD* r
 
 void KwdOutput::BeginKeywordLayout(int opcode, int atLeast) {
     int layout = KWD_LAYOUT_FIXED;
-    if (m_ctx.format.GetSaveByBigID() && LoadsAsBigId(opcode))
-        layout = KWD_LAYOUT_BIGID;
+    if (m_ctx.format.GetSaveByBigID() && LoadsAsBigId(opcode)) layout = KWD_LAYOUT_BIGID;
     m_layout = layout > atLeast ? layout : atLeast;
 }
 

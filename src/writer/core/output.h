@@ -54,8 +54,8 @@ struct KwdFieldOut {
     long long i = 0;
     double d = 0.0;
     const char* text = "";
-    int card = 0;           // running card number within the entity, from 0
-    int field = 0;          // position of the field in its card, from 0
+    int card = 0;   // running card number within the entity, from 0
+    int field = 0;  // position of the field in its card, from 0
     const char* help = "";
     const KEYWORD_CARD* def = nullptr;  // the field's definition (its name and help as they stand)
 };
@@ -241,20 +241,19 @@ public:
                            long long slotCount);
     // Writes the card at *pos when the record holds all of it, and moves *pos past it; the
     // card's first slot, or null (nothing written) when the record ends before it.
-    const long long* WriteCardIfRoom(const KEYWORD_DATA& card, long long* record, long long* pos,
-                                     long long slotCount);
+    const long long* WriteCardIfRoom(const KEYWORD_DATA& card, long long* record, long long* pos, long long slotCount);
 
     // ---- Generic entity loops (writer/core/generic.cpp) --------------------------------------
     void OutputHarbexGeneralKind(const SUBKEYWORD* table, const std::string& group, int kind, int force,
                                  long long first, long long last);
     void OutputHarbexGeneralTitle(const SUBKEYWORD* table, const std::string& group, int kind, int force,
                                   long long first, long long last);
-    void OutputHarbexGeneralKind2(const SUBKEYWORD* table, const std::string& group, int kind, int force,
-                                  int leading, long long first, long long last);
-    void OutputHarbexGeneralKind2_1(const SUBKEYWORD* table, const std::string& group, int kind, int force,
-                                    int leading, long long first, long long last);
-    void OutputHarbexGeneralTitle2(const SUBKEYWORD* table, const std::string& group, int kind, int force,
-                                   int leading, long long first, long long last);
+    void OutputHarbexGeneralKind2(const SUBKEYWORD* table, const std::string& group, int kind, int force, int leading,
+                                  long long first, long long last);
+    void OutputHarbexGeneralKind2_1(const SUBKEYWORD* table, const std::string& group, int kind, int force, int leading,
+                                    long long first, long long last);
+    void OutputHarbexGeneralTitle2(const SUBKEYWORD* table, const std::string& group, int kind, int force, int leading,
+                                   long long first, long long last);
     void OutputHarbexGeneralTitle3(const SUBKEYWORD* table, const std::string& group, int kind, int force,
                                    long long first, long long last);
     void OutputHarbexGeneralLink(const SUBKEYWORD* table, const std::string& group, int kind, int force,
@@ -265,8 +264,8 @@ public:
                                   long long first, long long last);
     // The loop that mirrors the generic reader a variant is read with; used for the kinds
     // whose family writer is not there.
-    void OutputHarbexGenericByLayout(const SUBKEYWORD* table, const std::string& group, int kind,
-                                     long long first, long long last);
+    void OutputHarbexGenericByLayout(const SUBKEYWORD* table, const std::string& group, int kind, long long first,
+                                     long long last);
 
     // ---- Include lines (writer/core/includes.cpp) --------------------------------------------
     // Text of more than 80 characters straight into `file`, as 78-character pieces each
@@ -325,31 +324,31 @@ public:
     void OutputHarbexContactData(const SUBKEYWORD* table, const std::string& group, int kind, long long first,
                                  long long last);
     // Joints (kind 1046): the id card under _ID, the LOCAL and FAILURE cards their marks name.
-    void OutputHarbexConstrainedJointData(const SUBKEYWORD* table, const std::string& group, int kind,
-                                          long long first, long long last);
+    void OutputHarbexConstrainedJointData(const SUBKEYWORD* table, const std::string& group, int kind, long long first,
+                                          long long last);
     // Control-volume airbags: kind 912, and the particle airbags of kind 913 (the other _ID models
     // of kind 913 go to the generic loop).
     void OutputHarbexAirbagParticle(const SUBKEYWORD* row, const std::string& group, int kind, long long* record);
     void OutputHarbexAirbag(const SUBKEYWORD* table, const std::string& group, int kind, long long first,
                             long long last);
-    void OutputHarbexDefineFunctionData(const SUBKEYWORD* table, const std::string& group, int kind,
-                                        long long first, long long last);
+    void OutputHarbexDefineFunctionData(const SUBKEYWORD* table, const std::string& group, int kind, long long first,
+                                        long long last);
     void OutputHarbexDefineAlebagInflatorData(const SUBKEYWORD* table, const std::string& group, int kind,
                                               long long first, long long last);
-    void OutputHarbexDefineNurbsCurveData(const SUBKEYWORD* table, const std::string& group, int kind,
-                                          long long first, long long last);
+    void OutputHarbexDefineNurbsCurveData(const SUBKEYWORD* table, const std::string& group, int kind, long long first,
+                                          long long last);
     void OutputHarbexDeformable(const SUBKEYWORD* table, const std::string& group, int kind, long long first,
                                 long long last);
-    void OutputHarbexDefineAdaptiveData(const SUBKEYWORD* table, const std::string& group, int kind,
-                                        long long first, long long last);
+    void OutputHarbexDefineAdaptiveData(const SUBKEYWORD* table, const std::string& group, int kind, long long first,
+                                        long long last);
     void OutputHarbexDefineSphData(const SUBKEYWORD* table, const std::string& group, int kind, long long first,
                                    long long last);
     // Kinds whose variants differ in how the deck carries their id (writer/families/id_forms.cpp): runs
     // of entities written by the loop that writes the variant's id form back.
     void OutputHarbexIdFormRuns(const SUBKEYWORD* table, const std::string& group, int kind, long long first,
                                 long long last);
-    void OutputHarbexLoadMovingPressure(const SUBKEYWORD* table, const std::string& group, int kind,
-                                        long long first, long long last);
+    void OutputHarbexLoadMovingPressure(const SUBKEYWORD* table, const std::string& group, int kind, long long first,
+                                        long long last);
 
     // ---- Dispatcher and group walk (writer/core/dispatch.cpp) --------------------------------
     void OutputHarbexKeywordKind(int firstKind, int lastKind, long long firstEntity, long long lastEntity);
@@ -361,7 +360,6 @@ public:
     static bool HasWriterRoute(int kind);
 
 private:
-
     enum class LoopForm { Kind, Title, Kind2, Kind2_1, Title2, Title3, Link, LinkTitle, Link1, ByLayout };
 
     // One entity of a writer's walk (writer/core/walk.cpp). Every writer walks a range of a
@@ -380,10 +378,10 @@ private:
     };
     struct WalkRules {
         std::vector<Step> steps;
-        int minCards = -1;          // Row: -1 any row; else a card list of at least this many cards
-        bool nameLinesOff = false;  // "$#" lines off before each fetch (the pre-comments' cards too)
-        bool clearTitle = false;    // the title position cleared before each fetch
-        bool stopAtMissing = false; // the walk ends at the first record that cannot be fetched
+        int minCards = -1;           // Row: -1 any row; else a card list of at least this many cards
+        bool nameLinesOff = false;   // "$#" lines off before each fetch (the pre-comments' cards too)
+        bool clearTitle = false;     // the title position cleared before each fetch
+        bool stopAtMissing = false;  // the walk ends at the first record that cannot be fetched
     };
     struct Writable {
         long long index = 0;
@@ -391,7 +389,7 @@ private:
         long long bytes = 0;
         const SUBKEYWORD* row = nullptr;  // null unless the walk has a Row step
         int rowIndex = -1;
-        int subsys = 0;  // the input file it was read from
+        int subsys = 0;             // the input file it was read from
         mutable bool stop = false;  // set by the body: the walk ends after this entity
     };
     // Calls `body` for every entity of (first, last] of `kind` that passes the steps. `pick`
@@ -424,8 +422,8 @@ private:
     int FieldsToWrite(const CardJob& c) const;
     void ReadCardOptionWords(CardJob& c);
     bool IsPlainCard(const CardJob& c) const;
-    bool PutPlainField(const KEYWORD_CARD& f, const FieldPlan& p, const long long* slot, const double* real,
-                       bool blank, int col, int width, char* text);
+    bool PutPlainField(const KEYWORD_CARD& f, const FieldPlan& p, const long long* slot, const double* real, bool blank,
+                       int col, int width, char* text);
     bool EncodePlainCard(CardJob& c);
     static int LayoutWidth(const CardJob& c, const KEYWORD_CARD& f);
     void EncodeFields(CardJob& c);
@@ -479,8 +477,8 @@ private:
     };
     bool KeywordLineDue(const LoopState& st, int row, int subsys, bool force) const;
     void RememberKeywordLine(LoopState& st, int row, int subsys);
-    void GenericLoop(LoopForm form, const SUBKEYWORD* table, const std::string& group, int kind, int force,
-                     int leading, long long first, long long last);
+    void GenericLoop(LoopForm form, const SUBKEYWORD* table, const std::string& group, int kind, int force, int leading,
+                     long long first, long long last);
     struct LoopJob;
     void WriteLoopEntity(LoopJob& job, const Writable& e);
     bool LoopPassesOver(const LoopJob& job, const Writable& e, bool titled);
@@ -531,8 +529,7 @@ private:
     long long WriteIdHeadingStart(const std::string& group, const SUBKEYWORD* row, long long* record, long long slots,
                                   std::string suffix, bool withIdCard, const KEYWORD_CARD* idCard);
     // One card whose line is marked by `mark` in its first column.
-    void WriteMarkedCard(const KEYWORD_DATA& card, long long* record, long long pos, long long slots,
-                         char mark = '&');
+    void WriteMarkedCard(const KEYWORD_DATA& card, long long* record, long long pos, long long slots, char mark = '&');
     void OutputTitledCountedBlocks(const SUBKEYWORD* table, const std::string& group, int kind, long long first,
                                    long long last, bool everyEntity);
 
@@ -577,7 +574,7 @@ private:
     const FieldPlan* m_plan = nullptr;
     int m_planSize = 0;
     const FieldPlan* FieldPlanOf(const KEYWORD_CARD* fields, int n);
-    int m_idSlotKind = -1;                           // kind whose id slot m_curIdSlot holds
+    int m_idSlotKind = -1;  // kind whose id slot m_curIdSlot holds
     std::string m_keyLine;
     std::string m_curKeyword;  // the last keyword line written, without its '*'
 
@@ -600,9 +597,9 @@ private:
     long long m_fetchedSinceRelease = 0;
 
     // Written flags and selection.
-    std::vector<long long> m_kindStart;       // first entity word of each kind
+    std::vector<long long> m_kindStart;  // first entity word of each kind
     std::vector<unsigned char> m_written;
-    std::vector<unsigned char> m_selected;    // empty unless selective output runs
+    std::vector<unsigned char> m_selected;  // empty unless selective output runs
     std::vector<std::pair<int, long long>> m_writtenSinceMark;
 
     // Settings copied when the writer is made.
@@ -634,11 +631,11 @@ private:
     bool m_vnameFlagsSet = false;
     int m_exactContinue = 0;
     int m_exactLastRow = -1;
-    std::vector<int> m_kindState;             // per kind, set by the exact-order writer
+    std::vector<int> m_kindState;  // per kind, set by the exact-order writer
     int m_selectiveOutput = 0;
     int m_allPreCommentsWritten = 0;
     long long m_preCommentsWritten = 0;
-    std::vector<long long> m_kindPreCmt;      // per kind: -1 not known yet, else pre-comments not yet written (at most)
+    std::vector<long long> m_kindPreCmt;  // per kind: -1 not known yet, else pre-comments not yet written (at most)
     int m_lastProjectSubsys = 0;
     int m_setCounter = 0;
     int m_sectionState = 0;

@@ -8,20 +8,32 @@ bool KwdOutput::PassesWalkSteps(const SUBKEYWORD* table, int tableRows, int kind
     for (const Step step : rules.steps) {
         bool pass = true;
         switch (step) {
-        case Step::File: pass = SetOutputKwdFileWithSubid(e.subsys); break;
-        case Step::InputFile: pass = e.subsys != 0; break;
-        case Step::Row: {
-            e.rowIndex = kwdrec::SubkindOf(e.record[0]) - 1;
-            e.row = e.rowIndex >= 0 && e.rowIndex < tableRows ? &table[e.rowIndex] : nullptr;
-            if (pick && !pick(e.row, e.index)) return false;
-            const SUBKEYWORD* row = e.row;
-            pass = row && (rules.minCards < 0 || (row->cards && row->ncard >= rules.minCards));
-            break;
-        }
-        case Step::Gate: pass = !OutputCheckVersion(e.row); break;
-        case Step::Unwritten: pass = !IsKwdWrote(kind, e.index); break;
-        case Step::Claim: pass = ClaimWritten(kind, e.index); break;
-        case Step::Project: OutputHarbexProject_SubsystemID(e.subsys); break;
+            case Step::File:
+                pass = SetOutputKwdFileWithSubid(e.subsys);
+                break;
+            case Step::InputFile:
+                pass = e.subsys != 0;
+                break;
+            case Step::Row: {
+                e.rowIndex = kwdrec::SubkindOf(e.record[0]) - 1;
+                e.row = e.rowIndex >= 0 && e.rowIndex < tableRows ? &table[e.rowIndex] : nullptr;
+                if (pick && !pick(e.row, e.index)) return false;
+                const SUBKEYWORD* row = e.row;
+                pass = row && (rules.minCards < 0 || (row->cards && row->ncard >= rules.minCards));
+                break;
+            }
+            case Step::Gate:
+                pass = !OutputCheckVersion(e.row);
+                break;
+            case Step::Unwritten:
+                pass = !IsKwdWrote(kind, e.index);
+                break;
+            case Step::Claim:
+                pass = ClaimWritten(kind, e.index);
+                break;
+            case Step::Project:
+                OutputHarbexProject_SubsystemID(e.subsys);
+                break;
         }
         if (!pass) return false;
     }

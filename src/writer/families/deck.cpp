@@ -62,12 +62,12 @@ void ForEachFileNameEntry(const long long* record, long long slotCount, long lon
 bool KwdOutput::IncludeNamesAnotherFile(const SUBKEYWORD* row, const long long* record, long long slotCount) {
     if (!row || !row->cards || row->ncard < 1 || !IsFileNameForm(row->opcode) || m_bySubsys) return true;
     bool any = false;
-    ForEachFileNameEntry(record, slotCount, 2, CardSlots(row->cards[0]), [&](const std::string&, bool continued,
-                                                                             long long child) {
-        if (continued) return;
-        KwdOutputFile* file = child > 0 ? GetSubsysOutFile(static_cast<int>(child)) : nullptr;
-        if (!file || file != m_target) any = true;
-    });
+    ForEachFileNameEntry(record, slotCount, 2, CardSlots(row->cards[0]),
+                         [&](const std::string&, bool continued, long long child) {
+                             if (continued) return;
+                             KwdOutputFile* file = child > 0 ? GetSubsysOutFile(static_cast<int>(child)) : nullptr;
+                             if (!file || file != m_target) any = true;
+                         });
     return any;
 }
 
@@ -114,7 +114,8 @@ void KwdOutput::OutputHarbexParameter(const SUBKEYWORD* table, const std::string
         const KEYWORD_DATA& card = row->cards[0];
         const long long step = CardSlots(card) + 1;
         const long long slots = GetCardSlotEnd();
-        const bool repeated = (code >= kwcode::Parameter && code <= kwcode::ParameterNoecho) || code == kwcode::ParameterType;
+        const bool repeated =
+            (code >= kwcode::Parameter && code <= kwcode::ParameterNoecho) || code == kwcode::ParameterType;
         if (!repeated && code != kwcode::ParameterDuplication) return;
         for (long long at = h; at + step - 1 <= slots; at += step) {
             WriteOneCard(card.nfield, card.fields, record, at, 0, slots);
@@ -173,15 +174,15 @@ void KwdOutput::OutputHarbexIncludeCards(const SUBKEYWORD* row, long long slotCo
         const int fieldSlots = CardSlots(card);
         std::vector<std::string> pending;
         if (subsystemId > 0 && !m_target && !m_write2Screen) SetOutputKwdFileWithSubid(subsystemId);
-        ForEachFileNameEntry(record, slotCount, firstSlot, fieldSlots, [&](const std::string& raw, bool continued,
-                                                                           long long child) {
-            if (m_target || m_write2Screen) pending.push_back(RightTrimmed(raw));
-            if (continued) return;
-            // A file not written under a name of its own keeps the name it was read by.
-            if (child <= 0 || Output_IncludeOneFileName(static_cast<int>(child), 1, nullptr) == 0)
-                for (const std::string& line : pending) OutputFileNameLines(line);
-            pending.clear();
-        });
+        ForEachFileNameEntry(record, slotCount, firstSlot, fieldSlots,
+                             [&](const std::string& raw, bool continued, long long child) {
+                                 if (m_target || m_write2Screen) pending.push_back(RightTrimmed(raw));
+                                 if (continued) return;
+                                 // A file not written under a name of its own keeps the name it was read by.
+                                 if (child <= 0 || Output_IncludeOneFileName(static_cast<int>(child), 1, nullptr) == 0)
+                                     for (const std::string& line : pending) OutputFileNameLines(line);
+                                 pending.clear();
+                             });
         for (const std::string& line : pending) OutputFileNameLines(line);
         return;
     }
@@ -193,7 +194,8 @@ void KwdOutput::OutputHarbexIncludeCards(const SUBKEYWORD* row, long long slotCo
         if (card.version > m_outVersion) break;
         if (!card.fields || card.nfield <= 0) continue;
         long long n = CardSlots(card);
-        const bool fileCard = (c == 0 && card.fields == in_include1) || (c == 1 && card.fields == in_multiscale_spotweld2);
+        const bool fileCard =
+            (c == 0 && card.fields == in_include1) || (c == 1 && card.fields == in_multiscale_spotweld2);
         if (c == 0 && card.fields == in_include1 && card.nfield == 1 && pos < slotCount) {
             // A name longer than the field took the room it needed.
             const long long own = static_cast<long long>(TextOfSlots(record + pos, slotCount - pos).size()) / 8 + 1;
@@ -209,8 +211,8 @@ void KwdOutput::OutputHarbexIncludeCards(const SUBKEYWORD* row, long long slotCo
                     while (b < name.size() && name[b] == ' ') ++b;
                     OutputFileNameLines(name.substr(b));
                 } else {
-                    EncodeHarbexCard(card.nfield, card.fields, record + pos, reinterpret_cast<double*>(record + pos), pos,
-                                     slotCount - pos);
+                    EncodeHarbexCard(card.nfield, card.fields, record + pos, reinterpret_cast<double*>(record + pos),
+                                     pos, slotCount - pos);
                     OutputLineBuffer();
                 }
             }

@@ -8,8 +8,8 @@
 #include "schema/kwdtables.h"
 #include "writer/core/output.h"
 
-void KwdOutput::OutputHarbexIdFormRuns(const SUBKEYWORD* table, const std::string& group, int kind,
-                                       long long first, long long last) {
+void KwdOutput::OutputHarbexIdFormRuns(const SUBKEYWORD* table, const std::string& group, int kind, long long first,
+                                       long long last) {
     if (!table) return;
     const int rows = KwdUtility::GetKeywordSubkindCount(table);
     // The id form of internal entity i, read from its subkind without the writer's fetch.

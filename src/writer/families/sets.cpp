@@ -64,8 +64,8 @@ void KwdOutput::OutputSetDataCard(const SUBKEYWORD* row, const std::string& grou
         while (pos + repeated.nfield <= slotCount) {
             const KEYWORD_CARD* fields = repeated.fields;
             if (general) {
-                const int r = KwdUtility::GetSetGeneralCardRow(
-                    code, reinterpret_cast<const char*>(record + pos), OptionWordLength(record + pos, slotCount - pos));
+                const int r = KwdUtility::GetSetGeneralCardRow(code, reinterpret_cast<const char*>(record + pos),
+                                                               OptionWordLength(record + pos, slotCount - pos));
                 if (r > 0 && row->cards[r].fields) fields = row->cards[r].fields;
             }
             WriteOneCard(repeated.nfield, fields, record, pos, pos, slotCount);

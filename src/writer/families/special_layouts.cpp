@@ -12,9 +12,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "schema/kinds.h"
 #include "schema/airbag_particle_cards.h"
 #include "schema/contact_cards.h"
+#include "schema/kinds.h"
 #include "schema/kwdtables.h"
 #include "writer/core/output.h"
 
@@ -80,8 +80,7 @@ void KwdOutput::OutputContactWithIdCard(const SUBKEYWORD* table, const std::stri
             OutputKeywordLine(group, row->option, hasId ? "_ID" : nullptr);
             m_nameLine = nameLine;
             if (hasId) WriteOneCard(idCard.nfield, idCard.fields, record, 2, 0, slots);
-            if (2 + m + 1 <= slots)
-                OutputHarbexKeywordLink(row, slots - (m + 3), row->ncard, record + m + 3, 1, m + 3);
+            if (2 + m + 1 <= slots) OutputHarbexKeywordLink(row, slots - (m + 3), row->ncard, record + m + 3, 1, m + 3);
         });
         lastSubsys = subsys;
         lastRow = rowIndex;
@@ -279,7 +278,8 @@ void KwdOutput::OutputHarbexDefineAdaptiveData(const SUBKEYWORD* table, const st
         const KEYWORD_DATA& main = row->cards[1];
         const long long second = 2 + CardSlots(idCard) + 1;
         // Without an id or a heading the reader filled the id card from its defaults.
-        const bool idForm = slots > 3 && ((record[2] & 0xFFFFFFFFLL) > 0 || reinterpret_cast<const char*>(record + 3)[0]);
+        const bool idForm =
+            slots > 3 && ((record[2] & 0xFFFFFFFFLL) > 0 || reinterpret_cast<const char*>(record + 3)[0]);
         WriteEntityBracketed(row->opcode, true, [&](bool again) {
             OutputKeywordLine(group, row->option, idForm ? "_ID" : nullptr);
             m_nameLine = sameRun && !again ? 0 : 1;
@@ -295,7 +295,8 @@ void KwdOutput::OutputHarbexDefineAdaptiveData(const SUBKEYWORD* table, const st
                     WriteOneCard(bond.nfield, bond.fields, record, pos, 0, slots);
             } else if (row->opcode == kSphDeCoupling) {
                 m_nameLine = 0;
-                while (pos + CardSlots(main) + 1 <= slots) pos += WriteOneCard(main.nfield, main.fields, record, pos, 0, slots);
+                while (pos + CardSlots(main) + 1 <= slots)
+                    pos += WriteOneCard(main.nfield, main.fields, record, pos, 0, slots);
             }
         });
         lastSubsys = subsys;
@@ -337,8 +338,8 @@ void KwdOutput::WriteMarkedCard(const KEYWORD_DATA& card, long long* record, lon
     OutputLine(text.data(), text.size());
 }
 
-void KwdOutput::OutputHarbexDefineSphData(const SUBKEYWORD* table, const std::string& group, int kind,
-                                          long long first, long long last) {
+void KwdOutput::OutputHarbexDefineSphData(const SUBKEYWORD* table, const std::string& group, int kind, long long first,
+                                          long long last) {
     if (!table) return;
     auto pairs = [&](const SUBKEYWORD* row, long long i) {
         if (row && row->opcode == kSphToSphCoupling && row->cards && row->ncard >= 2) return true;
@@ -557,8 +558,10 @@ void KwdOutput::OutputHarbexAirbagParticle(const SUBKEYWORD* row, const std::str
                          !TextEmpty(record + idAt + 1, std::min<long long>(CardSlots(*idCard) - 1, slots - idAt - 1));
     const bool idCardLine = kind != kind::Airbag || heading || m_dataQuery;
     std::string suffix;
-    if (kind == kind::Airbag && idCardLine) suffix = "_ID";
-    else if (kind == kind::Airbag && id > 0) suffix = "_" + std::to_string(id);
+    if (kind == kind::Airbag && idCardLine)
+        suffix = "_ID";
+    else if (kind == kind::Airbag && id > 0)
+        suffix = "_" + std::to_string(id);
     WriteEntityBracketed(row->opcode, true, [&](bool) {
         m_nameLine = 1;
         OutputKeywordLine(group, row->option, suffix.empty() ? nullptr : suffix.c_str());
@@ -575,6 +578,7 @@ void KwdOutput::OutputHarbexAirbagParticle(const SUBKEYWORD* row, const std::str
             return record + at;
         };
         kwdairbag::Counts counts;
-        if (kwdairbag::WalkFixedCards(*row, idCardLine, &counts, visit)) kwdairbag::WalkCountedCards(*row, counts, visit);
+        if (kwdairbag::WalkFixedCards(*row, idCardLine, &counts, visit))
+            kwdairbag::WalkCountedCards(*row, counts, visit);
     });
 }

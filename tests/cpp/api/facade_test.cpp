@@ -14,8 +14,7 @@ std::string Fixture(const std::string& name) { return std::string(CARVELO_TEST_D
 
 struct FacadeTest : ::testing::Test {
     modeltest::TempDir dir;
-    std::string Copy(const std::string& name)
-    {
+    std::string Copy(const std::string& name) {
         const std::string path = dir.File(name);
         modeltest::WriteFile(path, modeltest::ReadFile(Fixture(name)));
         return path;
@@ -24,15 +23,14 @@ struct FacadeTest : ::testing::Test {
 
 }  // namespace
 
-TEST_F(FacadeTest, SetAnswersTrueOnlyWhenSomethingWasSet)
-{
+TEST_F(FacadeTest, SetAnswersTrueOnlyWhenSomethingWasSet) {
     Carvelo c;
     EXPECT_FALSE(c.Set(KWD_SET_SWITCHMODEL, 1));
     for (KWD_SetDataType t : {KWD_SET_RESETOUTSUBSYSFILENAME, KWD_SET_OUTVERSION, KWD_SET_OUTABSOLUTEPATH,
                               KWD_SET_OUTLONGFMT, KWD_SET_OUTI10FMT})
         EXPECT_FALSE(c.Set(t, 1)) << t;  // model settings without a model
-    for (KWD_SetDataType t : {KWD_SET_OUTPARAMETER, KWD_SET_OUTTITLE, KWD_SET_OUTCOMMENT, KWD_SET_OUTVNAME,
-                              KWD_SET_OUTEXACTIO})
+    for (KWD_SetDataType t :
+         {KWD_SET_OUTPARAMETER, KWD_SET_OUTTITLE, KWD_SET_OUTCOMMENT, KWD_SET_OUTVNAME, KWD_SET_OUTEXACTIO})
         EXPECT_TRUE(c.Set(t, 1)) << t;
     EXPECT_FALSE(c.Set(static_cast<KWD_SetDataType>(11), 1));
     EXPECT_FALSE(c.Set(static_cast<KWD_SetDataType>(-1), 1));
@@ -42,8 +40,7 @@ TEST_F(FacadeTest, SetAnswersTrueOnlyWhenSomethingWasSet)
     EXPECT_FALSE(c.Set(KWD_SET_SWITCHMODEL, 2));
 }
 
-TEST_F(FacadeTest, SelectorsOutsideTheTableWriteNothing)
-{
+TEST_F(FacadeTest, SelectorsOutsideTheTableWriteNothing) {
     Carvelo c;
     ASSERT_EQ(c.LoadModel(Copy("mesh.k").c_str()), 1);
     for (int t : {0, 1, 2, 14, 16, 18, 20, 22, 27, 28, 29, 30, 31, -1, 64}) {
@@ -54,8 +51,7 @@ TEST_F(FacadeTest, SelectorsOutsideTheTableWriteNothing)
     }
 }
 
-TEST_F(FacadeTest, NativeOnlySelectors)
-{
+TEST_F(FacadeTest, NativeOnlySelectors) {
     Carvelo c;
     // Without a model: the int answers are 0, the rest untouched.
     int n = -1;
@@ -98,13 +94,11 @@ TEST_F(FacadeTest, NativeOnlySelectors)
     std::vector<char> names(6 * 1024, '\0');
     EXPECT_TRUE(c.GetData(KWD_DB_FILENAMES, names.data()));
     int named = 0;
-    for (int i = 0; i < 6; ++i)
-        named += names[static_cast<size_t>(i) * 1024] != '\0';
+    for (int i = 0; i < 6; ++i) named += names[static_cast<size_t>(i) * 1024] != '\0';
     EXPECT_GE(named, 1);
 }
 
-TEST_F(FacadeTest, ArraysAndIdsThroughTheFacade)
-{
+TEST_F(FacadeTest, ArraysAndIdsThroughTheFacade) {
     Carvelo c(Copy("mesh.k").c_str());
     EXPECT_EQ(c.GetDataNodeArray().size(), 10u);
     EXPECT_EQ(c.GetDataBeamArray().size(), 1u);
@@ -123,8 +117,7 @@ TEST_F(FacadeTest, ArraysAndIdsThroughTheFacade)
     EXPECT_STREQ(parts.data() + 40, "auto created");
 }
 
-TEST_F(FacadeTest, NullPathIsAnError)
-{
+TEST_F(FacadeTest, NullPathIsAnError) {
     Carvelo c;
     EXPECT_THROW(c.LoadModel(nullptr), std::runtime_error);
     EXPECT_THROW(Carvelo(nullptr), std::runtime_error);

@@ -8,22 +8,19 @@
 
 namespace {
 
-fieldval IntVal(long long v)
-{
+fieldval IntVal(long long v) {
     fieldval f{};
     f.ival = v;
     return f;
 }
 
-fieldval RealVal(double v)
-{
+fieldval RealVal(double v) {
     fieldval f{};
     f.dval = v;
     return f;
 }
 
-fieldval TextVal(const std::string& s)
-{
+fieldval TextVal(const std::string& s) {
     fieldval f{};
     kwdtypes::CopyCut(f.sval, sizeof f.sval, s.c_str());
     return f;
@@ -31,8 +28,7 @@ fieldval TextVal(const std::string& s)
 
 }  // namespace
 
-TEST(ApiTypes, FieldValueDefault)
-{
+TEST(ApiTypes, FieldValueDefault) {
     KWD_FieldValue v;
     EXPECT_STREQ(v.Name(), "");
     EXPECT_EQ(v.DType(), 1);
@@ -42,8 +38,7 @@ TEST(ApiTypes, FieldValueDefault)
     EXPECT_STREQ(v.HelpInfo(), "");
 }
 
-TEST(ApiTypes, FieldValueCutsNameAndText)
-{
+TEST(ApiTypes, FieldValueCutsNameAndText) {
     const char* help = "help text";
     KWD_FieldValue v("ABCDEFGHIJKLMNO", 1, 7, IntVal(42), help);
     EXPECT_STREQ(v.Name(), "ABCDEFGHIJ");
@@ -61,15 +56,14 @@ TEST(ApiTypes, FieldValueCutsNameAndText)
     EXPECT_STREQ(n.Name(), "");
 }
 
-TEST(ApiTypes, FieldValueEquality)
-{
+TEST(ApiTypes, FieldValueEquality) {
     struct Case {
         KWD_FieldValue a, b;
         bool equal;
     };
     const double nan = std::nan("");
     const Case cases[] = {
-        {{"A", 1, 0, IntVal(3), nullptr}, {"A", 1, 9, IntVal(3), "x"}, true},   // ip, help ignored
+        {{"A", 1, 0, IntVal(3), nullptr}, {"A", 1, 9, IntVal(3), "x"}, true},        // ip, help ignored
         {{"A", 1, 0, IntVal(3), nullptr}, {"A", -1, 0, IntVal(3), nullptr}, false},  // types differ
         {{"A", 1, 0, IntVal(3), nullptr}, {"B", 1, 0, IntVal(3), nullptr}, false},
         {{"A", 2, 0, RealVal(2.5), nullptr}, {"A", 2, 0, RealVal(2.5), nullptr}, true},
@@ -84,14 +78,12 @@ TEST(ApiTypes, FieldValueEquality)
     }
 }
 
-TEST(ApiTypes, CardDefinitionLinkTextAndCuts)
-{
+TEST(ApiTypes, CardDefinitionLinkTextAndCuts) {
     struct Case {
         int link;
         const char* text;
     };
-    const Case cases[] = {{-256, "-(1<<8)"}, {-512, "-(2<<8)"}, {-255, "-255"}, {-3, "-3"},
-                          {0, "0"}, {1003, "1003"}};
+    const Case cases[] = {{-256, "-(1<<8)"}, {-512, "-(2<<8)"}, {-255, "-255"}, {-3, "-3"}, {0, "0"}, {1003, "1003"}};
     for (const Case& c : cases) {
         KWD_CardDefinition d(1, 10, c.link, "F", "", nullptr);
         EXPECT_STREQ(d.Link(), c.text) << c.link;
@@ -107,8 +99,7 @@ TEST(ApiTypes, CardDefinitionLinkTextAndCuts)
     EXPECT_STREQ(e.DefaultVal(), "");
 }
 
-TEST(ApiTypes, ElementEquality)
-{
+TEST(ApiTypes, ElementEquality) {
     KWD_Node n1{1, 0, 0, 0}, n2{1, 5, 6, 7}, n3{2, 0, 0, 0};
     EXPECT_TRUE(n1 == n2);
     EXPECT_TRUE(n1 != n3);
@@ -125,8 +116,7 @@ TEST(ApiTypes, ElementEquality)
     EXPECT_FALSE(b1 == b2);
 
     KWD_Shell s1, s2;
-    for (int i = 0; i < 4; ++i)
-        s1.node[i] = s2.node[i] = i + 1;
+    for (int i = 0; i < 4; ++i) s1.node[i] = s2.node[i] = i + 1;
     s1.mat = 1;
     s2.mat = 2;
     EXPECT_TRUE(s1 == s2);
@@ -145,8 +135,7 @@ TEST(ApiTypes, ElementEquality)
     EXPECT_TRUE(p1 == p2);
 }
 
-TEST(ApiTypes, NodeAccessorStaysInsideRecord)
-{
+TEST(ApiTypes, NodeAccessorStaysInsideRecord) {
     KWD_Shell s;
     s.node[3] = 12;
     EXPECT_EQ(s.Node(3), 12);
@@ -158,8 +147,7 @@ TEST(ApiTypes, NodeAccessorStaysInsideRecord)
     EXPECT_EQ(b.Node(3), 0);
 }
 
-TEST(ApiTypes, PartPropInFieldOrder)
-{
+TEST(ApiTypes, PartPropInFieldOrder) {
     KWD_PartProp p;
     EXPECT_EQ(p.SecID() + p.MID() + p.EosID() + p.HgID() + p.Grav() + p.Adpopt() + p.TmID(), 0);
     p.SetSecID(1);
@@ -170,6 +158,5 @@ TEST(ApiTypes, PartPropInFieldOrder)
     p.SetAdpopt(6);
     p.SetTmID(7);
     const long long* slots = &p.secid;
-    for (int i = 0; i < 7; ++i)
-        EXPECT_EQ(slots[i], i + 1);
+    for (int i = 0; i < 7; ++i) EXPECT_EQ(slots[i], i + 1);
 }

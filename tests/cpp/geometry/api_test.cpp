@@ -11,8 +11,7 @@
 
 namespace {
 
-TEST(GeometryFacade, CountsFollowTheDeferredBuild)
-{
+TEST(GeometryFacade, CountsFollowTheDeferredBuild) {
     modeltest::TempDir dir;
     const std::string path = dir.File("mixed_part.k");
     modeltest::WriteFile(path, modeltest::ReadFile(std::string(CARVELO_TEST_DATA) + "/geometry/mixed_part.k"));

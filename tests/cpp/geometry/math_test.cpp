@@ -16,24 +16,19 @@ namespace {
 constexpr double kEps = 1e-12;
 constexpr double kPi = 3.141592653589793;
 
-void ExpectVec(const double* got, std::vector<double> want, double eps = kEps)
-{
-    for (size_t i = 0; i < want.size(); ++i)
-        EXPECT_NEAR(got[i], want[i], eps) << "component " << i;
+void ExpectVec(const double* got, std::vector<double> want, double eps = kEps) {
+    for (size_t i = 0; i < want.size(); ++i) EXPECT_NEAR(got[i], want[i], eps) << "component " << i;
 }
 
-MTX Make(std::vector<double> v)
-{
+MTX Make(std::vector<double> v) {
     MTX m;
-    for (int i = 0; i < 16; ++i)
-        m[i] = v[static_cast<size_t>(i)];
+    for (int i = 0; i < 16; ++i) m[i] = v[static_cast<size_t>(i)];
     return m;
 }
 
 // ---- vectors -----------------------------------------------------------------------------------
 
-TEST(GeometryVector, UnitVScalesOrKeepsAZeroVector)
-{
+TEST(GeometryVector, UnitVScalesOrKeepsAZeroVector) {
     double z[3] = {0, 0, 0};
     EXPECT_EQ(UnitV(z), 9.999999682655225e-21);
     ExpectVec(z, {0, 0, 0}, 0);
@@ -42,8 +37,7 @@ TEST(GeometryVector, UnitVScalesOrKeepsAZeroVector)
     ExpectVec(v, {0.6, 0, 0.8});
 }
 
-TEST(GeometryVector, CrossProducts)
-{
+TEST(GeometryVector, CrossProducts) {
     const double a[3] = {2, 0, 0}, b[3] = {0, 3, 0}, p[3] = {4, 0, 0};
     double out[3];
     EXPECT_DOUBLE_EQ(CrossV(a, b, out), 6.0);
@@ -58,8 +52,7 @@ TEST(GeometryVector, CrossProducts)
     ExpectVec(c, {2, -1, 0});
 }
 
-TEST(GeometryVector, Arithmetic)
-{
+TEST(GeometryVector, Arithmetic) {
     const double a[3] = {1, 2, 3}, b[3] = {4, -5, 6};
     double out[3];
     AddV(a, b, out);
@@ -85,8 +78,7 @@ TEST(GeometryVector, Arithmetic)
     EXPECT_DOUBLE_EQ(DisV(a, b), std::sqrt(9 + 49 + 9.0));
 }
 
-TEST(GeometryVector, AreasAndAngles)
-{
+TEST(GeometryVector, AreasAndAngles) {
     const double a[3] = {0, 0, 0}, b[3] = {2, 0, 0}, c[3] = {2, 3, 0}, d[3] = {0, 3, 0};
     EXPECT_DOUBLE_EQ(Area4V(a, b, c, d), 6.0);
     EXPECT_DOUBLE_EQ(Area4V(a, b, b, a), 0.0);  // degenerate
@@ -97,8 +89,7 @@ TEST(GeometryVector, AreasAndAngles)
     EXPECT_NEAR(AngleBy3PointsV(b, a, b), 0.0, 1e-7);  // acos clamped at 1
 }
 
-TEST(GeometryVector, Projections)
-{
+TEST(GeometryVector, Projections) {
     const double p[3] = {1, 5, 2}, q[3] = {0, 0, 0}, r[3] = {4, 0, 0};
     double out[3];
     ProjectToLineV(p, q, r, out);
@@ -119,16 +110,15 @@ TEST(GeometryVector, Projections)
     EXPECT_EQ(IsTriangleContainPointV(edge, a, b, c), 1);
 }
 
-TEST(GeometryVector, LocalCoordinateSystem)
-{
+TEST(GeometryVector, LocalCoordinateSystem) {
     struct Case {
         std::vector<double> d1, d2, want1, want2;
     };
     const Case cases[] = {
-        {{0, 0, 0}, {0, 0, 0}, {1, 0, 0}, {0, 1, 0}},        // both zero: the x and y axes
-        {{2, 0, 0}, {1, 1, 0}, {1, 0, 0}, {0, 1, 0}},        // d2 turned to a right angle
-        {{0, 0, 3}, {0, 0, 1}, {0, 0, 1}, {0, 1, 0}},        // parallel: moved off the line
-        {{1, 0, 0}, {-1, 0, 0}, {1, 0, 0}, {0, 1, 0}},       // opposite: moved off the line too
+        {{0, 0, 0}, {0, 0, 0}, {1, 0, 0}, {0, 1, 0}},   // both zero: the x and y axes
+        {{2, 0, 0}, {1, 1, 0}, {1, 0, 0}, {0, 1, 0}},   // d2 turned to a right angle
+        {{0, 0, 3}, {0, 0, 1}, {0, 0, 1}, {0, 1, 0}},   // parallel: moved off the line
+        {{1, 0, 0}, {-1, 0, 0}, {1, 0, 0}, {0, 1, 0}},  // opposite: moved off the line too
     };
     for (const Case& c : cases) {
         double d1[3] = {c.d1[0], c.d1[1], c.d1[2]}, d2[3] = {c.d2[0], c.d2[1], c.d2[2]};
@@ -138,8 +128,7 @@ TEST(GeometryVector, LocalCoordinateSystem)
     }
 }
 
-TEST(GeometryVector, BoundingBox)
-{
+TEST(GeometryVector, BoundingBox) {
     double lo[3], hi[3];
     BoundBox_Init(lo, hi);
     EXPECT_TRUE(BoundBox_IsVoid(lo, hi));
@@ -155,8 +144,7 @@ TEST(GeometryVector, BoundingBox)
 
 // ---- quaternions -------------------------------------------------------------------------------
 
-TEST(GeometryQuat, TrackballAndAxisOfTheIdentity)
-{
+TEST(GeometryQuat, TrackballAndAxisOfTheIdentity) {
     double q[4] = {9, 9, 9, 9};
     trackball(q, 0.1, 0.2, 0.1, 0.2);
     ExpectVec(q, {0, 0, 0, 1}, 0);
@@ -173,14 +161,13 @@ TEST(GeometryQuat, TrackballAndAxisOfTheIdentity)
     EXPECT_NEAR(q[0] * q[0] + q[1] * q[1] + q[2] * q[2] + q[3] * q[3], 1.0, kEps);
 }
 
-TEST(GeometryQuat, AxisAngleMatrixRoundTrips)
-{
+TEST(GeometryQuat, AxisAngleMatrixRoundTrips) {
     struct Case {
         std::vector<double> axis;
         double degrees;
     };
-    const Case cases[] = {{{0, 0, 1}, 90}, {{0, 0, 2}, 180}, {{1, 0, 0}, 180}, {{0, 1, 0}, 180},
-                          {{1, 1, 1}, 120}, {{1, -2, 0.5}, 33}};
+    const Case cases[] = {{{0, 0, 1}, 90},  {{0, 0, 2}, 180}, {{1, 0, 0}, 180},
+                          {{0, 1, 0}, 180}, {{1, 1, 1}, 120}, {{1, -2, 0.5}, 33}};
     for (const Case& c : cases) {
         double axis[3] = {c.axis[0], c.axis[1], c.axis[2]};
         double q[4], m[16], back[4], axisBack[3], angle;
@@ -190,8 +177,7 @@ TEST(GeometryQuat, AxisAngleMatrixRoundTrips)
         rotmatrix_to_quat(back, m);
         // q and -q are the same rotation.
         const double sign = back[3] * q[3] + DotV(back, q) < 0 ? -1 : 1;
-        for (int i = 0; i < 4; ++i)
-            EXPECT_NEAR(sign * back[i], q[i], 1e-9) << c.degrees;
+        for (int i = 0; i < 4; ++i) EXPECT_NEAR(sign * back[i], q[i], 1e-9) << c.degrees;
         quat_to_axis(q, axisBack, &angle);
         EXPECT_NEAR(angle, c.degrees, 1e-9);
         ExpectVec(axisBack, {axis[0], axis[1], axis[2]}, 1e-9);
@@ -203,8 +189,7 @@ TEST(GeometryQuat, AxisAngleMatrixRoundTrips)
     ExpectVec(m, {0, -1, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1});
 }
 
-TEST(GeometryQuat, CompositionAndInverse)
-{
+TEST(GeometryQuat, CompositionAndInverse) {
     double x[3] = {1, 0, 0}, z[3] = {0, 0, 1};
     double qx[4], qz[4], both[4];
     axis_to_quat(x, qx, kPi / 2);
@@ -217,8 +202,7 @@ TEST(GeometryQuat, CompositionAndInverse)
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 3; ++c) {
             double sum = 0;
-            for (int k = 0; k < 3; ++k)
-                sum += mz[4 * r + k] * mx[4 * k + c];
+            for (int k = 0; k < 3; ++k) sum += mz[4 * r + k] * mx[4 * k + c];
             EXPECT_NEAR(mb[4 * r + c], sum, kEps);
         }
     double inv[4], id[4];
@@ -230,18 +214,15 @@ TEST(GeometryQuat, CompositionAndInverse)
     ExpectVec(inv, {0, 0, 0, 0}, 0);
 }
 
-TEST(GeometryQuat, RepeatedCompositionStaysUnit)
-{
+TEST(GeometryQuat, RepeatedCompositionStaysUnit) {
     double axis[3] = {1, 2, 3}, step[4], q[4] = {0, 0, 0, 1};
     axis_to_quat(axis, step, 0.1);
     step[3] *= 1.001;  // a slightly long step: the drift the normalisation takes out
-    for (int i = 0; i < 98 * 3; ++i)
-        add_quats(step, q, q);
+    for (int i = 0; i < 98 * 3; ++i) add_quats(step, q, q);
     EXPECT_LT(std::fabs(normalize_quat(q) - 1.0), 0.2);
 }
 
-TEST(GeometryQuat, ZeroAxisRotatesNothing)
-{
+TEST(GeometryQuat, ZeroAxisRotatesNothing) {
     double v[3] = {0, 0, 0};
     vnormal(v);
     ExpectVec(v, {0, 0, 0}, 0);
@@ -255,8 +236,7 @@ TEST(GeometryQuat, ZeroAxisRotatesNothing)
 
 class GeometryMatrix : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         m = NewMTX();
         MTXMakeCurrent(m);
     }
@@ -264,8 +244,7 @@ protected:
     MTX* m = nullptr;
 };
 
-TEST_F(GeometryMatrix, RightHandedAxisRotations)
-{
+TEST_F(GeometryMatrix, RightHandedAxisRotations) {
     struct Case {
         int op;
         std::vector<double> from, to;
@@ -284,8 +263,7 @@ TEST_F(GeometryMatrix, RightHandedAxisRotations)
     }
 }
 
-TEST_F(GeometryMatrix, ComposedOperations)
-{
+TEST_F(GeometryMatrix, ComposedOperations) {
     MTXTranslate(1, 2, 3);
     MTXOp(68, 2);  // then scale z by 2
     double p[3] = {0, 0, 1};
@@ -308,8 +286,7 @@ TEST_F(GeometryMatrix, ComposedOperations)
     ExpectVec(r, {1, 0, 0});
 }
 
-TEST_F(GeometryMatrix, RotationsAboutLines)
-{
+TEST_F(GeometryMatrix, RotationsAboutLines) {
     const double point[3] = {1, 0, 0}, axis[3] = {0, 0, 1};
     MTXTRT(point, axis, 90);
     double p[3] = {2, 0, 0};
@@ -325,8 +302,7 @@ TEST_F(GeometryMatrix, RotationsAboutLines)
     ExpectVec(q, {0, -1, 0});
 }
 
-TEST_F(GeometryMatrix, DirectionsIgnoreTheTranslation)
-{
+TEST_F(GeometryMatrix, DirectionsIgnoreTheTranslation) {
     MTXTranslate(10, 20, 30);
     double v[3] = {0, 0, 5};
     MTXTransform2(v);
@@ -337,15 +313,13 @@ TEST_F(GeometryMatrix, DirectionsIgnoreTheTranslation)
     ExpectVec(w, {0, 2, 0});
 }
 
-TEST_F(GeometryMatrix, SaveStack)
-{
+TEST_F(GeometryMatrix, SaveStack) {
     MTXOp(MTX_TRANSLATE | MTX_X, 1);
     for (int i = 0; i < 40; ++i) {  // past the first 16 places
         PushMTX();
         MTXOp(MTX_TRANSLATE | MTX_X, 1);
     }
-    for (int i = 0; i < 39; ++i)
-        PopMTX();
+    for (int i = 0; i < 39; ++i) PopMTX();
     EXPECT_EQ((*m)[12], 2.0);
     PopMTX();
     EXPECT_EQ((*m)[12], 1.0);
@@ -367,8 +341,7 @@ TEST_F(GeometryMatrix, SaveStack)
     EXPECT_EQ(CurrentMTX(), m);
 }
 
-TEST(GeometryMtx, ProductsWithAliasing)
-{
+TEST(GeometryMtx, ProductsWithAliasing) {
     const MTX a = Make({1, 2, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 3, 4, 5, 1});
     const MTX b = Make({0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 2, 0, 0, 0, 0, 1});
     MTX sep, alias = a;
@@ -388,8 +361,7 @@ TEST(GeometryMtx, ProductsWithAliasing)
     ExpectVec(c.e, std::vector<double>(b.e, b.e + 16), 0);
 }
 
-TEST(GeometryMtx, ThreeByThreeRoutines)
-{
+TEST(GeometryMtx, ThreeByThreeRoutines) {
     const double a[9] = {1, 2, 0, 0, 1, 0, 3, 0, 1}, b[9] = {0, 1, 0, -1, 0, 0, 0, 0, 2};
     double out[9] = {1, 2, 0, 0, 1, 0, 3, 0, 1};
     MatMul3x3(out, out, b);  // out = a
@@ -415,8 +387,7 @@ TEST(GeometryMtx, ThreeByThreeRoutines)
 // ---- the LU inverse ----------------------------------------------------------------------------
 
 // Inverts m; checks the result against want and m times it against the identity.
-void ExpectInverse(const MTX& m, const std::vector<double>& want)
-{
+void ExpectInverse(const MTX& m, const std::vector<double>& want) {
     MTX inv;
     ASSERT_EQ(InverseMtx44(&inv, &m), 1);
     ExpectVec(inv.e, want, 1e-12);
@@ -425,26 +396,33 @@ void ExpectInverse(const MTX& m, const std::vector<double>& want)
     ExpectVec(id.e, {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}, 1e-12);
 }
 
-TEST(GeometryInverse, HandComputedInverses)
-{
+TEST(GeometryInverse, HandComputedInverses) {
     struct Case {
         const char* what;
         std::vector<double> m, inv;
     };
     const Case cases[] = {
-        {"identity", {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}, {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}},
-        {"diagonal", {2, 0, 0, 0, 0, 4, 0, 0, 0, 0, 8, 0, 0, 0, 0, 1},
+        {"identity",
+         {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1},
+         {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}},
+        {"diagonal",
+         {2, 0, 0, 0, 0, 4, 0, 0, 0, 0, 8, 0, 0, 0, 0, 1},
          {0.5, 0, 0, 0, 0, 0.25, 0, 0, 0, 0, 0.125, 0, 0, 0, 0, 1}},
-        {"translation", {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 5, 6, 7, 1},
+        {"translation",
+         {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 5, 6, 7, 1},
          {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, -5, -6, -7, 1}},
         // First element 0: needs a row exchange.
-        {"90 about z", {0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1},
+        {"90 about z",
+         {0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1},
          {0, -1, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}},
-        {"90 about x", {1, 0, 0, 0, 0, 0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 1},
+        {"90 about x",
+         {1, 0, 0, 0, 0, 0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 1},
          {1, 0, 0, 0, 0, 0, -1, 0, 0, 1, 0, 0, 0, 0, 0, 1}},
-        {"90 about y with a move", {0, 0, -1, 0, 0, 1, 0, 0, 1, 0, 0, 0, 1, 2, 3, 1},
+        {"90 about y with a move",
+         {0, 0, -1, 0, 0, 1, 0, 0, 1, 0, 0, 0, 1, 2, 3, 1},
          {0, 0, 1, 0, 0, 1, 0, 0, -1, 0, 0, 0, 3, -2, -1, 1}},
-        {"axis swap", {0, 0, 1, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 1},
+        {"axis swap",
+         {0, 0, 1, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 1},
          {0, 1, 0, 0, 0, 0, 1, 0, 1, 0, 0, 0, 0, 0, 0, 1}},
     };
     for (const Case& c : cases) {
@@ -453,8 +431,7 @@ TEST(GeometryInverse, HandComputedInverses)
     }
 }
 
-TEST(GeometryInverse, ComposedTransformUndoes)
-{
+TEST(GeometryInverse, ComposedTransformUndoes) {
     MTX* m = NewMTX();
     MTXMakeCurrent(m);
     const double point[3] = {1, 2, 3}, axis[3] = {1, 1, 0};
@@ -471,8 +448,7 @@ TEST(GeometryInverse, ComposedTransformUndoes)
     DeleteMTX(m);
 }
 
-TEST(GeometryInverse, SingularMatricesAreRefused)
-{
+TEST(GeometryInverse, SingularMatricesAreRefused) {
     const std::vector<double> sentinel(16, 42.0);
     const std::vector<std::vector<double>> cases = {
         std::vector<double>(16, 0.0),
@@ -497,8 +473,7 @@ TEST(GeometryInverse, SingularMatricesAreRefused)
     ExpectVec(r0, {1, 2}, 0);  // the input is not changed
 }
 
-TEST(GeometryInverse, DescriptorRoutines)
-{
+TEST(GeometryInverse, DescriptorRoutines) {
     quillstack st;
     Too_IniSta(&st);
     quillrmatrix a, inv;
@@ -507,12 +482,10 @@ TEST(GeometryInverse, DescriptorRoutines)
     ASSERT_EQ(Math_MakMemDouMat(&a, 2, 2, QUILL_BAND_MATRIX, 1, &st), 0);
     const double band[3][3] = {{0, 2, -1}, {-1, 2, -1}, {-1, 2, 0}};
     for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j)
-            a.rows[i][j] = band[i][j];
+        for (int j = 0; j < 3; ++j) a.rows[i][j] = band[i][j];
     ASSERT_EQ(Math_InvDouMat(&a, 0, &inv, &st), 0);
     const double want[3][3] = {{0.75, 0.5, 0.25}, {0.5, 1, 0.5}, {0.25, 0.5, 0.75}};
-    for (int i = 0; i < 3; ++i)
-        ExpectVec(inv.rows[i], {want[i][0], want[i][1], want[i][2]});
+    for (int i = 0; i < 3; ++i) ExpectVec(inv.rows[i], {want[i][0], want[i][1], want[i][2]});
     long long lastRow, lastCol;
     Math_DouMatInd(&inv, &lastRow, &lastCol);
     EXPECT_EQ(lastRow, 2);
@@ -541,22 +514,19 @@ TEST(GeometryInverse, DescriptorRoutines)
     EXPECT_TRUE(st.values.empty());
 }
 
-TEST(GeometryInverse, FloatingRangeChecks)
-{
+TEST(GeometryInverse, FloatingRangeChecks) {
     struct Case {
         short op;
         double a, b;
         int want;
     };
     const Case cases[] = {
-        {1, 1e308, 1e308, 1}, {1, 1e308, -1e308, 0}, {1, 1, 2, 0},
-        {2, 1e308, -1e308, 1}, {2, 1e308, 1e308, 0},
-        {3, 1e200, 1e200, 1}, {3, 1e-200, 1e-200, 1}, {3, 0, 1e300, 0}, {3, 2, 3, 0},
-        {4, 1, 0, 1}, {4, 0, 0, 1}, {4, 0, 5, 0}, {4, 1e300, 1e-10, 1}, {4, 1e-300, 1e10, 1}, {4, 6, 3, 0},
-        {7, 1, 0, 0},
+        {1, 1e308, 1e308, 1}, {1, 1e308, -1e308, 0}, {1, 1, 2, 0},           {2, 1e308, -1e308, 1},
+        {2, 1e308, 1e308, 0}, {3, 1e200, 1e200, 1},  {3, 1e-200, 1e-200, 1}, {3, 0, 1e300, 0},
+        {3, 2, 3, 0},         {4, 1, 0, 1},          {4, 0, 0, 1},           {4, 0, 5, 0},
+        {4, 1e300, 1e-10, 1}, {4, 1e-300, 1e10, 1},  {4, 6, 3, 0},           {7, 1, 0, 0},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(SysChk_FloExp(c.op, c.a, c.b), c.want) << c.op << " " << c.a << " " << c.b;
+    for (const Case& c : cases) EXPECT_EQ(SysChk_FloExp(c.op, c.a, c.b), c.want) << c.op << " " << c.a << " " << c.b;
 }
 
 }  // namespace

@@ -21,15 +21,13 @@ const char* kNodes =
 
 std::string Deck(const std::string& body) { return std::string("*KEYWORD\n") + kNodes + body + "*END\n"; }
 
-std::string PartCard(long long id, const char* title, long long secid = 0, long long mid = 0)
-{
+std::string PartCard(long long id, const char* title, long long secid = 0, long long mid = 0) {
     return "*PART\n" + std::string(title) + "\n" + std::to_string(id) + "," + std::to_string(secid) + "," +
            std::to_string(mid) + "\n";
 }
 
 // Log lines of the model so far, time stamps dropped.
-std::vector<std::string> LogLines(KwdModel& m)
-{
+std::vector<std::string> LogLines(KwdModel& m) {
     std::vector<std::string> out;
     for (const std::string& f : m.GetLogFiles())
         for (const std::string& line : modeltest::SplitLines(modeltest::ReadFile(f))) {
@@ -39,22 +37,20 @@ std::vector<std::string> LogLines(KwdModel& m)
     return out;
 }
 
-long long CountOf(const std::vector<std::string>& lines, const std::string& text)
-{
+long long CountOf(const std::vector<std::string>& lines, const std::string& text) {
     return std::count(lines.begin(), lines.end(), text);
 }
 
-const KwdPartRow& PartRow(KwdModel& m, long long id)
-{
+const KwdPartRow& PartRow(KwdModel& m, long long id) {
     const long long p = m.ExternToIntern(id, kind::Part);
     EXPECT_GE(p, 1) << "part " << id;
     return m.GetGeomTables().parts.at(static_cast<size_t>(p) - 1);
 }
 
-TEST(GeometryTables, ElementsNamingMissingPartsGetParts)
-{
-    auto d = TestDeck::FromText(Deck("*ELEMENT_SHELL\n1,7,1,2,3,4\n2,7,5,6,7,8\n"
-                                       "*ELEMENT_BEAM\n3,9,1,2\n"));
+TEST(GeometryTables, ElementsNamingMissingPartsGetParts) {
+    auto d =
+        TestDeck::FromText(Deck("*ELEMENT_SHELL\n1,7,1,2,3,4\n2,7,5,6,7,8\n"
+                                "*ELEMENT_BEAM\n3,9,1,2\n"));
     ASSERT_TRUE(d->Loaded());
     KwdModel& m = d->Model();
     EXPECT_EQ(d->Ids(kind::Part), (std::vector<long long>{7, 9}));
@@ -87,11 +83,10 @@ TEST(GeometryTables, ElementsNamingMissingPartsGetParts)
     EXPECT_EQ(m.Entutility_CheckPartID(8, KWD_ET_SHELL), 0);
 }
 
-TEST(GeometryTables, PartHoldingBeamsAndShellsIsSplit)
-{
+TEST(GeometryTables, PartHoldingBeamsAndShellsIsSplit) {
     auto d = TestDeck::FromText(Deck(PartCard(10, "mixed") + PartCard(20, "plates") +
-                                       "*ELEMENT_SHELL\n1,10,1,2,3,4\n2,10,5,6,7,8\n3,20,1,2,6,5\n"
-                                       "*ELEMENT_BEAM\n4,10,1,2\n5,10,2,3\n"));
+                                     "*ELEMENT_SHELL\n1,10,1,2,3,4\n2,10,5,6,7,8\n3,20,1,2,6,5\n"
+                                     "*ELEMENT_BEAM\n4,10,1,2\n5,10,2,3\n"));
     ASSERT_TRUE(d->Loaded());
     KwdModel& m = d->Model();
     // Beams are read first and keep part 10; the shells go to part 21 (largest id + 1).
@@ -122,12 +117,11 @@ TEST(GeometryTables, PartHoldingBeamsAndShellsIsSplit)
     EXPECT_EQ(PartRow(m, 21).elements, (std::vector<int>{2, 1}));
 }
 
-TEST(GeometryTables, ThirdFamilyJoinsOneOverflowPart)
-{
+TEST(GeometryTables, ThirdFamilyJoinsOneOverflowPart) {
     auto d = TestDeck::FromText(Deck(PartCard(1, "a") + PartCard(2, "b") +
-                                       "*ELEMENT_BEAM\n1,1,1,2\n2,2,1,2\n"
-                                       "*ELEMENT_SHELL\n3,1,1,2,3,4\n4,2,1,2,3,4\n"
-                                       "*ELEMENT_SOLID\n5,1,1,2,3,4,5,6,7,8\n6,2,1,2,3,4,5,6,7,8\n"));
+                                     "*ELEMENT_BEAM\n1,1,1,2\n2,2,1,2\n"
+                                     "*ELEMENT_SHELL\n3,1,1,2,3,4\n4,2,1,2,3,4\n"
+                                     "*ELEMENT_SOLID\n5,1,1,2,3,4,5,6,7,8\n6,2,1,2,3,4,5,6,7,8\n"));
     ASSERT_TRUE(d->Loaded());
     KwdModel& m = d->Model();
     // 3: shells of 1, 4: shells of 2, 5: the solids of both.
@@ -141,15 +135,14 @@ TEST(GeometryTables, ThirdFamilyJoinsOneOverflowPart)
     EXPECT_EQ(CountOf(log, "Part 6 created for part 2 due to element type conflict"), 0);
 }
 
-TEST(GeometryTables, NodeNumbersAndConnectivity)
-{
+TEST(GeometryTables, NodeNumbersAndConnectivity) {
     auto d = TestDeck::FromText(Deck(PartCard(1, "shells") + PartCard(2, "solids") + PartCard(3, "beams") +
-                                       PartCard(4, "thick") + PartCard(5, "particles") +
-                                       "*ELEMENT_SHELL\n11,1,101,102,103,104\n"
-                                       "*ELEMENT_SOLID\n21,2,1,2,3,4,5,6,7,8\n"
-                                       "*ELEMENT_BEAM\n31,3,101,104\n32,3,102,0,0\n"
-                                       "*ELEMENT_TSHELL\n41,4,1,2,3,4,5,6,7,8\n"
-                                       "*ELEMENT_SPH\n103,5,1.0\n"));
+                                     PartCard(4, "thick") + PartCard(5, "particles") +
+                                     "*ELEMENT_SHELL\n11,1,101,102,103,104\n"
+                                     "*ELEMENT_SOLID\n21,2,1,2,3,4,5,6,7,8\n"
+                                     "*ELEMENT_BEAM\n31,3,101,104\n32,3,102,0,0\n"
+                                     "*ELEMENT_TSHELL\n41,4,1,2,3,4,5,6,7,8\n"
+                                     "*ELEMENT_SPH\n103,5,1.0\n"));
     ASSERT_TRUE(d->Loaded());
     KwdModel& m = d->Model();
     const KwdGeomTables& g = m.GetGeomTables();
@@ -178,8 +171,7 @@ TEST(GeometryTables, NodeNumbersAndConnectivity)
     ASSERT_EQ(g.sph.size(), 1u);
     EXPECT_EQ(g.sph[0].id, 103);  // the external element id
     EXPECT_EQ(g.sph[0].mat, 5);
-    for (const std::string& line : LogLines(m))
-        EXPECT_EQ(line.find("node ID=0"), std::string::npos) << line;
+    for (const std::string& line : LogLines(m)) EXPECT_EQ(line.find("node ID=0"), std::string::npos) << line;
 
     long long ext[3];
     const int internal[3] = {9, 1, 13};
@@ -190,19 +182,18 @@ TEST(GeometryTables, NodeNumbersAndConnectivity)
     EXPECT_EQ(m.GetElementMaxUserId(), 103);
 }
 
-TEST(GeometryTables, SolidShapes)
-{
+TEST(GeometryTables, SolidShapes) {
     auto d = TestDeck::FromText(Deck(PartCard(1, "solids") +
-                                       "*ELEMENT_SOLID\n"
-                                       "1,1,1,2,3,4,0,0,0,0\n"   // four nodes: tetrahedron
-                                       "2,1,1,2,3,4,4,4,4,4\n"   // N5..N8 = N4: tetrahedron
-                                       "3,1,1,2,3,4,5,5,6,6\n"   // pentahedron
-                                       "4,1,0,2,3,4,5,6,7,8\n"   // N1 blank
-                                       "*ELEMENT_SOLID_PERI\n5,1,1,2,3,4\n"
-                                       "*ELEMENT_SOLID_TET4TOTET10_FORMAT2\n6,1\n1,2,3,4,4,4,4,4\n"
-                                       "*ELEMENT_SOLID_H20\n7,1\n1,2,3,4,5,6,7,8,1,2\n1,2,3,4,5,6,7,8,1,2\n"
-                                       "8,1\n1,2,3,4,5,6,7,8,1,2\n1,2,3,4,5,6,7,8,1,2\n"
-                                       "*ELEMENT_SOLID_P21\n9,1\n1,2,3,4,5,6,7,8,1,2\n1,2,3,4,5,6,7,8,1,2\n3\n"));
+                                     "*ELEMENT_SOLID\n"
+                                     "1,1,1,2,3,4,0,0,0,0\n"  // four nodes: tetrahedron
+                                     "2,1,1,2,3,4,4,4,4,4\n"  // N5..N8 = N4: tetrahedron
+                                     "3,1,1,2,3,4,5,5,6,6\n"  // pentahedron
+                                     "4,1,0,2,3,4,5,6,7,8\n"  // N1 blank
+                                     "*ELEMENT_SOLID_PERI\n5,1,1,2,3,4\n"
+                                     "*ELEMENT_SOLID_TET4TOTET10_FORMAT2\n6,1\n1,2,3,4,4,4,4,4\n"
+                                     "*ELEMENT_SOLID_H20\n7,1\n1,2,3,4,5,6,7,8,1,2\n1,2,3,4,5,6,7,8,1,2\n"
+                                     "8,1\n1,2,3,4,5,6,7,8,1,2\n1,2,3,4,5,6,7,8,1,2\n"
+                                     "*ELEMENT_SOLID_P21\n9,1\n1,2,3,4,5,6,7,8,1,2\n1,2,3,4,5,6,7,8,1,2\n3\n"));
     ASSERT_TRUE(d->Loaded());
     const std::vector<KWD_Solid>& s = d->Model().GetGeomTables().solids;
     ASSERT_EQ(s.size(), 9u);
@@ -236,8 +227,7 @@ TEST(GeometryTables, SolidShapes)
     EXPECT_EQ(CountOf(log, "Element 4 has node ID=0, in *ELEMENT_SOLID"), 1);
 }
 
-TEST(GeometryTables, TenNodeConversion)
-{
+TEST(GeometryTables, TenNodeConversion) {
     auto d = TestDeck::FromText(Deck(""));
     ASSERT_TRUE(d->Loaded());
     KwdModel& m = d->Model();
@@ -259,16 +249,14 @@ TEST(GeometryTables, TenNodeConversion)
 
 // Node ids with gaps (10, 20, .. 5000): each lookup starts where the last one ended, so the
 // ids go forward and back, near and far, past both ends and into the gaps.
-TEST(GeometryTables, NodeConversionAcrossGapsInAnyOrder)
-{
+TEST(GeometryTables, NodeConversionAcrossGapsInAnyOrder) {
     std::string nodes = "*KEYWORD\n*NODE\n";
-    for (int k = 1; k <= 500; ++k)
-        nodes += std::to_string(10 * k) + ",0,0,0\n";
+    for (int k = 1; k <= 500; ++k) nodes += std::to_string(10 * k) + ",0,0,0\n";
     auto d = TestDeck::FromText(nodes + "*END\n");
     ASSERT_TRUE(d->Loaded());
     KwdModel& m = d->Model();
-    const long long ids[] = {10, 20, 620, 610, 5000, 4990, 10, 5000, 2500, 2510, 2490, 1230, 3770,
-                             15, 5, 5010, 2505, 40, 4980, 1000, 999, 1001, 1010};
+    const long long ids[] = {10,   20, 620, 610,  5000, 4990, 10,   5000, 2500, 2510, 2490, 1230,
+                             3770, 15, 5,   5010, 2505, 40,   4980, 1000, 999,  1001, 1010};
     for (long long id : ids) {
         int out = -1;
         EXPECT_EQ(m.Ext2IntNodes(&id, &out, 1, 1, kind::ShellElem), 1);
@@ -276,13 +264,11 @@ TEST(GeometryTables, NodeConversionAcrossGapsInAnyOrder)
     }
 }
 
-TEST(GeometryTables, ThickShellShapes)
-{
-    auto d = TestDeck::FromText(Deck(PartCard(1, "thick") +
-                                       "*ELEMENT_TSHELL\n"
-                                       "1,1,1,2,3,4,5,6,7,8\n"
-                                       "2,1,1,2,3,3,5,6,7,7\n"
-                                       "3,1,1,2,3,4,4,4,7,8\n"));
+TEST(GeometryTables, ThickShellShapes) {
+    auto d = TestDeck::FromText(Deck(PartCard(1, "thick") + "*ELEMENT_TSHELL\n"
+                                                            "1,1,1,2,3,4,5,6,7,8\n"
+                                                            "2,1,1,2,3,3,5,6,7,7\n"
+                                                            "3,1,1,2,3,4,4,4,7,8\n"));
     ASSERT_TRUE(d->Loaded());
     const std::vector<KWD_Tshell>& t = d->Model().GetGeomTables().tshells;
     ASSERT_EQ(t.size(), 3u);
@@ -291,13 +277,11 @@ TEST(GeometryTables, ThickShellShapes)
     EXPECT_EQ(t[2].shape, 2);
 }
 
-TEST(GeometryTables, MissingNodesPartsAndZeroIds)
-{
-    auto d = TestDeck::FromText(Deck(PartCard(1, "p") +
-                                       "*ELEMENT_SHELL\n1,1,1,0,3,4\n2,0,1,2,3,4\n3,1,1,2,3,999\n"
-                                       "*ELEMENT_SEATBELT\n4,1,1,2,0,0,3\n"
-                                       "*ELEMENT_DISCRETE\n5,1,1\n"
-                                       "*ELEMENT_INERTIA\n6,5\n1.0,0,0,1.0,0,1.0,2.0\n"));
+TEST(GeometryTables, MissingNodesPartsAndZeroIds) {
+    auto d = TestDeck::FromText(Deck(PartCard(1, "p") + "*ELEMENT_SHELL\n1,1,1,0,3,4\n2,0,1,2,3,4\n3,1,1,2,3,999\n"
+                                                        "*ELEMENT_SEATBELT\n4,1,1,2,0,0,3\n"
+                                                        "*ELEMENT_DISCRETE\n5,1,1\n"
+                                                        "*ELEMENT_INERTIA\n6,5\n1.0,0,0,1.0,0,1.0,2.0\n"));
     ASSERT_TRUE(d->Loaded());
     KwdModel& m = d->Model();
     const KwdGeomTables& g = m.GetGeomTables();
@@ -307,7 +291,7 @@ TEST(GeometryTables, MissingNodesPartsAndZeroIds)
     EXPECT_EQ(CountOf(log, "Warning - NODE 999 not found:"), 1);
     EXPECT_EQ(CountOf(log, "  Referenced in *ELEMENT_SHELL ID = 3"), 1);
     EXPECT_EQ(g.shells[0].node[1], 0);  // (a zero N4 would repeat N3: a triangle)
-    EXPECT_EQ(g.shells[1].mat, 0);  // PID 0: no part
+    EXPECT_EQ(g.shells[1].mat, 0);      // PID 0: no part
     EXPECT_EQ(g.shells[2].node[3], 0);
     EXPECT_EQ(g.shells[2].mat, 1);  // read on after the missing part
     // Seatbelt: N3 given, N4 blank: neither is taken.
@@ -323,11 +307,9 @@ TEST(GeometryTables, MissingNodesPartsAndZeroIds)
     EXPECT_EQ(PartRow(m, 1).elementType, KWD_ET_DISCRETE);  // the last reader that entered one
 }
 
-TEST(GeometryTables, ZeroNodeMessagesAreCapped)
-{
+TEST(GeometryTables, ZeroNodeMessagesAreCapped) {
     std::string shells = "*ELEMENT_SHELL\n";
-    for (int i = 1; i <= 60; ++i)
-        shells += std::to_string(i) + ",1,1,0,3,4\n";
+    for (int i = 1; i <= 60; ++i) shells += std::to_string(i) + ",1,1,0,3,4\n";
     auto d = TestDeck::FromText(Deck(PartCard(1, "p") + shells));
     ASSERT_TRUE(d->Loaded());
     long long messages = 0;
@@ -336,11 +318,10 @@ TEST(GeometryTables, ZeroNodeMessagesAreCapped)
     EXPECT_EQ(messages, 50);
 }
 
-TEST(GeometryTables, EightNodeShellsAndElbowBeams)
-{
+TEST(GeometryTables, EightNodeShellsAndElbowBeams) {
     auto d = TestDeck::FromText(Deck(PartCard(1, "shells") + PartCard(2, "beams") +
-                                       "*ELEMENT_SHELL\n1,1,1,2,3,4,5,6,7,8\n2,1,1,2,3,4\n"
-                                       "*ELEMENT_BEAM_ELBOW\n3,2,1,2,3,104\n"));
+                                     "*ELEMENT_SHELL\n1,1,1,2,3,4,5,6,7,8\n2,1,1,2,3,4\n"
+                                     "*ELEMENT_BEAM_ELBOW\n3,2,1,2,3,104\n"));
     ASSERT_TRUE(d->Loaded());
     KwdModel& m = d->Model();
     int upper[4] = {};
@@ -353,25 +334,23 @@ TEST(GeometryTables, EightNodeShellsAndElbowBeams)
     EXPECT_EQ(std::vector<int>(b.node, b.node + 3), (std::vector<int>{1, 2, 12}));  // middle node 104
 }
 
-TEST(GeometryTables, StructuredAleMeshGetsItsContainerPart)
-{
+TEST(GeometryTables, StructuredAleMeshGetsItsContainerPart) {
     auto d = TestDeck::FromText(Deck("*ALE_STRUCTURED_MESH\n1,77,0,0,0,0,0.0\n1,2,3,0,0\n"));
     ASSERT_TRUE(d->Loaded());
     EXPECT_EQ(d->Ids(kind::Part), (std::vector<long long>{77}));
     EXPECT_STREQ(PartRow(d->Model(), 77).heading, "auto created");
 }
 
-TEST(GeometryTables, SectionsAndSpringCodes)
-{
+TEST(GeometryTables, SectionsAndSpringCodes) {
     auto d = TestDeck::FromText(Deck(PartCard(1, "damper", 10, 100) + PartCard(2, "spring", 10, 200) +
-                                       PartCard(3, "beam", 20, 300) + PartCard(4, "spring beam", 10, 300) +
-                                       "*SECTION_DISCRETE\n10,1\n0,0\n"
-                                       "*SECTION_BEAM\n20,2\n"
-                                       "*MAT_DAMPER_VISCOUS\n100,1.0\n"
-                                       "*MAT_SPRING_ELASTIC\n200,1.0\n"
-                                       "*MAT_ELASTIC\n300,7.8e-9,210000.0,0.3\n"
-                                       "*ELEMENT_DISCRETE\n1,1,1,2\n2,2,1,2\n"
-                                       "*ELEMENT_BEAM\n3,3,1,2\n4,4,1,2\n"));
+                                     PartCard(3, "beam", 20, 300) + PartCard(4, "spring beam", 10, 300) +
+                                     "*SECTION_DISCRETE\n10,1\n0,0\n"
+                                     "*SECTION_BEAM\n20,2\n"
+                                     "*MAT_DAMPER_VISCOUS\n100,1.0\n"
+                                     "*MAT_SPRING_ELASTIC\n200,1.0\n"
+                                     "*MAT_ELASTIC\n300,7.8e-9,210000.0,0.3\n"
+                                     "*ELEMENT_DISCRETE\n1,1,1,2\n2,2,1,2\n"
+                                     "*ELEMENT_BEAM\n3,3,1,2\n4,4,1,2\n"));
     ASSERT_TRUE(d->Loaded());
     KwdModel& m = d->Model();
     const KwdGeomTables& g = m.GetGeomTables();
@@ -386,8 +365,7 @@ TEST(GeometryTables, SectionsAndSpringCodes)
     EXPECT_FALSE(m.GetIIStressBeamElemType(77));
 }
 
-TEST(GeometryTables, NodesWithoutElements)
-{
+TEST(GeometryTables, NodesWithoutElements) {
     auto d = TestDeck::FromText(Deck(PartCard(1, "empty")));
     ASSERT_TRUE(d->Loaded());
     KwdModel& m = d->Model();
@@ -400,8 +378,7 @@ TEST(GeometryTables, NodesWithoutElements)
     EXPECT_EQ(m.Entutility_CheckPartID(1, KWD_ET_SHELL), 0);  // a part without elements
 }
 
-TEST(GeometryTables, NodeConversionWithoutNodes)
-{
+TEST(GeometryTables, NodeConversionWithoutNodes) {
     auto d = TestDeck::FromText("*KEYWORD\n*END\n");
     ASSERT_TRUE(d->Loaded());
     const long long ids[2] = {1, 2};
@@ -416,11 +393,10 @@ TEST(GeometryTables, NodeConversionWithoutNodes)
 
 namespace {
 
-TEST(GeometryArrays, RowsFollowEditsAndNeverExceedTheCount)
-{
+TEST(GeometryArrays, RowsFollowEditsAndNeverExceedTheCount) {
     auto d = TestDeck::FromText(Deck(PartCard(1, "plates") + PartCard(2, "rods") +
-                                       "*ELEMENT_SHELL\n1,1,1,2,3,4\n2,1,5,6,7,8\n"
-                                       "*ELEMENT_BEAM\n3,2,101,102\n"));
+                                     "*ELEMENT_SHELL\n1,1,1,2,3,4\n2,1,5,6,7,8\n"
+                                     "*ELEMENT_BEAM\n3,2,101,102\n"));
     ASSERT_TRUE(d->Loaded());
     KwdModel& m = d->Model();
 
@@ -474,8 +450,7 @@ TEST(GeometryArrays, RowsFollowEditsAndNeverExceedTheCount)
     EXPECT_EQ(m.GetElemetConns(reinterpret_cast<char*>(two.data()), 6), 0);
 }
 
-TEST(GeometryArrays, WithoutTablesOnlyTheCallersRows)
-{
+TEST(GeometryArrays, WithoutTablesOnlyTheCallersRows) {
     // Entities stored straight into a model that never loaded: no tables, so the reader
     // fills the caller's rows and touches nothing else.
     modeltest::TempDir dir;

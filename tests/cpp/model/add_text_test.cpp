@@ -9,17 +9,14 @@
 
 namespace {
 
-std::string NodesDeck(int n)
-{
+std::string NodesDeck(int n) {
     std::string deck = "*KEYWORD\n*NODE\n";
-    for (int i = 1; i <= n; ++i)
-        deck += std::to_string(i) + ",0.0,0.0," + std::to_string(i) + ".0\n";
+    for (int i = 1; i <= n; ++i) deck += std::to_string(i) + ",0.0,0.0," + std::to_string(i) + ".0\n";
     return deck + "*END\n";
 }
 
 // Log messages written since the load (the load closes its log file).
-std::vector<std::string> LaterLog(KwdModel& m)
-{
+std::vector<std::string> LaterLog(KwdModel& m) {
     m.CloseLogFile();
     std::vector<std::string> out;
     const auto& files = m.GetLogFiles();
@@ -33,8 +30,7 @@ std::vector<std::string> LaterLog(KwdModel& m)
 
 }  // namespace
 
-TEST(ModelAddText, NodesMergeIntoTheLoadedModel)
-{
+TEST(ModelAddText, NodesMergeIntoTheLoadedModel) {
     auto d = TestDeck::FromText(NodesDeck(50));
     ASSERT_TRUE(d->Loaded());
     d->Model().NewKeyword("*NODE\n100,1.0,2.0,3.0\n");
@@ -52,8 +48,7 @@ TEST(ModelAddText, NodesMergeIntoTheLoadedModel)
         EXPECT_NE(f.rfind("temp_", 0), 0u) << f;
 }
 
-TEST(ModelAddText, IdLongerThanItsFieldWarnsOncePerKind)
-{
+TEST(ModelAddText, IdLongerThanItsFieldWarnsOncePerKind) {
     auto d = TestDeck::FromText(NodesDeck(2));
     ASSERT_TRUE(d->Loaded());
     d->Model().NewKeyword("*NODE\n123456789,1.0,2.0,3.0\n");
@@ -66,16 +61,14 @@ TEST(ModelAddText, IdLongerThanItsFieldWarnsOncePerKind)
               1);
 }
 
-TEST(ModelAddText, IdLengthIsNotCheckedWhileLoading)
-{
+TEST(ModelAddText, IdLengthIsNotCheckedWhileLoading) {
     auto d = TestDeck::FromText("*KEYWORD\n*NODE\n123456789,1.0,2.0,3.0\n*END\n");
     ASSERT_TRUE(d->Loaded());
     EXPECT_EQ(d->Model().LastCount(kind::Node, nullptr), 1);
     EXPECT_EQ(d->Log().find("is more than"), std::string::npos);
 }
 
-TEST(ModelAddText, LongFormatAllowsSixteenDigits)
-{
+TEST(ModelAddText, LongFormatAllowsSixteenDigits) {
     auto d = TestDeck::FromText(NodesDeck(1));
     d->Model().SetLongFmt(1);
     d->Model().NewKeyword("*NODE\n123456789,1.0,2.0,3.0\n");
@@ -85,8 +78,7 @@ TEST(ModelAddText, LongFormatAllowsSixteenDigits)
               1);
 }
 
-TEST(ModelAddText, TextIntoAModelWithoutInput)
-{
+TEST(ModelAddText, TextIntoAModelWithoutInput) {
     modeltest::TempDir dir;
     KwdModel model(1);
     model.SetCurPath(dir.Path());
@@ -101,8 +93,7 @@ TEST(ModelAddText, TextIntoAModelWithoutInput)
     EXPECT_FALSE(KwdUtility::FileExists(name));
 }
 
-TEST(ModelAddText, DuplicatePartReplacesTheStoredOne)
-{
+TEST(ModelAddText, DuplicatePartReplacesTheStoredOne) {
     auto d = TestDeck::FromText("*KEYWORD\n*PART\nfirst\n1,1,1\n*END\n");
     ASSERT_TRUE(d->Loaded());
     d->Model().NewKeyword("*PART\nsecond\n1,2,2\n");

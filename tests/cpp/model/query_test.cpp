@@ -7,8 +7,8 @@
 
 #include "schema/kinds.h"
 #include "schema/record_format.h"
-#include "support/model_fixture.h"
 #include "schema/utility.h"
+#include "support/model_fixture.h"
 
 namespace {
 
@@ -21,8 +21,7 @@ struct Built {
     std::vector<long long> slots;
 };
 
-Built Make(const std::string& main, const std::string& option, const std::map<std::string, Value>& values)
-{
+Built Make(const std::string& main, const std::string& option, const std::map<std::string, Value>& values) {
     const SUBKEYWORD* aliases = nullptr;
     int kgroup = 0;
     const SUBKEYWORD* group = KwdUtility::GetKwdMainGroup(main.c_str(), &aliases, &kgroup);
@@ -37,8 +36,7 @@ Built Make(const std::string& main, const std::string& option, const std::map<st
     for (const auto& [name, v] : values) {
         const RecordField* f = FieldNamed(fields, name.c_str());
         EXPECT_NE(f, nullptr) << name;
-        if (!f)
-            continue;
+        if (!f) continue;
         char* at = reinterpret_cast<char*>(&b.slots[static_cast<size_t>(f->slot)]);
         if (const long long* i = std::get_if<long long>(&v))
             std::memcpy(at, i, 8);
@@ -50,8 +48,7 @@ Built Make(const std::string& main, const std::string& option, const std::map<st
     return b;
 }
 
-long long SlotOf(const std::string& main, const std::string& option, const char* name)
-{
+long long SlotOf(const std::string& main, const std::string& option, const char* name) {
     const SUBKEYWORD* aliases = nullptr;
     int kgroup = 0;
     const SUBKEYWORD* group = KwdUtility::GetKwdMainGroup(main.c_str(), &aliases, &kgroup);
@@ -62,34 +59,29 @@ long long SlotOf(const std::string& main, const std::string& option, const char*
 }
 
 struct QueryTest : ModelTest {
-    void Store(long long id, const Built& b)
-    {
+    void Store(long long id, const Built& b) {
         ASSERT_EQ(model->NewEntity(id, b.kind, static_cast<long long>(b.slots.size() * 8),
                                    const_cast<long long*>(b.slots.data())),
                   1);
     }
-    void Merge()
-    {
-        for (int kind : {170, 1111, 134, 133, 136, 138, 1126})
-            model->UpdateNewIdList(kind);
+    void Merge() {
+        for (int kind : {170, 1111, 134, 133, 136, 138, 1126}) model->UpdateNewIdList(kind);
     }
     // Nodes 3, 7, 9, one part 5, two shells, two materials of different variants.
-    void SmallDeck()
-    {
+    void SmallDeck() {
         AddFile("deck.k");
         for (long long id : {7LL, 3LL, 9LL})
             Store(id, Make("NODE", "", {{"NID", id}, {"X", 1.0 * id}, {"Y", 2.0}, {"Z", 3.0}}));
         Store(5, Make("PART", "", {{"TITLE", std::string("shell part")}, {"PID", 5LL}, {"SECID", 1LL}}));
-        Store(11, Make("ELEMENT", "SHELL", {{"EID", 11LL}, {"PID", 5LL}, {"N1", 3LL}, {"N2", 7LL}, {"N3", 9LL},
-                                            {"N4", 9LL}}));
-        Store(10, Make("ELEMENT", "SHELL", {{"EID", 10LL}, {"PID", 6LL}, {"N1", 7LL}, {"N2", 3LL}, {"N3", 4LL},
-                                            {"N4", 3LL}}));
+        Store(11, Make("ELEMENT", "SHELL",
+                       {{"EID", 11LL}, {"PID", 5LL}, {"N1", 3LL}, {"N2", 7LL}, {"N3", 9LL}, {"N4", 9LL}}));
+        Store(10, Make("ELEMENT", "SHELL",
+                       {{"EID", 10LL}, {"PID", 6LL}, {"N1", 7LL}, {"N2", 3LL}, {"N3", 4LL}, {"N4", 3LL}}));
         Store(1, Make("MAT", "ELASTIC", {{"MID", 1LL}, {"RO", 7.8e-9}}));
         Store(2, Make("MAT", "PIECEWISE_LINEAR_PLASTICITY", {{"MID", 2LL}}));
         Merge();
     }
-    double ReadReal(int kind, long long id, long long slot)
-    {
+    double ReadReal(int kind, long long id, long long slot) {
         KwdDataGetTool tool(true);
         long long size = 0;
         EXPECT_TRUE(model->EntityPtSearch(id, kind, &size, tool));
@@ -97,8 +89,7 @@ struct QueryTest : ModelTest {
         std::memcpy(&v, static_cast<char*>(tool.GetDataPtr()) + slot * 8, 8);
         return v;
     }
-    long long ReadInt(int kind, long long id, long long slot)
-    {
+    long long ReadInt(int kind, long long id, long long slot) {
         KwdDataGetTool tool(true);
         long long size = 0;
         EXPECT_TRUE(model->EntityPtSearch(id, kind, &size, tool));
@@ -108,12 +99,14 @@ struct QueryTest : ModelTest {
 
 }  // namespace
 
-TEST_F(QueryTest, Inventories)
-{
+TEST_F(QueryTest, Inventories) {
     SmallDeck();
     const std::map<std::string, int> all = model->ModelKwdInfo(nullptr, nullptr);
-    EXPECT_EQ(all, (std::map<std::string, int>{{"NODE", 3}, {"PART", 1}, {"ELEMENT_SHELL", 2},
-                                                {"MAT_ELASTIC", 1}, {"MAT_PIECEWISE_LINEAR_PLASTICITY", 1}}));
+    EXPECT_EQ(all, (std::map<std::string, int>{{"NODE", 3},
+                                               {"PART", 1},
+                                               {"ELEMENT_SHELL", 2},
+                                               {"MAT_ELASTIC", 1},
+                                               {"MAT_PIECEWISE_LINEAR_PLASTICITY", 1}}));
     struct Case {
         const char* group;
         const char* option;
@@ -125,7 +118,7 @@ TEST_F(QueryTest, Inventories)
         {"ELEMENT", "", {{"ELEMENT_SHELL", 2}}},
         {"MAT", "ELASTIC", {{"*MAT_ELASTIC", 1}}},
         {"PART", "", {{"PART", 1}}},
-        {"ELEMENT", "SOLID", {}},          // no solid in the model
+        {"ELEMENT", "SOLID", {}},  // no solid in the model
         {"ELEMENT", "NO_SUCH_OPTION", {}},
         {"NOSUCHGROUP", nullptr, {}},
     };
@@ -142,8 +135,7 @@ TEST_F(QueryTest, Inventories)
     EXPECT_EQ(subsys.begin()->second.at("ELEMENT_SHELL").count, 2);
 }
 
-TEST_F(QueryTest, EntityIds)
-{
+TEST_F(QueryTest, EntityIds) {
     SmallDeck();
     using V = std::vector<long long>;
     EXPECT_EQ(model->GetEntityIDs("NODE", true), (V{3, 7, 9}));
@@ -152,13 +144,12 @@ TEST_F(QueryTest, EntityIds)
     EXPECT_EQ(model->GetEntityIDs("*MAT_ELASTIC", true), (V{1}));
     EXPECT_EQ(model->GetEntityIDs("MAT_ELASTIC", true), (V{1}));
     EXPECT_EQ(model->GetEntityIDs("MAT_PIECEWISE_LINEAR_PLASTICITY", false), (V{2}));
-    EXPECT_EQ(model->GetEntityIDs("node", true), V{});        // names keep the caller's case
-    EXPECT_EQ(model->GetEntityIDs("ELEMENT", true), V{});     // no row
+    EXPECT_EQ(model->GetEntityIDs("node", true), V{});     // names keep the caller's case
+    EXPECT_EQ(model->GetEntityIDs("ELEMENT", true), V{});  // no row
     EXPECT_EQ(model->GetEntityIDs(nullptr, true), V{});
 }
 
-TEST_F(QueryTest, SetEntityDataOnlyOnFieldStarts)
-{
+TEST_F(QueryTest, SetEntityDataOnlyOnFieldStarts) {
     SmallDeck();
     const long long pid = SlotOf("ELEMENT", "SHELL", "PID");
     const long long n1 = SlotOf("ELEMENT", "SHELL", "N1");
@@ -178,18 +169,18 @@ TEST_F(QueryTest, SetEntityDataOnlyOnFieldStarts)
     };
     const Case cases[] = {
         {"ELEMENT_SHELL", 11, false, pid, 6LL, 1},
-        {"*element_shell", 11, false, n1, 7LL, 1},           // token names are upper-cased
-        {"ELEMENT_SHELL", 1, true, n1 + 1, 9LL, 1},          // internal index 1 is shell 10
-        {"ELEMENT_SHELL", 11, false, 0, 1LL, 0},             // header slot
+        {"*element_shell", 11, false, n1, 7LL, 1},   // token names are upper-cased
+        {"ELEMENT_SHELL", 1, true, n1 + 1, 9LL, 1},  // internal index 1 is shell 10
+        {"ELEMENT_SHELL", 11, false, 0, 1LL, 0},     // header slot
         {"ELEMENT_SHELL", 11, false, 1, 1LL, 0},
-        {"ELEMENT_SHELL", 11, false, n1 + 8, 1LL, 0},        // the card's mask slot
+        {"ELEMENT_SHELL", 11, false, n1 + 8, 1LL, 0},  // the card's mask slot
         {"ELEMENT_SHELL", 11, false, -1, 1LL, 0},
         {"ELEMENT_SHELL", 11, false, 1000, 1LL, 0},
-        {"ELEMENT_SHELL", 99, false, pid, 1LL, 0},           // no such shell
-        {"ELEMENT_SHELL", 3, true, pid, 1LL, 0},             // internal index past the count
-        {"ELEMENT_SOLID", 11, false, pid, 1LL, 0},           // no solid 11
+        {"ELEMENT_SHELL", 99, false, pid, 1LL, 0},               // no such shell
+        {"ELEMENT_SHELL", 3, true, pid, 1LL, 0},                 // internal index past the count
+        {"ELEMENT_SOLID", 11, false, pid, 1LL, 0},               // no solid 11
         {"ELEMENT_SHELL", 11, false, pid, std::string("x"), 0},  // text into a number
-        {"ELEMENT_SHELL", 11, false, pid, 2.5, 0},           // not a whole number
+        {"ELEMENT_SHELL", 11, false, pid, 2.5, 0},               // not a whole number
         {"ELEMENT_SHELL", 11, false, pid, 8.0, 1},
         {"PART", 5, false, heading, std::string(81, 'h'), 1},  // a title longer than its field is cut
         {"PART", 5, false, heading, std::string("renamed"), 1},
@@ -205,7 +196,7 @@ TEST_F(QueryTest, SetEntityDataOnlyOnFieldStarts)
         {"PART", 5, false, secid, 3LL, 1},
         {"PART", 5, false, heading, 3LL, 0},
         {"MAT_ELASTIC", 1, false, ro, 7.9e-9, 1},
-        {"MAT_ELASTIC", 1, false, ro, 8LL, 1},               // a whole number into a real field
+        {"MAT_ELASTIC", 1, false, ro, 8LL, 1},                      // a whole number into a real field
         {"MAT_PIECEWISE_LINEAR_PLASTICITY", 1, false, ro, 1.0, 0},  // material 1 is of another row
         {"NOSUCH", 1, false, 2, 1LL, 0},
     };
@@ -226,8 +217,7 @@ TEST_F(QueryTest, SetEntityDataOnlyOnFieldStarts)
     EXPECT_TRUE(model->AreTablesStale());
 }
 
-TEST_F(QueryTest, SetEntityDataClearsTheBlankBit)
-{
+TEST_F(QueryTest, SetEntityDataClearsTheBlankBit) {
     SmallDeck();
     const long long ro = SlotOf("MAT", "ELASTIC", "RO");
     const long long mid = SlotOf("MAT", "ELASTIC", "MID");
@@ -243,16 +233,14 @@ TEST_F(QueryTest, SetEntityDataClearsTheBlankBit)
     EXPECT_EQ(ReadInt(kind::Mat, 4, maskSlot), 77);
 }
 
-TEST_F(QueryTest, MissingExternalIdIsReportedOnStandardOutput)
-{
+TEST_F(QueryTest, MissingExternalIdIsReportedOnStandardOutput) {
     SmallDeck();
     testing::internal::CaptureStdout();
     EXPECT_EQ(model->SetEntityData("ELEMENT_SHELL", 99LL, false, 3, Value(1LL)), 0);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "ELEMENT_SHELL (id = 99) is not fount!\n");
 }
 
-TEST_F(QueryTest, PartProperty)
-{
+TEST_F(QueryTest, PartProperty) {
     SmallDeck();
     KWD_PartProp p;
     p.SetSecID(11);
@@ -268,15 +256,13 @@ TEST_F(QueryTest, PartProperty)
     EXPECT_EQ(model->SetPartProperty(KWD_DETAILDATA_INTERNALID, 0, p), 0);
     EXPECT_EQ(model->SetPartProperty(KWD_NUM_NODES, 2, p), 0);  // any other form: internal, checked
     EXPECT_EQ(model->SetPartProperty(KWD_DETAILDATA_EXTERNALID, 5, p), 1);
-    for (int i = 0; i < 7; ++i)
-        EXPECT_EQ(ReadInt(kind::Part, 5, idSlot + 1 + i), 11 + i);
+    for (int i = 0; i < 7; ++i) EXPECT_EQ(ReadInt(kind::Part, 5, idSlot + 1 + i), 11 + i);
     p.SetTmID(3);
     EXPECT_EQ(model->SetPartProperty(KWD_DETAILDATA_INTERNALID, 1, p), 1);
     EXPECT_EQ(ReadInt(kind::Part, 5, idSlot + 7), 3);
 }
 
-TEST_F(QueryTest, Deletions)
-{
+TEST_F(QueryTest, Deletions) {
     SmallDeck();
     EXPECT_EQ(model->DelEntity("NODE", 0, false), 0);
     EXPECT_EQ(model->DelEntity("NODE", 4, false), 0);
@@ -298,8 +284,7 @@ TEST_F(QueryTest, Deletions)
     EXPECT_EQ(model->DelEntity("MAT_PIECEWISE_LINEAR_PLASTICITY", 1, false), 1);
 }
 
-TEST_F(QueryTest, ArraysFromTheStore)
-{
+TEST_F(QueryTest, ArraysFromTheStore) {
     SmallDeck();
     std::vector<KWD_Node> nodes(3);
     ASSERT_EQ(model->GetNodeData(reinterpret_cast<char*>(nodes.data()), true), 3);
@@ -332,16 +317,15 @@ TEST_F(QueryTest, ArraysFromTheStore)
     EXPECT_EQ(model->GetElemetConns(reinterpret_cast<char*>(shells.data()), 3), 0);
 }
 
-TEST_F(QueryTest, FieldKeysFromTheCardWalk)
-{
+TEST_F(QueryTest, FieldKeysFromTheCardWalk) {
     SmallDeck();
     std::map<std::string, KWD_FieldValue>& fields = model->GetEntityData("NOSUCH", 1LL, false);
     ASSERT_TRUE(fields.empty());
     model->AddOneFieldValueForPy("A", 1, 2, 5LL, 0, 0, "help");
-    model->AddOneFieldValueForPy("A", 1, 9, 6LL, 0, 0, nullptr);     // the same card and field again
+    model->AddOneFieldValueForPy("A", 1, 9, 6LL, 0, 0, nullptr);  // the same card and field again
     model->AddOneFieldValueForPy("A", 1, 10, 7LL, 0, 0, nullptr);
     model->AddOneFieldValueForPy("T", 0, 3, std::string(300, 't'), 11, 1, nullptr);
-    model->AddOneFieldValueForPy("N", -2, 4, -12.0, 0, 1, nullptr);   // kept text, negative: an id
+    model->AddOneFieldValueForPy("N", -2, 4, -12.0, 0, 1, nullptr);  // kept text, negative: an id
     model->AddOneFieldValueForPy("P", -2, 5, std::string("2.5"), 0, 2, nullptr);
     ASSERT_EQ(fields.size(), 6u);
     EXPECT_EQ(fields.at("         1_ 1").FieldValue().ival, 5);
@@ -354,8 +338,7 @@ TEST_F(QueryTest, FieldKeysFromTheCardWalk)
     EXPECT_EQ(fields.at("         1_ 3").FieldValue().dval, 2.5);
 }
 
-TEST_F(QueryTest, InputFileNamesAreCutToTheRecord)
-{
+TEST_F(QueryTest, InputFileNamesAreCutToTheRecord) {
     const std::string longName(3000, 'n');
     AddFile("deck.k");
     AddFile(longName.c_str(), 1);

@@ -5,10 +5,10 @@
 
 #include <fstream>
 
-#include "schema/kinds.h"
-#include "support/reader_test_util.h"
 #include "schema/config.h"
+#include "schema/kinds.h"
 #include "schema/kwdtables.h"
+#include "support/reader_test_util.h"
 
 using decktest::FieldSlots;
 using readertest::Bit;
@@ -17,9 +17,9 @@ using readertest::Text;
 
 namespace {
 
-constexpr int kTitle = kind::Title, kKeyword = kind::Keyword, kKwdComment = kind::KwdComment,
-              kShell = kind::ShellElem, kNode = kind::Node, kStray = kind::UndefinedKeyword,
-              kEncrypted = kind::PgpData, kPart = kind::Part, kCurve = kind::DefineCurve, kControl = kind::Control;
+constexpr int kTitle = kind::Title, kKeyword = kind::Keyword, kKwdComment = kind::KwdComment, kShell = kind::ShellElem,
+              kNode = kind::Node, kStray = kind::UndefinedKeyword, kEncrypted = kind::PgpData, kPart = kind::Part,
+              kCurve = kind::DefineCurve, kControl = kind::Control;
 
 TEST(ReaderFormats, LongWideIntegerAndCommaCards) {
     std::unique_ptr<TestDeck> d = TestDeck::FromFixture("reader/formats.k");
@@ -130,7 +130,7 @@ TEST(ReaderMessages, ExactTextsWithFileAndLine) {
     EXPECT_EQ(d->Model().GetReadingErrors() + d->Model().GetReadingWarnings(), 8);
     // The heading without its part card and the shell of id 0 store nothing: their lines are kept.
     EXPECT_EQ(d->StrayLines(), (std::vector<std::string>{"*NODE_FOO", " 1 2 3", "only a heading",
-                                                        "       0       1       1       2       3       4"}));
+                                                         "       0       1       1       2       3       4"}));
     EXPECT_EQ(d->Ids(kNode), (std::vector<long long>{1}));
     EXPECT_EQ(d->Ids(kShell), (std::vector<long long>{5}));
 }
@@ -281,7 +281,8 @@ TEST(ReaderComments, CommentKeywordAnchorsTheNextKeyword) {
 }
 
 TEST(ReaderSubsystems, SubsystemIdRenumbersTheFile) {
-    std::unique_ptr<TestDeck> d = TestDeck::FromText("*KEYWORD\n*NODE\n       1\n*SUBSYSTEMID 5\n*NODE\n       2\n*END\n");
+    std::unique_ptr<TestDeck> d =
+        TestDeck::FromText("*KEYWORD\n*NODE\n       1\n*SUBSYSTEMID 5\n*NODE\n       2\n*END\n");
     ASSERT_TRUE(d->Loaded());
     ASSERT_EQ(d->Model().GetSubsystems().size(), 1u);
     EXPECT_EQ(d->Model().GetSubsystems()[0]->GetID(), 5);
@@ -383,8 +384,8 @@ TEST(ReaderLoad, DeckNamedWithoutFolderUsesTheWorkingDirectory) {
 TEST(ReaderBlocks, BlockCopiesGoWithTheModel) {
     std::string path;
     {
-        std::unique_ptr<TestDeck> d = TestDeck::FromText(
-            "*KEYWORD\n-----BEGIN PGP MESSAGE-----\nx\n-----END PGP MESSAGE-----\n*END\n");
+        std::unique_ptr<TestDeck> d =
+            TestDeck::FromText("*KEYWORD\n-----BEGIN PGP MESSAGE-----\nx\n-----END PGP MESSAGE-----\n*END\n");
         ASSERT_EQ(d->Count(kEncrypted), 1);
         const std::vector<long long> rec = d->Record(kEncrypted, 1);
         path = Text(rec, 2, rec.size());

@@ -7,23 +7,19 @@
 #include <string>
 #include <vector>
 
+#include "schema/config.h"
 #include "schema/kinds.h"
 #include "support/reader_test_util.h"
-#include "schema/config.h"
 
 namespace {
 
 // Eight-wide integers, sixteen-wide reals, a choice list, a dead field,
 // defaults, an integer read from a real and a part reference.
 const KEYWORD_CARD kNumbers[] = {
-    {FT_INT, 8, 0, 0, 0, "NID", nullptr, nullptr},
-    {FT_REAL, 16, 8, 0, 0, "X", nullptr, nullptr},
-    {FT_REAL, 16, 24, 0, 0, "Y", "2.5", nullptr},
-    {FT_INT, 8, 40, 13, 0, "PID", nullptr, nullptr},
-    {FT_INT, 8, 48, 0, 0, "TC", "0/1/2/7", nullptr},
-    {FT_INT, 8, 56, 0, 0, "UNUSED", "9", nullptr},
-    {FT_INT_FROM_REAL, 8, 64, 0, 0, "N", "4", nullptr},
-    {FT_REAL, 8, 72, 0, 0, "-", nullptr, nullptr},
+    {FT_INT, 8, 0, 0, 0, "NID", nullptr, nullptr},      {FT_REAL, 16, 8, 0, 0, "X", nullptr, nullptr},
+    {FT_REAL, 16, 24, 0, 0, "Y", "2.5", nullptr},       {FT_INT, 8, 40, 13, 0, "PID", nullptr, nullptr},
+    {FT_INT, 8, 48, 0, 0, "TC", "0/1/2/7", nullptr},    {FT_INT, 8, 56, 0, 0, "UNUSED", "9", nullptr},
+    {FT_INT_FROM_REAL, 8, 64, 0, 0, "N", "4", nullptr}, {FT_REAL, 8, 72, 0, 0, "-", nullptr, nullptr},
 };
 constexpr int kFields = 8;
 
@@ -132,14 +128,15 @@ TEST_F(NumberCards, ReadsTheUsualLinesItself) {
     std::vector<char> line(100, '\0');
     std::strcpy(line.data(), "  100001    -1325.447079                     201");
     long long* mem = subsys.GetDecodeMem();
-    const int used = subsys.DecodeHarbexCard(kFields, line.data(), kNumbers, mem + 2, reinterpret_cast<double*>(mem + 2), 2);
+    const int used =
+        subsys.DecodeHarbexCard(kFields, line.data(), kNumbers, mem + 2, reinterpret_cast<double*>(mem + 2), 2);
     mem = subsys.GetDecodeMem();
     ASSERT_EQ(used, 8);
     EXPECT_EQ(mem[2], 100001);
     EXPECT_EQ(readertest::Real(mem[3]), -1325.447079);
     EXPECT_EQ(readertest::Real(mem[4]), 2.5);  // blank: its default
     EXPECT_EQ(mem[5], 201);
-    EXPECT_EQ(mem[6], 0);                      // the choice list's first choice
+    EXPECT_EQ(mem[6], 0);  // the choice list's first choice
     EXPECT_EQ(mem[8], 4);
     using readertest::Bit;
     EXPECT_EQ(static_cast<unsigned long long>(mem[2 + used]), Bit(2) | Bit(4) | Bit(5) | Bit(6) | Bit(7));

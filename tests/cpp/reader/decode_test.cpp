@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "support/reader_test_util.h"
 #include "schema/config.h"
+#include "support/reader_test_util.h"
 
 using readertest::Bit;
 using readertest::Real;
@@ -18,12 +18,9 @@ namespace {
 
 // A card of its own: ID, a choice, two reals with defaults, a text and a trailing integer.
 const KEYWORD_CARD kCard[] = {
-    {FT_INT, 10, 0, 0, 0, "ID", nullptr, nullptr},
-    {FT_INT, 10, 10, 0, 0, "OPT", "2/5/9", nullptr},
-    {FT_REAL, 10, 20, 0, 0, "A", "1.5", nullptr},
-    {FT_REAL, 10, 30, 0, 0, "B", nullptr, nullptr},
-    {FT_TEXT, 10, 40, 0, 0, "NAME", "none", nullptr},
-    {FT_INT, 10, 50, 0, 0, "N", "4", nullptr},
+    {FT_INT, 10, 0, 0, 0, "ID", nullptr, nullptr},    {FT_INT, 10, 10, 0, 0, "OPT", "2/5/9", nullptr},
+    {FT_REAL, 10, 20, 0, 0, "A", "1.5", nullptr},     {FT_REAL, 10, 30, 0, 0, "B", nullptr, nullptr},
+    {FT_TEXT, 10, 40, 0, 0, "NAME", "none", nullptr}, {FT_INT, 10, 50, 0, 0, "N", "4", nullptr},
 };
 constexpr int kFields = 6;
 // Slots: ID 0, OPT 1, A 2, B 3, NAME 4..6 (stored length 20), N 7, mask 8.
@@ -76,7 +73,8 @@ protected:
 
 TEST_F(Decoder, FixedColumnsWithBlanksAndDefaults) {
     int used = 0;
-    const std::vector<long long> s = Decode("        12         5       2.5                name", kCard, kFields, &used);
+    const std::vector<long long> s =
+        Decode("        12         5       2.5                name", kCard, kFields, &used);
     EXPECT_EQ(used, 8);
     EXPECT_EQ(s[0], 12);
     EXPECT_EQ(s[1], 5);
@@ -162,8 +160,7 @@ TEST_F(Decoder, CommaSeparatedPieces) {
 
 TEST_F(Decoder, LongFormatMakesEveryField20Wide) {
     subsys->SetLongFormat(1);
-    const std::vector<long long> s =
-        Decode("                  11                  22                 1.5", kNarrow, 3);
+    const std::vector<long long> s = Decode("                  11                  22                 1.5", kNarrow, 3);
     EXPECT_EQ(s[0], 11);
     EXPECT_EQ(s[1], 22);
     EXPECT_EQ(Real(s[2]), 1.5);
@@ -247,7 +244,9 @@ TEST_F(Decoder, DecodeBufferGrowsForLongRecords) {
     std::strcpy(line.data(), "         7");
     while (slot < capacity + 100) {
         long long* mem = subsys->GetDecodeMem();
-        slot += subsys->DecodeHarbexCard(1, line.data(), kCard, mem + slot, reinterpret_cast<double*>(mem + slot), slot) + 1;
+        slot +=
+            subsys->DecodeHarbexCard(1, line.data(), kCard, mem + slot, reinterpret_cast<double*>(mem + slot), slot) +
+            1;
     }
     EXPECT_GT(subsys->GetDecodeCapacity(), capacity);
     EXPECT_EQ(subsys->GetDecodeMem()[slot - 2], 7);

@@ -71,8 +71,8 @@ TEST_F(DeDeck, BondOverrideWithoutItsThirdCardIsWarnedAndLeft) {
 }
 
 TEST_F(DeDeck, InjectionReadsUpToItsThirdCard) {
-    EXPECT_EQ(deck->Record(kDe, 9).size(),
-              static_cast<size_t>(2 + Card(de_de_injection1, 8) + Card(de_de_injection2, 8) + Card(de_de_injection3, 8)));
+    EXPECT_EQ(deck->Record(kDe, 9).size(), static_cast<size_t>(2 + Card(de_de_injection1, 8) +
+                                                               Card(de_de_injection2, 8) + Card(de_de_injection3, 8)));
 }
 
 TEST_F(DeDeck, GeneralizedSolidReadsItsCountedLines) {

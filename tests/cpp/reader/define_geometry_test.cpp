@@ -95,8 +95,8 @@ TEST_F(GeometryDeck, RegionShapeCardsByType) {
 
 TEST_F(GeometryDeck, PressureTubeCardsByMethodAndType) {
     const std::vector<long long> tube = deck->Record(kCurveMisc, 1);
-    ASSERT_EQ(tube.size(), static_cast<size_t>(2 + CardSlots(de_pressure_tube1, 6) + 1 +
-                                               CardSlots(de_pressure_tube4, 5) + 1));
+    ASSERT_EQ(tube.size(),
+              static_cast<size_t>(2 + CardSlots(de_pressure_tube1, 6) + 1 + CardSlots(de_pressure_tube4, 5) + 1));
     EXPECT_EQ(tube[2 + CardSlots(de_pressure_tube1, 6) + 1], 40);
 }
 

@@ -91,8 +91,8 @@ TEST(TableMatrix, OnlyRegularFilesAreRead) {
 
 TEST(TableMatrix, CountsAreCheckedBeforeAnythingIsSized) {
     // Counts far beyond the file: the record holds what the file holds.
-    auto big = TestDeck::FromText(MatrixDeck("matrix.txt", "1000000", "1000000"), "deck.k",
-                                  {{"matrix.txt", "1,2,3\n"}});
+    auto big =
+        TestDeck::FromText(MatrixDeck("matrix.txt", "1000000", "1000000"), "deck.k", {{"matrix.txt", "1,2,3\n"}});
     EXPECT_EQ(Values(big->Record(kCurve, 7)), (std::vector<double>{1, 2, 3}));
     EXPECT_TRUE(big->HasMessage(kCountMessage));
 

@@ -55,8 +55,8 @@ TEST_F(StochasticDeck, ParticleToElementCouplingHoldsEveryLine) {
 TEST_F(StochasticDeck, VariationCardsByDistribution) {
     const std::vector<long long> rec = deck->Record(kStochastic, 80);
     const long long card1 = Card(de_stochastic_variation1, 7);
-    ASSERT_EQ(rec.size(), static_cast<size_t>(2 + card1 + Card(de_stochastic_variation3, 1) +
-                                              Card(de_stochastic_variation4, 3)));
+    ASSERT_EQ(rec.size(),
+              static_cast<size_t>(2 + card1 + Card(de_stochastic_variation3, 1) + Card(de_stochastic_variation4, 3)));
     EXPECT_EQ(rec[2 + card1], 99);
 }
 
@@ -71,8 +71,8 @@ TEST_F(StochasticDeck, VariationPropertiesLineChoosesItsLayout) {
 
 TEST_F(StochasticDeck, ActiveRegionsNumberedOnWithTheirShapeCards) {
     EXPECT_EQ(Slots(deck->Record(kSph, 1), 2, 1), (std::vector<long long>{1}));
-    const long long size = 2 + Card(de_sph_active_region1, 7) + Card(de_sph_active_region4, 6) +
-                           Card(de_sph_active_region5, 4);
+    const long long size =
+        2 + Card(de_sph_active_region1, 7) + Card(de_sph_active_region4, 6) + Card(de_sph_active_region5, 4);
     EXPECT_EQ(deck->Record(kSph, 1).size(), static_cast<size_t>(size));
     EXPECT_EQ(deck->Record(kSph, 2).size(), static_cast<size_t>(size));
 }
@@ -107,8 +107,9 @@ TEST(DefineDispatch, UnknownOptionSkipsItsLines) {
 }
 
 TEST(DefineDispatch, TabsAreExpectedInFunctionsOnly) {
-    const std::string tabbed = "*KEYWORD\n*DEFINE_FUNCTION\n         1\nf(a)=\ta+1\n*DEFINE_FUNCTION_TABULATED\n"
-                               "         2\nf(b)=\tb\n         0\n*END\n";
+    const std::string tabbed =
+        "*KEYWORD\n*DEFINE_FUNCTION\n         1\nf(a)=\ta+1\n*DEFINE_FUNCTION_TABULATED\n"
+        "         2\nf(b)=\tb\n         0\n*END\n";
     auto d = TestDeck::FromText(tabbed);
     EXPECT_EQ(d->Ids(kFunction).size(), 2u);
     EXPECT_EQ(d->CountMessage("Warning - TAB character exist"), 1);

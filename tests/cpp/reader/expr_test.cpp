@@ -8,10 +8,10 @@
 
 #include <cmath>
 
-#include "schema/kinds.h"
-#include "support/include_test_util.h"
 #include "interp/symbols.h"
 #include "model/model.h"
+#include "schema/kinds.h"
+#include "support/include_test_util.h"
 #include "support/writer_test_util.h"
 using decktest::FieldSlots;
 using readertest::Real;
@@ -97,8 +97,8 @@ TEST(ExpressionDeck, FieldsTakeTheValues) {
     EXPECT_DOUBLE_EQ(Real(curve[curveFields["SFA"]]), 3.0);  // &area
     EXPECT_DOUBLE_EQ(Real(curve[curveFields["SFO"]]), 2.5);  // &diag
     EXPECT_DOUBLE_EQ(Real(curve[curveFields["O1"]]), 8.5);   // &chain
-    EXPECT_DOUBLE_EQ(Real(curve[15]), 6.0);  // <t*4>
-    EXPECT_DOUBLE_EQ(Real(curve[18]), 6.0);  // <t*4> again
+    EXPECT_DOUBLE_EQ(Real(curve[15]), 6.0);                  // <t*4>
+    EXPECT_DOUBLE_EQ(Real(curve[18]), 6.0);                  // <t*4> again
     const std::vector<long long> n1 = d->Current(kNode, 1);
     const FieldSlots node(kNode);
     ASSERT_EQ(n1.size(), 8u);
@@ -121,10 +121,10 @@ TEST(ExpressionDeck, WrittenDeckKeepsTheExpressions) {
     d->Model().GetSubsystems().front()->SetOutFn(out.c_str());
     ASSERT_EQ(d->Model().WriteModel(KWD_OUT_NORMAL, nullptr, 0), 1);
     const std::string text = modeltest::ReadFile(out);
-    for (const char* line : {"*PARAMETER_EXPRESSION\n", "Rarea     t*w\n", "Rdiag     sqrt(t**2 + w**2)\n",
-                             "Ihalf     7/2\n", "Rchain    area*2 + diag\n", "Rsine     sin(ang*pi/180)\n",
-                             "Rlate2    later + 1\n", "*PARAMETER_EXPRESSION_LOCAL\n", "Rlocx     w*3\n",
-                             "Rpexp3    t*4\n", "Rpexp4    w+1\n", "Ipexp5    ny-1\n"})
+    for (const char* line :
+         {"*PARAMETER_EXPRESSION\n", "Rarea     t*w\n", "Rdiag     sqrt(t**2 + w**2)\n", "Ihalf     7/2\n",
+          "Rchain    area*2 + diag\n", "Rsine     sin(ang*pi/180)\n", "Rlate2    later + 1\n",
+          "*PARAMETER_EXPRESSION_LOCAL\n", "Rlocx     w*3\n", "Rpexp3    t*4\n", "Rpexp4    w+1\n", "Ipexp5    ny-1\n"})
         EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
     for (const char* ref : {"&area", "&diag", "&chain", "&pexp3", "-&half", "&pexp4", "&pexp5", "&late2", "&locx"})
         EXPECT_NE(text.find(ref), std::string::npos) << ref << "\n" << text;
@@ -161,7 +161,8 @@ TEST(ExpressionDeck, HostileExpressionsAreRefusedAndTheLoadGoesOn) {
     for (const char* line : refused) EXPECT_EQ(d->CountContaining(line), 1) << line << "\n" << d->Log();
     // A text the grammar passes but the compiler does not: refused with the compiler's reason.
     EXPECT_EQ(d->CountContaining("Error - Expression of parameter bits refused: "), 1) << d->Log();
-    EXPECT_EQ(d->CountContaining("Error - Expression of parameter bits refused: while compiling function definition"), 1);
+    EXPECT_EQ(d->CountContaining("Error - Expression of parameter bits refused: while compiling function definition"),
+              1);
     // The interpreter's own diagnostics reach the log too, not the standard streams.
     EXPECT_GE(d->CountContaining("Compile: Bad types for bitwise operation"), 2) << d->Log();
     for (const char* name : {"sys", "semi", "inc", "long", "bits", "huge", "inf", "rinf", "rnan"}) {
@@ -191,8 +192,8 @@ TEST(ExpressionDeck, LongFieldExpressionIsWrittenWhole) {
     std::string expression;
     for (int i = 0; i < 75; ++i) expression += "a+";
     expression += "a";  // 151 characters: 76 times a
-    auto d = TestDeck::FromFiles({{"main.k", "*KEYWORD\n*PARAMETER\nRa        2.0\n*NODE\n1, <" + expression +
-                                             ">, 0.0, 0.0\n*END\n"}});
+    auto d = TestDeck::FromFiles(
+        {{"main.k", "*KEYWORD\n*PARAMETER\nRa        2.0\n*NODE\n1, <" + expression + ">, 0.0, 0.0\n*END\n"}});
     ASSERT_TRUE(d->Loaded()) << d->Log();
     EXPECT_DOUBLE_EQ(Real(d->Current(kNode, 1)[2]), 152.0);
     const KwdPara* p = Para(*d, "pexp1", true);
@@ -246,19 +247,21 @@ TEST(ExpressionDeck, ModelEvaluatesAgainAndCompilesOnlyInItsOwnChain) {
 
 TEST(ExpressionDeck, NamesUpToTheFieldWidthAndReservedWords) {
     auto d = TestDeck::FromFiles({{"main.k",
-                               "*KEYWORD\n"
-                               "*PARAMETER +\n"
-                               "Rthickness_outer    1.5                 Rret                2.0\n"
-                               "Rreturn             3.0                 Rresult             4.0\n"
-                               "*PARAMETER_EXPRESSION +\n"
-                               "Rtwice_the_outer    2*thickness_outer\n"
-                               "Rwords              ret + return*10 + result*100\n"
-                               "*PARAMETER_EXPRESSION\n"
-                               "Rarg1     float(7)/2\n"
-                               "Rmixed    ARG1 + Twice_The_Outer\n"
-                               "*END\n"}});
+                                   "*KEYWORD\n"
+                                   "*PARAMETER +\n"
+                                   "Rthickness_outer    1.5                 Rret                2.0\n"
+                                   "Rreturn             3.0                 Rresult             4.0\n"
+                                   "*PARAMETER_EXPRESSION +\n"
+                                   "Rtwice_the_outer    2*thickness_outer\n"
+                                   "Rwords              ret + return*10 + result*100\n"
+                                   "*PARAMETER_EXPRESSION\n"
+                                   "Rarg1     float(7)/2\n"
+                                   "Rmixed    ARG1 + Twice_The_Outer\n"
+                                   "*END\n"}});
     ASSERT_TRUE(d->Loaded()) << d->Log();
-    CheckValues(*d, {{"twice_the_outer", false, 2, 3.0}, {"words", false, 2, 432.0}, {"arg1", false, 2, 3.5},
+    CheckValues(*d, {{"twice_the_outer", false, 2, 3.0},
+                     {"words", false, 2, 432.0},
+                     {"arg1", false, 2, 3.5},
                      {"mixed", false, 2, 6.5}});
     EXPECT_EQ(Para(*d, "twice_the_outer", false)->argNames, (std::vector<std::string>{"thickness_outer"}));
     EXPECT_EQ(d->CountContaining("refused"), 0) << d->Log();

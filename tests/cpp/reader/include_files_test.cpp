@@ -27,8 +27,8 @@ TEST(IncludeTree, FilesFoundBesideTheDeckAndThroughPathsAtAnyDepth) {
         int parent;
         const char* name;
     };
-    const Expected files[] = {{1, 0, "main.k"},   {2, 1, "beside.k"},     {3, 1, "a/child.k"},
-                              {4, 3, "top.k"},    {5, 1, "lib/inlib.k"},  {6, 5, "lib2/deep.k"}};
+    const Expected files[] = {{1, 0, "main.k"}, {2, 1, "beside.k"},    {3, 1, "a/child.k"},
+                              {4, 3, "top.k"},  {5, 1, "lib/inlib.k"}, {6, 5, "lib2/deep.k"}};
     const auto got = d->Files();
     ASSERT_EQ(got.size(), std::size(files));
     for (size_t i = 0; i < got.size(); ++i) {
@@ -51,8 +51,9 @@ TEST(IncludeTree, PathFoldersInTheirOrderAbsoluteAndContinued) {
               {"longfolder/three.k", "*KEYWORD\n*NODE\n       3\n*END\n"},
               {"rel/one.k", "*KEYWORD\n*NODE\n      91\n*END\n"}});
     // An absolute folder comes first; a folder may continue over two entries.
-    d->Write({{"main.k", "*KEYWORD\n*INCLUDE_PATH\n" + d->File("abs") + "\nrel\nlong +\nfolder\n"
-                         "*INCLUDE\none.k\ntwo.k\nthree.k\n*END\n"}});
+    d->Write({{"main.k", "*KEYWORD\n*INCLUDE_PATH\n" + d->File("abs") +
+                             "\nrel\nlong +\nfolder\n"
+                             "*INCLUDE\none.k\ntwo.k\nthree.k\n*END\n"}});
     d->Load(d->File("main.k"));
     ASSERT_TRUE(d->Loaded());
     EXPECT_EQ(NodeIds(*d), (std::vector<long long>{1, 2, 3}));
@@ -61,8 +62,8 @@ TEST(IncludeTree, PathFoldersInTheirOrderAbsoluteAndContinued) {
 
 TEST(IncludeTree, NameContinuedOverTwoLinesAndBlankLinesPassedOver) {
     auto d = TestDeck::FromFiles({{"main.k", "*KEYWORD\n*INCLUDE\nsub/lo +\nng.k\n\nb.k\n*NODE\n       1\n*END\n"},
-                              {"sub/long.k", "*KEYWORD\n*NODE\n       2\n*END\n"},
-                              {"b.k", "*KEYWORD\n*NODE\n       3\n*END\n"}});
+                                  {"sub/long.k", "*KEYWORD\n*NODE\n       2\n*END\n"},
+                                  {"b.k", "*KEYWORD\n*NODE\n       3\n*END\n"}});
     ASSERT_TRUE(d->Loaded());
     EXPECT_EQ(NodeIds(*d), (std::vector<long long>{1, 2, 3}));
     // One record: a continuation block, a final block with the file's id, an
@@ -79,8 +80,8 @@ TEST(IncludeTree, NameContinuedOverTwoLinesAndBlankLinesPassedOver) {
 
 TEST(IncludeTree, MissingFileLoggedAndSkippedTheOthersRead) {
     auto d = TestDeck::FromFiles({{"main.k", "*KEYWORD\n*INCLUDE\na.k\nmissing.k\nc.k\n*NODE\n       1\n*END\n"},
-                              {"a.k", "*KEYWORD\n*NODE\n       2\n*END\n"},
-                              {"c.k", "*KEYWORD\n*NODE\n       3\n*END\n"}});
+                                  {"a.k", "*KEYWORD\n*NODE\n       2\n*END\n"},
+                                  {"c.k", "*KEYWORD\n*NODE\n       3\n*END\n"}});
     ASSERT_TRUE(d->Loaded());
     EXPECT_EQ(NodeIds(*d), (std::vector<long long>{1, 2, 3}));
     const auto files = d->Files();
@@ -98,8 +99,9 @@ TEST(IncludeTree, MissingFileLoggedAndSkippedTheOthersRead) {
 
 TEST(IncludeTree, SelfIncludeRefused) {
     for (const char* name : {"main.k", "./main.k", "sub/../main.k"}) {
-        auto d = TestDeck::FromFiles({{"main.k", std::string("*KEYWORD\n*NODE\n       1\n*INCLUDE\n") + name + "\n*END\n"},
-                                  {"sub/x.k", "*KEYWORD\n*END\n"}});
+        auto d =
+            TestDeck::FromFiles({{"main.k", std::string("*KEYWORD\n*NODE\n       1\n*INCLUDE\n") + name + "\n*END\n"},
+                                 {"sub/x.k", "*KEYWORD\n*END\n"}});
         ASSERT_TRUE(d->Loaded()) << name;
         EXPECT_EQ(d->Files().size(), 1u) << name;
         EXPECT_EQ(NodeIds(*d), (std::vector<long long>{1})) << name;
@@ -111,9 +113,9 @@ TEST(IncludeTree, SelfIncludeRefused) {
 
 TEST(IncludeTree, CycleRefusedSiblingsReadTwice) {
     auto d = TestDeck::FromFiles({{"main.k", "*KEYWORD\n*INCLUDE\na.k\nshared.k\nshared.k\n*END\n"},
-                              {"a.k", "*KEYWORD\n*INCLUDE\nb.k\n*NODE\n       1\n*END\n"},
-                              {"b.k", "*KEYWORD\n*INCLUDE\nmain.k\na.k\nlink.k\n*NODE\n       2\n*END\n"},
-                              {"shared.k", "*KEYWORD\n*NODE\n       3\n*END\n"}});
+                                  {"a.k", "*KEYWORD\n*INCLUDE\nb.k\n*NODE\n       1\n*END\n"},
+                                  {"b.k", "*KEYWORD\n*INCLUDE\nmain.k\na.k\nlink.k\n*NODE\n       2\n*END\n"},
+                                  {"shared.k", "*KEYWORD\n*NODE\n       3\n*END\n"}});
     // A link to the deck is the deck.
     ASSERT_EQ(symlink(d->File("main.k").c_str(), d->File("link.k").c_str()), 0);
     d->Load(d->File("main.k"));
@@ -130,7 +132,7 @@ TEST(IncludeTree, CycleRefusedSiblingsReadTwice) {
 
 TEST(IncludeTree, OnlyRegularFilesAreRead) {
     auto d = TestDeck::FromFiles({{"main.k", "*KEYWORD\n*INCLUDE\npipe.k\nfolder.k\n/dev/null\nok.k\n*END\n"},
-                              {"ok.k", "*KEYWORD\n*NODE\n       1\n*END\n"}});
+                                  {"ok.k", "*KEYWORD\n*NODE\n       1\n*END\n"}});
     ASSERT_EQ(mkfifo(d->File("pipe.k").c_str(), 0600), 0);
     ASSERT_EQ(mkdir(d->File("folder.k").c_str(), 0700), 0);
     d->Load(d->File("main.k"));  // would wait for a writer if the FIFO were opened for reading
@@ -176,8 +178,9 @@ TEST(IncludeTree, LongPathIsNeverCut) {
 TEST(IncludeTree, LongFormatPlusReadsTheFilesInLongFormat) {
     // 20-column fields: NID, X, Y, Z.
     auto d = TestDeck::FromFiles({{"main.k", "*KEYWORD\n*INCLUDE +\nlong.k\n*NODE\n       1       5.0\n*END\n"},
-                              {"long.k", "*KEYWORD\n*NODE\n"
-                                         "                  12                 1.5                 2.5\n*END\n"}});
+                                  {"long.k",
+                                   "*KEYWORD\n*NODE\n"
+                                   "                  12                 1.5                 2.5\n*END\n"}});
     ASSERT_TRUE(d->Loaded());
     EXPECT_EQ(NodeIds(*d), (std::vector<long long>{1, 12}));
     const std::vector<long long> n = d->Current(kNode, 12);
@@ -195,8 +198,9 @@ namespace {
 // A *SUBSYSTEMID whose number another file of the model holds is refused with
 // a reader message; the file keeps its own id and its records keep their stamp.
 TEST(IncludeTree, SubsystemIdTakenByAnotherFileIsRefused) {
-    auto d = TestDeck::FromFiles({{"main.k", "*KEYWORD\n*INCLUDE\nchild.k\n*NODE\n       1\n*END\n"},
-                              {"child.k", "*KEYWORD\n*SUBSYSTEMID 1\n*NODE\n       2\n*SUBSYSTEMID 7\n*NODE\n       3\n*END\n"}});
+    auto d = TestDeck::FromFiles(
+        {{"main.k", "*KEYWORD\n*INCLUDE\nchild.k\n*NODE\n       1\n*END\n"},
+         {"child.k", "*KEYWORD\n*SUBSYSTEMID 1\n*NODE\n       2\n*SUBSYSTEMID 7\n*NODE\n       3\n*END\n"}});
     ASSERT_TRUE(d->Loaded()) << d->Log();
     EXPECT_EQ(d->CountContaining("Wrong data SUBSYSTEMID_1"), 1) << d->Log();
     const auto files = d->Files();
@@ -214,8 +218,9 @@ namespace {
 
 TEST(IncludeTree, OtherGroupsThatNameKeywordFiles) {
     auto d = TestDeck::FromFiles(
-        {{"main.k", "*KEYWORD\n*IGA_INCLUDE_BEZIER\nbez.k\n         1         2         3\n"
-                    "*DUALCESE_MODEL\nSI        model1.k\nSI        model2.k\n*DUALCESE_INCLUDE_MODEL\nmodel3.k\n*END\n"},
+        {{"main.k",
+          "*KEYWORD\n*IGA_INCLUDE_BEZIER\nbez.k\n         1         2         3\n"
+          "*DUALCESE_MODEL\nSI        model1.k\nSI        model2.k\n*DUALCESE_INCLUDE_MODEL\nmodel3.k\n*END\n"},
          {"bez.k", "*KEYWORD\n*NODE\n       1\n*END\n"},
          {"model1.k", "*KEYWORD\n*NODE\n       2\n*END\n"},
          {"model2.k", "*KEYWORD\n*NODE\n       3\n*END\n"},

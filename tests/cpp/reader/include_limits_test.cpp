@@ -64,14 +64,15 @@ TEST(IncludeLimits, DeepChainLoadsInAThreadWithASmallStack) {
     pthread_attr_init(&attr);
     ASSERT_EQ(pthread_attr_setstacksize(&attr, 1 << 20), 0);
     pthread_t t;
-    ASSERT_EQ(pthread_create(&t, &attr,
-                             [](void* p) -> void* {
-                                 Job* j = static_cast<Job*>(p);
-                                 j->deck->Load(j->deck->File("main.k"));
-                                 j->loaded = j->deck->Loaded();
-                                 return nullptr;
-                             },
-                             &job),
+    ASSERT_EQ(pthread_create(
+                  &t, &attr,
+                  [](void* p) -> void* {
+                      Job* j = static_cast<Job*>(p);
+                      j->deck->Load(j->deck->File("main.k"));
+                      j->loaded = j->deck->Loaded();
+                      return nullptr;
+                  },
+                  &job),
               0);
     pthread_join(t, nullptr);
     pthread_attr_destroy(&attr);
@@ -91,7 +92,8 @@ TEST(IncludeLimits, OneLoadReadsAtMostTheCapOfIncludeFiles) {
     auto d = TestDeck::FromFiles(files);
     ASSERT_TRUE(d->Loaded());
     EXPECT_EQ(static_cast<long long>(d->Files().size()), 1 + KwdModel::kMaxIncludeReads);
-    EXPECT_EQ(d->CountContaining("More than 10000 include files in one load, refused: "), 1) << d->Log().substr(0, 2000);
+    EXPECT_EQ(d->CountContaining("More than 10000 include files in one load, refused: "), 1)
+        << d->Log().substr(0, 2000);
     // The files read name 10,001 more includes after the cap (each level-13 file names none): one
     // line counts them all.
     EXPECT_EQ(d->CountContaining("include files not read: one load reads at most 10000"), 1);

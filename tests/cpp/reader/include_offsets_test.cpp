@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "schema/kinds.h"
-#include "support/include_test_util.h"
 #include "schema/kwdtables.h"
+#include "support/include_test_util.h"
 using decktest::FieldSlots;
 using readertest::Real;
 
@@ -81,8 +81,8 @@ TEST_F(OffsetDeck, TransformRecordNamesItsFile) {
 }
 
 TEST(IncludeOffsets, TransformWithoutItsCardsReadsWithNoOffsets) {
-    auto d = TestDeck::FromFiles({{"main.k", "*KEYWORD\n*INCLUDE_TRANSFORM\nsub.k\n*END\n"},
-                              {"sub.k", "*KEYWORD\n*NODE\n       3\n*END\n"}});
+    auto d = TestDeck::FromFiles(
+        {{"main.k", "*KEYWORD\n*INCLUDE_TRANSFORM\nsub.k\n*END\n"}, {"sub.k", "*KEYWORD\n*NODE\n       3\n*END\n"}});
     ASSERT_TRUE(d->Loaded());
     EXPECT_EQ(d->Ids(kNode), (std::vector<long long>{3}));
     // The missing cards take their defaults: unit factors 1.
@@ -93,7 +93,7 @@ TEST(IncludeOffsets, TransformWithoutItsCardsReadsWithNoOffsets) {
 
 TEST(IncludeOffsets, UnreadTransformFileNamesNoInputFile) {
     auto d = TestDeck::FromFiles({{"main.k", "*KEYWORD\n*INCLUDE_TRANSFORM\nmissing.k\n  100\n*INCLUDE\nb.k\n*END\n"},
-                              {"b.k", "*KEYWORD\n*NODE\n       3\n*END\n"}});
+                                  {"b.k", "*KEYWORD\n*NODE\n       3\n*END\n"}});
     ASSERT_TRUE(d->Loaded());
     // b.k became input file 2, the id the transform had been given.
     EXPECT_EQ(d->Files().size(), 2u);
@@ -102,12 +102,14 @@ TEST(IncludeOffsets, UnreadTransformFileNamesNoInputFile) {
 }
 
 TEST(IncludeOffsets, AutoOffsetGoesPastTheLargestIds) {
-    auto d = TestDeck::FromFiles({{"main.k", "*KEYWORD\n*NODE\n    5000\n       1\n"
-                                         "*ELEMENT_SHELL\n     800       1       1       1       1       1\n"
-                                         "*ELEMENT_BEAM\n    1200       1       1       1\n"
-                                         "*INCLUDE_AUTO_OFFSET\nauto.k\n*END\n"},
-                              {"auto.k", "*KEYWORD\n*NODE\n       1\n       2\n"
-                                         "*ELEMENT_SHELL\n       1       1       1       2       1       2\n*END\n"}});
+    auto d = TestDeck::FromFiles({{"main.k",
+                                   "*KEYWORD\n*NODE\n    5000\n       1\n"
+                                   "*ELEMENT_SHELL\n     800       1       1       1       1       1\n"
+                                   "*ELEMENT_BEAM\n    1200       1       1       1\n"
+                                   "*INCLUDE_AUTO_OFFSET\nauto.k\n*END\n"},
+                                  {"auto.k",
+                                   "*KEYWORD\n*NODE\n       1\n       2\n"
+                                   "*ELEMENT_SHELL\n       1       1       1       2       1       2\n*END\n"}});
     ASSERT_TRUE(d->Loaded()) << d->Log();
     EXPECT_EQ(d->Ids(kNode), (std::vector<long long>{1, 5000, 5001, 5002}));
     EXPECT_EQ(d->Ids(kShell), (std::vector<long long>{800, 1201}));
@@ -120,10 +122,12 @@ TEST(IncludeOffsets, AutoOffsetGoesPastTheLargestIds) {
 }
 
 TEST(IncludeOffsets, AutoOffsetUserTakesTheLargerBound) {
-    auto d = TestDeck::FromFiles({{"main.k", "*KEYWORD\n*NODE\n      20\n"
-                                         "*INCLUDE_AUTO_OFFSET_USER\nauto.k\n       100         0\n*END\n"},
-                              {"auto.k", "*KEYWORD\n*NODE\n       1\n"
-                                         "*ELEMENT_SHELL\n       1       1       1       1       1       1\n*END\n"}});
+    auto d = TestDeck::FromFiles({{"main.k",
+                                   "*KEYWORD\n*NODE\n      20\n"
+                                   "*INCLUDE_AUTO_OFFSET_USER\nauto.k\n       100         0\n*END\n"},
+                                  {"auto.k",
+                                   "*KEYWORD\n*NODE\n       1\n"
+                                   "*ELEMENT_SHELL\n       1       1       1       1       1       1\n*END\n"}});
     ASSERT_TRUE(d->Loaded());
     EXPECT_EQ(d->Ids(kNode), (std::vector<long long>{20, 101}));
     EXPECT_EQ(d->Ids(kShell), (std::vector<long long>{1}));  // NEOFFSET 0: elements keep their ids
@@ -131,9 +135,11 @@ TEST(IncludeOffsets, AutoOffsetUserTakesTheLargerBound) {
 
 TEST(IncludeOffsets, ParameterOfTypeKeepsItsValueOthersTakeTheOffset) {
     auto d = TestDeck::FromFiles(
-        {{"main.k", "*KEYWORD\n*PARAMETER_TYPE\nIpid      5         PID\n*PARAMETER\nInode     3\n"
-                    "*INCLUDE_TRANSFORM\nsub.k\n       100         0        10\n*END\n"},
-         {"sub.k", "*KEYWORD\n*NODE\n       3\n*ELEMENT_SHELL\n       1    &pid   &node       3       3       3\n*END\n"}});
+        {{"main.k",
+          "*KEYWORD\n*PARAMETER_TYPE\nIpid      5         PID\n*PARAMETER\nInode     3\n"
+          "*INCLUDE_TRANSFORM\nsub.k\n       100         0        10\n*END\n"},
+         {"sub.k",
+          "*KEYWORD\n*NODE\n       3\n*ELEMENT_SHELL\n       1    &pid   &node       3       3       3\n*END\n"}});
     ASSERT_TRUE(d->Loaded());
     const std::vector<long long> shell = d->Current(kShell, 1);
     const FieldSlots shellFields(kShell, shell);
@@ -156,15 +162,16 @@ TEST(IncludeOffsets, RigidBodyOfAJointSettledAtTheEndOfTheFile) {
     // *INCLUDE_TRIM: parts past 10, nodal rigid bodies past 50. A joint's rigid
     // body is a nodal rigid body when the moved id names one, else a part when
     // that exists, else a nodal rigid body; the stored joint keeps the result.
-    auto d = TestDeck::FromFiles(
-        {{"main.k", "*KEYWORD\n*PART\nmain part\n        10         1         1\n"
-                    "*CONSTRAINED_NODAL_RIGID_BODY\n        50\n*INCLUDE_TRIM\ntrim.k\n*END\n"},
-         {"trim.k", "*KEYWORD\n*CONSTRAINED_JOINT_COOR_SPHERICAL\n"
-                    "         1       0.0       0.0       0.0\n"
-                    "         2       0.0       0.0       0.0\n"
-                    "         3       0.0       0.0       0.0\n"
-                    "*PART\ninc part\n         2         1         1\n"
-                    "*CONSTRAINED_NODAL_RIGID_BODY\n         1\n*END\n"}});
+    auto d = TestDeck::FromFiles({{"main.k",
+                                   "*KEYWORD\n*PART\nmain part\n        10         1         1\n"
+                                   "*CONSTRAINED_NODAL_RIGID_BODY\n        50\n*INCLUDE_TRIM\ntrim.k\n*END\n"},
+                                  {"trim.k",
+                                   "*KEYWORD\n*CONSTRAINED_JOINT_COOR_SPHERICAL\n"
+                                   "         1       0.0       0.0       0.0\n"
+                                   "         2       0.0       0.0       0.0\n"
+                                   "         3       0.0       0.0       0.0\n"
+                                   "*PART\ninc part\n         2         1         1\n"
+                                   "*CONSTRAINED_NODAL_RIGID_BODY\n         1\n*END\n"}});
     ASSERT_TRUE(d->Loaded()) << d->Log();
     EXPECT_EQ(d->Ids(kind::Part), (std::vector<long long>{10, 12}));
     EXPECT_EQ(d->Ids(kind::CnstNodalRigid), (std::vector<long long>{50, 51}));
@@ -200,12 +207,14 @@ TEST(IncludeOffsets, TransformOffsetsSpreadOverTheKinds) {
 }
 
 TEST(IncludeOffsets, OptionsThatNameAFileWithoutReadingIt) {
-    auto d = TestDeck::FromFiles(
-        {{"main.k", "*KEYWORD\n*INCLUDE_TRANSFORM\nsub.k\n         0         0         0         0         0"
-                    "         0         0\n        10\n*END\n"},
-         {"sub.k", "*KEYWORD\n*INCLUDE_MULTISCALE\n         5\nmodel.k\nstray line\n"
-                   "*INCLUDE_BINARY\nresults.bin\n*END\n"},
-         {"model.k", "*KEYWORD\n*NODE\n       1\n*END\n"}});
+    auto d =
+        TestDeck::FromFiles({{"main.k",
+                              "*KEYWORD\n*INCLUDE_TRANSFORM\nsub.k\n         0         0         0         0         0"
+                              "         0         0\n        10\n*END\n"},
+                             {"sub.k",
+                              "*KEYWORD\n*INCLUDE_MULTISCALE\n         5\nmodel.k\nstray line\n"
+                              "*INCLUDE_BINARY\nresults.bin\n*END\n"},
+                             {"model.k", "*KEYWORD\n*NODE\n       1\n*END\n"}});
     ASSERT_TRUE(d->Loaded());
     EXPECT_EQ(d->Files().size(), 2u);
     EXPECT_EQ(d->Count(kNode), 0);
@@ -225,12 +234,14 @@ TEST(IncludeOffsets, NegativeIdReferencesWhicheverWayTheMinusIsWritten) {
     // ADPOPT of *PART: a negative value names a curve (IDFOFF 40); the fifth
     // field of a contact's first card: a contact volume (IDDOFF 10).
     auto d = TestDeck::FromFiles(
-        {{"main.k", "*KEYWORD\n*PARAMETER\nIc        5         Im        -5\n"
-                    "*INCLUDE_TRANSFORM\nsub.k\n         0         0         0         0         0        40"
-                    "        10\n*END\n"},
-         {"sub.k", "*KEYWORD\n*PART\nby minus\n         1         1         1         0         0         0       -&c\n"
-                   "*PART\nby value\n         2         1         1         0         0         0        &m\n"
-                   "*CONTACT_AUTOMATIC_SURFACE_TO_SURFACE\n         1         2         3         3        -3\n\n\n*END\n"}});
+        {{"main.k",
+          "*KEYWORD\n*PARAMETER\nIc        5         Im        -5\n"
+          "*INCLUDE_TRANSFORM\nsub.k\n         0         0         0         0         0        40"
+          "        10\n*END\n"},
+         {"sub.k",
+          "*KEYWORD\n*PART\nby minus\n         1         1         1         0         0         0       -&c\n"
+          "*PART\nby value\n         2         1         1         0         0         0        &m\n"
+          "*CONTACT_AUTOMATIC_SURFACE_TO_SURFACE\n         1         2         3         3        -3\n\n\n*END\n"}});
     ASSERT_TRUE(d->Loaded()) << d->Log();
     // Read back, the uses apply the parameter and the offset they recorded.
     EXPECT_EQ(d->Current(kPart, 1)[29], -45);

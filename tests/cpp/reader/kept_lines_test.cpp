@@ -53,8 +53,8 @@ TEST(KeptLines, EntitiesGivenUpKeepTheirLinesAndTheRestIsRead) {
     EXPECT_EQ(decktest::Real(d->Record(kSection, 9).at(3)), 1.4);
 
     // The heading without its part card, the first card of section 8 and the line of id 0.
-    EXPECT_EQ(d->StrayLines(), (std::vector<std::string>{"orphan heading", "         8        16",
-                                                          "         0       1.3"}));
+    EXPECT_EQ(d->StrayLines(),
+              (std::vector<std::string>{"orphan heading", "         8        16", "         0       1.3"}));
     EXPECT_TRUE(d->HasMessage("Warning - Missing data in Keyword - *PART"));
     EXPECT_TRUE(d->HasMessage("Warning - Missing data in Keyword - *SECTION_SHELL"));
     EXPECT_TRUE(d->HasMessage("Error - Invalid Keyword - *SECTION_SPH"));

@@ -37,7 +37,7 @@ TEST_F(BasicDeck, LoadsWithEntityCountsPerKind) {
         int kind;
         long long count;
     };
-    const Case cases[] = {{kKeyword, 1}, {kTitle, 1}, {kNode, 3},    {kShell, 2},   {kPart, 1},
+    const Case cases[] = {{kKeyword, 1}, {kTitle, 1},   {kNode, 3},  {kShell, 2},     {kPart, 1},
                           {kCurve, 1},   {kComment, 1}, {kStray, 3}, {kPreComment, 2}};
     for (const Case& c : cases) EXPECT_EQ(deck->Count(c.kind), c.count) << "kind " << c.kind;
     EXPECT_EQ(deck->Ids(kNode), (std::vector<long long>{1, 2, 10}));
@@ -47,9 +47,9 @@ TEST_F(BasicDeck, LoadsWithEntityCountsPerKind) {
 TEST_F(BasicDeck, NodeFieldsDefaultsAndBlankMask) {
     const std::vector<long long> n2 = deck->Record(kNode, 2);
     const FieldSlots node(kNode);
-    ASSERT_EQ(n2.size(), 8u);  // header, six fields, mask
-    EXPECT_EQ(n2[0] & 0x7FF, 1);                 // option row
-    EXPECT_EQ((n2[0] >> 11) & 0xFFFF, 1);        // subsystem of the deck
+    ASSERT_EQ(n2.size(), 8u);              // header, six fields, mask
+    EXPECT_EQ(n2[0] & 0x7FF, 1);           // option row
+    EXPECT_EQ((n2[0] >> 11) & 0xFFFF, 1);  // subsystem of the deck
     EXPECT_EQ(n2[node["NID"]], 2);
     EXPECT_EQ(Real(n2[node["X"]]), 1.5);
     EXPECT_EQ(Real(n2[node["Y"]]), -2.0);

@@ -10,8 +10,8 @@ using namespace mattest;
 
 namespace {
 
-constexpr int kMohr = kwcode::MatMohrCoulomb, kThermalUser = kwcode::MatThermalUserDefined,
-              kCodam2 = kwcode::MatCodam2, kChemical = kwcode::MatThermalChemicalReaction,
+constexpr int kMohr = kwcode::MatMohrCoulomb, kThermalUser = kwcode::MatThermalUserDefined, kCodam2 = kwcode::MatCodam2,
+              kChemical = kwcode::MatThermalChemicalReaction,
               kChemicalOrtho = kwcode::MatThermalChemicalReactionOrthotropic,
               kInelasticity = kwcode::MatAddInelasticity, kSpotweldDf = kwcode::MatSpotweldDamageFailure,
               kSpotweldDfUni = kwcode::MatSpotweldDamageFailureUniaxial, kWtmStm = kwcode::MatWtmStm,
@@ -33,22 +33,22 @@ struct Case {
 TEST_F(CountedDeck, CardOrderPerMaterial) {
     ASSERT_TRUE(deck->Loaded());
     const Case cases[] = {
-        {kMat, 1, kMohr, {1, 2, 3, 4, 5, 5}},                            // NPLANES 2
-        {kMat, 2, kMohr, {1, 2, 3, 4}},                                  // NPLANES 0
-        {kMat, 4, kCodam2, {1, 2, 3, 4, 5, 5, 6, 7, 8}},                 // NLAYER 16
-        {kMat, 5, kSpotweldDf, {1, 5, 9, 10}},                           // OPT 3, DMGOPT -1
-        {kMat, 6, kSpotweldDfUni, {1, 4, 9, 11, 12}},                    // OPT 12
-        {kMat, 7, kWtmStm, {1, 2, 5, 6, 7, 8, 9}},                       // FLG 2
-        {kMat, 8, kGasMixture, {1, 4, 5, 6, 7}},                         // RUNIV not zero
-        {kMat, 9, kAleGasMixture, {1, 2, 3}},                            // RUNIV zero
-        {kMat, 10, kFabricMap, {1, 6, 7, 8, 9, 10}},                     // T0 0
+        {kMat, 1, kMohr, {1, 2, 3, 4, 5, 5}},             // NPLANES 2
+        {kMat, 2, kMohr, {1, 2, 3, 4}},                   // NPLANES 0
+        {kMat, 4, kCodam2, {1, 2, 3, 4, 5, 5, 6, 7, 8}},  // NLAYER 16
+        {kMat, 5, kSpotweldDf, {1, 5, 9, 10}},            // OPT 3, DMGOPT -1
+        {kMat, 6, kSpotweldDfUni, {1, 4, 9, 11, 12}},     // OPT 12
+        {kMat, 7, kWtmStm, {1, 2, 5, 6, 7, 8, 9}},        // FLG 2
+        {kMat, 8, kGasMixture, {1, 4, 5, 6, 7}},          // RUNIV not zero
+        {kMat, 9, kAleGasMixture, {1, 2, 3}},             // RUNIV zero
+        {kMat, 10, kFabricMap, {1, 6, 7, 8, 9, 10}},      // T0 0
         {kMat, 11, kFabricMap, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
         {kMatThermal, 1, kThermalUser, {1, 4, 4}},                       // IORTHO 0, LMC 9
         {kMatThermal, 2, kThermalUser, {1, 4}},                          // second row missing: kept
         {kMatThermal, 3, kChemical, {1, 2, 3, 3, 4, 4, 5, 5, 6, 7, 8}},  // NCHSP 2
         {kMatThermal, 5, kChemicalOrtho, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
-        {kAddErosion, 1, kInelasticity, {1, 2, 3, 4, 5, 6, 5, 12}},      // laws (3,1) and (7,7)
-        {kAddErosion, 2, kInelasticity, {1, 2, 3, 4, 5, 10}},            // AOPT 1, law (6,5)
+        {kAddErosion, 1, kInelasticity, {1, 2, 3, 4, 5, 6, 5, 12}},  // laws (3,1) and (7,7)
+        {kAddErosion, 2, kInelasticity, {1, 2, 3, 4, 5, 10}},        // AOPT 1, law (6,5)
     };
     for (const Case& c : cases) {
         const std::vector<long long> rec = deck->Record(c.kind, c.id);

@@ -28,23 +28,23 @@ using Case = MatCase;
 TEST_F(FlagDeck, CardOrderPerMaterial) {
     ASSERT_TRUE(deck->Loaded());
     const Case cases[] = {
-        {1, kSeatbelt, {1}},                     // E 0
+        {1, kSeatbelt, {1}},  // E 0
         {3, kSeatbelt2D, {1, 2, 3, 4}},
-        {4, kHillFoam, {1, 2, 3, 4}},            // LCID 7: cards 2 and 3 from defaults
+        {4, kHillFoam, {1, 2, 3, 4}},  // LCID 7: cards 2 and 3 from defaults
         {5, kHillFoam, {1, 2, 3, 4}},
-        {6, kCable, {1, 2}},                     // IREAD 1
-        {7, kSyntheticFoam, {1, 2, 3}},          // LCID1 negative
-        {8, kQuasilinear, {1, 2, 3, 4, 5}},      // LC1 0, LC2 5
-        {9, kCellular, {1, 3, 4}},               // N 0
-        {10, kCellular, {1, 2, 4}},              // N 2
-        {11, kDamage3, {1, 2, 3}},               // KHFLG -1
-        {12, kDamage3, {1, 2, 3, 5}},            // KHFLG 1
-        {13, kHeart, {1, 2, 3, 4, 5}},           // B 0: card 2 from defaults
-        {14, kLouYoon, {1, 2, 3, 4, 5, 6, 7}},   // LCF negative
-        {15, kSpr3, {1, 2, 5}},                  // MODEL 11
-        {16, kSpr3, {1, 2, 3, 4}},               // MODEL 2
-        {17, kDmn, {1, 2, 3, 5, 7}},             // ISO 2, ITC 0
-        {18, kSpotweldDc, {1, 2, 3, 4}},         // DMGOPT -1
+        {6, kCable, {1, 2}},                        // IREAD 1
+        {7, kSyntheticFoam, {1, 2, 3}},             // LCID1 negative
+        {8, kQuasilinear, {1, 2, 3, 4, 5}},         // LC1 0, LC2 5
+        {9, kCellular, {1, 3, 4}},                  // N 0
+        {10, kCellular, {1, 2, 4}},                 // N 2
+        {11, kDamage3, {1, 2, 3}},                  // KHFLG -1
+        {12, kDamage3, {1, 2, 3, 5}},               // KHFLG 1
+        {13, kHeart, {1, 2, 3, 4, 5}},              // B 0: card 2 from defaults
+        {14, kLouYoon, {1, 2, 3, 4, 5, 6, 7}},      // LCF negative
+        {15, kSpr3, {1, 2, 5}},                     // MODEL 11
+        {16, kSpr3, {1, 2, 3, 4}},                  // MODEL 2
+        {17, kDmn, {1, 2, 3, 5, 7}},                // ISO 2, ITC 0
+        {18, kSpotweldDc, {1, 2, 3, 4}},            // DMGOPT -1
         {19, k6Dof, {1, 2, 3, 4, 5, 6, 7, 8, 15}},  // IFLAG 0, IUNLD 2
     };
     ExpectMaterials(*deck, cases);
@@ -74,9 +74,8 @@ TEST_F(FlagDeck, LinesLeftForTheMainLoop) {
     // After CABLE_DISCRETE_BEAM one more line is read; after DAMAGE_3 with a
     // negative KHFLG the fourth line is not decoded. Both are kept.
     // The cable of id 0 and the seatbelt without its second card store nothing: their lines are kept.
-    EXPECT_EQ(deck->StrayLines(), (std::vector<std::string>{"0,1.e-9,1000.,0,0.,0.,0.,0",
-                                                                       "2,0.1,3,4,0.,0.,0.,1.0", "9.,9.,9.",
-                                                                       "5.,6."}));
+    EXPECT_EQ(deck->StrayLines(),
+              (std::vector<std::string>{"0,1.e-9,1000.,0,0.,0.,0.,0", "2,0.1,3,4,0.,0.,0.,1.0", "9.,9.,9.", "5.,6."}));
     const std::vector<long long> c = deck->Record(kMat, 6);
     const Layout l = Cards(kCable, {1, 2});
     EXPECT_EQ(c[l[1]], 1);

@@ -4,10 +4,10 @@
 // cards with a repeated card, POWER_LAW_PLASTICITY pairs and NONLOCAL.
 #include <gtest/gtest.h>
 
+#include "schema/config.h"
 #include "schema/kinds.h"
 #include "support/include_test_util.h"
 #include "support/reader_mat_test_util.h"
-#include "schema/config.h"
 
 using decktest::FieldSlots;
 using namespace mattest;
@@ -15,11 +15,10 @@ using namespace mattest;
 namespace {
 
 // Option codes.
-constexpr int kElastic = kwcode::MatElastic, kPlasticKinematic = kwcode::MatPlasticKinematic,
-              kRigid = kwcode::MatRigid, kCrushableFoam = kwcode::MatCrushableFoam,
-              kShapeMemoryAlloy = kwcode::MatShapeMemoryAlloy, kAddFatigue = kwcode::MatAddFatigue,
-              kSimplifiedRubber = kwcode::MatSimplifiedRubberFoam, kPowerLaw = kwcode::MatPowerLawPlasticity,
-              kNonLocalOption = kwcode::MatNonlocal;
+constexpr int kElastic = kwcode::MatElastic, kPlasticKinematic = kwcode::MatPlasticKinematic, kRigid = kwcode::MatRigid,
+              kCrushableFoam = kwcode::MatCrushableFoam, kShapeMemoryAlloy = kwcode::MatShapeMemoryAlloy,
+              kAddFatigue = kwcode::MatAddFatigue, kSimplifiedRubber = kwcode::MatSimplifiedRubberFoam,
+              kPowerLaw = kwcode::MatPowerLawPlasticity, kNonLocalOption = kwcode::MatNonlocal;
 
 struct GeneralDeckFile {
     static constexpr const char* file = "general.k";
@@ -208,8 +207,8 @@ TEST(MatGeneral, ShapeMemoryAlloyHalvorixForm) {
 // A material id given through a parameter whose value is not above 0: the
 // material is numbered and the parameter use at the id slot keeps no name.
 TEST(MatGeneral, ParameterIdIsRenumberedWithAnEmptyName) {
-    const std::unique_ptr<TestDeck> d = TestDeck::FromText(
-        "*KEYWORD\n*MAT_ELASTIC\n3,7.8e-9,2.e5,0.3\n&nomid,7.8e-9,2.e5,0.3\n*END\n");
+    const std::unique_ptr<TestDeck> d =
+        TestDeck::FromText("*KEYWORD\n*MAT_ELASTIC\n3,7.8e-9,2.e5,0.3\n&nomid,7.8e-9,2.e5,0.3\n*END\n");
     EXPECT_EQ(d->Ids(kMat), (std::vector<long long>{3, 4}));
     const std::vector<long long> m = d->Record(kMat, 4);
     const size_t end = Cards(kElastic, {1}).end;

@@ -11,8 +11,7 @@ using namespace mattest;
 namespace {
 
 constexpr int kMomentCurvature = kwcode::MatMomentCurvatureBeam, kPowder = kwcode::MatPowder,
-              kHystBeam = kwcode::MatHystereticBeam, kHystSoil = kwcode::MatHystereticSoil,
-              kFabric = kwcode::MatFabric;
+              kHystBeam = kwcode::MatHystereticBeam, kHystSoil = kwcode::MatHystereticSoil, kFabric = kwcode::MatFabric;
 
 struct MinLengthDeckFile {
     static constexpr const char* file = "minlength.k";
@@ -23,21 +22,21 @@ struct Case {
     long long id;
     int opcode;
     std::initializer_list<int> cards;  // cards the record holds or has room for
-    size_t zeroFrom;                    // first slot of the filled place (0: none)
+    size_t zeroFrom;                   // first slot of the filled place (0: none)
 };
 
 TEST_F(MinLengthDeck, RecordsReachTheFullCardAreaOfTheirCount) {
     ASSERT_TRUE(deck->Loaded());
     const Case cases[] = {
-        {1, kMomentCurvature, {1, 2, 3, 4, 5}, 0},                         // EPFLG 0: n is 5
+        {1, kMomentCurvature, {1, 2, 3, 4, 5}, 0},  // EPFLG 0: n is 5
         {2, kMomentCurvature, {1, 2, 3, 4, 5, 6}, Cards(kMomentCurvature, {1, 2, 3, 4, 5}).end},
-        {3, kPowder, {1, 2, 3}, Cards(kPowder, {1, 2}).end},               // SINT unknown: n is 3
-        {4, kHystBeam, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, 0},                // cards 9 and 10 from defaults
-        {5, kHystBeam, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, 0},                // IFEMA 7 read as 3
+        {3, kPowder, {1, 2, 3}, Cards(kPowder, {1, 2}).end},  // SINT unknown: n is 3
+        {4, kHystBeam, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, 0},   // cards 9 and 10 from defaults
+        {5, kHystBeam, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, 0},   // IFEMA 7 read as 3
         {6, kHystBeam, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, Cards(kHystBeam, {1, 2, 3, 4, 5, 6, 7, 8}).end},
         {7, kHystSoil, {1, 2, 3, 4, 5}, 0},
         {8, kHystSoil, {1, 2, 3, 4}, 0},
-        {9, kFabric, {1, 2, 3, 8, 4, 5, 6, 7}, 0},                         // FORM -14, FVOPT -1
+        {9, kFabric, {1, 2, 3, 8, 4, 5, 6, 7}, 0},  // FORM -14, FVOPT -1
         {10, kFabric, {1, 2, 3, 4, 5}, 0},
     };
     std::vector<long long> ids;
@@ -47,7 +46,8 @@ TEST_F(MinLengthDeck, RecordsReachTheFullCardAreaOfTheirCount) {
         ASSERT_EQ(rec.size(), Cards(c.opcode, c.cards).end) << "material " << c.id;
         EXPECT_EQ(rec[2], c.id);
         if (c.zeroFrom) {
-            for (size_t i = c.zeroFrom; i < rec.size(); ++i) EXPECT_EQ(rec[i], 0) << "material " << c.id << " slot " << i;
+            for (size_t i = c.zeroFrom; i < rec.size(); ++i)
+                EXPECT_EQ(rec[i], 0) << "material " << c.id << " slot " << i;
         }
     }
     EXPECT_EQ(deck->Ids(kMat), ids);

@@ -24,15 +24,15 @@ using Case = MatCase;
 TEST_F(ModuleDeck, CardOrderPerMaterial) {
     ASSERT_TRUE(deck->Loaded());
     const Case cases[] = {
-        {1, kAnisoHyper, {1, 2, 3, 4, 7, 8, 9, 8, 10, 20, 21}},  // ISO -1, ANISO NF 2, closing cards
-        {2, kAnisoHyper, {1, 7, 8, 9, 8, 9, 8, 9, 11}},          // NF 3, INTYPE 1: one card-11 row
-        {3, kAnisoHyper, {1, 2}},                                // lines after ISO passed over
-        {4, kAnisoHyper, {1, 12, 13, 15}},                       // ACTYPE 2
-        {6, kSoilBrick, {1, 2, 4, 6}},                           // THEORY 204, CRFLG 1
-        {7, kSoilBrick, {1, 2}},                                 // THEORY 0
+        {1, kAnisoHyper, {1, 2, 3, 4, 7, 8, 9, 8, 10, 20, 21}},        // ISO -1, ANISO NF 2, closing cards
+        {2, kAnisoHyper, {1, 7, 8, 9, 8, 9, 8, 9, 11}},                // NF 3, INTYPE 1: one card-11 row
+        {3, kAnisoHyper, {1, 2}},                                      // lines after ISO passed over
+        {4, kAnisoHyper, {1, 12, 13, 15}},                             // ACTYPE 2
+        {6, kSoilBrick, {1, 2, 4, 6}},                                 // THEORY 204, CRFLG 1
+        {7, kSoilBrick, {1, 2}},                                       // THEORY 0
         {8, kTabulatedDamage, {1, 2, 3, 4, 5, 6, 7, 14, 15, 10, 11}},  // FTYPE 2
-        {9, kRtCrash, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},          // VISC 0: card 4 from defaults
-        {10, kRtCrash, {1, 2, 3, 4, 5, 6, 7, 8, 9}},             // VISC 0.5: no tenth line
+        {9, kRtCrash, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},                // VISC 0: card 4 from defaults
+        {10, kRtCrash, {1, 2, 3, 4, 5, 6, 7, 8, 9}},                   // VISC 0.5: no tenth line
     };
     ExpectMaterials(*deck, cases);
 }
@@ -73,9 +73,8 @@ TEST_F(ModuleDeck, MissingModuleCardAndPassedOverLines) {
     EXPECT_EQ(deck->CountMessage("Warning - Missing data in Keyword - *MAT_ANISOTROPIC_HYPERELASTIC"), 1);
     // Lines before any fibre module, the lines of material 5 (not stored) and the line SOIL_BRICK
     // reads after its cards are kept.
-    EXPECT_EQ(deck->StrayLines(),
-              (std::vector<std::string>{"123,0.", "456,0.", "5,1.e-9,2.", "ISO,-1,0.,0.3",
-                                        "1.,2.,3.,4.,5.,6.,7.,8.", "1.,1.,1."}));
+    EXPECT_EQ(deck->StrayLines(), (std::vector<std::string>{"123,0.", "456,0.", "5,1.e-9,2.", "ISO,-1,0.,0.3",
+                                                            "1.,2.,3.,4.,5.,6.,7.,8.", "1.,1.,1."}));
 }
 
 TEST_F(ModuleDeck, DispatcherReadersHoldTheirCards) {

@@ -26,18 +26,18 @@ using Case = MatCase;
 TEST_F(OptionDeck, CardOrderPerMaterial) {
     ASSERT_TRUE(deck->Loaded());
     const Case cases[] = {
-        {1, kBarlat3, {1, 2, 4, 5, 6, 7}},                  // M 8: no card 3
-        {2, kBarlat3, {1, 2, 4, 5, 6, 7}},                  // five lines: card 7 from defaults
-        {3, kHill90, {1, 2, 3, 4, 5, 6, 7}},                // M -1
-        {5, kArup, {1, 2, 3, 4, 6}},                        // EXTRA 3, EDOT2 0
-        {6, kYld2000, {1, 2, 5, 6, 10, 11, 12, 7, 8, 9}},   // FIT 1, HARD 3
+        {1, kBarlat3, {1, 2, 4, 5, 6, 7}},                 // M 8: no card 3
+        {2, kBarlat3, {1, 2, 4, 5, 6, 7}},                 // five lines: card 7 from defaults
+        {3, kHill90, {1, 2, 3, 4, 5, 6, 7}},               // M -1
+        {5, kArup, {1, 2, 3, 4, 6}},                       // EXTRA 3, EDOT2 0
+        {6, kYld2000, {1, 2, 5, 6, 10, 11, 12, 7, 8, 9}},  // FIT 1, HARD 3
         {7, kHoneycomb, {1, 2, 3, 4, 5, 6, 7}},
-        {9, kConcreteEc2, {1, 2, 3, 4, 5, 6, 7, 8, 9}},     // ends after card 5
-        {10, kAnisoEp, {1, 2, 3, 4, 5, 6, 7, 8, 9}},        // EXTRA 1
-        {11, kUhs, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 12}},    // HEAT, REACT, CWM
-        {12, kEnhanced, {1, 2, 3, 4, 5, 6, 7, 8, 9}},       // CRIT 54.7 taken as 54; ends after card 7
-        {13, kIsolator, {1, 2, 3, 4, 9}},                   // ITYPE 1, IEXTRA 1
-        {14, kSeismicBeam, {1, 2, 4, 7, 8}},                // FTYPE 2, IFEMA 1
+        {9, kConcreteEc2, {1, 2, 3, 4, 5, 6, 7, 8, 9}},   // ends after card 5
+        {10, kAnisoEp, {1, 2, 3, 4, 5, 6, 7, 8, 9}},      // EXTRA 1
+        {11, kUhs, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 12}},  // HEAT, REACT, CWM
+        {12, kEnhanced, {1, 2, 3, 4, 5, 6, 7, 8, 9}},     // CRIT 54.7 taken as 54; ends after card 7
+        {13, kIsolator, {1, 2, 3, 4, 9}},                 // ITYPE 1, IEXTRA 1
+        {14, kSeismicBeam, {1, 2, 4, 7, 8}},              // FTYPE 2, IFEMA 1
     };
     ExpectMaterials(*deck, cases);
 }

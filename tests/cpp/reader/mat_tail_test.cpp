@@ -26,8 +26,8 @@ using Case = MatCase;
 TEST_F(TailDeck, CardOrderPerMaterial) {
     ASSERT_TRUE(deck->Loaded());
     const Case cases[] = {
-        {1, kTempOrtho, {1, 2, 3, 4, 5, 4, 5, 4}},      // head, then pairs; the last pair ends after its first card
-        {2, kTempOrtho, {1, 2}},                         // a head card missing: kept
+        {1, kTempOrtho, {1, 2, 3, 4, 5, 4, 5, 4}},  // head, then pairs; the last pair ends after its first card
+        {2, kTempOrtho, {1, 2}},                    // a head card missing: kept
         {3, kSpring, {1, 2, 3, 2}},
         {4, kPhaseChange, {1, 2, 3, 4, 5, 6, 7, 8, 8}},  // cards 3 and 7 from their defaults
         {5, kHyperRubber, {1, 4, 5, 5}},                 // PR 0.49, N 0
@@ -90,7 +90,7 @@ TEST_F(TailDeck, RubberCardsChosenByPoissonRatioAndOrder) {
 
     const std::vector<long long> g = deck->Record(kMat, 6);
     const Layout k = Cards(kHyperRubber, {1, 2, 3});
-    EXPECT_EQ(g[k[1]], 1);  // TBHYS
+    EXPECT_EQ(g[k[1]], 1);      // TBHYS
     EXPECT_EQ(g[k[2] + 3], 7);  // LCID1
 
     const std::vector<long long> o = deck->Record(kMat, 7);

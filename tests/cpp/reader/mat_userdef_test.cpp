@@ -4,9 +4,9 @@
 // counts out of bounds.
 #include <gtest/gtest.h>
 
+#include "schema/config.h"
 #include "schema/kinds.h"
 #include "support/reader_mat_test_util.h"
-#include "schema/config.h"
 
 using namespace mattest;
 

@@ -35,9 +35,8 @@ TEST_F(ParamDeck, TablesHoldGlobalLocalAndTypedParameters) {
         int idClass;
     };
     const Case cases[] = {
-        {"nel", false, 1, 12, 0}, {"t", false, 2, 1.5, 0}, {"big", false, 2, 1000, 0},
-        {"t", true, 2, 2.5, 0},   {"pid1", false, 1, 7, 1111}, {"late", false, 1, 42, 0},
-        {"expr", false, 2, 6, 0},  // 2*t+1, the local t first
+        {"nel", false, 1, 12, 0},    {"t", false, 2, 1.5, 0},   {"big", false, 2, 1000, 0}, {"t", true, 2, 2.5, 0},
+        {"pid1", false, 1, 7, 1111}, {"late", false, 1, 42, 0}, {"expr", false, 2, 6, 0},  // 2*t+1, the local t first
     };
     for (const Case& c : cases) {
         int pos = -1;

@@ -27,10 +27,11 @@ std::unique_ptr<TestDeck> DeckOf(const std::string& body) {
 }
 
 TEST(ParamTables, TypeLettersAndTypedIdClasses) {
-    auto d = DeckOf("*PARAMETER\nRlen      2.5       Xbad      1         ilow      3\n"
-                    "*PARAMETER\nR,free,0.5\n"
-                    "*PARAMETER_TYPE\nIpid1     7         PID\nInset     9         nsid\nRrr       1         PID\n"
-                    "Iother    4         FOO\n");
+    auto d = DeckOf(
+        "*PARAMETER\nRlen      2.5       Xbad      1         ilow      3\n"
+        "*PARAMETER\nR,free,0.5\n"
+        "*PARAMETER_TYPE\nIpid1     7         PID\nInset     9         nsid\nRrr       1         PID\n"
+        "Iother    4         FOO\n");
     ASSERT_TRUE(d->Loaded());
     ASSERT_TRUE(Global(*d, "len"));
     EXPECT_EQ(Global(*d, "len")->type, 2);
@@ -52,10 +53,11 @@ TEST(ParamTables, TypeLettersAndTypedIdClasses) {
 }
 
 TEST(ParamTables, ExpressionsOverSeveralCardsAndCommaCards) {
-    auto d = DeckOf("*PARAMETER_EXPRESSION\nRa        1+\n          2\nRb        3\nR b       ignored\n"
-                    "Ic        4+\n          5\n"
-                    "*PARAMETER_EXPRESSION_LOCAL\nR x,t+1\nRm        max(a,b)\n"
-                    "*PARAMETER\nRt        1.0\n");
+    auto d = DeckOf(
+        "*PARAMETER_EXPRESSION\nRa        1+\n          2\nRb        3\nR b       ignored\n"
+        "Ic        4+\n          5\n"
+        "*PARAMETER_EXPRESSION_LOCAL\nR x,t+1\nRm        max(a,b)\n"
+        "*PARAMETER\nRt        1.0\n");
     ASSERT_TRUE(d->Loaded());
     for (const char* name : {"a", "b", "c"}) {
         ASSERT_TRUE(Global(*d, name)) << name;
@@ -117,7 +119,7 @@ TEST(ParamTables, BadParameterKeywords) {
 TEST(ParamTables, TemporaryParameterGivesWayToTheLaterDefinition) {
     // The deck uses &late before the include that defines it.
     auto d = TestDeck::FromFiles({{"main.k", "*KEYWORD\n*DEFINE_CURVE\n1, 0, &late\n0.0, 0.0\n*INCLUDE\nsub.k\n*END\n"},
-                              {"sub.k", "*KEYWORD\n*PARAMETER\nRlate     2.5\n*END\n"}});
+                                  {"sub.k", "*KEYWORD\n*PARAMETER\nRlate     2.5\n*END\n"}});
     ASSERT_TRUE(d->Loaded());
     ASSERT_TRUE(Global(*d, "late"));
     EXPECT_EQ(kwdpara::RealValue(*Global(*d, "late")), 2.5);
@@ -128,9 +130,10 @@ TEST(ParamTables, TemporaryParameterGivesWayToTheLaterDefinition) {
 }
 
 TEST(ParamTables, PlainDefinitionReplacingAnExpressionEndsIt) {
-    auto d = TestDeck::FromFiles({{"main.k", "*KEYWORD\n*PARAMETER_DUPLICATION\n2\n*PARAMETER_EXPRESSION\nRv        1+1\n"
-                                         "*INCLUDE\nsub.k\n*END\n"},
-                              {"sub.k", "*KEYWORD\n*PARAMETER\nRv        4.0\n*END\n"}});
+    auto d = TestDeck::FromFiles({{"main.k",
+                                   "*KEYWORD\n*PARAMETER_DUPLICATION\n2\n*PARAMETER_EXPRESSION\nRv        1+1\n"
+                                   "*INCLUDE\nsub.k\n*END\n"},
+                                  {"sub.k", "*KEYWORD\n*PARAMETER\nRv        4.0\n*END\n"}});
     ASSERT_TRUE(d->Loaded());
     const KwdPara* v = Global(*d, "v");
     ASSERT_TRUE(v);

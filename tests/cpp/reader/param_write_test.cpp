@@ -20,8 +20,8 @@ TEST(ParamWrite, ReferencesAndDefinitionsAreWrittenBack) {
     d->Model().GetSubsystems().front()->SetOutFn(out.c_str());
     ASSERT_EQ(d->Model().WriteModel(KWD_OUT_NORMAL, nullptr, 0), 1);
     const std::string text = modeltest::ReadFile(out);
-    for (const char* part : {"*PARAMETER_LOCAL", "*PARAMETER_TYPE", "Rexpr     2*t+1", "&nel", "-&t", "-&big",
-                             "&pid1", "&undef", "&late"})
+    for (const char* part :
+         {"*PARAMETER_LOCAL", "*PARAMETER_TYPE", "Rexpr     2*t+1", "&nel", "-&t", "-&big", "&pid1", "&undef", "&late"})
         EXPECT_NE(text.find(part), std::string::npos) << part << "\n" << text;
 
     // The written deck reads back to the same values.

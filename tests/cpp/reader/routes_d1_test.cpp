@@ -47,11 +47,11 @@ std::unique_ptr<TestDeck> Deck(const std::string& body) { return TestDeck::FromT
 // ---- Dispatch: keyword line -> variant and flags ---------------------------------------------
 
 struct DispatchCase {
-    const char* deck;       // keyword line and data lines
+    const char* deck;  // keyword line and data lines
     int kind;
-    const char* option;     // the row read
-    long long word1;        // record slot 1 (-1: not checked)
-    const char* fields;     // a piece of the first entity's fields (null: not checked)
+    const char* option;  // the row read
+    long long word1;     // record slot 1 (-1: not checked)
+    const char* fields;  // a piece of the first entity's fields (null: not checked)
 };
 
 TEST(ReaderRoutesD1, KeywordFormsReachTheirVariantWithTheirFlags) {
@@ -60,33 +60,28 @@ TEST(ReaderRoutesD1, KeywordFormsReachTheirVariantWithTheirFlags) {
         {"*CONSTRAINED_JOINT_REVOLUTE_LOCAL_ID\n         3Hinge\n         1         2\n         4         1\n",
          kind::CnstJoint, "JOINT_REVOLUTE", 65536 + 256, "JID=3;TITLE='Hinge';N1=1;N2=2;"},
         {"*CONSTRAINED_JOINT_REVOLUTE_FAILURE\n         1         2\n         5       0.1\n       1.0\n",
-         kind::CnstJoint,
-         "JOINT_REVOLUTE", 65536 + 32, "N1=1;N2=2;"},
-        {"*CONSTRAINED_JOINT_SPHERICAL\n         7         8\n", kind::CnstJoint, "JOINT_SPHERICAL", 65536,
-         nullptr},
+         kind::CnstJoint, "JOINT_REVOLUTE", 65536 + 32, "N1=1;N2=2;"},
+        {"*CONSTRAINED_JOINT_SPHERICAL\n         7         8\n", kind::CnstJoint, "JOINT_SPHERICAL", 65536, nullptr},
         // Variant names that hold LOCAL keep it; LOCAL_ID is LOCAL with an id card.
         {"*CONSTRAINED_LOCAL\n         1         1         1\n", kind::CnstLocal, "LOCAL", 0, "TC=1;RC=1;DIR=1;"},
         {"*CONSTRAINED_LOCAL_ID\n        17Plane\n         1         1         1\n", kind::CnstLocal, "LOCAL", 0,
          "ID=17;HEADING='Plane';TC=1;"},
-        {"*CONSTRAINED_LINEAR_LOCAL\n         5\n        11         1       1.0         0\n",
-         kind::CnstLinear, "LINEAR_LOCAL", -1,
-         nullptr},
-        {"*CONSTRAINED_COORDINATE_LOCAL\n         1         2         1         0\n",
-         kind::CnstCoordinate, "COORDINATE_LOCAL", -1,
-         nullptr},
+        {"*CONSTRAINED_LINEAR_LOCAL\n         5\n        11         1       1.0         0\n", kind::CnstLinear,
+         "LINEAR_LOCAL", -1, nullptr},
+        {"*CONSTRAINED_COORDINATE_LOCAL\n         1         2         1         0\n", kind::CnstCoordinate,
+         "COORDINATE_LOCAL", -1, nullptr},
         // Aliases.
         {"*CONSTRAINED_NODAL_RIGID_BODY_SPC_INERTIA_MASTER\n         5         0        12\n         0\n       1.0"
          "       2.0       3.0       4.0         0\n       1.0       0.0       0.0       1.0       0.0       1.0\n"
          "       0.0       0.0       0.0\n",
          kind::CnstNodalRigid, "NODAL_RIGID_BODY_SPC_INERTIA", -1, "PID=5;CID=0;NSID=12;"},
-        {"*CONSTRAINED_TIED_NODES_FAILURE\n         3       0.1\n",
-         kind::CnstTiedNodes, "TIED_NODES_FAILURE", -1, nullptr},
+        {"*CONSTRAINED_TIED_NODES_FAILURE\n         3       0.1\n", kind::CnstTiedNodes, "TIED_NODES_FAILURE", -1,
+         nullptr},
         // A nodal rigid body takes its part id from its node set when PID is blank.
         {"*CONSTRAINED_NODAL_RIGID_BODY\n                            12\n", kind::CnstNodalRigid, "NODAL_RIGID_BODY", 0,
          "PID=12;CID=0;NSID=12;"},
-        {"*CONSTRAINED_NODAL_RIGID_BODY_TITLE\nFront rail\n         6                   0\n",
-         kind::CnstNodalRigid, "NODAL_RIGID_BODY",
-         -1, "PID=6;CID=0;NSID=6;"},
+        {"*CONSTRAINED_NODAL_RIGID_BODY_TITLE\nFront rail\n         6                   0\n", kind::CnstNodalRigid,
+         "NODAL_RIGID_BODY", -1, "PID=6;CID=0;NSID=6;"},
         // The bond card of a beam coupling only for AXFOR 999.
         {"*CONSTRAINED_BEAM_IN_SOLID\n         1         2\n       0.0     100.0                 999\n       0.5\n",
          kind::CnstBeaminsolid, "BEAM_IN_SOLID", 65536, "BSID=1;SSID=2;"},
@@ -95,15 +90,12 @@ TEST(ReaderRoutesD1, KeywordFormsReachTheirVariantWithTheirFlags) {
          "      20.0\n",
          kind::Contact, "AUTOMATIC_SURFACE_TO_SURFACE", 65536 + 256 + 1, "CID=5;"},
         {"*CONTACT_SURFACE_TO_SURFACE_THERMAL_FRICTION\n         1         2\n\n\n      20.0\n         1\n",
-         kind::Contact,
-         "SURFACE_TO_SURFACE", 65536 + 512, "SURFA=1;SURFB=2;"},
+         kind::Contact, "SURFACE_TO_SURFACE", 65536 + 512, "SURFA=1;SURFB=2;"},
         // With _MPP and no line beyond the mandatory cards no MPP card is read.
-        {"*CONTACT_AUTOMATIC_SURFACE_TO_SURFACE_MPP\n         1         2\n\n\n",
-         kind::Contact, "AUTOMATIC_SURFACE_TO_SURFACE",
-         65536, "SURFA=1;SURFB=2;"},
-        {"*CONTACT_AUTOMATIC_SINGLE\n         3\n\n\n         1\n",
-         kind::Contact, "AUTOMATIC_SINGLE_SURFACE", 65536 + 16,
-         "SURFA=3;"},
+        {"*CONTACT_AUTOMATIC_SURFACE_TO_SURFACE_MPP\n         1         2\n\n\n", kind::Contact,
+         "AUTOMATIC_SURFACE_TO_SURFACE", 65536, "SURFA=1;SURFB=2;"},
+        {"*CONTACT_AUTOMATIC_SINGLE\n         3\n\n\n         1\n", kind::Contact, "AUTOMATIC_SINGLE_SURFACE",
+         65536 + 16, "SURFA=3;"},
         // A TIEBREAK with OPTION 2: its G1C and G2C cards hold their defaults, the lines after
         // OPTION are optional cards.
         {"*CONTACT_AUTOMATIC_SURFACE_TO_SURFACE_TIEBREAK\n         1         2\n\n\n         2\n         3\n"
@@ -113,27 +105,27 @@ TEST(ReaderRoutesD1, KeywordFormsReachTheirVariantWithTheirFlags) {
         // for OPTION 11 and the G1C / G2C cards for OPTION 13.
         {"*CONTACT_DRAWBEAD\n         1         2\n\n\n         0         0       0.0       0.0         0         0"
          "         0         2\n        11        12       0.5       1.0\n        13        14       0.6       1.0\n",
-         kind::Contact, "DRAWBEAD", 65536, "NBEAD=2;POINT1=11;POINT2=12;WIDTH=0.5;EFFHGT=1;POINT1=13;POINT2=14;WIDTH=0.6;"},
+         kind::Contact, "DRAWBEAD", 65536,
+         "NBEAD=2;POINT1=11;POINT2=12;WIDTH=0.5;EFFHGT=1;POINT1=13;POINT2=14;WIDTH=0.6;"},
         {"*CONTACT_AUTOMATIC_SURFACE_TO_SURFACE_MORTAR_TIED_WELD\n         1         2\n\n\n     100.0       1.0"
          "       0.5         9\n       1.0       2.0       3.0       4.0       5.0       6.0       7.0       8.0\n"
          "       9.0\n",
          kind::Contact, "AUTOMATIC_SURFACE_TO_SURFACE_MORTAR_TIED_WELD", 65536, "NTPRM=9;"},
         {"*CONTACT_AUTOMATIC_SURFACE_TO_SURFACE_TIEBREAK_DAMPING\n         1         2\n\n\n        11\n"
          "       0.1       0.2       0.3\n",
-         kind::Contact, "AUTOMATIC_SURFACE_TO_SURFACE_TIEBREAK_DAMPING", 65536, "OPTION=11;NFLS=0;SFLS=0;PARAM=0;ERATEN=0;ERATES=0;CT2CN=1;CN=0;DMP_1=0.1;DMP_2=0.2;DMP_3=0.3;"},
+         kind::Contact, "AUTOMATIC_SURFACE_TO_SURFACE_TIEBREAK_DAMPING", 65536,
+         "OPTION=11;NFLS=0;SFLS=0;PARAM=0;ERATEN=0;ERATES=0;CT2CN=1;CN=0;DMP_1=0.1;DMP_2=0.2;DMP_3=0.3;"},
         {"*CONTACT_AUTOMATIC_SURFACE_TO_SURFACE_TIEBREAK_DAMPING\n         1         2\n\n\n        13\n"
          "       5.0\n       6.0\n",
          kind::Contact, "AUTOMATIC_SURFACE_TO_SURFACE_TIEBREAK_DAMPING", 65536, "G1C_0=5;"},
         // Airbags: an id on the keyword line; _ID rows are a kind of their own; PARTICLE words
         // in any order.
-        {"*AIRBAG_SIMPLE_PRESSURE_VOLUME_77\n        21\n       2.5\n",
-         kind::Airbag, "SIMPLE_PRESSURE_VOLUME", 0, "ID=77;"},
-        {"*AIRBAG_SIMPLE_PRESSURE_VOLUME_ID\n         4\n        21\n       2.5\n",
-         kind::AirbagId, "SIMPLE_PRESSURE_VOLUME_ID",
-         0, "ID=4;"},
+        {"*AIRBAG_SIMPLE_PRESSURE_VOLUME_77\n        21\n       2.5\n", kind::Airbag, "SIMPLE_PRESSURE_VOLUME", 0,
+         "ID=77;"},
+        {"*AIRBAG_SIMPLE_PRESSURE_VOLUME_ID\n         4\n        21\n       2.5\n", kind::AirbagId,
+         "SIMPLE_PRESSURE_VOLUME_ID", 0, "ID=4;"},
         {"*AIRBAG_REFERENCE_GEOMETRY_BIRTH_RDT\n       1.0\n         1       0.0       0.0       0.0\n",
-         kind::AirbagReference,
-         "REFERENCE_GEOMETRY_RDT_BIRTH", -1, nullptr},
+         kind::AirbagReference, "REFERENCE_GEOMETRY_RDT_BIRTH", -1, nullptr},
     };
     for (const DispatchCase& c : cases) {
         SCOPED_TRACE(c.deck);
@@ -210,7 +202,7 @@ TEST(ReaderRoutesD1, ContactCutShortKeepsItsLines) {
 
 struct Expect {
     int kind;
-    long long index;    // internal order
+    long long index;     // internal order
     const char* fields;  // pieces of its fields, in order
 };
 
@@ -241,7 +233,8 @@ const Fixture kFixtures[] = {
          {1067, 1, "SSID=61;MSID=62;SSTYP=0;MSTYP=0;"},
          {1067, 1, "NCOUP=2;CDIR=1;START=0;END=100;-=0;-=0;-=0;PSSF=0.2;"},
          {1051, 1, "PID=71;CID=0;NSID=71;"},
-         {1049, 1, "LSTRSID=81;ALESID=82;LSTRSTYP=0;ALESTYP=0;NQUAD=2;CTYPE=4;DIREC=2;MCOUP=0;START=0;END=100;PFAC=0.1;"},
+         {1049, 1,
+          "LSTRSID=81;ALESID=82;LSTRSTYP=0;ALESTYP=0;NQUAD=2;CTYPE=4;DIREC=2;MCOUP=0;START=0;END=100;PFAC=0.1;"},
          {1046, 1, "JID=91;TITLE='Hinge';N1=92;N2=93;N3=94;N4=95;"},
          {1046, 1, "RAID=5;LST=1;"},
      }},
@@ -265,7 +258,8 @@ const Fixture kFixtures[] = {
      {
          {912, 1, "ID=0;TITLE='';SID=21;SIDTYP=1;RBID=0;VSCA=1;PSCA=1;VINI=0;MWD=0;SPSF=0;CN=2.5;BETA=1;LCID=3;"},
          {912, 2, "ID=123;TITLE='';SID=22;SIDTYP=1;RBID=0;VSCA=1;PSCA=1;VINI=0;MWD=0;SPSF=0;CN=3.5;BETA=1;LCID=4;"},
-         {913, 1, "ID=9;TITLE='Left-bag';SID=23;SIDTYP=1;RBID=0;VSCA=1;PSCA=1;VINI=0;MWD=0;SPSF=0;CN=4.5;BETA=1;LCID=5;"},
+         {913, 1,
+          "ID=9;TITLE='Left-bag';SID=23;SIDTYP=1;RBID=0;VSCA=1;PSCA=1;VINI=0;MWD=0;SPSF=0;CN=4.5;BETA=1;LCID=5;"},
      }},
 };
 
@@ -297,7 +291,8 @@ TEST(ReaderRoutesD1, FixtureDecksLoadTheirValuesAndWriteThemBack) {
                 ASSERT_EQ(again->Count(kind), first->Count(kind)) << "kind " << kind << "\n" << text;
                 for (long long i = 1; i <= first->Count(kind); ++i)
                     EXPECT_EQ(Fields(again->Model(), kind, i), Fields(first->Model(), kind, i))
-                        << "kind " << kind << " entity " << i << "\n" << text;
+                        << "kind " << kind << " entity " << i << "\n"
+                        << text;
             }
             for (const Expect& e : f.expects) CheckFields(*again, e);
         }

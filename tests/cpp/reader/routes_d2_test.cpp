@@ -30,13 +30,16 @@ std::string FieldText(const std::vector<long long>& rec, long long at, const KEY
     if (slot >= static_cast<long long>(rec.size())) return "<absent>";
     char buf[64];
     switch (fields[field].type) {
-    case 1: return std::to_string(rec[static_cast<size_t>(slot)]);
-    case 2: std::snprintf(buf, sizeof buf, "%g", decktest::Real(rec[static_cast<size_t>(slot)])); return buf;
-    default: {
-        std::string t = decktest::Text(rec, static_cast<size_t>(slot), 20);
-        while (!t.empty() && t.back() == ' ') t.pop_back();
-        return t;
-    }
+        case 1:
+            return std::to_string(rec[static_cast<size_t>(slot)]);
+        case 2:
+            std::snprintf(buf, sizeof buf, "%g", decktest::Real(rec[static_cast<size_t>(slot)]));
+            return buf;
+        default: {
+            std::string t = decktest::Text(rec, static_cast<size_t>(slot), 20);
+            while (!t.empty() && t.back() == ' ') t.pop_back();
+            return t;
+        }
     }
 }
 
@@ -149,42 +152,54 @@ TEST(ReaderRoutesD2, LoadDeckKeepsEveryLoadAndItsValues) {
 
 TEST(ReaderRoutesD2, BoundaryDeckReadsTheOffsetCardOnlyWhereTheMotionUsesIt) {
     const std::vector<Field> fields = {
-        {kwcode::BoundaryPrescribedMotionNode, 1, 0, 0, "101"}, {kwcode::BoundaryPrescribedMotionNode, 1, 0, 1, "3"},
+        {kwcode::BoundaryPrescribedMotionNode, 1, 0, 0, "101"},
+        {kwcode::BoundaryPrescribedMotionNode, 1, 0, 1, "3"},
         {kwcode::BoundaryPrescribedMotionNode, 1, 1, 0, "<absent>"},
-        {kwcode::BoundaryPrescribedMotionNode, 2, 0, 0, "102"}, {kwcode::BoundaryPrescribedMotionNode, 2, 0, 2, "2"},
+        {kwcode::BoundaryPrescribedMotionNode, 2, 0, 0, "102"},
+        {kwcode::BoundaryPrescribedMotionNode, 2, 0, 2, "2"},
         {kwcode::BoundaryPrescribedMotionNode, 3, 0, 0, "103"},
         {kwcode::BoundaryPrescribedMotionNode, 3, 0, 1, "-10"},
         {kwcode::BoundaryPrescribedMotionNode, 3, 1, 0, "0.5"},
         {kwcode::BoundaryPrescribedMotionNode, 3, 1, 3, "104"},
-        {kwcode::BoundaryPrescribedMotionNode, 3, 1, 4, "105"}, {kwcode::BoundaryPrescribedMotionSet, 4, -1, 0, "61"},
+        {kwcode::BoundaryPrescribedMotionNode, 3, 1, 4, "105"},
+        {kwcode::BoundaryPrescribedMotionSet, 4, -1, 0, "61"},
         {kwcode::BoundaryPrescribedMotionSet, 4, -1, 1, "motionheading"},
-        {kwcode::BoundaryPrescribedMotionSet, 4, 0, 0, "9"}, {kwcode::BoundarySpcNode, 1, -1, 0, "71"},
+        {kwcode::BoundaryPrescribedMotionSet, 4, 0, 0, "9"},
+        {kwcode::BoundarySpcNode, 1, -1, 0, "71"},
         {kwcode::BoundarySpcNode, 1, -1, 1, "spcheading"},
-        {kwcode::BoundarySpcNode, 1, 0, 0, "201"}, {kwcode::BoundarySpcNode, 1, 0, 2, "1"},
+        {kwcode::BoundarySpcNode, 1, 0, 0, "201"},
+        {kwcode::BoundarySpcNode, 1, 0, 2, "1"},
     };
     for (const char* name : {"boundary.k", "boundary_comma.k"}) CheckDeckAndWrite(name, {{1085, 4}, {1090, 1}}, fields);
 }
 
 TEST(ReaderRoutesD2, CrossSectionIdCardOnlyUnderId) {
     const std::vector<Field> fields = {
-        {kwcode::DatabaseCrossSectionSet, 1, 0, 0, "1"}, {kwcode::DatabaseCrossSectionSet, 1, 1, 0, "5"},
+        {kwcode::DatabaseCrossSectionSet, 1, 0, 0, "1"},
+        {kwcode::DatabaseCrossSectionSet, 1, 1, 0, "5"},
         {kwcode::DatabaseCrossSectionSet, 2, 1, 0, "6"},
         {kwcode::DatabaseCrossSectionPlane, 3, 0, 0, "81"},
-        {kwcode::DatabaseCrossSectionPlane, 3, 0, 1, "planetitle"}, {kwcode::DatabaseCrossSectionPlane, 3, 1, 0, "3"},
-        {kwcode::DatabaseCrossSectionPlane, 3, 1, 4, "1"},  {kwcode::DatabaseCrossSectionPlane, 3, 2, 2, "1"},
+        {kwcode::DatabaseCrossSectionPlane, 3, 0, 1, "planetitle"},
+        {kwcode::DatabaseCrossSectionPlane, 3, 1, 0, "3"},
+        {kwcode::DatabaseCrossSectionPlane, 3, 1, 4, "1"},
+        {kwcode::DatabaseCrossSectionPlane, 3, 2, 2, "1"},
     };
     for (const char* name : {"database.k", "database_comma.k"}) CheckDeckAndWrite(name, {{928, 3}}, fields);
 }
 
 TEST(ReaderRoutesD2, InterfaceIdCardOnlyUnderIdOrTitle) {
     const std::vector<Field> fields = {
-        {kwcode::InterfaceComponentNode, 1, 1, 0, "1"}, {kwcode::InterfaceComponentNode, 2, 1, 0, "2"},
+        {kwcode::InterfaceComponentNode, 1, 1, 0, "1"},
+        {kwcode::InterfaceComponentNode, 2, 1, 0, "2"},
         {kwcode::InterfaceComponentNode, 2, 1, 1, "4"},
-        {kwcode::InterfaceSsi, 3, 0, 0, "92"}, {kwcode::InterfaceSsi, 3, 0, 1, "ssititle"},
+        {kwcode::InterfaceSsi, 3, 0, 0, "92"},
+        {kwcode::InterfaceSsi, 3, 0, 1, "ssititle"},
         {kwcode::InterfaceSsi, 3, 1, 0, "14"},
-        {kwcode::InterfaceSsi, 3, 2, 0, "16"}, {kwcode::InterfaceSsi, 3, 2, 1, "2"},
+        {kwcode::InterfaceSsi, 3, 2, 0, "16"},
+        {kwcode::InterfaceSsi, 3, 2, 1, "2"},
         {kwcode::InterfaceLinkingNodeSet, 1, 0, 0, "91"},
-        {kwcode::InterfaceLinkingNodeSet, 1, 0, 1, "linktitle"}, {kwcode::InterfaceLinkingNodeSet, 1, 1, 0, "12"},
+        {kwcode::InterfaceLinkingNodeSet, 1, 0, 1, "linktitle"},
+        {kwcode::InterfaceLinkingNodeSet, 1, 1, 0, "12"},
         {kwcode::InterfaceLinkingNodeSet, 1, 1, 1, "13"},
     };
     for (const char* name : {"interface.k", "interface_comma.k"})
@@ -243,7 +258,7 @@ TEST(ReaderRoutesD2, RigidWallIdComesFromTheIdLine) {
     ASSERT_TRUE(d->Loaded());
     ASSERT_EQ(d->Count(kind::Rigidwall), 2);
     const std::vector<long long> first = RecordAt(d->Model(), kind::Rigidwall, 1),
-    second = RecordAt(d->Model(), kind::Rigidwall, 2);
+                                 second = RecordAt(d->Model(), kind::Rigidwall, 2);
     const SUBKEYWORD* row = RowOf(kwcode::RigidwallPlanar);
     EXPECT_EQ(FieldText(first, 2, row->cards[0].fields, 0), "5");
     EXPECT_EQ(FieldText(first, CardAt(row, 1), row->cards[1].fields, 0), "1");

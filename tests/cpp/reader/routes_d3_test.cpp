@@ -9,15 +9,15 @@
 #include <vector>
 
 #include "schema/kinds.h"
-#include "support/reader_test_util.h"
 #include "schema/kwdtables.h"
 #include "schema/utility.h"
+#include "support/reader_test_util.h"
 #include "support/writer_test_util.h"
 
 namespace {
+using readertest::Real;
 using readertest::RoutesFixture;
 using readertest::RowOf;
-using readertest::Real;
 
 constexpr int kControl = kind::Control;
 constexpr int kAleCoupling = kind::AleCouplingNodal;
@@ -32,7 +32,8 @@ int SubkindOf(const SUBKEYWORD* group, const char* option) {
 // Slot of field `field` of card `card` in a record laid out card after card from slot 2.
 long long FieldSlot(const SUBKEYWORD* row, int card, int field) {
     long long s = 2;
-    for (int c = 0; c < card; ++c) s += KwdUtility::GetKeywordCardSizeIP(row->cards[c].fields, row->cards[c].nfield) + 1;
+    for (int c = 0; c < card; ++c)
+        s += KwdUtility::GetKeywordCardSizeIP(row->cards[c].fields, row->cards[c].nfield) + 1;
     return s + KwdUtility::GetKeywordCardSizeIP(row->cards[card].fields, field);
 }
 
@@ -71,9 +72,9 @@ std::unique_ptr<TestDeck> WrittenAndReread(TestDeck& d, std::string* text) {
 // ---- Dispatch ----------------------------------------------------------------------------------
 
 struct DispatchCase {
-    const char* deck;     // keyword line and data lines
-    int kind;             // kind stored (0: nothing)
-    const char* option;   // row of the stored entity
+    const char* deck;    // keyword line and data lines
+    int kind;            // kind stored (0: nothing)
+    const char* option;  // row of the stored entity
     long long id;
     const char* message;  // a log line due, or null
 };
@@ -164,8 +165,7 @@ TEST(ReaderRoutesD3, ControlOptionalCardsAndTheirMissingData) {
 
     // The explicit-thermal rows read by the default reader are kept with the controls.
     auto thermal = TestDeck::FromText("*KEYWORD\n*CONTROL_EXPLICIT_THERMAL_PROPERTIES\n*END\n");
-    EXPECT_EQ(thermal->Ids(kControl),
-              std::vector<long long>{SubkindOf(control_group, "EXPLICIT_THERMAL_PROPERTIES")});
+    EXPECT_EQ(thermal->Ids(kControl), std::vector<long long>{SubkindOf(control_group, "EXPLICIT_THERMAL_PROPERTIES")});
 }
 
 // ---- Fixture decks ------------------------------------------------------------------------------
@@ -175,10 +175,10 @@ void ExpectControlDeck(TestDeck& d, const std::string& where) {
     ExpectFields(d, kControl, 197, control_group, "TERMINATION",
                  {{0, 0, 0.0}, {0, 1, 0}, {0, 2, 0.0}, {0, 3, 0.0}, {0, 4, 1.0e8}, {0, 5, 0}}, where);
     ExpectFields(d, kControl, 194, control_group, "SUBCYCLE", {{0, 0, 1000}, {0, 1, 0}}, where);
-    ExpectFields(d, kControl, 23, control_group, "DYNAMIC_RELAXATION",
-                 {{0, 0, 150}, {0, 1, 0.002}, {0, 2, 0.99}, {0, 3, 1000.0}, {0, 4, 0.5}, {0, 5, 0}, {0, 6, 0.05},
-                  {0, 7, 0}},
-                 where);
+    ExpectFields(
+        d, kControl, 23, control_group, "DYNAMIC_RELAXATION",
+        {{0, 0, 150}, {0, 1, 0.002}, {0, 2, 0.99}, {0, 3, 1000.0}, {0, 4, 0.5}, {0, 5, 0}, {0, 6, 0.05}, {0, 7, 0}},
+        where);
     // Without capillary forces the liquid card takes its defaults.
     ExpectFields(d, kControl, 22, control_group, "DISCRETE_ELEMENT",
                  {{0, 0, 0.1}, {0, 4, 0.05}, {0, 5, 0.3}, {0, 6, 0}, {0, 7, 12}, {1, 0, 0.0}, {1, 5, 6}}, where);
@@ -193,12 +193,28 @@ void ExpectAleDeck(TestDeck& d, const std::string& where) {
     ASSERT_EQ(d.Count(kAleCoupling), 2) << where << d.Log();
     const long long plain = d.Ids(kAleCoupling)[0];
     ExpectFields(d, kAleCoupling, plain, ale_group, "COUPLING_NODAL_CONSTRAINT",
-                 {{1, 0, 11}, {1, 1, 12}, {1, 2, 1}, {1, 3, 1}, {1, 4, 12}, {1, 5, 3}, {2, 0, 0.5}, {2, 1, 2000.0},
+                 {{1, 0, 11},
+                  {1, 1, 12},
+                  {1, 2, 1},
+                  {1, 3, 1},
+                  {1, 4, 12},
+                  {1, 5, 3},
+                  {2, 0, 0.5},
+                  {2, 1, 2000.0},
                   {2, 5, 0.25}},
                  where);
     ExpectFields(d, kAleCoupling, 7, ale_group, "COUPLING_NODAL_PENALTY",
-                 {{0, 0, 7}, {1, 0, 21}, {1, 1, 22}, {1, 2, 0}, {1, 3, 1}, {1, 5, 4}, {2, 0, 1.5}, {2, 1, 3000.0},
-                  {2, 2, 0.2}, {2, 3, 0.3}, {2, 5, 0.75}},
+                 {{0, 0, 7},
+                  {1, 0, 21},
+                  {1, 1, 22},
+                  {1, 2, 0},
+                  {1, 3, 1},
+                  {1, 5, 4},
+                  {2, 0, 1.5},
+                  {2, 1, 3000.0},
+                  {2, 2, 0.2},
+                  {2, 3, 0.3},
+                  {2, 5, 0.75}},
                  where);
     const std::vector<long long> penalty = d.Record(kAleCoupling, 7);
     EXPECT_EQ(decktest::Text(penalty, 3, 9).substr(0, 13), "penalty-seven") << where;
@@ -206,8 +222,16 @@ void ExpectAleDeck(TestDeck& d, const std::string& where) {
     ASSERT_EQ(d.Count(kAleSwitch), 3) << where;
     const std::vector<long long> ids = d.Ids(kAleSwitch);
     ExpectFields(d, kAleSwitch, ids[0], ale_group, "FSI_SWITCH_MMG",
-                 {{1, 0, 31}, {1, 1, 1}, {1, 2, 2}, {1, 3, 0.1}, {1, 5, 500.0}, {1, 6, 10}, {1, 7, 1}, {2, 0, 1},
-                  {2, 1, 2}, {2, 2, 4.5}},
+                 {{1, 0, 31},
+                  {1, 1, 1},
+                  {1, 2, 2},
+                  {1, 3, 0.1},
+                  {1, 5, 500.0},
+                  {1, 6, 10},
+                  {1, 7, 1},
+                  {2, 0, 1},
+                  {2, 1, 2},
+                  {2, 2, 4.5}},
                  where);
     ExpectFields(d, kAleSwitch, ids[1], ale_group, "FAIL_SWITCH_MMG", {{0, 0, 0}, {1, 0, 5}, {1, 1, 6}}, where);
     ExpectFields(d, kAleSwitch, ids[2], ale_group, "FAIL_SWITCH_MMG", {{0, 0, 9}, {1, 0, 7}, {1, 1, 8}}, where);

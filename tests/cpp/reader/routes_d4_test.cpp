@@ -15,19 +15,19 @@ using decktest::FieldSlots;
 using readertest::Real;
 
 struct DispatchCase {
-    const char* deck;      // keyword line and data lines
-    int kind;              // kind the keyword is stored as (0: nothing stored)
-    long long count;       // entities of the kind
-    bool invalid;          // message 1 expected
+    const char* deck;  // keyword line and data lines
+    int kind;          // kind the keyword is stored as (0: nothing stored)
+    long long count;   // entities of the kind
+    bool invalid;      // message 1 expected
 };
 
 TEST(ReaderRoutesD4, KeywordFormsReadAsTheirKeyword) {
     const DispatchCase cases[] = {
         // "_ID" is taken out of a battery keyword: its cards hold no id card.
-        {"*BATTERY_ECHEM_MAT_ANODE_ID\n         7    5.0E-6\n       1.0\n       4.0\n",
-         kind::BatteryEchemMat, 1, false},
-        {"*BATTERY_BA_ECHEM_CONTROL_SOLVER\n         1         1         0\n         1\n",
-         kind::BatteryEchem, 1, false},
+        {"*BATTERY_ECHEM_MAT_ANODE_ID\n         7    5.0E-6\n       1.0\n       4.0\n", kind::BatteryEchemMat, 1,
+         false},
+        {"*BATTERY_BA_ECHEM_CONTROL_SOLVER\n         1         1         0\n         1\n", kind::BatteryEchem, 1,
+         false},
         // A bare *FATIGUE and its title form are the FATIGUE row.
         {"*FATIGUE\n         1         0\n       0.1\n         0         1         0\n", kind::Fatigue, 1, false},
         {"*FATIGUE_TITLE\n         1         0\n       0.1\n         0         1         0\n", kind::Fatigue, 1, false},
@@ -41,10 +41,9 @@ TEST(ReaderRoutesD4, KeywordFormsReadAsTheirKeyword) {
          kind::Frequency, 1, false},
         {"*FREQUENCY_DOMAIN_MODE_LIST\n         1\n         2\n         3\n", kind::Frequency, 1, false},
         {"*CHEMISTRY_COMPOSITION_TITLE\nair\n         9\n       0.2         1\n       0.8         2\n",
-         kind::ChemistryComposition, 1,
-         false},
-        {"*TARNO_TIME_SEQUENCE\n         1\n         2\n         3\n         4\n         5\n",
-         kind::TarnoTimeSequence, 1, false},
+         kind::ChemistryComposition, 1, false},
+        {"*TARNO_TIME_SEQUENCE\n         1\n         2\n         3\n         4\n         5\n", kind::TarnoTimeSequence,
+         1, false},
         {"*USER_LOADING\n       1.0\n       2.0\n", kind::UserLoading, 1, false},
         // Options no reader of their own takes are read, not skipped.
         {"*INITIAL_CRASHFRONT\n         4         1\n", kind::Initial, 1, false},
@@ -70,7 +69,8 @@ void ExpectDeckValues(TestDeck& d) {
     // *INITIAL_VELOCITY: exempted-node card only for NSIDEX >= 1.
     ASSERT_EQ(d.Count(kind::InitialVelocity), 3);
     auto v = d.Ids(kind::InitialVelocity);
-    auto v1 = d.Record(kind::InitialVelocity, v[0]), v2 = d.Record(kind::InitialVelocity, v[1]), v3 = d.Record(kind::InitialVelocity, v[2]);
+    auto v1 = d.Record(kind::InitialVelocity, v[0]), v2 = d.Record(kind::InitialVelocity, v[1]),
+         v3 = d.Record(kind::InitialVelocity, v[2]);
     const FieldSlots velocity(kind::InitialVelocity, v1);
     EXPECT_EQ(v1[velocity["NSID"]], 1);
     EXPECT_DOUBLE_EQ(Real(v1[velocity["VX"]]), 10.0);
@@ -159,9 +159,9 @@ TEST(ReaderRoutesD4, InitialStateAndConditionalCardsKeepTheDecksValues) {
         const std::string out = first->Dir() + "/out.k";
         ASSERT_EQ(writertest::WriteMerged(*first, out), 1);
         const std::string text = modeltest::ReadFile(out);
-        for (const char* word : {"*INITIAL_VELOCITY", "*INITIAL_DETONATION", "*INITIAL_STRESS_SOLID",
-                                 "*INITIAL_STRESS_SHELL", "*EM_ISOPOTENTIAL_CONNECT", "*FATIGUE_ELOUT",
-                                 "*BATTERY_ECHEM_MAT_ANODE"}) {
+        for (const char* word :
+             {"*INITIAL_VELOCITY", "*INITIAL_DETONATION", "*INITIAL_STRESS_SOLID", "*INITIAL_STRESS_SHELL",
+              "*EM_ISOPOTENTIAL_CONNECT", "*FATIGUE_ELOUT", "*BATTERY_ECHEM_MAT_ANODE"}) {
             EXPECT_NE(text.find(std::string("\n") + word), std::string::npos) << word << "\n" << text;
             EXPECT_EQ(text.find(std::string("$") + word), std::string::npos) << word;
         }
@@ -206,11 +206,15 @@ TEST(ReaderRoutesD4, ElementLinesCountedFromCardOne) {
         {"*INITIAL_STRESS_TSHELL\n       301         1         2         9         0\n"
          "       0.1       1.0\n       1.0\n       9.0\n       0.2       2.0\n       1.0\n       9.0\n"
          "       302         1         1         0         0\n       0.0       3.0\n",
-         kind::InitialStressTshell, {301, 302}, 2 + 6 + 9},
+         kind::InitialStressTshell,
+         {301, 302},
+         2 + 6 + 9},
         // Strain shell: NPLANE x NTHICK 0 reads two points, which may stop at the keyword line.
         {"*INITIAL_STRAIN_SHELL\n       401         0         0         0\n       0.1\n       0.2\n"
          "       402         1         1         0\n       0.3\n",
-         kind::InitialStrain, {401, 402}, 2 + 9 + 8},
+         kind::InitialStrain,
+         {401, 402},
+         2 + 9 + 8},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.deck);

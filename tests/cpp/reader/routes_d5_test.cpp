@@ -9,19 +9,21 @@
 #include <vector>
 
 #include "schema/kinds.h"
-#include "support/reader_test_util.h"
 #include "schema/kwdtables.h"
 #include "schema/utility.h"
+#include "support/reader_test_util.h"
 #include "support/writer_test_util.h"
 
 namespace {
+using readertest::Real;
 using readertest::RoutesFixture;
 using readertest::RowOf;
-using readertest::Real;
 
 constexpr int kAirbag = kind::Airbag, kAirbagId = kind::AirbagId, kAleGeneral = kind::AleGeneral;
 
-long long CardSize(const KEYWORD_DATA& card, int fields) { return KwdUtility::GetKeywordCardSizeIP(card.fields, fields); }
+long long CardSize(const KEYWORD_DATA& card, int fields) {
+    return KwdUtility::GetKeywordCardSizeIP(card.fields, fields);
+}
 
 // One field: the `at`-th card of the record (cards in record order, repeats counted), its field.
 struct Field {
@@ -73,34 +75,48 @@ void ExpectParticleDeck(TestDeck& d, const std::string& where) {
     ASSERT_EQ(d.Count(kAirbagId), 1) << where;
     // The plain airbag: no id (numbered after the kind's largest), both '+' cards, the unit and
     // SIDUP cards; NPDATA 1, NVENT 1, the air card (IAIR 1), NGAS 2, NORIF 1.
-    ExpectRecord(d, kAirbag, 1, airbag_group, "PARTICLE", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 11, 12},
-                 {{0, 0, 0},        {1, 0, 101},     {1, 3, 2},       {1, 5, 1},      {1, 6, 0.3},
-                  {2, 0, 200000},   {2, 1, 3},       {2, 3, 300.0},   {2, 7, 0.2},    {3, 0, 0.1},
-                  {3, 3, 1},        {3, 7, 1.0},     {4, 0, 2.0},     {4, 1, 1},      {5, 0, 1000.0},
-                  {5, 1, 0.001},    {6, 0, 1},       {6, 1, 2},       {6, 2, 1},      {6, 7, 0.5},
-                  {7, 0, 111},      {7, 2, 0.4},     {8, 0, 121},     {8, 2, 100.0},  {8, 7, 1100.0},
-                  {9, 0, 131},      {9, 3, 41},      {9, 6, 5.0},     {10, 0, 101.3}, {10, 6, 1000},
-                  {10, 7, 2},       {11, 0, 51},     {11, 2, 0.0275}, {12, 0, 53},    {12, 6, 2},
-                  {13, 0, 61},      {13, 3, 45.0},   {13, 7, 1}},
-                 where);
+    ExpectRecord(
+        d, kAirbag, 1, airbag_group, "PARTICLE", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 11, 12},
+        {{0, 0, 0},      {1, 0, 101},   {1, 3, 2},     {1, 5, 1},      {1, 6, 0.3},     {2, 0, 200000}, {2, 1, 3},
+         {2, 3, 300.0},  {2, 7, 0.2},   {3, 0, 0.1},   {3, 3, 1},      {3, 7, 1.0},     {4, 0, 2.0},    {4, 1, 1},
+         {5, 0, 1000.0}, {5, 1, 0.001}, {6, 0, 1},     {6, 1, 2},      {6, 2, 1},       {6, 7, 0.5},    {7, 0, 111},
+         {7, 2, 0.4},    {8, 0, 121},   {8, 2, 100.0}, {8, 7, 1100.0}, {9, 0, 131},     {9, 3, 41},     {9, 6, 5.0},
+         {10, 0, 101.3}, {10, 6, 1000}, {10, 7, 2},    {11, 0, 51},    {11, 2, 0.0275}, {12, 0, 53},    {12, 6, 2},
+         {13, 0, 61},    {13, 3, 45.0}, {13, 7, 1}},
+        where);
     EXPECT_EQ(d.Record(kAirbag, 1)[1], kTstop | kSfiair4) << where;
     // The id form: id 77 with its heading; no '+' line, so the extension cards hold their
     // defaults and the line after the jet card is the IAIR card; IAIR 0 leaves the air card out.
     ExpectRecord(d, kAirbagId, 77, airbag_group, "PARTICLE_JET_ID", {0, 1, 2, 3, 4, 5, 6, 7, 8, 11, 12, 13},
-                 {{0, 0, 77},     {1, 0, 201},   {2, 0, 50000},  {2, 2, 1},     {3, 0, 701},
-                  {4, 0, 0.0},    {4, 2, 0.1},   {4, 7, 1.0},    {5, 0, 1.0},   {6, 0, 1.0},
-                  {7, 0, 0},      {7, 1, 1},     {7, 2, 1},      {8, 0, 0},     {9, 0, 0.0},
-                  {10, 0, 71},    {10, 2, 0.028}, {11, 0, 81},   {11, 5, 1}},
+                 {{0, 0, 77},
+                  {1, 0, 201},
+                  {2, 0, 50000},
+                  {2, 2, 1},
+                  {3, 0, 701},
+                  {4, 0, 0.0},
+                  {4, 2, 0.1},
+                  {4, 7, 1.0},
+                  {5, 0, 1.0},
+                  {6, 0, 1.0},
+                  {7, 0, 0},
+                  {7, 1, 1},
+                  {7, 2, 1},
+                  {8, 0, 0},
+                  {9, 0, 0.0},
+                  {10, 0, 71},
+                  {10, 2, 0.028},
+                  {11, 0, 81},
+                  {11, 5, 1}},
                  where, "Driver bag");
     EXPECT_EQ(d.Record(kAirbagId, 77)[1], 0) << where;
     // The id on the keyword line goes into the id card, after the MPP card.
     ExpectRecord(d, kAirbag, 123, airbag_group, "PARTICLE_MPP", {0, 1, 2, 3, 4, 5, 6, 7, 8, 11},
                  {{0, 0, 1.0}, {0, 2, 3.0}, {1, 0, 123}, {2, 0, 301}, {3, 0, 10000}, {7, 1, 0}}, where);
     // Mole fractions: the air card (IAIR 2), then LCMASS, then the gas.
-    ExpectRecord(d, kAirbag, 124, airbag_group, "PARTICLE_MOLEFRACTION", {0, 1, 2, 3, 4, 5, 6, 7, 10, 11, 12},
-                 {{1, 0, 401}, {6, 0, 2}, {6, 1, 1}, {8, 0, 100.0}, {8, 2, 0.029}, {9, 0, 91}, {10, 0, 92},
-                  {10, 3, 28.0}},
-                 where);
+    ExpectRecord(
+        d, kAirbag, 124, airbag_group, "PARTICLE_MOLEFRACTION", {0, 1, 2, 3, 4, 5, 6, 7, 10, 11, 12},
+        {{1, 0, 401}, {6, 0, 2}, {6, 1, 1}, {8, 0, 100.0}, {8, 2, 0.029}, {9, 0, 91}, {10, 0, 92}, {10, 3, 28.0}},
+        where);
 }
 
 void ExpectFsiDeck(TestDeck& d, const std::string& where) {
@@ -108,8 +124,7 @@ void ExpectFsiDeck(TestDeck& d, const std::string& where) {
     const std::vector<int> cards = {0, 1, 2};
     // Plain: COUPID stays 0, the first line is the coupling card.
     ExpectRecord(d, kAleGeneral, 1, ale_group, "STRUCTURED_FSI", cards,
-                 {{0, 0, 0}, {1, 0, 11}, {1, 1, 21}, {1, 2, 1}, {1, 4, 3}, {2, 1, 0.5}, {2, 3, 0.1}, {2, 4, 1}},
-                 where);
+                 {{0, 0, 0}, {1, 0, 11}, {1, 1, 21}, {1, 2, 1}, {1, 4, 3}, {2, 1, 0.5}, {2, 3, 0.1}, {2, 4, 1}}, where);
     ExpectRecord(d, kAleGeneral, 2, ale_group, "STRUCTURED_FSI", cards,
                  {{0, 0, 0}, {1, 0, 12}, {1, 3, 1}, {1, 4, 4}, {2, 0, 0.1}, {2, 3, 0.05}, {2, 4, 0}}, where);
     ExpectRecord(d, kAleGeneral, 3, ale_group, "STRUCTURED_FSI", cards,
@@ -161,15 +176,28 @@ TEST(ReaderRoutesD5, ParticleFormsAndTheirOptionalCards) {
         long long marks;
     } cases[] = {
         // The id after the option words, before they are put in order: the plain jet, id 55.
-        {"*AIRBAG_PARTICLE_JET_55\n       201\n         0\n       701\n         0\n", kAirbag, 55, "PARTICLE_JET",
-         {0, 1, 2, 3, 4, 5, 6, 7, 8, 11}, {{0, 0, 55}, {1, 0, 201}, {3, 0, 701}}, 0},
+        {"*AIRBAG_PARTICLE_JET_55\n       201\n         0\n       701\n         0\n",
+         kAirbag,
+         55,
+         "PARTICLE_JET",
+         {0, 1, 2, 3, 4, 5, 6, 7, 8, 11},
+         {{0, 0, 55}, {1, 0, 201}, {3, 0, 701}},
+         0},
         // _TITLE stands for _ID; the words in their order: the id card, BIRTH DEATH, SEGSID.
-        {"*AIRBAG_PARTICLE_TIME_SEGMENT_TITLE\n8,Bag\n0.0,0.5\n201\n31\n0\n0\n", kAirbagId, 8,
-         "PARTICLE_SEGMENT_TIME_ID", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 12},
-         {{0, 0, 8}, {1, 1, 0.5}, {2, 0, 201}, {3, 0, 31}}, 0},
+        {"*AIRBAG_PARTICLE_TIME_SEGMENT_TITLE\n8,Bag\n0.0,0.5\n201\n31\n0\n0\n",
+         kAirbagId,
+         8,
+         "PARTICLE_SEGMENT_TIME_ID",
+         {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 12},
+         {{0, 0, 8}, {1, 1, 0.5}, {2, 0, 201}, {3, 0, 31}},
+         0},
         // One '+' line: the line after it, without '+', is the unit card for UNIT 3.
-        {"*AIRBAG_PARTICLE\n201\n1000,3\n+0.2\n2.0,3.0,4.0\n0\n", kAirbag, 1, "PARTICLE",
-         {0, 1, 2, 3, 4, 5, 6, 7, 10}, {{2, 1, 3}, {3, 0, 0.2}, {4, 0, 1.0}, {5, 0, 2.0}, {5, 2, 4.0}},
+        {"*AIRBAG_PARTICLE\n201\n1000,3\n+0.2\n2.0,3.0,4.0\n0\n",
+         kAirbag,
+         1,
+         "PARTICLE",
+         {0, 1, 2, 3, 4, 5, 6, 7, 10},
+         {{2, 1, 3}, {3, 0, 0.2}, {4, 0, 1.0}, {5, 0, 2.0}, {5, 2, 4.0}},
          kTstop},
     };
     for (const auto& c : cases) {

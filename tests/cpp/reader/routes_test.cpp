@@ -20,48 +20,53 @@ using Via = KwdSubsys::Via;
 // Rows whose own reader is still to come, by group: a generic reader stands in for each.
 // A reader that lands takes its name out of this table.
 const std::map<std::string, std::set<std::string>> kAwaited = {
-    {"AIRBAG", {"ReadAirbagAle", "ReadAirbagRefGeometry", "ReadAirbagWangNefske", "ReadHarbexAirbagData",
-                "ReadHarbexAirbagHybrid"}},
-    {"ALE", {"ReadAleCouplingData", "ReadAleInjectionData", "ReadAleMappingData", "ReadAleSMMotionData",
-             "ReadAleSMTData", "ReadAleSMVFData", "ReadHarbex_ALERefSysGroup",
-             "ReadHarbex_ALEUpSwitch", "ReadHarbex_AleBurnSwitchMmg"}},
+    {"AIRBAG",
+     {"ReadAirbagAle", "ReadAirbagRefGeometry", "ReadAirbagWangNefske", "ReadHarbexAirbagData",
+      "ReadHarbexAirbagHybrid"}},
+    {"ALE",
+     {"ReadAleCouplingData", "ReadAleInjectionData", "ReadAleMappingData", "ReadAleSMMotionData", "ReadAleSMTData",
+      "ReadAleSMVFData", "ReadHarbex_ALERefSysGroup", "ReadHarbex_ALEUpSwitch", "ReadHarbex_AleBurnSwitchMmg"}},
     {"BATTERY", {"ReadBatteryBchemControlSolver"}},
-    {"BOUNDARY", {"ReadBoundaryTemperatureData", "ReadFluxBoundaryData", "ReadThermalBulknodeBoundaryData",
-                  "ReadThermalWeldBoundaryData"}},
+    {"BOUNDARY",
+     {"ReadBoundaryTemperatureData", "ReadFluxBoundaryData", "ReadThermalBulknodeBoundaryData",
+      "ReadThermalWeldBoundaryData"}},
     {"CESE", {"ReadCESEData"}},
     {"CHEMISTRY", {"ReadChemistryData"}},
-    {"CONSTRAINED", {"ReadConstrainedGweldCrossFilletData", "ReadConstrainedInSolidData",
-                     "ReadConstrainedLocaldData", "ReadConstrainedMultipleGlobalData",
-                     "ReadHarbexCnstInterpolationSpotweld", "ReadHarbexConstrainedJointStiffness",
-                     "ReadHarbexConstrainedLinear"}},
+    {"CONSTRAINED",
+     {"ReadConstrainedGweldCrossFilletData", "ReadConstrainedInSolidData", "ReadConstrainedLocaldData",
+      "ReadConstrainedMultipleGlobalData", "ReadHarbexCnstInterpolationSpotweld", "ReadHarbexConstrainedJointStiffness",
+      "ReadHarbexConstrainedLinear"}},
     {"CONTACT", {"ReadContact2DData", "ReadContactAddWear"}},
-    {"CONTROL", {"ReadCRAdaptive", "ReadCRImplicitDynamics", "ReadCRImplicitEigenvalue",
-                 "ReadCRImplicitModalDynamic", "ReadCRImplicitModes", "ReadCRImplicitResidualVector",
-                 "ReadCRImplicitSolution", "ReadControlFormingParaRead", "ReadControlFormingTipping",
-                 "ReadControlMPPDecoTrans", "ReadControlThermalSolver"}},
+    {"CONTROL",
+     {"ReadCRAdaptive", "ReadCRImplicitDynamics", "ReadCRImplicitEigenvalue", "ReadCRImplicitModalDynamic",
+      "ReadCRImplicitModes", "ReadCRImplicitResidualVector", "ReadCRImplicitSolution", "ReadControlFormingParaRead",
+      "ReadControlFormingTipping", "ReadControlMPPDecoTrans", "ReadControlThermalSolver"}},
     {"CONTROLLER", {"ReadControllerPlant"}},
     {"DAMPING", {"ReadDampingFreRangeDeform", "ReadDampingPartMass"}},
     {"DATABASE", {"ReadDataBaseAleOperationData", "ReadDataBaseCrossSectionData", "ReadDataBaseHistoryNodeLocalID"}},
     {"DEFORMABLE", {"ReadDeformable2RigidAuto"}},
     {"DUALCESE", {"ReadDualcesePartEleNode", "ReadHarbexDualceseBoundaryCyclicData"}},
     {"EM", {"ReadEMData", "ReadEMIsopotentialConnect", "ReadEMPermanentMagnet"}},
-    {"FREQUENCY", {"ReadFrequencyData", "ReadFrequencyData_DomainSeaConnection", "ReadFrequencyData_DomainSeaInput",
-                   "ReadFrequencyData_DomainSeaSubsystem", "ReadFrequencyData_Domain_Acoustic_bem",
-                   "ReadFrequencyData_Domain_Acoustic_fem", "ReadFrequencyData_Domain_RS",
-                   "ReadFrequencyData_Domain_RSD", "ReadFrequencyData_Domain_Random_Vibration",
-                   "ReadFrequencyData_Domain_SSD", "ReadFrequencyData_Domain_SSDSubcase",
-                   "ReadFrequencyData_Domain_SSD_ERP"}},
-    {"ICFD", {"ReadICFDBoundaryFSWAVE", "ReadICFDControlOutputSubdom", "ReadICFDData", "ReadICFDData_Mat",
-              "ReadICFDModelPorous", "ReadICFDOptionCardData2", "ReadICFDSetData"}},
+    {"FREQUENCY",
+     {"ReadFrequencyData", "ReadFrequencyData_DomainSeaConnection", "ReadFrequencyData_DomainSeaInput",
+      "ReadFrequencyData_DomainSeaSubsystem", "ReadFrequencyData_Domain_Acoustic_bem",
+      "ReadFrequencyData_Domain_Acoustic_fem", "ReadFrequencyData_Domain_RS", "ReadFrequencyData_Domain_RSD",
+      "ReadFrequencyData_Domain_Random_Vibration", "ReadFrequencyData_Domain_SSD",
+      "ReadFrequencyData_Domain_SSDSubcase", "ReadFrequencyData_Domain_SSD_ERP"}},
+    {"ICFD",
+     {"ReadICFDBoundaryFSWAVE", "ReadICFDControlOutputSubdom", "ReadICFDData", "ReadICFDData_Mat",
+      "ReadICFDModelPorous", "ReadICFDOptionCardData2", "ReadICFDSetData"}},
     {"IGA", {"ReadHarbexIGA1DNurbs", "ReadHarbexIGA2DNurbs", "ReadHarbexIGA3DNurbs"}},
-    {"INITIAL", {"ReadInitialStrainShellElement", "ReadInitialStrainShellElementNurbs",
-                 "ReadInitialStressBeamElement", "ReadInitialStressShellElementNurbs",
-                 "ReadInitialStressSolidElementNurbs", "ReadInitialVolumeFractionGeometry",
-                 "ReadInitialVolumeFractionNalegp"}},
-    {"INTERFACE", {"ReadHarbexInterfaceIDandSSIData", "ReadHarbexInterfaceLumivex", "ReadHarbexInterfaceSPG12",
-                   "ReadHarbexInterfaceSpringBackHarbex"}},
-    {"LOAD", {"ReadLoadBlast", "ReadLoadHeatExothermicReaction", "ReadLoadNurbsShellData", "ReadLoadSegmentData",
-              "ReadLoadThermalRSWData", "ReadLoadThermalShell"}},
+    {"INITIAL",
+     {"ReadInitialStrainShellElement", "ReadInitialStrainShellElementNurbs", "ReadInitialStressBeamElement",
+      "ReadInitialStressShellElementNurbs", "ReadInitialStressSolidElementNurbs", "ReadInitialVolumeFractionGeometry",
+      "ReadInitialVolumeFractionNalegp"}},
+    {"INTERFACE",
+     {"ReadHarbexInterfaceIDandSSIData", "ReadHarbexInterfaceLumivex", "ReadHarbexInterfaceSPG12",
+      "ReadHarbexInterfaceSpringBackHarbex"}},
+    {"LOAD",
+     {"ReadLoadBlast", "ReadLoadHeatExothermicReaction", "ReadLoadNurbsShellData", "ReadLoadSegmentData",
+      "ReadLoadThermalRSWData", "ReadLoadThermalShell"}},
     {"MESH", {"ReadMeshData"}},
     {"PARTICLE", {"ReadParticleData"}},
     {"RIGIDWALL", {"ReadRigidGeometricCylinderData", "ReadRigidGeometricDisplayData"}},
@@ -107,18 +112,23 @@ bool NamesTheIdCard(const char* option) {
 // Variants whose first card is an id card that stands in every deck, read from a line as their
 // readers do: the id is the entity's own, or the card is ordinary data.
 const std::set<int> kIdCardFromALine = {
-    12001,    15001,    // *ALE_REFERENCE_SYSTEM_CURVE, _SWITCH: the id of the curve or switch
-    kwcode::ContactCoupling,             // *CONTACT_COUPLING: its id card opens each coupling
-    kwcode::DefineRegion,   kwcode::DefineContactExclusion,   // *DEFINE_REGION, *DEFINE_CONTACT_EXCLUSION
-    kwcode::DefineFunction,  kwcode::DefineFunctionTabulated,  // *DEFINE_FUNCTION, _TABULATED
-    kwcode::InterfaceDeHbond,            // *INTERFACE_DE_HBOND
-    kwcode::ConstrainedMultipleGlobal,            // *CONSTRAINED_MULTIPLE_GLOBAL: the id card of the whole keyword
-    kwcode::BoundaryCoupled,            // *BOUNDARY_COUPLED
-    kwcode::LoadSegmentContactMask,            // *LOAD_SEGMENT_CONTACT_MASK: its first card is data
-    kwcode::IncludeMultiscale,            // *INCLUDE_MULTISCALE
-    kwcode::ChangeContactSmallPenetration,            // *CHANGE_CONTACT_SMALL_PENETRATION: the contact changed
+    12001,
+    15001,                    // *ALE_REFERENCE_SYSTEM_CURVE, _SWITCH: the id of the curve or switch
+    kwcode::ContactCoupling,  // *CONTACT_COUPLING: its id card opens each coupling
+    kwcode::DefineRegion,
+    kwcode::DefineContactExclusion,  // *DEFINE_REGION, *DEFINE_CONTACT_EXCLUSION
+    kwcode::DefineFunction,
+    kwcode::DefineFunctionTabulated,        // *DEFINE_FUNCTION, _TABULATED
+    kwcode::InterfaceDeHbond,               // *INTERFACE_DE_HBOND
+    kwcode::ConstrainedMultipleGlobal,      // *CONSTRAINED_MULTIPLE_GLOBAL: the id card of the whole keyword
+    kwcode::BoundaryCoupled,                // *BOUNDARY_COUPLED
+    kwcode::LoadSegmentContactMask,         // *LOAD_SEGMENT_CONTACT_MASK: its first card is data
+    kwcode::IncludeMultiscale,              // *INCLUDE_MULTISCALE
+    kwcode::ChangeContactSmallPenetration,  // *CHANGE_CONTACT_SMALL_PENETRATION: the contact changed
     kwcode::ChemistryControlZnd,            // *CHEMISTRY_CONTROL_ZND
-    kwcode::ModuleLoad, kwcode::ModuleLoadSp, kwcode::ModuleLoadDp,  // *MODULE_LOAD, _SP, _DP
+    kwcode::ModuleLoad,
+    kwcode::ModuleLoadSp,
+    kwcode::ModuleLoadDp,  // *MODULE_LOAD, _SP, _DP
 };
 
 // Variants whose own reader reads the id card from a line only under "_ID" (or "_TITLE"),
@@ -129,11 +139,11 @@ const std::set<int> kOwnReaderTakesTheIdCardUnderItsFlag = {
     // *AIRBAG models (kind 912): the plain model, hybrid and Wang-Nefske readers.
     kwcode::AirbagAdiabaticGasModel, kwcode::AirbagFluidAndGas, kwcode::AirbagHybrid, kwcode::AirbagHybridJetting,
     kwcode::AirbagHybridJettingCm, kwcode::AirbagHybridPyrelto, kwcode::AirbagLinearFluid, kwcode::AirbagLoadCurve,
-    kwcode::AirbagSimpleAirbagModel, kwcode::AirbagSimplePressureVolume,
-    kwcode::AirbagWangNefske, kwcode::AirbagWangNefskePop, kwcode::AirbagWangNefskeJetting,
-    kwcode::AirbagWangNefskeJettingCm, kwcode::AirbagWangNefskeJettingPop, kwcode::AirbagWangNefskeJettingPopCm,
-    kwcode::AirbagWangNefskeMultipleJetting, kwcode::AirbagWangNefskeMultipleJettingCm,
-    kwcode::AirbagWangNefskeMultipleJettingPop, kwcode::AirbagWangNefskeMultipleJettingPopCm,
+    kwcode::AirbagSimpleAirbagModel, kwcode::AirbagSimplePressureVolume, kwcode::AirbagWangNefske,
+    kwcode::AirbagWangNefskePop, kwcode::AirbagWangNefskeJetting, kwcode::AirbagWangNefskeJettingCm,
+    kwcode::AirbagWangNefskeJettingPop, kwcode::AirbagWangNefskeJettingPopCm, kwcode::AirbagWangNefskeMultipleJetting,
+    kwcode::AirbagWangNefskeMultipleJettingCm, kwcode::AirbagWangNefskeMultipleJettingPop,
+    kwcode::AirbagWangNefskeMultipleJettingPopCm,
     // *CONSTRAINED_BEAM/SHELL/SOLID_IN_SOLID (and _PENALTY)
     kwcode::ConstrainedBeamInSolid, kwcode::ConstrainedBeamInSolidPenalty, kwcode::ConstrainedShellInSolid,
     kwcode::ConstrainedShellInSolidPenalty, kwcode::ConstrainedSolidInSolid, kwcode::ConstrainedSolidInSolidPenalty,
@@ -163,8 +173,8 @@ TEST(ReaderRoutes, NoPlainKeywordTakesItsFirstLineAsAnIdCard) {
                     continue;
                 }
             }
-            EXPECT_TRUE(kIdCardFromALine.count(row->opcode) || kOwnReaderTakesTheIdCardUnderItsFlag.count(row->opcode) ||
-                        IsPlainParticleAirbag(*row))
+            EXPECT_TRUE(kIdCardFromALine.count(row->opcode) ||
+                        kOwnReaderTakesTheIdCardUnderItsFlag.count(row->opcode) || IsPlainParticleAirbag(*row))
                 << what << " opens with an id card that its plain form does not carry";
         }
     }

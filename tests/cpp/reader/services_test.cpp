@@ -117,7 +117,8 @@ TEST_F(SubsysTest, MessageTexts) {
          "Warning - All entity IDs on the line are zero in Keyword - *SET_PART(ID=2)"},
         {KERR_BAD_SEGMENT, "SET", "SEGMENT", 3,
          "Warning - Segment of this line has zero node ID in Keyword - *SET_SEGMENT(ID=3), it is bad segment"},
-        {KERR_BAD_SEGMENT, "SET", "", 0, "Warning - Segment of this line has zero node ID in Keyword - *SET, it is bad segment"},
+        {KERR_BAD_SEGMENT, "SET", "", 0,
+         "Warning - Segment of this line has zero node ID in Keyword - *SET, it is bad segment"},
         {KERR_DUPLICATE_KEYWORD, "MAT", "ELASTIC", 0, "Warning -Duplicate keyword: MAT_ELASTIC"},
         {KERR_PART_ID_ZERO, "", "", 0, "Warning -Part Id of element is zero"},
         {KERR_PART_ID_ZERO_MANY, "", "", 0, "Warning -Part Id of element is zero, more than 50 errors like this"},
@@ -158,8 +159,10 @@ TEST_F(SubsysTest, SetListSortGroupedKeepsMaskSlots) {
     EXPECT_EQ(subsys->ReadHarbexSetData_PartListSort(1, 18, ids.data(), 10), 9);
     // The first row's mask keeps its comment number and marks the six emptied fields blank.
     const long long mask = static_cast<long long>(111ULL | (0x3FULL << 56));
-    EXPECT_EQ(std::vector<long long>(ids.begin(), ids.begin() + 9), (std::vector<long long>{2, 4, 0, 0, 0, 0, 0, 0, mask}));
-    EXPECT_EQ(std::vector<long long>(ids.begin() + 9, ids.end()), (std::vector<long long>{0, 0, 0, 0, 0, 0, 0, 0, 222}));
+    EXPECT_EQ(std::vector<long long>(ids.begin(), ids.begin() + 9),
+              (std::vector<long long>{2, 4, 0, 0, 0, 0, 0, 0, mask}));
+    EXPECT_EQ(std::vector<long long>(ids.begin() + 9, ids.end()),
+              (std::vector<long long>{0, 0, 0, 0, 0, 0, 0, 0, 222}));
 }
 
 TEST_F(SubsysTest, AirbagOptionNumbers) {

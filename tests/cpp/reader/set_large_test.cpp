@@ -90,8 +90,7 @@ TEST_F(LargeSet, LongSetOfZerosIsEmpty) {
     const std::vector<long long> zeros(1200 * 8, 0);
     auto d = TestDeck::FromText("*KEYWORD\n*SET_NODE_LIST\n         4\n" + ListLines(zeros) + "*END\n");
     EXPECT_EQ(d->Record(kNodeSet, 4).size(), static_cast<size_t>(3 + CardSlots(st_node_list1, 8) + 1 + 1200 * 9));
-    EXPECT_EQ(d->CountMessage("Warning - All entity IDs on the line are zero in Keyword - *SET_NODE_LIST(ID=4)"),
-              1200);
+    EXPECT_EQ(d->CountMessage("Warning - All entity IDs on the line are zero in Keyword - *SET_NODE_LIST(ID=4)"), 1200);
     EXPECT_EQ(d->CountMessage("Warning - Empty set data in Keyword - *SET_NODE_LIST(ID=4)"), 1);
 }
 
@@ -149,7 +148,8 @@ TEST(SetListSort, SortWithParameterUsesAgreesWithPlainSort) {
         const int trackedSlots =
             b.ReadHarbexSetData_PartListSort(1, static_cast<int>(tracked.size()), tracked.data(), 10);
         ASSERT_EQ(plainSlots, trackedSlots) << "round " << round;
-        EXPECT_EQ(Slots(plain, 0, static_cast<size_t>(plainSlots)), Slots(tracked, 0, static_cast<size_t>(trackedSlots)))
+        EXPECT_EQ(Slots(plain, 0, static_cast<size_t>(plainSlots)),
+                  Slots(tracked, 0, static_cast<size_t>(trackedSlots)))
             << "round " << round;
     }
 }

@@ -71,9 +71,10 @@ TEST_F(SetDeck, PartListSortedAndPacked) {
 }
 
 TEST_F(SetDeck, BadSegmentWarnedAndKept) {
-    EXPECT_EQ(deck->CountMessage(
-                  "Warning - Segment of this line has zero node ID in Keyword - *SET_SEGMENT(ID=30), it is bad segment"),
-              1);
+    EXPECT_EQ(
+        deck->CountMessage(
+            "Warning - Segment of this line has zero node ID in Keyword - *SET_SEGMENT(ID=30), it is bad segment"),
+        1);
     const std::vector<long long> rec = deck->Record(kSegmentSet, 30);
     const long long list = 3 + CardSlots(st_segment1, 8) + 1;
     const long long line = CardSlots(st_segment2, 8) + 1;
@@ -84,8 +85,8 @@ TEST_F(SetDeck, BadSegmentWarnedAndKept) {
 TEST_F(SetDeck, GeneralSetLinesTakeTheLayoutOfTheirWord) {
     // PART, box and DELEM (also before a comma) name reference layouts whose
     // ids are all zero; ALL and an unknown word take the plain layout.
-    EXPECT_EQ(deck->CountMessage("Warning - All entity IDs on the line are zero in Keyword - *SET_SHELL_GENERAL(ID=40)"),
-              3);
+    EXPECT_EQ(
+        deck->CountMessage("Warning - All entity IDs on the line are zero in Keyword - *SET_SHELL_GENERAL(ID=40)"), 3);
     const std::vector<long long> rec = deck->Record(kShellSet, 40);
     const long long list = 3 + CardSlots(st_general1, 6) + 1;
     const long long line = CardSlots(st_shell_general2, 8) + 1;
@@ -139,7 +140,8 @@ TEST_F(SetDeck, PorousSetsOneEntityPerFourCards) {
 }
 
 TEST(SetDispatch, BareOrUnknownSetKeywordIsSkipped) {
-    auto d = TestDeck::FromText("*KEYWORD\n*SET\n         1\n*SET_FOO_LIST\n         2\n*SET_PART_LIST\n         3\n         1\n*END\n");
+    auto d = TestDeck::FromText(
+        "*KEYWORD\n*SET\n         1\n*SET_FOO_LIST\n         2\n*SET_PART_LIST\n         3\n         1\n*END\n");
     EXPECT_TRUE(d->HasMessage("Error - Invalid Keyword - *SET"));
     EXPECT_TRUE(d->HasMessage("Error - Invalid Keyword - *SET_FOO_LIST"));
     EXPECT_EQ(d->Ids(kPartSet), (std::vector<long long>{3}));

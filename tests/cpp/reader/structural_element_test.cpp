@@ -115,7 +115,8 @@ TEST(StructuralElement, PartIdZeroWarningsAreCappedPerKeyword) {
     EXPECT_EQ(d->CountMessage("Warning -Part Id of element is zero"), 51);
     EXPECT_EQ(d->CountMessage("Warning -Part Id of element is zero, more than 50 errors like this"), 1);
     const std::vector<std::string> log = d->LogMessages();
-    const auto cap = std::find(log.begin(), log.end(), "Warning -Part Id of element is zero, more than 50 errors like this");
+    const auto cap =
+        std::find(log.begin(), log.end(), "Warning -Part Id of element is zero, more than 50 errors like this");
     ASSERT_NE(cap, log.end());
     EXPECT_EQ(*(cap + 1), "  Warning occurs in file " + d->Path() + " line # 53");
 }
@@ -208,9 +209,10 @@ TEST(StructuralElement, BeamsSpheresSensorsAndCountedElements) {
 }
 
 TEST(StructuralElement, WideIntegersOnlyForVariantsThatMayBeWide) {
-    auto d = TestDeck::ReadSubsystem("*KEYWORD I10=Y\n*ELEMENT_SOLID\n" + std::string("4000000001         1") +
-           "         1         2         3         4         5         6         7         8\n"
-           "*ELEMENT_MASS_MATRIX\n123456788765432100000000\n1.0\n2.0\n3.0\n*END\n");
+    auto d =
+        TestDeck::ReadSubsystem("*KEYWORD I10=Y\n*ELEMENT_SOLID\n" + std::string("4000000001         1") +
+                                "         1         2         3         4         5         6         7         8\n"
+                                "*ELEMENT_MASS_MATRIX\n123456788765432100000000\n1.0\n2.0\n3.0\n*END\n");
     EXPECT_EQ(d->Ids(kSolid), (std::vector<long long>{4000000001LL}));
     EXPECT_EQ(d->Model().GetBigidFmt(), 1);
     // The mass matrix is read in its own eight columns.
@@ -228,8 +230,9 @@ TEST(StructuralElement, UnmatchedOptionLeavesTheElementTimerAlone) {
 
 TEST(StructuralElement, ElementsCutShortAreKeptAndReported) {
     // Keyword ends inside an element: the general reader keeps what it read.
-    auto d = TestDeck::ReadSubsystem("*KEYWORD\n*ELEMENT_BEAM_ORIENTATION\n       1       1       1       2\n"
-           "*ELEMENT_SHELL_COMPOSITE\n       5       1       1       2       3       4\n*END\n");
+    auto d = TestDeck::ReadSubsystem(
+        "*KEYWORD\n*ELEMENT_BEAM_ORIENTATION\n       1       1       1       2\n"
+        "*ELEMENT_SHELL_COMPOSITE\n       5       1       1       2       3       4\n*END\n");
     EXPECT_EQ(d->Record(kBeam, 1).size(), 13u);
     EXPECT_EQ(d->CountMessage("Warning - Missing data in Keyword - *ELEMENT_BEAM_ORIENTATION"), 1);
     EXPECT_EQ(d->Record(kShell, 5).size(), 13u);

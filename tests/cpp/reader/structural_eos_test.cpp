@@ -63,8 +63,8 @@ TEST(StructuralEos, RecordSizes) {
     EXPECT_EQ(d->Record(kPerturbation, 2).size(), 31u);  // card 1, CSTYPE, three CFTYPE lines
     EXPECT_EQ(d->Record(kPerturbation, 3).size(), 12u);
     // The line after a complete TYPE 1 perturbation is not part of it.
-    EXPECT_EQ(d->StrayLines(), (std::vector<std::string>{"*EOS_FOO", "         4", "*EOS", "         5",
-                                                        "       9.0", "*PERTURBATION_FOO"}));
+    EXPECT_EQ(d->StrayLines(), (std::vector<std::string>{"*EOS_FOO", "         4", "*EOS", "         5", "       9.0",
+                                                         "*PERTURBATION_FOO"}));
 }
 
 TEST(StructuralEos, OffsetsAndBadTypes) {

@@ -22,7 +22,8 @@ constexpr int kNode = kind::Node, kScalar = kind::NodeScalar, kTransform = kind:
 // Right-aligned fields of the given widths, as a fixed-column card line.
 std::string Columns(std::initializer_list<std::pair<const char*, int>> fields) {
     std::string line;
-    for (const auto& f : fields) line += std::string(static_cast<size_t>(f.second) - std::strlen(f.first), ' ') + f.first;
+    for (const auto& f : fields)
+        line += std::string(static_cast<size_t>(f.second) - std::strlen(f.first), ' ') + f.first;
     return line;
 }
 
@@ -30,7 +31,7 @@ TEST(StructuralNode, FixtureDeck) {
     CheckDeck({"nodes.k",
                Fixture("nodes.k"),
                {{kNode, {1, 2, 3, 20, 30}},
-                {kCodes, {1, 3}},  // TC or RC above 0; never for *NODE_RIGID_SURFACE
+                {kCodes, {1, 3}},            // TC or RC above 0; never for *NODE_RIGID_SURFACE
                 {kThickness, {1, 2, 3, 4}},  // numbered on across keywords
                 {kScalar, {100}},
                 {kMerge, {1}},
@@ -50,16 +51,15 @@ TEST(StructuralNode, FixtureDeck) {
                 {kScalar, 100, "NDOF", 3},
                 {kMerge, 1, "TOLR", Bits(0.01)},
                 {kTransform, 1, "NSID", 10}},
-               {"Warning -Node Id is zero", "  Warning occurs in file {file} line # 7",
-                "Warning -Node Id is zero", "  Warning occurs in file {file} line # 21",
-                "Error - Invalid Keyword - *NODE_FOO", "  Error occurs in file {file} line # 26",
-                "  Dummy read data until next keyword"}});
+               {"Warning -Node Id is zero", "  Warning occurs in file {file} line # 7", "Warning -Node Id is zero",
+                "  Warning occurs in file {file} line # 21", "Error - Invalid Keyword - *NODE_FOO",
+                "  Error occurs in file {file} line # 26", "  Dummy read data until next keyword"}});
 }
 
 TEST(StructuralNode, LinesOfNodeIdZeroAreKept) {
     auto d = TestDeck::ReadSubsystem(Fixture("nodes.k"));
     EXPECT_EQ(d->StrayLines(), (std::vector<std::string>{"       0             5.0             5.0             5.0",
-                                                        "       0       1", "*NODE_FOO", "       1       2"}));
+                                                         "       0       1", "*NODE_FOO", "       1       2"}));
     // The line after a dropped one is read normally.
     EXPECT_EQ(d->Record(kNode, 3)[6], 4);
 }
@@ -107,7 +107,8 @@ TEST(StructuralNode, WideIds) {
 }
 
 TEST(StructuralNode, TargetVectorsGoToTheLoopReader) {
-    auto d = TestDeck::ReadSubsystem("*KEYWORD\n*NODE_TO_TARGET_VECTOR\n       1             1.0\n       2             2.0\n*END\n");
+    auto d = TestDeck::ReadSubsystem(
+        "*KEYWORD\n*NODE_TO_TARGET_VECTOR\n       1             1.0\n       2             2.0\n*END\n");
     ASSERT_EQ(d->Count(kind::ToTarget), 1);
     const std::vector<long long> r = d->Record(kind::ToTarget, 1);
     EXPECT_EQ(r[2], 1);
@@ -133,10 +134,11 @@ TEST(StructuralNode, IdsBeyondSixtyFourBitsAreRefused) {
                 refused + "NODE, the line is kept as it stands", "  Error occurs in file {file} line # 6",
                 refused + "NODE, the line is kept as it stands", "  Error occurs in file {file} line # 7",
                 refused + "ELEMENT_SHELL, the line is kept as it stands", "  Error occurs in file {file} line # 10"}});
-    auto d = TestDeck::ReadSubsystem("*KEYWORD\n*NODE\n1e400,1.0,0.0,0.0\n   1e400             1.0             0.0             0.0\n*END\n");
+    auto d = TestDeck::ReadSubsystem(
+        "*KEYWORD\n*NODE\n1e400,1.0,0.0,0.0\n   1e400             1.0             0.0             0.0\n*END\n");
     EXPECT_EQ(d->Ids(kNode), std::vector<long long>{});
     EXPECT_EQ(d->StrayLines(), (std::vector<std::string>{"1e400,1.0,0.0,0.0",
-                                                        "   1e400             1.0             0.0             0.0"}));
+                                                         "   1e400             1.0             0.0             0.0"}));
     // The largest id itself is an id.
     auto largest = TestDeck::ReadSubsystem("*KEYWORD\n*NODE\n9223372036854775807,1.0,0.0,0.0\n*END\n");
     EXPECT_EQ(largest->Ids(kNode), std::vector<long long>{9223372036854775807LL});
@@ -148,7 +150,8 @@ TEST(StructuralNode, IdsBeyondSixtyFourBitsAreRefused) {
 // it is given: a listed id that a node read before holds takes the next free id, an id listed
 // with a new one takes that, and an unlisted node is dropped, its BCODE with it.
 TEST(StructuralNode, MaterialDatabaseListsChooseTheNodes) {
-    auto d = TestDeck::ReadSubsystem("*KEYWORD\n*NODE\n       1             9.0             9.0             9.0\n*END\n");
+    auto d =
+        TestDeck::ReadSubsystem("*KEYWORD\n*NODE\n       1             9.0             9.0             9.0\n*END\n");
     ASSERT_TRUE(d->Loaded());
     KwdSubsys* file = d->Model().GetSubsysObj(1);
     ASSERT_NE(file, nullptr);

@@ -96,20 +96,22 @@ TEST_F(SectionDeck, Messages) {
 
 TEST(StructuralSection, AiscElformFromAParameter) {
     // The parameter's value selects the card: ELFORM 4 reads ... LFAC K, so K is an integer.
-    auto d = TestDeck::ReadSubsystem("*KEYWORD\n*SECTION_BEAM_AISC\n        50W14X22\n      &ef       1.0       2.0       3.0         7\n*END\n",
-           {}, {{"ef", 4}});
+    auto d = TestDeck::ReadSubsystem(
+        "*KEYWORD\n*SECTION_BEAM_AISC\n        50W14X22\n      &ef       1.0       2.0       3.0         7\n*END\n", {},
+        {{"ef", 4}});
     const std::vector<long long> aisc = d->Record(kSection, 50);
     ASSERT_GT(aisc.size(), 26u);
     EXPECT_EQ(aisc[26], 7);
 }
 
 TEST(StructuralSection, MissingCardsAndOffsets) {
-    CheckDeck({"cut short",
-               "*KEYWORD\n*SECTION_SHELL\n1,2,0.8,9,1.0,0,1\n1.0\n0.0,10.0\n*SECTION_SOLID_MISC\n5,1\n*SECTION\n1\n*END\n",
-               {{kSection, {101, 105}}},
-               {{kSection, 101, "SECID", 101}},
-               {"Warning - Missing data in Keyword - *SECTION_SHELL", "Error - Invalid Keyword - *SECTION"},
-               {{kSection, 100}}});
+    CheckDeck(
+        {"cut short",
+         "*KEYWORD\n*SECTION_SHELL\n1,2,0.8,9,1.0,0,1\n1.0\n0.0,10.0\n*SECTION_SOLID_MISC\n5,1\n*SECTION\n1\n*END\n",
+         {{kSection, {101, 105}}},
+         {{kSection, 101, "SECID", 101}},
+         {"Warning - Missing data in Keyword - *SECTION_SHELL", "Error - Invalid Keyword - *SECTION"},
+         {{kSection, 100}}});
 }
 
 }  // namespace

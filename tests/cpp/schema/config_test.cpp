@@ -9,8 +9,7 @@
 
 namespace {
 
-TEST(SchemaConfig, Defaults)
-{
+TEST(SchemaConfig, Defaults) {
     const KwdConfig cfg;
     struct Case {
         const char* name;
@@ -42,12 +41,10 @@ TEST(SchemaConfig, Defaults)
         {"ApplicationCode", KwdConfig::GetApplicationCode(), 0},
         {"KwdInputId", static_cast<int>(KwdConfig::GetKwdInputId()), 0},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(c.value, c.expected) << c.name;
+    for (const Case& c : cases) EXPECT_EQ(c.value, c.expected) << c.name;
 }
 
-TEST(SchemaConfig, TheProcessWideObjectExistsAtLoad)
-{
+TEST(SchemaConfig, TheProcessWideObjectExistsAtLoad) {
     ASSERT_NE(KwdConfig::m_pInstance, nullptr);
     // Its construction filled the direct kind table.
     EXPECT_EQ(KwdUtility::GetKindIdlocValue(kind::Part, 1), 23);
@@ -57,8 +54,7 @@ TEST(SchemaConfig, TheProcessWideObjectExistsAtLoad)
     KwdConfig::m_pInstance->SetOutVersion(saved);
 }
 
-TEST(SchemaConfig, CommentAnchorStoresZeroOrOne)
-{
+TEST(SchemaConfig, CommentAnchorStoresZeroOrOne) {
     KwdConfig cfg;
     EXPECT_EQ(cfg.Set_cmtanchor(5), 1);
     EXPECT_EQ(cfg.Get_cmtanchor(), 1);
@@ -70,8 +66,7 @@ TEST(SchemaConfig, CommentAnchorStoresZeroOrOne)
 // Sets or clears one environment variable for the life of the object.
 class ScopedEnv {
 public:
-    ScopedEnv(const char* name, const char* value) : m_name(name)
-    {
+    ScopedEnv(const char* name, const char* value) : m_name(name) {
         if (const char* old = std::getenv(name)) {
             m_had = true;
             m_old = old;
@@ -81,8 +76,7 @@ public:
         else
             unsetenv(name);
     }
-    ~ScopedEnv()
-    {
+    ~ScopedEnv() {
         if (m_had)
             setenv(m_name.c_str(), m_old.c_str(), 1);
         else
@@ -94,15 +88,14 @@ private:
     bool m_had = false;
 };
 
-TEST(SchemaConfig, CustomerModeSwitches)
-{
+TEST(SchemaConfig, CustomerModeSwitches) {
     struct Case {
         const char* value;  // nullptr: unset
         int flag;
     };
     const Case cases[] = {
-        {"yes", 1}, {"on", 1}, {"YES", 0}, {"On", 0}, {"on ", 0}, {" yes", 0},
-        {"1", 0},   {"true", 0}, {"", 0},  {nullptr, 0},
+        {"yes", 1},  {"on", 1}, {"YES", 0},  {"On", 0}, {"on ", 0},
+        {" yes", 0}, {"1", 0},  {"true", 0}, {"", 0},   {nullptr, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value ? c.value : "(unset)");
@@ -123,8 +116,7 @@ TEST(SchemaConfig, CustomerModeSwitches)
     }
 }
 
-TEST(SchemaConfig, EnvironmentCopies)
-{
+TEST(SchemaConfig, EnvironmentCopies) {
     ScopedEnv set("CARVELO_TEST_VALUE", "abc");
     ScopedEnv unset("CARVELO_TEST_UNSET", nullptr);
     char* value = nullptr;
@@ -137,8 +129,7 @@ TEST(SchemaConfig, EnvironmentCopies)
     EXPECT_EQ(value, keep);
 }
 
-TEST(SchemaConfig, ConstructionResetsTheStatics)
-{
+TEST(SchemaConfig, ConstructionResetsTheStatics) {
     KwdConfig::SetApplicationCode(5);
     KwdConfig::SetApplicationKey01(1);
     KwdConfig::SetKwdInputId(42);

@@ -161,9 +161,14 @@ private:
     void CheckField(const KEYWORD_CARD& f, const std::string& spec) {
         std::vector<std::string> cl = Clauses(spec);
         if (cl[0] != (f.name ? f.name : "")) Fail(std::string("the field is ") + (f.name ? f.name : "(null)"));
-        static const struct { const char* word; short type; } kTypes[] = {
-            {"integer", FT_INT}, {"real", FT_REAL}, {"text", FT_TEXT},
-            {"int_from_real", FT_INT_FROM_REAL}, {"kept_text", FT_KEPT_TEXT}};
+        static const struct {
+            const char* word;
+            short type;
+        } kTypes[] = {{"integer", FT_INT},
+                      {"real", FT_REAL},
+                      {"text", FT_TEXT},
+                      {"int_from_real", FT_INT_FROM_REAL},
+                      {"kept_text", FT_KEPT_TEXT}};
         for (size_t i = 1; i < cl.size(); ++i) {
             const std::string& c = cl[i];
             bool typed = false;
@@ -196,10 +201,14 @@ private:
             }
             std::string key = c.substr(0, sp);
             long have;
-            if (key == "width") have = f.width;
-            else if (key == "column") have = f.column;
-            else if (key == "link") have = f.link;
-            else if (key == "transform") have = f.transform;
+            if (key == "width")
+                have = f.width;
+            else if (key == "column")
+                have = f.column;
+            else if (key == "link")
+                have = f.link;
+            else if (key == "transform")
+                have = f.transform;
             else {
                 Fail("unknown clause '" + c + "'");
                 continue;
@@ -236,8 +245,10 @@ private:
                     if (row->ncard != v) Fail("card count is " + std::to_string(row->ncard));
                 } else if (a == "card" && b == "list") {
                     const KEYWORD_DATA* list = FindCardListByName(c.c_str());
-                    if (list == nullptr) Fail("no card list " + c);
-                    else if (row->cards != list) Fail("the card list is not " + c);
+                    if (list == nullptr)
+                        Fail("no card list " + c);
+                    else if (row->cards != list)
+                        Fail("the card list is not " + c);
                 } else {
                     Fail("unknown clause '" + cl[i] + "'");
                 }
@@ -291,9 +302,12 @@ private:
                 continue;
             }
             long have;
-            if (key == "header") have = k->header;
-            else if (key == "id slot") have = k->idslot;
-            else if (key == "title") have = k->title;
+            if (key == "header")
+                have = k->header;
+            else if (key == "id slot")
+                have = k->idslot;
+            else if (key == "title")
+                have = k->title;
             else {
                 Fail("unknown clause '" + cl[i] + "'");
                 continue;

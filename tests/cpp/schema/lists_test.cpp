@@ -10,13 +10,11 @@
 
 namespace {
 
-bool Contains(const std::vector<std::string>& list, const std::string& s)
-{
+bool Contains(const std::vector<std::string>& list, const std::string& s) {
     return std::find(list.begin(), list.end(), s) != list.end();
 }
 
-TEST(SchemaKeywordLists, MainWords)
-{
+TEST(SchemaKeywordLists, MainWords) {
     KwdUtility util;
     for (const char* word : {static_cast<const char*>(nullptr), ""}) {
         const std::vector<std::string> all = util.ListAllKeywords(word);
@@ -30,8 +28,7 @@ TEST(SchemaKeywordLists, MainWords)
     }
 }
 
-TEST(SchemaKeywordLists, MaterialsCarryTheirAliasText)
-{
+TEST(SchemaKeywordLists, MaterialsCarryTheirAliasText) {
     KwdUtility util;
     const std::vector<std::string> mats = util.ListAllKeywords("mat");
     ASSERT_EQ(mats.size(), 401u);
@@ -47,19 +44,16 @@ TEST(SchemaKeywordLists, MaterialsCarryTheirAliasText)
     EXPECT_EQ(util.GetResultList(), mats);
 }
 
-TEST(SchemaKeywordLists, AirbagLeavesOutIdRows)
-{
+TEST(SchemaKeywordLists, AirbagLeavesOutIdRows) {
     KwdUtility util;
     const std::vector<std::string> airbags = util.ListAllKeywords("AIRBAG");
     EXPECT_EQ(airbags.size(), 92u);
     EXPECT_TRUE(Contains(airbags, "ADIABATIC_GAS_MODEL"));
     EXPECT_FALSE(Contains(airbags, "ADIABATIC_GAS_MODEL_ID"));
-    for (const std::string& s : airbags)
-        EXPECT_FALSE(s.size() >= 3 && s.compare(s.size() - 3, 3, "_ID") == 0) << s;
+    for (const std::string& s : airbags) EXPECT_FALSE(s.size() >= 3 && s.compare(s.size() - 3, 3, "_ID") == 0) << s;
 }
 
-TEST(SchemaKeywordLists, OtherGroupsAndWordsThatNameNone)
-{
+TEST(SchemaKeywordLists, OtherGroupsAndWordsThatNameNone) {
     KwdUtility util;
     const std::vector<std::string> nodes = util.ListAllKeywords("node");
     ASSERT_EQ(nodes.size(), 13u);
@@ -71,27 +65,22 @@ TEST(SchemaKeywordLists, OtherGroupsAndWordsThatNameNone)
     EXPECT_TRUE(util.ListAllKeywords(std::string(40, 'A').c_str()).empty());
 }
 
-TEST(SchemaKeywordLists, CountingWithoutCollecting)
-{
+TEST(SchemaKeywordLists, CountingWithoutCollecting) {
     KwdUtility util;
     util.ListAllKeywords(nullptr);
     EXPECT_EQ(util.ListKgroupAllKeywords(40, 0), 401);  // MAT
     EXPECT_EQ(util.ListKgroupAllKeywords(0, 0), 92);    // AIRBAG
     EXPECT_EQ(util.GetResultList().size(), 60u);        // untouched
-    for (int row : {-1, 60, 61, 62, 63, 1000})
-        EXPECT_EQ(util.ListKgroupAllKeywords(row, 1), 0) << row;
+    for (int row : {-1, 60, 61, 62, 63, 1000}) EXPECT_EQ(util.ListKgroupAllKeywords(row, 1), 0) << row;
 }
 
-int FieldCount(const SUBKEYWORD& row)
-{
+int FieldCount(const SUBKEYWORD& row) {
     int n = 0;
-    for (int c = 0; c < row.ncard; ++c)
-        n += row.cards[c].fields ? row.cards[c].nfield : 0;
+    for (int c = 0; c < row.ncard; ++c) n += row.cards[c].fields ? row.cards[c].nfield : 0;
     return n;
 }
 
-TEST(SchemaCardDefinitions, SectionShell)
-{
+TEST(SchemaCardDefinitions, SectionShell) {
     KwdUtility util;
     const auto defs = util.GetKwdCardsDefiniton("*section_shell ");
     ASSERT_EQ(defs.size(), 43u);
@@ -112,16 +101,14 @@ TEST(SchemaCardDefinitions, SectionShell)
     EXPECT_EQ(defs.count(" 4_ 4"), 0u);
 }
 
-TEST(SchemaCardDefinitions, KeywordNames)
-{
+TEST(SchemaCardDefinitions, KeywordNames) {
     KwdUtility util;
     const auto shell = util.GetKwdCardsDefiniton("*SECTION_SHELL");
     EXPECT_EQ(util.GetKwdCardsDefiniton("SECTION_SHELL").size(), shell.size());
     EXPECT_EQ(util.GetKwdCardsDefiniton("\t*SECTION_SHELL\r\n").size(), shell.size());
 
     // Bare keywords have no option text, so no definitions.
-    for (const char* name : {"*NODE", "*PART", "NODE", "", "*SECTION_NOPE", "*NOPE_SHELL",
-                             "*END_SHELL", "*_SHELL"})
+    for (const char* name : {"*NODE", "*PART", "NODE", "", "*SECTION_NOPE", "*NOPE_SHELL", "*END_SHELL", "*_SHELL"})
         EXPECT_TRUE(util.GetKwdCardsDefiniton(name).empty()) << name;
     EXPECT_TRUE(util.GetKwdCardsDefiniton(nullptr).empty());
 
@@ -129,8 +116,7 @@ TEST(SchemaCardDefinitions, KeywordNames)
               static_cast<size_t>(FieldCount(controller_group[0])));
     EXPECT_EQ(util.GetKwdCardsDefiniton("*MAT_036").size(),
               util.GetKwdCardsDefiniton("*MAT_3-PARAMETER_BARLAT").size());
-    EXPECT_EQ(util.GetKwdCardsDefiniton("*EM_EP_EKG").size(),
-              util.GetKwdCardsDefiniton("*EM_EP_ECG").size());
+    EXPECT_EQ(util.GetKwdCardsDefiniton("*EM_EP_EKG").size(), util.GetKwdCardsDefiniton("*EM_EP_ECG").size());
 
     // A name longer than 255 characters is not looked at, however it would trim.
     const std::string padded = "*SECTION_SHELL" + std::string(250, ' ');
@@ -138,8 +124,7 @@ TEST(SchemaCardDefinitions, KeywordNames)
     EXPECT_EQ(util.GetKwdCardsDefiniton(padded.substr(0, 255).c_str()).size(), shell.size());
 }
 
-TEST(SchemaCardDefinitions, TellingVariants)
-{
+TEST(SchemaCardDefinitions, TellingVariants) {
     KwdUtility util;
     const auto curve = util.GetKwdCardsDefiniton("*DEFINE_CURVE");
     ASSERT_EQ(curve.size(), 10u);
@@ -152,8 +137,7 @@ TEST(SchemaCardDefinitions, TellingVariants)
                  "MIRROR/MATRIX/POINT/POS6P/POS6N/ROTATE/ROTATE3NA/SCALE/TRANSL/TRANSL2ND");
 }
 
-TEST(SchemaChoiceLists, Decoding)
-{
+TEST(SchemaChoiceLists, Decoding) {
     KwdUtility util;
     EXPECT_EQ(util.BuildSimpMenuDataArray("MECH/CESE/ICFD", FT_TEXT), 3);
     EXPECT_EQ(util.GetChoiceText(1), "CESE");
@@ -173,8 +157,7 @@ TEST(SchemaChoiceLists, Decoding)
     EXPECT_EQ(util.BuildSimpMenuDataArray(("X/" + longChoice).c_str(), FT_TEXT), 2);
     EXPECT_EQ(util.GetChoiceText(1), longChoice);
     std::string many;
-    for (int i = 0; i < 200; ++i)
-        many += std::to_string(i) + "/";
+    for (int i = 0; i < 200; ++i) many += std::to_string(i) + "/";
     many += "200";
     EXPECT_EQ(util.BuildSimpMenuDataArray(many.c_str(), FT_INT), 201);
     EXPECT_EQ(util.GetChoiceInt(200), 200);
@@ -190,8 +173,7 @@ struct TextSlots {
     const char* text() const { return reinterpret_cast<const char*>(slots); }
 };
 
-TEST(SchemaChoiceLists, TextValues)
-{
+TEST(SchemaChoiceLists, TextValues) {
     KwdUtility util;
     struct Case {
         const char* choices;
@@ -199,9 +181,12 @@ TEST(SchemaChoiceLists, TextValues)
         int pos;
     };
     const Case cases[] = {
-        {"MECH/CESE/ICFD", "cese", 1},  {"MECH/CESE/ICFD", "CESEX", 1},
-        {"MECH/CESE/ICFD", "icfd", 2},  {"A/AB/ABC", "ABCD", 2},  // the longest prefix
-        {"AB/AB", "AB", 0},             {"/A", "B", -1},          // an empty choice never matches
+        {"MECH/CESE/ICFD", "cese", 1},
+        {"MECH/CESE/ICFD", "CESEX", 1},
+        {"MECH/CESE/ICFD", "icfd", 2},
+        {"A/AB/ABC", "ABCD", 2},  // the longest prefix
+        {"AB/AB", "AB", 0},
+        {"/A", "B", -1},  // an empty choice never matches
         {"MECH/CESE/ICFD", "XYZ", -1},
     };
     for (const Case& c : cases) {
@@ -225,8 +210,7 @@ TEST(SchemaChoiceLists, TextValues)
     EXPECT_EQ(util.DecodeComboxDefValue("CESEXXXXX/CESE", FT_TEXT, 4, wide.slots, false), 1);
 }
 
-TEST(SchemaChoiceLists, NumberValues)
-{
+TEST(SchemaChoiceLists, NumberValues) {
     KwdUtility util;
     long long v = 6;
     EXPECT_EQ(util.DecodeComboxDefValue("0/1/-2/6/-100", FT_INT, 10, &v, true), 3);

@@ -17,23 +17,22 @@ struct MainGroupCase {
     const SUBKEYWORD* aliases;
 };
 
-TEST(SchemaMainGroup, WordsResolveExactlyThenByPrefix)
-{
+TEST(SchemaMainGroup, WordsResolveExactlyThenByPrefix) {
     const MainGroupCase cases[] = {
         {"CONTROLLER", 10, controller_group, controller_group2},  // not CONTROL
         {"PARTICLE", 47, particle_group, particle_group2},        // not PART
         {"PART", 46, part_group, part_group2},
         {"CONTROL", 15, control_group, control_group2},
-        {"NODES", 44, node_group, node_group2},                   // by prefix
+        {"NODES", 44, node_group, node_group2},  // by prefix
         {"SETX", 55, set_group, set_group2},
-        {"CONTROLLERS", 15, control_group, control_group2},       // first prefix in table order
+        {"CONTROLLERS", 15, control_group, control_group2},  // first prefix in table order
         {"MAT", 41, mat_group, mat_group2},
-        {"END", 26, nullptr, nullptr},                            // found, but no tables
+        {"END", 26, nullptr, nullptr},  // found, but no tables
         {"OTHERS", 63, nullptr, nullptr},
         {"EOF", -1, nullptr, nullptr},
         {"NOD", -1, nullptr, nullptr},
         {"", -1, nullptr, nullptr},
-        {"mat", -1, nullptr, nullptr},                            // callers upper-case first
+        {"mat", -1, nullptr, nullptr},  // callers upper-case first
     };
     for (const MainGroupCase& c : cases) {
         SCOPED_TRACE(c.word);
@@ -48,15 +47,12 @@ TEST(SchemaMainGroup, WordsResolveExactlyThenByPrefix)
     EXPECT_EQ(kgroup, -1);
 }
 
-TEST(SchemaMainGroup, FallbackWordsGiveTheNodeTables)
-{
+TEST(SchemaMainGroup, FallbackWordsGiveTheNodeTables) {
     for (const char* word : {"N", "NO", "NOD", "NODE", "NODES"}) {
         SCOPED_TRACE(word);
         const SUBKEYWORD* aliases = nullptr;
         int kgroup = 0;
-        EXPECT_EQ(KwdUtility::ReadHarbexCheckExtraKeywordList2(word, std::strlen(word), &aliases,
-                                                               &kgroup),
-                  node_group);
+        EXPECT_EQ(KwdUtility::ReadHarbexCheckExtraKeywordList2(word, std::strlen(word), &aliases, &kgroup), node_group);
         EXPECT_EQ(aliases, node_group2);
         EXPECT_EQ(kgroup, 44);
     }
@@ -64,27 +60,22 @@ TEST(SchemaMainGroup, FallbackWordsGiveTheNodeTables)
         SCOPED_TRACE(word);
         const SUBKEYWORD* aliases = node_group;
         int kgroup = 0;
-        EXPECT_EQ(KwdUtility::ReadHarbexCheckExtraKeywordList2(word, std::strlen(word), &aliases,
-                                                               &kgroup),
-                  nullptr);
+        EXPECT_EQ(KwdUtility::ReadHarbexCheckExtraKeywordList2(word, std::strlen(word), &aliases, &kgroup), nullptr);
         EXPECT_EQ(aliases, nullptr);
         EXPECT_EQ(kgroup, -1);
     }
 }
 
-TEST(SchemaMainGroup, DirectoryPositions)
-{
+TEST(SchemaMainGroup, DirectoryPositions) {
     const std::pair<const char*, int> cases[] = {
-        {"AIRBAG", 0}, {"CONTROLLER", 14}, {"USER", 59}, {"OTHERS", 60},
+        {"AIRBAG", 0}, {"CONTROLLER", 14}, {"USER", 59},  {"OTHERS", 60},
         {"END", -1},   {"EOF", -1},        {"NODES", -1}, {"", -1},
     };
-    for (const auto& [word, row] : cases)
-        EXPECT_EQ(KwdUtility::GetKeywordBtPos(word), row) << word;
+    for (const auto& [word, row] : cases) EXPECT_EQ(KwdUtility::GetKeywordBtPos(word), row) << word;
     EXPECT_EQ(KwdUtility::GetKeywordBtPos(nullptr), -1);
 }
 
-TEST(SchemaMainGroup, GroupsByKind)
-{
+TEST(SchemaMainGroup, GroupsByKind) {
     EXPECT_EQ(KwdUtility::GetKGroupByKind(kind::Section), section_group);
     EXPECT_EQ(KwdUtility::GetKGroupByKind(kind::Node), node_group);
     EXPECT_EQ(KwdUtility::GetKGroupByKind(kind::Stress), stress_group);
@@ -109,19 +100,16 @@ TEST(SchemaMainGroup, GroupsByKind)
 
     // The name lookup fills in last kinds as it passes; put them back for later tests.
     short lastkinds[63];
-    for (int i = 0; i < 63; ++i)
-        lastkinds[i] = keywordbt_status[i].lastkind;
+    for (int i = 0; i < 63; ++i) lastkinds[i] = keywordbt_status[i].lastkind;
     EXPECT_STREQ(KwdUtility::GetKeywordMNameByKind(kind::Node), "NODE");
     EXPECT_STREQ(KwdUtility::GetKeywordMNameByKind(kind::Title), "TITLE");
     EXPECT_STREQ(KwdUtility::GetKeywordMNameByKind(kind::ControllerPlant), "CONTROLLER");
     EXPECT_EQ(KwdUtility::GetKeywordMNameByKind(kind::Comment), nullptr);
     EXPECT_EQ(keywordbt_status[51].lastkind, keywordbt_status[51].firstkind);  // SECTION
-    for (int i = 0; i < 63; ++i)
-        keywordbt_status[i].lastkind = lastkinds[i];
+    for (int i = 0; i < 63; ++i) keywordbt_status[i].lastkind = lastkinds[i];
 }
 
-TEST(SchemaVariants, RowsByOpcode)
-{
+TEST(SchemaVariants, RowsByOpcode) {
     EXPECT_EQ(KwdUtility::GetEntitySubkind(section_group, kwcode::SectionShell), 15);
     EXPECT_EQ(KwdUtility::GetEntitySubkind(part_group, kwcode::Part), 1);
     EXPECT_EQ(KwdUtility::GetEntitySubkind(part_group, kwcode::SectionShell), 0);
@@ -136,17 +124,14 @@ TEST(SchemaVariants, RowsByOpcode)
     EXPECT_EQ(KwdUtility::GetKeywordSubkindCount(nullptr), 0);
 }
 
-TEST(SchemaVariants, CountsAgreeWithTheDirectory)
-{
+TEST(SchemaVariants, CountsAgreeWithTheDirectory) {
     // Variant and alias counts of every main group.
-    const int variants[60] = {182, 39, 33, 10, 105, 3,  77, 17, 17,  1,   34, 103,
-                              152, 205, 1, 2,  12,  174, 190, 3, 9,   95,  4,  129,
-                              80,  20, 0, 7,   53,  1,   103, 19, 44, 66, 2,  59,
-                              7,   3,  102, 5, 401, 13, 6,  13,  10,  71,  1,  3,
-                              2,   46, 1,  29,  21, 133, 2,  3,   9,   1,   5,  7};
-    const int aliases[60] = {2, 8, 0, 1, 2, 0, 24, 0, 0, 0, 0, 6, 4, 12, 0, 0, 0, 1, 9, 0,
-                             0, 2, 0, 3, 1, 19, 0, 0, 0, 0, 0, 0, 1, 0, 0, 4, 0, 0, 2, 0,
-                             397, 0, 0, 1, 1, 0, 0, 0, 0, 4, 0, 1, 3, 22, 0, 0, 0, 0, 0, 0};
+    const int variants[60] = {182, 39, 33, 10,  105, 3,  77, 17, 17, 1,  34,  103, 152, 205, 1, 2,  12, 174, 190, 3,
+                              9,   95, 4,  129, 80,  20, 0,  7,  53, 1,  103, 19,  44,  66,  2, 59, 7,  3,   102, 5,
+                              401, 13, 6,  13,  10,  71, 1,  3,  2,  46, 1,   29,  21,  133, 2, 3,  9,  1,   5,   7};
+    const int aliases[60] = {2,   8, 0, 1, 2, 0,  24, 0, 0, 0, 0, 6, 4, 12, 0, 0, 0, 1, 9, 0,
+                             0,   2, 0, 3, 1, 19, 0,  0, 0, 0, 0, 0, 1, 0,  0, 4, 0, 0, 2, 0,
+                             397, 0, 0, 1, 1, 0,  0,  0, 0, 4, 0, 1, 3, 22, 0, 0, 0, 0, 0, 0};
     for (int row = 0; row < 60; ++row) {
         SCOPED_TRACE(keywordbt_status[row].word);
         EXPECT_EQ(KwdUtility::GetKeywordSubkindCount(keywordbt_status[row].group), variants[row]);
@@ -161,15 +146,13 @@ struct OptionCase {
     int opcode;  // -1: no variant
 };
 
-int MatchedOpcode(const char* text, const SUBKEYWORD* group, const SUBKEYWORD* aliases)
-{
+int MatchedOpcode(const char* text, const SUBKEYWORD* group, const SUBKEYWORD* aliases) {
     std::string buf(text);
     const int row = KwdUtility::MatchSubKeyword(buf.data(), group, aliases);
     return row < 0 ? -1 : group[row].opcode;
 }
 
-TEST(SchemaVariants, OptionTextsWithAliasesAndPrefixes)
-{
+TEST(SchemaVariants, OptionTextsWithAliasesAndPrefixes) {
     const OptionCase cases[] = {
         {"SHELL", section_group, section_group2, kwcode::SectionShell},
         {"SHELL ", section_group, section_group2, kwcode::SectionShell},
@@ -188,7 +171,7 @@ TEST(SchemaVariants, OptionTextsWithAliasesAndPrefixes)
         {"NODES", set_group, set_group2, kwcode::SetNodeList},
         {"NODE_LIST", set_group, set_group2, kwcode::SetNodeList},
         {"NOD_LIST", set_group, set_group2, kwcode::SetNodeList},  // leading alias words may be cut short
-        {"NODES_LIS", set_group, set_group2, -1},      // the last word may not
+        {"NODES_LIS", set_group, set_group2, -1},                  // the last word may not
         // MAT numbers: the first of the two rows spelled 036 wins.
         {"036", mat_group, mat_group2, kwcode::Mat3ParameterBarlat},
         {"036E", mat_group, mat_group2, kwcode::MatExtended3ParameterBarlat},
@@ -213,8 +196,7 @@ TEST(SchemaVariants, OptionTextsWithAliasesAndPrefixes)
     EXPECT_EQ(KwdUtility::MatchSubKeyword(nullptr, section_group, section_group2), -1);
 }
 
-TEST(SchemaVariants, OverLongOptionTextsNameNothing)
-{
+TEST(SchemaVariants, OverLongOptionTextsNameNothing) {
     // The longest option text of the tables still matches.
     const SUBKEYWORD* longestGroup = nullptr;
     const SUBKEYWORD* longestAliases = nullptr;
@@ -241,8 +223,7 @@ TEST(SchemaVariants, OverLongOptionTextsNameNothing)
     EXPECT_EQ(MatchedOpcode(std::string(200, '_').c_str(), section_group, section_group2), -1);
 }
 
-TEST(SchemaVariants, OptionTextIsTrimmedInPlace)
-{
+TEST(SchemaVariants, OptionTextIsTrimmedInPlace) {
     char text[] = "SHELL\r\n";
     KwdUtility::MatchSubKeyword(text, section_group, nullptr);
     EXPECT_STREQ(text, "SHELL");
@@ -251,8 +232,7 @@ TEST(SchemaVariants, OptionTextIsTrimmedInPlace)
     EXPECT_STREQ(lone, "\n");
 }
 
-TEST(SchemaVariants, WholeTextMatch)
-{
+TEST(SchemaVariants, WholeTextMatch) {
     EXPECT_EQ(KwdUtility::MatchSubKeyword1("SHELL", section_group, section_group2), 14);
     EXPECT_EQ(KwdUtility::MatchSubKeyword1("SPRING-DAMPER", section_group, section_group2), 12);
     EXPECT_EQ(KwdUtility::MatchSubKeyword1("SHELL ", section_group, section_group2), -1);
@@ -262,8 +242,7 @@ TEST(SchemaVariants, WholeTextMatch)
     EXPECT_EQ(KwdUtility::MatchSubKeyword1("X", exclude_group, exclude_group2), -1);
 }
 
-TEST(SchemaVariants, ExtractSubTokenStopsAtItsCapacity)
-{
+TEST(SchemaVariants, ExtractSubTokenStopsAtItsCapacity) {
     char text[] = "__NODE__LIST_GENERATE rest";
     char* tokens[3];
     int lengths[3] = {};
@@ -276,8 +255,7 @@ TEST(SchemaVariants, ExtractSubTokenStopsAtItsCapacity)
     EXPECT_EQ(tokens[0], nullptr);
 }
 
-TEST(SchemaKinds, NamesOfKinds)
-{
+TEST(SchemaKinds, NamesOfKinds) {
     char name[48];
     EXPECT_EQ(KwdUtility::GetKindDesp(kind::Node, name), 1);
     EXPECT_STREQ(name, "NODE");
@@ -291,22 +269,27 @@ TEST(SchemaKinds, NamesOfKinds)
     EXPECT_EQ(KwdUtility::GetKindByDesp(nullptr), 0);
 }
 
-TEST(SchemaKinds, KindsOfKeywordNames)
-{
+TEST(SchemaKinds, KindsOfKeywordNames) {
     const std::pair<const char*, int> cases[] = {
-        {"*SECTION_SHELL", 1132},  {"section_shell", 1132}, {"  *section_shell \r\n", 1132},
-        {"*SET_NODE", 1184},       {"*MAT_036", 1126},      {"*EM_EP_EKG", 1268},
-        {"*CONTROLLER_PLANT", 1247}, {"*PARTICLE_BLAST", 1338},
-        {"*NODE", 0},              {"*NODES", 0},           {"*SECTION_NOPE", 0},
-        {"*NOPE_SHELL", 0},        {"", 0},
+        {"*SECTION_SHELL", 1132},
+        {"section_shell", 1132},
+        {"  *section_shell \r\n", 1132},
+        {"*SET_NODE", 1184},
+        {"*MAT_036", 1126},
+        {"*EM_EP_EKG", 1268},
+        {"*CONTROLLER_PLANT", 1247},
+        {"*PARTICLE_BLAST", 1338},
+        {"*NODE", 0},
+        {"*NODES", 0},
+        {"*SECTION_NOPE", 0},
+        {"*NOPE_SHELL", 0},
+        {"", 0},
     };
-    for (const auto& [name, kind] : cases)
-        EXPECT_EQ(KwdUtility::GetKwdKindByName(name), kind) << name;
+    for (const auto& [name, kind] : cases) EXPECT_EQ(KwdUtility::GetKwdKindByName(name), kind) << name;
     EXPECT_EQ(KwdUtility::GetKwdKindByName(nullptr), 0);
 }
 
-TEST(SchemaKinds, AirbagParticleVariants)
-{
+TEST(SchemaKinds, AirbagParticleVariants) {
     EXPECT_EQ(KwdUtility::IsKwdOfAIParticle(kwcode::AirbagParticle), 1);
     EXPECT_EQ(KwdUtility::IsKwdOfAIParticle(kwcode::AirbagParticleId), 1);
     EXPECT_EQ(KwdUtility::IsKwdOfAIParticle(kwcode::AirbagAdiabaticGasModel), 0);

@@ -7,9 +7,8 @@
 
 namespace {
 
-TEST(SchemaSizes, StoredLengthOfTextFields)
-{
-    const std::pair<int, int> cases[] = {{8, 20},   {9, 20},   {16, 20},  {20, 40},  {40, 40},
+TEST(SchemaSizes, StoredLengthOfTextFields) {
+    const std::pair<int, int> cases[] = {{8, 20},   {9, 20},   {16, 20},  {20, 40},   {40, 40},
                                          {60, 120}, {70, 140}, {80, 160}, {256, 256}, {512, 512}};
     for (auto [width, stored] : cases) {
         KwdUtility::GetStringFieldRealLen(&width);
@@ -18,8 +17,7 @@ TEST(SchemaSizes, StoredLengthOfTextFields)
     KwdUtility::GetStringFieldRealLen(nullptr);
 }
 
-TEST(SchemaSizes, CardSlots)
-{
+TEST(SchemaSizes, CardSlots) {
     EXPECT_EQ(KwdUtility::GetKeywordCardSizeIP(no_node1, 6), 6);
     EXPECT_EQ(KwdUtility::GetKeywordCardSizeIP(pa_part1, 1), 20);  // 80 columns of text
     EXPECT_EQ(KwdUtility::GetKeywordCardSizeIP(pa_part2, 8), 8);
@@ -29,8 +27,7 @@ TEST(SchemaSizes, CardSlots)
     EXPECT_EQ(KwdUtility::GetKeywordCardSize(part_part, 0), 20);
 }
 
-TEST(SchemaSizes, RecordsOfTellingVariants)
-{
+TEST(SchemaSizes, RecordsOfTellingVariants) {
     struct Case {
         const char* name;
         const SUBKEYWORD* group;
@@ -46,15 +43,13 @@ TEST(SchemaSizes, RecordsOfTellingVariants)
         {"*CONTROL_DEBUG", control_group, kwcode::ControlDebug, debugHeader + 1},  // the card's mask slot
         {"*SECTION_SHELL in PART", part_group, kwcode::SectionShell, 0},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(KwdUtility::GetKeywordDataSize(c.group, c.opcode), c.size) << c.name;
+    for (const Case& c : cases) EXPECT_EQ(KwdUtility::GetKeywordDataSize(c.group, c.opcode), c.size) << c.name;
     // The part id sits in the first slot of the part's second card.
     EXPECT_EQ(KwdUtility::GetKeywordDataOffset(part_group, kwcode::Part, 1),
               KwdUtility::GetKindIdlocValue(kind::Part, 1));
 }
 
-TEST(SchemaSizes, CardOffsets)
-{
+TEST(SchemaSizes, CardOffsets) {
     const std::pair<int, int> offsets[] = {{0, 2}, {1, 11}, {3, 29}, {4, 33}, {6, 51}, {99, 51}};
     for (const auto& [n, at] : offsets)
         EXPECT_EQ(KwdUtility::GetKeywordDataOffset(section_group, kwcode::SectionShell, n), at) << n;
@@ -67,16 +62,14 @@ TEST(SchemaSizes, CardOffsets)
     int starts[7] = {};
     EXPECT_EQ(KwdUtility::GetKeywordDataOffset2(section_group, kwcode::SectionShell, starts, 6), 51);
     const int expected[7] = {2, 11, 20, 29, 33, 42, 51};
-    for (int i = 0; i < 7; ++i)
-        EXPECT_EQ(starts[i], expected[i]) << i;
+    for (int i = 0; i < 7; ++i) EXPECT_EQ(starts[i], expected[i]) << i;
 
     int untouched[2] = {-7, -7};
     EXPECT_EQ(KwdUtility::GetKeywordDataOffset2(part_group, kwcode::SectionShell, untouched, 1), 0);
     EXPECT_EQ(untouched[0], -7);
 }
 
-TEST(SchemaSizes, OffsetsOfSelectedCards)
-{
+TEST(SchemaSizes, OffsetsOfSelectedCards) {
     int selection[6] = {0, 5, 2, 7, 7, 7};  // cards 1 and 3 present
     EXPECT_EQ(KwdUtility::GetKeywordDataOffset3(section_group, kwcode::SectionShell, selection, 6), 20);
     EXPECT_EQ(selection[0], 2);
@@ -90,8 +83,7 @@ TEST(SchemaSizes, OffsetsOfSelectedCards)
     EXPECT_EQ(KwdUtility::GetKeywordDataOffset3(part_group, kwcode::SectionShell, none, 1), 0);
 }
 
-TEST(SchemaSizes, FieldUnitsAndPadding)
-{
+TEST(SchemaSizes, FieldUnitsAndPadding) {
     int units[8] = {};
     EXPECT_EQ(KwdUtility::GetKeywordCardFieldIPOffset(pa_part2, 8, 10, units), 8);
     EXPECT_EQ(units[0], 10);
@@ -101,8 +93,7 @@ TEST(SchemaSizes, FieldUnitsAndPadding)
     EXPECT_EQ(KwdUtility::CountHarbexCardEntries(0, mat_elastic), 0);
 }
 
-TEST(SchemaSizes, SizeWithoutTitleBlock)
-{
+TEST(SchemaSizes, SizeWithoutTitleBlock) {
     const long long titled = 1LL << 62;
     struct Case {
         int kind;
@@ -114,12 +105,10 @@ TEST(SchemaSizes, SizeWithoutTitleBlock)
         {1126, titled, 80}, {1085, titled, 81}, {1126, 0, 100},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(KwdUtility::GetEntityRealDataSizeByMdataOne(c.kind, c.word1, 100), c.size)
-            << c.kind;
+        EXPECT_EQ(KwdUtility::GetEntityRealDataSizeByMdataOne(c.kind, c.word1, 100), c.size) << c.kind;
 }
 
-TEST(SchemaLayouts, RepeatedBlocks)
-{
+TEST(SchemaLayouts, RepeatedBlocks) {
     int first = 77, count = 77;
     EXPECT_GE(KwdUtility::GetForm1TableListVlaue(kwcode::DefineCurve, &first, &count), 0);
     EXPECT_EQ(first, 2);
@@ -137,8 +126,7 @@ TEST(SchemaLayouts, RepeatedBlocks)
     EXPECT_EQ(KwdUtility::GetForm1TableListIp(-5), -1);
 }
 
-TEST(SchemaLayouts, OptionalTrailingCards)
-{
+TEST(SchemaLayouts, OptionalTrailingCards) {
     EXPECT_EQ(KwdUtility::GetForm3OptionCardListIp(17002), 0);
     const int row = KwdUtility::GetForm3OptionCardListIp(kwcode::ControlContact);
     ASSERT_GE(row, 0);
@@ -147,17 +135,14 @@ TEST(SchemaLayouts, OptionalTrailingCards)
     EXPECT_EQ(KwdUtility::GetForm3OptionCardListIp(kwcode::SectionShell), -1);  // past the last row
 }
 
-TEST(SchemaLayouts, SecondBlocksAndAppendedCards)
-{
+TEST(SchemaLayouts, SecondBlocksAndAppendedCards) {
     int c10 = 7, c11 = 7, c8 = 7, c9 = 7, c22 = 7;
     EXPECT_EQ(KwdUtility::GetForm16TableListValue(123456, &c10, &c11, &c8, &c9, &c22), -1);
-    for (int v : {c10, c11, c8, c9, c22})
-        EXPECT_EQ(v, 0);
+    for (int v : {c10, c11, c8, c9, c22}) EXPECT_EQ(v, 0);
     EXPECT_GE(KwdUtility::GetForm16TableListValue(kwcode::SectionShell, &c10, &c11, &c8, &c9, &c22), 0);
     EXPECT_EQ(c10, 5);
     EXPECT_EQ(c11, 1);
-    EXPECT_EQ(KwdUtility::GetForm16TableListValue(kwcode::AirbagAle, &c10, &c11, nullptr, nullptr, nullptr),
-              0);
+    EXPECT_EQ(KwdUtility::GetForm16TableListValue(kwcode::AirbagAle, &c10, &c11, nullptr, nullptr, nullptr), 0);
     EXPECT_EQ(c10, 9);
 
     int a = 0, b = 0, n = 0;

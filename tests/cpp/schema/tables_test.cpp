@@ -123,7 +123,10 @@ TEST(SchemaTables, AliasRowsCarryTheirVariantsOpcode) {
     // 036 twice in mat_group2: the first names 3-PARAMETER_BARLAT.
     const SUBKEYWORD* first036 = nullptr;
     for (int i = 0; mat_group2[i].ncard != 0; ++i)
-        if (std::strcmp(mat_group2[i].option, "036") == 0) { first036 = &mat_group2[i]; break; }
+        if (std::strcmp(mat_group2[i].option, "036") == 0) {
+            first036 = &mat_group2[i];
+            break;
+        }
     ASSERT_NE(first036, nullptr);
     bool found = false;
     for (int i = 0; mat_group[i].ncard != 0; ++i)
@@ -153,7 +156,13 @@ TEST(SchemaTables, KeptIrregularities) {
 }
 
 TEST(SchemaTables, TellingVariantRows) {
-    struct Case { const SUBKEYWORD* table; int opcode; int ncard; const char* option; const KEYWORD_DATA* cards; };
+    struct Case {
+        const SUBKEYWORD* table;
+        int opcode;
+        int ncard;
+        const char* option;
+        const KEYWORD_DATA* cards;
+    };
     const Case cases[] = {
         {node_group, 170001, 1, "NODE", node_node},
         {part_group, 1111001, 2, "PART", part_part},
@@ -261,17 +270,29 @@ TEST(SchemaTables, TitleCards) {
 }
 
 TEST(SchemaTables, KindCatalogue) {
-    struct K { int kind, header, idslot, title; const char* name; };
+    struct K {
+        int kind, header, idslot, title;
+        const char* name;
+    };
     const K cases[] = {
-        {170, 1, 1, 0, "NODE"},          {1111, 2, 23, 1, "PART"},
-        {1126, 2, 2, 1, "MAT"},          {1132, 2, 2, 1, "SECTION"},
-        {1007, 2, 2, 1, "DEFINE_CURVE"}, {1010, 2, 2, 1, "DEFINE_TRANSFORMATION"},
-        {1184, 3, 3, 1, "SET_NODE"},     {1202, 3, -1, 1, "SET_NODE_COLLECT"},
-        {961, 2, -1, 1, "CONTACT"},      {1046, 2, -1, 0, "CNST_JOINT"},
-        {1224, 2, -1, 0, "INCLUDE"},     {1355, 2, 14, 0, "TARNO_DOMAIN"},
-        {1002, 2, 23, 0, "DEFINE_DRAWBEADS"}, {991, 2, 5, 0, "DEFINE_CPM_CHAMBER"},
-        {584, 1, 1, 0, "CURVES"},        {2, 1, -1, 0, "TITLE"},
-        {904, 3, 0, 1, "SET_COLLECT_TMP"}, {1085, 2, -1, 2, "BOUNDARY_PRESCRIBED"},
+        {170, 1, 1, 0, "NODE"},
+        {1111, 2, 23, 1, "PART"},
+        {1126, 2, 2, 1, "MAT"},
+        {1132, 2, 2, 1, "SECTION"},
+        {1007, 2, 2, 1, "DEFINE_CURVE"},
+        {1010, 2, 2, 1, "DEFINE_TRANSFORMATION"},
+        {1184, 3, 3, 1, "SET_NODE"},
+        {1202, 3, -1, 1, "SET_NODE_COLLECT"},
+        {961, 2, -1, 1, "CONTACT"},
+        {1046, 2, -1, 0, "CNST_JOINT"},
+        {1224, 2, -1, 0, "INCLUDE"},
+        {1355, 2, 14, 0, "TARNO_DOMAIN"},
+        {1002, 2, 23, 0, "DEFINE_DRAWBEADS"},
+        {991, 2, 5, 0, "DEFINE_CPM_CHAMBER"},
+        {584, 1, 1, 0, "CURVES"},
+        {2, 1, -1, 0, "TITLE"},
+        {904, 3, 0, 1, "SET_COLLECT_TMP"},
+        {1085, 2, -1, 2, "BOUNDARY_PRESCRIBED"},
         {860, 0, 0, 0, "INPUT_ORDER"},
     };
     for (const K& k : cases) {
@@ -298,14 +319,26 @@ TEST(SchemaTables, KindCatalogue) {
 }
 
 TEST(SchemaTables, KindLinkRows) {
-    struct L { int row, kind, kind2; const char* text; };
+    struct L {
+        int row, kind, kind2;
+        const char* text;
+    };
     const L cases[] = {
-        {0, 0, 0, "ALL"},        {1, 170, 0, "NODE"},         {13, 1111, 0, "PART"},
-        {14, 1126, 0, "MAT"},    {15, 1132, 0, "SECTION"},    {19, 1007, 0, "DEFINE_CURVE"},
-        {28, 1185, 0, "SET_PART"}, {41, 0, 0, "USER_INTERFACE"}, {45, 652, 0, "DEFINE_CURVE"},
-        {77, 1007, 0, "DEFINE_TABLE"}, {110, 1007, 1003, "DEFINE_CURVE/FUNCTION"},
-        {111, 1179, 1111, "SET_PART_TREE/PART"}, {138, 1111, 1051, "PART"},
-        {139, 1414, 1415, "DUALCESE_ELE2D"}, {167, 1308, 0, "MESH_NODE"},
+        {0, 0, 0, "ALL"},
+        {1, 170, 0, "NODE"},
+        {13, 1111, 0, "PART"},
+        {14, 1126, 0, "MAT"},
+        {15, 1132, 0, "SECTION"},
+        {19, 1007, 0, "DEFINE_CURVE"},
+        {28, 1185, 0, "SET_PART"},
+        {41, 0, 0, "USER_INTERFACE"},
+        {45, 652, 0, "DEFINE_CURVE"},
+        {77, 1007, 0, "DEFINE_TABLE"},
+        {110, 1007, 1003, "DEFINE_CURVE/FUNCTION"},
+        {111, 1179, 1111, "SET_PART_TREE/PART"},
+        {138, 1111, 1051, "PART"},
+        {139, 1414, 1415, "DUALCESE_ELE2D"},
+        {167, 1308, 0, "MESH_NODE"},
     };
     for (const L& l : cases) {
         SCOPED_TRACE(l.row);
@@ -314,9 +347,9 @@ TEST(SchemaTables, KindLinkRows) {
         EXPECT_EQ(kindlinktable[l.row].text, l.text);
     }
     EXPECT_EQ(kindlinktable[13].table, part_group);
-    EXPECT_EQ(kindlinktable[88].table, em_group);       // "CONTACT" of the EM group
+    EXPECT_EQ(kindlinktable[88].table, em_group);  // "CONTACT" of the EM group
     EXPECT_EQ(kindlinktable[88].group, "EM");
-    EXPECT_EQ(kindlinktable[100].table, icfd_group);    // label MODELPOROUS is no group word
+    EXPECT_EQ(kindlinktable[100].table, icfd_group);  // label MODELPOROUS is no group word
     EXPECT_EQ(kindlinktable[0].table, nullptr);
     EXPECT_EQ(kindlinktable[33].group, "ELEMENT");
     EXPECT_EQ(kindlinktable[100].group, "MODELPOROUS");
@@ -341,20 +374,25 @@ TEST(SchemaTables, LayoutTables) {
     EXPECT_EQ(kwdform1_subkind[0].opcode, 914001);
     EXPECT_EQ(kwdform3_subkind[0].opcode, 17002);
     EXPECT_EQ(kwdform16_subkind[0].opcode, 916001);
-    auto rows = [](const KWDFORM_SUBKIND* t) { int n = 0; while (t[n].opcode > 0) ++n; return n; };
+    auto rows = [](const KWDFORM_SUBKIND* t) {
+        int n = 0;
+        while (t[n].opcode > 0) ++n;
+        return n;
+    };
     EXPECT_EQ(rows(kwdform1_subkind), 786);
     EXPECT_EQ(kwdform1_subkind[786].layout, 999);
     EXPECT_EQ(rows(kwdform3_subkind), 73);
     EXPECT_EQ(rows(kwdform16_subkind), 168);
     EXPECT_EQ(kwdform16_subkind[168].layout, 2);
     auto find = [](const KWDFORM_SUBKIND* t, int op) {
-        for (int i = 0; t[i].opcode > 0; ++i) if (t[i].opcode == op) return &t[i];
+        for (int i = 0; t[i].opcode > 0; ++i)
+            if (t[i].opcode == op) return &t[i];
         return static_cast<const KWDFORM_SUBKIND*>(nullptr);
     };
     const KWDFORM_SUBKIND* curve = find(kwdform1_subkind, 1007012);
     ASSERT_NE(curve, nullptr);
-    EXPECT_EQ(curve->col[2], 2);   // column 10: first repeated card
-    EXPECT_EQ(curve->col[3], 1);   // column 11: cards in the block
+    EXPECT_EQ(curve->col[2], 2);  // column 10: first repeated card
+    EXPECT_EQ(curve->col[3], 1);  // column 11: cards in the block
     const KWDFORM_SUBKIND* particle = find(kwdform16_subkind, 912011);
     ASSERT_NE(particle, nullptr);
     EXPECT_EQ(particle->col[2], 9);

@@ -12,8 +12,7 @@
 
 namespace {
 
-TEST(SchemaText, Case)
-{
+TEST(SchemaText, Case) {
     char a[] = "abc_Def\xE9z";
     KwdUtility::UpperCase(a);
     EXPECT_STREQ(a, "ABC_DEF\xE9Z");
@@ -28,21 +27,23 @@ TEST(SchemaText, Case)
     KwdUtility::UpperCase(nullptr);
 }
 
-TEST(SchemaText, Trimming)
-{
+TEST(SchemaText, Trimming) {
     struct Case {
         const char* in;
         const char* out;
         int result;
     };
-    const Case right[] = {{"abc \t", "abc", 2}, {"abc\xE9", "abc", 1}, {"abc", "abc", 0},
-                          {"  ", "", 2},        {"", "", 0}};
+    const Case right[] = {{"abc \t", "abc", 2}, {"abc\xE9", "abc", 1}, {"abc", "abc", 0}, {"  ", "", 2}, {"", "", 0}};
     for (const Case& c : right) {
         std::string s(c.in);
         EXPECT_EQ(KwdUtility::RemoveRightSpaceFromString(s.data()), c.result) << c.in;
         EXPECT_STREQ(s.c_str(), c.out);
     }
-    const Case left[] = {{" \t\xA0" "ab ", "ab ", 3}, {"ab", "ab", 2}, {"   ", "", 0}};
+    const Case left[] = {{" \t\xA0"
+                          "ab ",
+                          "ab ", 3},
+                         {"ab", "ab", 2},
+                         {"   ", "", 0}};
     for (const Case& c : left) {
         std::string s(c.in);
         EXPECT_EQ(KwdUtility::RemoveLeftSpaceFromString(s.data()), c.result) << c.in;
@@ -62,8 +63,7 @@ TEST(SchemaText, Trimming)
     }
 }
 
-TEST(SchemaText, SkippingBlanks)
-{
+TEST(SchemaText, SkippingBlanks) {
     char a[] = " \tAB \t\r\n";
     EXPECT_STREQ(KwdUtility::eatwhitenlf(a, 0), "AB \t\r\n");
     char* p = KwdUtility::eatwhitenlf(a, 1);
@@ -83,17 +83,23 @@ TEST(SchemaText, SkippingBlanks)
     EXPECT_EQ(KwdUtility::RemoveAnyForeBlanks(f), f);
 }
 
-TEST(SchemaText, PrimeSizes)
-{
-    const std::pair<long long, long long> cases[] = {
-        {9, 11}, {10, 11}, {2, 3}, {1, 1}, {0, 1}, {3, 3}, {4, 5}, {25, 29},
-        {97, 97}, {100, 101}, {1000000, 1000003}, {2147483647, 2147483647}};
-    for (const auto& [n, p] : cases)
-        EXPECT_EQ(KwdUtility::GetPrimeNumber(n), p) << n;
+TEST(SchemaText, PrimeSizes) {
+    const std::pair<long long, long long> cases[] = {{9, 11},
+                                                     {10, 11},
+                                                     {2, 3},
+                                                     {1, 1},
+                                                     {0, 1},
+                                                     {3, 3},
+                                                     {4, 5},
+                                                     {25, 29},
+                                                     {97, 97},
+                                                     {100, 101},
+                                                     {1000000, 1000003},
+                                                     {2147483647, 2147483647}};
+    for (const auto& [n, p] : cases) EXPECT_EQ(KwdUtility::GetPrimeNumber(n), p) << n;
 }
 
-TEST(SchemaText, TimeAndDate)
-{
+TEST(SchemaText, TimeAndDate) {
     const double ms = KwdUtility::getCurrentTime();
     EXPECT_NEAR(ms, static_cast<double>(std::time(nullptr)) * 1000.0, 2000.0);
     EXPECT_EQ(ms, std::floor(ms));
@@ -101,22 +107,20 @@ TEST(SchemaText, TimeAndDate)
     char date[32], time[16];
     const int len = KwdUtility::GetMonthDayYear(date, time);
     EXPECT_EQ(len, static_cast<int>(std::strlen(date)));
-    EXPECT_TRUE(std::regex_match(
-        date, std::regex(R"((Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec)-[1-9]\d?-\d{4})")))
+    EXPECT_TRUE(
+        std::regex_match(date, std::regex(R"((Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec)-[1-9]\d?-\d{4})")))
         << date;
     EXPECT_TRUE(std::regex_match(time, std::regex(R"(\d\d:\d\d:\d\d)"))) << time;
     EXPECT_EQ(KwdUtility::GetMonthDayYear(date, nullptr), static_cast<int>(std::strlen(date)));
 }
 
-void ExpectVec(const double* v, double x, double y, double z)
-{
+void ExpectVec(const double* v, double x, double y, double z) {
     EXPECT_NEAR(v[0], x, 1e-12);
     EXPECT_NEAR(v[1], y, 1e-12);
     EXPECT_NEAR(v[2], z, 1e-12);
 }
 
-TEST(SchemaGeometry, UnitAndCross)
-{
+TEST(SchemaGeometry, UnitAndCross) {
     double zero[3] = {0, 0, 0};
     EXPECT_EQ(UnitV(zero), 9.999999682655225e-21);
     ExpectVec(zero, 0, 0, 0);
@@ -135,8 +139,7 @@ TEST(SchemaGeometry, UnitAndCross)
     ExpectVec(same, 0, 0, -1);
 }
 
-TEST(SchemaGeometry, FramesFromThreePoints)
-{
+TEST(SchemaGeometry, FramesFromThreePoints) {
     const double p0[3] = {0, 0, 0}, p1[3] = {2, 0, 0}, p2[3] = {0, 3, 0};
     EXPECT_DOUBLE_EQ(KwdUtility::Dist2Nodes(p0, p2), 3.0);
 
@@ -171,15 +174,13 @@ TEST(SchemaGeometry, FramesFromThreePoints)
     KwdUtility::FormMatrixFrom3Points(p0, q1, q2, m);
     // Columns x = (0,1,0), z = x × (-1,0,0) = (0,0,1), y = z × x = (-1,0,0).
     const double expected[9] = {0, -1, 0, 1, 0, 0, 0, 0, 1};
-    for (int i = 0; i < 9; ++i)
-        EXPECT_NEAR(m[i], expected[i], 1e-12) << i;
+    for (int i = 0; i < 9; ++i) EXPECT_NEAR(m[i], expected[i], 1e-12) << i;
 }
 
-TEST(PublicRecords, CardDefinition)
-{
-    const std::pair<int, const char*> links[] = {
-        {-256, "-(1<<8)"}, {-512, "-(2<<8)"}, {-4864, "-(19<<8)"}, {-255, "-255"},
-        {-3, "-3"},        {0, "0"},          {1003, "1003"}};
+TEST(PublicRecords, CardDefinition) {
+    const std::pair<int, const char*> links[] = {{-256, "-(1<<8)"}, {-512, "-(2<<8)"}, {-4864, "-(19<<8)"},
+                                                 {-255, "-255"},    {-3, "-3"},        {0, "0"},
+                                                 {1003, "1003"}};
     for (const auto& [link, text] : links)
         EXPECT_STREQ(KWD_CardDefinition(1, 10, link, "N", nullptr, nullptr).Link(), text) << link;
 

@@ -9,15 +9,19 @@ namespace {
 using CommentsTest = ModelTest;
 
 TEST_F(CommentsTest, PreCommentsAreFoundByKindAndId) {
-    struct Add { int kind; long long id, comment; } adds[] = {
-        {kind::Node, 1, 101}, {kind::Node, 5, 102}, {kind::Part, 3, 103},
-        {kind::Node, 2, 104},  // an entity with a smaller id after a larger one
-        {0, 1, 105}, {kind::Part, 3, 106}};
+    struct Add {
+        int kind;
+        long long id, comment;
+    } adds[] = {{kind::Node, 1, 101}, {kind::Node, 5, 102},
+                {kind::Part, 3, 103}, {kind::Node, 2, 104},  // an entity with a smaller id after a larger one
+                {0, 1, 105},          {kind::Part, 3, 106}};
     for (const auto& a : adds) model->AddOnePreComment(a.kind, a.id, a.comment);
-    struct Ask { int kind; long long id, comment; } asks[] = {
-        {kind::Node, 1, 101}, {kind::Node, 5, 102}, {kind::Node, 2, 104}, {0, 1, 105},
-        {kind::Part, 3, 106},  // the last one kept
-        {kind::Node, 3, 0},   {kind::Node, 6, 0},   {kind::Mat, 1, 0},  {0, 2, 0}};
+    struct Ask {
+        int kind;
+        long long id, comment;
+    } asks[] = {{kind::Node, 1, 101}, {kind::Node, 5, 102}, {kind::Node, 2, 104}, {0, 1, 105},
+                {kind::Part, 3, 106},  // the last one kept
+                {kind::Node, 3, 0},   {kind::Node, 6, 0},   {kind::Mat, 1, 0},    {0, 2, 0}};
     for (const auto& a : asks) EXPECT_EQ(model->GetPreCmtID(a.kind, a.id), a.comment) << a.kind << " " << a.id;
     ASSERT_NE(model->GetPrecmtKindInfo(kind::Part), nullptr);
     EXPECT_EQ(model->GetPrecmtKindInfo(kind::Part)->list.size(), 2u);

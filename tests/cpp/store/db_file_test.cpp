@@ -12,8 +12,8 @@
 
 #include "schema/kinds.h"
 #include "store/db_file.h"
-#include "util/scratch.h"
 #include "support/model_test_util.h"
+#include "util/scratch.h"
 
 using namespace modeltest;
 
@@ -35,7 +35,9 @@ struct DBFileTest : ::testing::Test {
 TEST_F(DBFileTest, RecordsAreFramedInWholeSlots) {
     auto f = Make();
     ASSERT_TRUE(f->IsOk());
-    struct Case { long long length, framed; } cases[] = {{0, 8}, {1, 16}, {8, 16}, {13, 24}, {16, 24}, {17, 32}, {24, 32}};
+    struct Case {
+        long long length, framed;
+    } cases[] = {{0, 8}, {1, 16}, {8, 16}, {13, 24}, {16, 24}, {17, 32}, {24, 32}};
     long long expectOffset = 0;
     for (const auto& c : cases) {
         auto rec = Bytes(c.length, 'a');
@@ -178,7 +180,9 @@ TEST_F(DBFileTest, GrowsAndKeepsEarlierRecords) {
 
 TEST_F(DBFileTest, RecordsWrittenTogetherAsOneByOne) {
     // Odd lengths (zero tail), a source shorter than the length, and a file that must grow.
-    struct Case { long long length, stride, source; } cases[] = {{24, 24, 24}, {20, 24, 20}, {32, 24, 24}};
+    struct Case {
+        long long length, stride, source;
+    } cases[] = {{24, 24, 24}, {20, 24, 20}, {32, 24, 24}};
     for (const Case& c : cases) {
         auto single = Make(DBF_ENT, 200, 100);
         auto together = Make(DBF_ENT, 200, 100);
@@ -277,20 +281,37 @@ TEST_F(DBFileTest, ReleasedPagesKeepEveryRecordAndChange) {
 }
 
 TEST_F(DBFileTest, StorageClassOfKinds) {
-    struct Case { int kind, cls; } cases[] = {
-        {kind::Node, DBF_NODE}, {kind::SolidElem, DBF_ELEM}, {kind::InterpolationElem, DBF_ELEM},
-        {167, DBF_ENT}, {671, DBF_REFCHECK}, {769, DBF_REFCHECK},
-        {kind::InitialStrain, DBF_INITS}, {kind::InitialStressBeam, DBF_INITS}, {kind::Initial, DBF_ENT},
-        {kind::InitialStressDepth, DBF_ENT}, {560, DBF_ENT}, {kind::Subsystem, DBF_CAD},
-        {670, DBF_CAD}, {770, DBF_CAD}, {909, DBF_CAD}, {910, DBF_ENT}, {kind::LabelId, DBF_ENT}, {1445, DBF_CAD},
-        {1446, DBF_CAD}, {kind::Comment, DBF_ENT}};
+    struct Case {
+        int kind, cls;
+    } cases[] = {{kind::Node, DBF_NODE},
+                 {kind::SolidElem, DBF_ELEM},
+                 {kind::InterpolationElem, DBF_ELEM},
+                 {167, DBF_ENT},
+                 {671, DBF_REFCHECK},
+                 {769, DBF_REFCHECK},
+                 {kind::InitialStrain, DBF_INITS},
+                 {kind::InitialStressBeam, DBF_INITS},
+                 {kind::Initial, DBF_ENT},
+                 {kind::InitialStressDepth, DBF_ENT},
+                 {560, DBF_ENT},
+                 {kind::Subsystem, DBF_CAD},
+                 {670, DBF_CAD},
+                 {770, DBF_CAD},
+                 {909, DBF_CAD},
+                 {910, DBF_ENT},
+                 {kind::LabelId, DBF_ENT},
+                 {1445, DBF_CAD},
+                 {1446, DBF_CAD},
+                 {kind::Comment, DBF_ENT}};
     for (const auto& c : cases) EXPECT_EQ(KwdDBFile::GetTFIdxWithKind(c.kind), c.cls) << c.kind;
 }
 
 TEST_F(DBFileTest, FileIsNamedLockedAndRemoved) {
-    struct Case { int cls; const char* base; } cases[] = {
-        {DBF_NODE, "7_DB_Node_"}, {DBF_ELEM, "7_DB_Elem_"}, {DBF_CAD, "7_DB_Cad_"},
-        {DBF_REFCHECK, "7_DB_RefCheck_"}, {DBF_ENT, "7_DB_Ent_"}, {DBF_INITS, "7_DB_InitS_"}};
+    struct Case {
+        int cls;
+        const char* base;
+    } cases[] = {{DBF_NODE, "7_DB_Node_"},         {DBF_ELEM, "7_DB_Elem_"}, {DBF_CAD, "7_DB_Cad_"},
+                 {DBF_REFCHECK, "7_DB_RefCheck_"}, {DBF_ENT, "7_DB_Ent_"},   {DBF_INITS, "7_DB_InitS_"}};
     for (const auto& c : cases) {
         std::string name;
         {

@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "schema/kinds.h"
-#include "support/model_fixture.h"
 #include "store/entity_store.h"
+#include "support/model_fixture.h"
 
 using namespace modeltest;
 
@@ -74,7 +74,7 @@ TEST_F(EntityStoreTest, EveryFetchFormReadsTheSameRecord) {
     for (RecordRead& read : reads) {
         ASSERT_EQ(Store().FetchById(7, kind::Mat, read), 1);
         EXPECT_EQ(read.size, 32);
-        const long long* rec = read.tool ? static_cast<long long*>(tool.GetDataPtr())
+        const long long* rec = read.tool     ? static_cast<long long*>(tool.GetDataPtr())
                                : read.buffer ? reinterpret_cast<long long*>(buffer)
                                              : reinterpret_cast<long long*>(copy);
         EXPECT_EQ(rec[2], 42);

@@ -32,12 +32,9 @@ TEST_F(IdListTest, ThreeCopiesFromTwoFilesLastKeptAndLogged) {
     EXPECT_EQ(model->GetDBFile(DBF_NODE)->GetDeadBytes(), 2 * 72);
     EXPECT_EQ(model->GetReadingWarnings(), 1);
     std::vector<std::string> want = {
-        "Warning -Duplicate keyword: NODE input with ID=7 ",
-        "  Warning occurs in file deck.k",
-        "Data input seq. 3 from file deck.k ** Warning:",
-        "Data input seq. 4 from file inc.k ** Warning:",
-        "Data input seq. 5 from file deck.k ** Warning:",
-        "Last one will be used",
+        "Warning -Duplicate keyword: NODE input with ID=7 ", "  Warning occurs in file deck.k",
+        "Data input seq. 3 from file deck.k ** Warning:",    "Data input seq. 4 from file inc.k ** Warning:",
+        "Data input seq. 5 from file deck.k ** Warning:",    "Last one will be used",
     };
     EXPECT_EQ(LogLines(), want);
 }
@@ -196,7 +193,10 @@ TEST_F(IdListTest, SingleNewIdIsInsertedInPlace) {
 
 TEST_F(IdListTest, MergeDuringLoadRestoresMode) {
     AddFile("deck.k");
-    struct Case { bool loading; int before, after; } cases[] = {{true, 0, 0}, {true, 1, 1}, {false, 0, 1}};
+    struct Case {
+        bool loading;
+        int before, after;
+    } cases[] = {{true, 0, 0}, {true, 1, 1}, {false, 0, 1}};
     for (const auto& c : cases) {
         model->SetLoading(c.loading);
         model->SetIdUpdateFlag(c.before);
@@ -216,7 +216,11 @@ TEST_F(IdListTest, UpdateModeReplacesOrRefusesAndLogs) {
     AddFile("deck.k");
     model->SetIdUpdateFlag(1);
     auto mat = Record(kind::Ale, 5);
-    struct Case { int action; int result; long long kept; } cases[] = {{2, 1, 222}, {1, 1, 222}, {0, 2, 111}};
+    struct Case {
+        int action;
+        int result;
+        long long kept;
+    } cases[] = {{2, 1, 222}, {1, 1, 222}, {0, 2, 111}};
     for (const auto& c : cases) {
         long long id = 5 + c.action;
         model->SetDuplicationAction(c.action);
@@ -243,26 +247,41 @@ TEST_F(IdListTest, ExternalAndInternalIds) {
     const long long label = (1LL << 32) + 5;
     for (long long id : {10LL, 20LL, label, big}) StoreNode(id, 0);
     model->UpdateNewIdList(kind::Node);
-    struct E2I { long long id; int kind; long long want; } e2i[] = {
-        {10, kind::Node, 1}, {20, kind::Node, 2}, {label, kind::Node, 3}, {big, kind::Node, 4},
+    struct E2I {
+        long long id;
+        int kind;
+        long long want;
+    } e2i[] = {
+        {10, kind::Node, 1},
+        {20, kind::Node, 2},
+        {label, kind::Node, 3},
+        {big, kind::Node, 4},
         {12, kind::Node, -12},
-        {big + 1, kind::Node, -(big + 1)},                // never cut to 32 bits
+        {big + 1, kind::Node, -(big + 1)},                    // never cut to 32 bits
         {(1LL << 32) + 10, kind::Node, -((1LL << 32) + 10)},  // its low half (10) exists: still missing
         {(1LL << 32) + 1, kind::Node, -((1LL << 32) + 1)},
-        {0, kind::Node, -1}, {-5, kind::Node, -1},                // never a positive answer
-        {10, kind::Mat, 0},                               // a kind without list
-        {10, 1447, -10}, {10, 0, -10},
+        {0, kind::Node, -1},
+        {-5, kind::Node, -1},  // never a positive answer
+        {10, kind::Mat, 0},    // a kind without list
+        {10, 1447, -10},
+        {10, 0, -10},
     };
     for (const auto& c : e2i) EXPECT_EQ(model->ExternToIntern(c.id, c.kind), c.want) << c.id << " " << c.kind;
-    struct I2E { long long index; int kind; long long want; } i2e[] = {
-        {1, kind::Node, 10}, {4, kind::Node, big}, {3, kind::Node, label}, {5, kind::Node, 0},
-        {0, kind::Node, 0}, {-3, kind::Node, 3}, {1, kind::Mat, 0}};
+    struct I2E {
+        long long index;
+        int kind;
+        long long want;
+    } i2e[] = {{1, kind::Node, 10}, {4, kind::Node, big}, {3, kind::Node, label}, {5, kind::Node, 0},
+               {0, kind::Node, 0},  {-3, kind::Node, 3},  {1, kind::Mat, 0}};
     for (const auto& c : i2e) EXPECT_EQ(model->InternToExtern(c.index, c.kind), c.want) << c.index;
     EXPECT_TRUE(model->EntityExist(label, kind::Node));
     EXPECT_FALSE(model->EntityExist(5, kind::Node));
     EXPECT_FALSE(model->EntityExist(10, 1447));
-    struct N { long long id; int lower; long long want; } neighbours[] = {
-        {15, 1, 1}, {15, 0, 2}, {5, 1, 0}, {5, 0, 1}, {20, 0, 2}, {1LL << 50, 0, 0}, {1LL << 50, 1, 4}};
+    struct N {
+        long long id;
+        int lower;
+        long long want;
+    } neighbours[] = {{15, 1, 1}, {15, 0, 2}, {5, 1, 0}, {5, 0, 1}, {20, 0, 2}, {1LL << 50, 0, 0}, {1LL << 50, 1, 4}};
     for (const auto& c : neighbours) EXPECT_EQ(model->NeighborEntity(c.id, kind::Node, c.lower), c.want) << c.id;
     EXPECT_EQ(model->NeighborEntity(15, kind::Mat, 1), 0);
     EXPECT_EQ(model->largest_id_new(kind::Node, 11), 11);
@@ -295,9 +314,16 @@ TEST_F(IdListTest, LastCountIgnoresUnmergedIds) {
 }
 
 TEST(KindManagerSizes, InitialCapacityAndGrowth) {
-    struct Case { int kind; long long capacity; } cases[] = {
-        {kind::Node, 200000}, {kind::SolidElem, 200000}, {kind::InterpolationElem, 200000}, {700, 100000},
-        {1445, 50000}, {kind::CommaSeparatedValues, 50000}, {kind::Mat, 2000}};
+    struct Case {
+        int kind;
+        long long capacity;
+    } cases[] = {{kind::Node, 200000},
+                 {kind::SolidElem, 200000},
+                 {kind::InterpolationElem, 200000},
+                 {700, 100000},
+                 {1445, 50000},
+                 {kind::CommaSeparatedValues, 50000},
+                 {kind::Mat, 2000}};
     for (const auto& c : cases) EXPECT_EQ(KindManager::EntityInitSize(c.kind), c.capacity) << c.kind;
     KwdModel m(1);
     KindManager km(kind::Mat, 10, &m.GetStore());

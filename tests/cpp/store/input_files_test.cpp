@@ -54,7 +54,7 @@ TEST(InputFiles, IsAncestorByNameByResolvedNameAndWithinTheDepth) {
     int depth = 0;
     EXPECT_TRUE(files.IsAncestor(leaf.id, deckPath, &depth));
     EXPECT_EQ(depth, 3);
-    EXPECT_TRUE(files.IsAncestor(leaf.id, dir.Path() + "/./deck.k"));  // the same file, another name
+    EXPECT_TRUE(files.IsAncestor(leaf.id, dir.Path() + "/./deck.k"));    // the same file, another name
     EXPECT_FALSE(files.IsAncestor(mid.id, dir.File("leaf.k"), &depth));  // a child is no ancestor
     EXPECT_EQ(depth, 2);
     ASSERT_EQ(symlink(deckPath.c_str(), dir.File("link.k").c_str()), 0);

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "schema/kinds.h"
-#include "util/initial_temp_file.h"
 #include "schema/kwdtables.h"
 #include "support/model_fixture.h"
+#include "util/initial_temp_file.h"
 
 using namespace modeltest;
 
@@ -64,7 +64,10 @@ TEST_F(LogTest, ClosedLogReopensUnderANewName) {
 }
 
 TEST_F(LogTest, ErrorMessages) {
-    struct Case { int type; const char* line; } cases[] = {
+    struct Case {
+        int type;
+        const char* line;
+    } cases[] = {
         {9, "NSTACK too small in DB_QuickSortId  ** Prog Error:"},
         {10, "System did not allocate requested memory! Serious System Error  ** Error:"},
         {11, "Invalid entity ID!  ** Prog Error:"},
@@ -100,12 +103,17 @@ TEST_F(LogTest, UndefinedReferencesAreCappedPerKind) {
 }
 
 TEST_F(LogTest, UndefinedReferenceOncePerReferrer) {
-    struct Call { int kind; long long id; const char* referrer; long long refId; int logged; } calls[] = {
-        {kind::Node, 7, "PART", 1, 1}, {kind::Node, 7, "PART", 1, 0}, {kind::Node, 7, "PART", 2, 1},
-        {kind::Node, 7, "SET_NODE", 1, 1},
-        {kind::Node, 7, nullptr, 1, 0}, {kind::CommaSeparatedValues, 7, "PART", 1, 0}, {1446, 7, "PART", 1, 0},
-        {-1, 7, "PART", 1, 0},
-        {1445, 7, "PART", 1, 1}};
+    struct Call {
+        int kind;
+        long long id;
+        const char* referrer;
+        long long refId;
+        int logged;
+    } calls[] = {{kind::Node, 7, "PART", 1, 1},  {kind::Node, 7, "PART", 1, 0},
+                 {kind::Node, 7, "PART", 2, 1},  {kind::Node, 7, "SET_NODE", 1, 1},
+                 {kind::Node, 7, nullptr, 1, 0}, {kind::CommaSeparatedValues, 7, "PART", 1, 0},
+                 {1446, 7, "PART", 1, 0},        {-1, 7, "PART", 1, 0},
+                 {1445, 7, "PART", 1, 1}};
     size_t before = 0;
     for (const auto& c : calls) {
         model->HarbexDataNotFoundWarning(c.kind, c.id, c.referrer, c.refId);

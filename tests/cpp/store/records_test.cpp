@@ -4,9 +4,9 @@
 #include <sys/resource.h>
 
 #include "schema/kinds.h"
-#include "util/scratch.h"
-#include "support/model_fixture.h"
 #include "schema/kwdtables.h"
+#include "support/model_fixture.h"
+#include "util/scratch.h"
 
 using namespace modeltest;
 
@@ -18,7 +18,12 @@ long long Stamp(const long long* record) { return kwdrec::SubsystemOf(record[0])
 
 TEST_F(StoreTest, BadIdsAndKindsAreRefusedWithTheirMessage) {
     auto r = Record(kind::KeywordComment);
-    struct Case { long long id; int kind; long long bytes; const char* line; } cases[] = {
+    struct Case {
+        long long id;
+        int kind;
+        long long bytes;
+        const char* line;
+    } cases[] = {
         {0, kind::Mat, 32, "Invalid entity ID!  ** Prog Error:"},
         {-4, kind::Mat, 32, "Invalid entity ID!  ** Prog Error:"},
         {5, 1447, 32, "Entity Kind is not valid! Must be defined!  ** Prog Error:"},
@@ -122,7 +127,7 @@ TEST_F(StoreTest, ReplaceInPlaceOrMovedAndDeadBytesCounted) {
     EXPECT_EQ(size, 48);
     EXPECT_EQ(reinterpret_cast<long long*>(copy)[5], 9);
     std::free(copy);
-    EXPECT_EQ(model->EntityReplace(4, kind::Mat, 32, r.data()), 0);   // no such id
+    EXPECT_EQ(model->EntityReplace(4, kind::Mat, 32, r.data()), 0);  // no such id
     EXPECT_EQ(model->EntityReplace(3, 2000, 32, r.data()), 0);
     EXPECT_EQ(LogLines().back(), "Entity Kind is not valid! Must be defined!  ** Prog Error:");
 }
@@ -130,9 +135,15 @@ TEST_F(StoreTest, ReplaceInPlaceOrMovedAndDeadBytesCounted) {
 TEST_F(StoreTest, ElementRecordsKeepWholeWordsOfFourBytes) {
     AddFile("deck.k");
     std::vector<char> rec(48, 0x11);
-    struct Case { int kind; long long bytes; long long payload; long long kept; } cases[] = {
-        {kind::ShellElem, 42, 48, 42}, {kind::ShellElem, 44, 48, 44}, {kind::ShellElem, 40, 40, 40},
-        {kind::Mat, 44, 48, 44}};
+    struct Case {
+        int kind;
+        long long bytes;
+        long long payload;
+        long long kept;
+    } cases[] = {{kind::ShellElem, 42, 48, 42},
+                 {kind::ShellElem, 44, 48, 44},
+                 {kind::ShellElem, 40, 40, 40},
+                 {kind::Mat, 44, 48, 44}};
     long long id = 1;
     for (const auto& c : cases) {
         std::memset(rec.data(), 0x11, rec.size());
@@ -255,7 +266,11 @@ struct ParamStoreTest : StoreTest {
 };
 
 TEST_F(ParamStoreTest, ReadBackCutsTheUseAreaAndAppliesCurrentValues) {
-    struct Case { bool title; long long cutBytes; int mdataOne; } cases[] = {{false, 48, 0}, {true, 208, 6}};
+    struct Case {
+        bool title;
+        long long cutBytes;
+        int mdataOne;
+    } cases[] = {{false, 48, 0}, {true, 208, 6}};
     long long id = 1;
     for (const auto& c : cases) {
         auto r = RecordWithUses(c.title, {{3, -2}, {4, 1}, {99, 1}, {0, 1}});
@@ -315,8 +330,11 @@ TEST_F(StoreTest, SlotWritesStayInsideTheRecord) {
     model->EntityPtSearch(1, kind::Mat, &size, tool);
     EXPECT_EQ(static_cast<long long*>(tool.GetDataPtr())[4], 77);
     char text[17] = "sixteen letters!";
-    struct Case { long long index, slot; const void* data; long long bytes; } bad[] = {
-        {1, 5, &v, 8}, {1, 4, text, 16}, {1, -1, &v, 8}, {2, 2, &v, 8}, {0, 2, &v, 8}, {1, 2, &v, -8}};
+    struct Case {
+        long long index, slot;
+        const void* data;
+        long long bytes;
+    } bad[] = {{1, 5, &v, 8}, {1, 4, text, 16}, {1, -1, &v, 8}, {2, 2, &v, 8}, {0, 2, &v, 8}, {1, 2, &v, -8}};
     for (const auto& c : bad) {
         EXPECT_EQ(model->EntityWriteSlots(c.index, kind::Mat, c.slot, c.data, c.bytes), 0) << c.slot;
         EXPECT_EQ(LogLines().back(), "Invalid entity ID!  ** Prog Error:");
@@ -325,14 +343,25 @@ TEST_F(StoreTest, SlotWritesStayInsideTheRecord) {
 }
 
 TEST_F(StoreTest, FieldTextAndTitles) {
-    struct Num { int link, type; long long i; double d; const char* text; } cases[] = {
-        {0, 2, 0, 0.0, "0.0"},          {0, 2, 0, 12344.0, "1.234e+04"}, {0, 2, 0, 0.0005, "5.000e-04"},
-        {0, 2, 0, 1.5, "1.5000000"},    {0, 2, 0, 12.25, "12.250000"},  {0, 2, 0, 123.5, "123.50000"},
-        {0, 2, 0, 1234.5, "1234.5000"}, {0, 2, 0, -2.5, "-2.5000000"},  {-4864, 2, 0, -7.0, "-7"},
-        {-4864, 2, 0, 7.25, "7.2500000"}, {0, 1, 42, 0, "42"},           {0, -1, -3, 0, "-3"},
-        {0, 7, 1, 1, ""}};
-    for (const auto& c : cases)
-        EXPECT_EQ(model->EncodeSingleFieldText(c.link, c.type, 10, &c.i, &c.d), c.text) << c.d;
+    struct Num {
+        int link, type;
+        long long i;
+        double d;
+        const char* text;
+    } cases[] = {{0, 2, 0, 0.0, "0.0"},
+                 {0, 2, 0, 12344.0, "1.234e+04"},
+                 {0, 2, 0, 0.0005, "5.000e-04"},
+                 {0, 2, 0, 1.5, "1.5000000"},
+                 {0, 2, 0, 12.25, "12.250000"},
+                 {0, 2, 0, 123.5, "123.50000"},
+                 {0, 2, 0, 1234.5, "1234.5000"},
+                 {0, 2, 0, -2.5, "-2.5000000"},
+                 {-4864, 2, 0, -7.0, "-7"},
+                 {-4864, 2, 0, 7.25, "7.2500000"},
+                 {0, 1, 42, 0, "42"},
+                 {0, -1, -3, 0, "-3"},
+                 {0, 7, 1, 1, ""}};
+    for (const auto& c : cases) EXPECT_EQ(model->EncodeSingleFieldText(c.link, c.type, 10, &c.i, &c.d), c.text) << c.d;
     char out[64];
     const long long text[2] = {0x6f6c6c6568LL, 0};  // "hello"
     model->EncodeSingleField(0, 0, 3, text, nullptr, out);
@@ -358,8 +387,10 @@ TEST_F(StoreTest, FieldTextAndTitles) {
 }
 
 TEST_F(StoreTest, SizePresetsAndFirstNodeFile) {
-    struct Case { unsigned long long add; int level; } steps[] = {
-        {999999999ULL, 4}, {1, 5}, {1000000000ULL, 5}, {1000000000ULL, 6}};
+    struct Case {
+        unsigned long long add;
+        int level;
+    } steps[] = {{999999999ULL, 4}, {1, 5}, {1000000000ULL, 5}, {1000000000ULL, 6}};
     for (const auto& s : steps) {
         model->CheckFileSizeAndSetModelSize(s.add);
         EXPECT_EQ(model->GetDBModelSizeLevel(), s.level);
@@ -428,9 +459,7 @@ void FillUntilRefused(ModelTest& t) {
     std::_Exit(refused && logged && readable ? 0 : 1);
 }
 
-TEST_F(StoreTest, NoSpaceRefusesTheStore) {
-    EXPECT_EXIT(FillUntilRefused(*this), ::testing::ExitedWithCode(0), "");
-}
+TEST_F(StoreTest, NoSpaceRefusesTheStore) { EXPECT_EXIT(FillUntilRefused(*this), ::testing::ExitedWithCode(0), ""); }
 
 }  // namespace
 
@@ -480,12 +509,19 @@ TEST_F(AccessorTest, DefaultsAndVersions) {
 }
 
 TEST_F(AccessorTest, BigIdVariants) {
-    struct Case { int code; bool wide; } cases[] = {
-        {kwcode::Node, true}, {kwcode::NodeRigidSurface, true}, {kwcode::NodeScalar, true},
-        {kwcode::ElementSolid, true}, {kwcode::ElementSolidT20, true},
-        {kwcode::ElementShellShl4ToShl8, true}, {kwcode::BoundaryPrescribedFinalGeometry, true},
-        {kwcode::InitialFoamReferenceGeometryRamp, true}, {kwcode::Mat3ParameterBarlat, false},
-        {kwcode::Part, false}};
+    struct Case {
+        int code;
+        bool wide;
+    } cases[] = {{kwcode::Node, true},
+                 {kwcode::NodeRigidSurface, true},
+                 {kwcode::NodeScalar, true},
+                 {kwcode::ElementSolid, true},
+                 {kwcode::ElementSolidT20, true},
+                 {kwcode::ElementShellShl4ToShl8, true},
+                 {kwcode::BoundaryPrescribedFinalGeometry, true},
+                 {kwcode::InitialFoamReferenceGeometryRamp, true},
+                 {kwcode::Mat3ParameterBarlat, false},
+                 {kwcode::Part, false}};
     for (const auto& c : cases) EXPECT_EQ(KwdModel::IsKeywordCanLoadAsBigIDFmt(c.code), c.wide) << c.code;
 }
 
@@ -503,7 +539,8 @@ TEST_F(AccessorTest, ActualIdOnlyWithTheSettingAndTitleFromTheDeck) {
     model->NewEntity(1, kind::Title, static_cast<long long>(t.size() * 8), t.data());
     model->UpdateNewIdList(kind::Title);
     EXPECT_EQ(model->GetHarbexModelTitle(title), 1);
-    EXPECT_EQ(std::string(title), std::string("A crash model title that is longer than thirty-five characters").substr(0, 35));
+    EXPECT_EQ(std::string(title),
+              std::string("A crash model title that is longer than thirty-five characters").substr(0, 35));
 }
 
 TEST_F(AccessorTest, DatabaseFileNames) {

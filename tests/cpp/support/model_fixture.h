@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "model/model.h"
+#include "reader/core/subsys.h"
 #include "schema/kinds.h"
 #include "support/model_test_util.h"
-#include "reader/core/subsys.h"
 
 namespace modeltest {
 
@@ -78,8 +78,10 @@ struct ModelTest : ::testing::Test {
             for (const std::string& line : SplitLines(ReadFile(f))) {
                 std::smatch m;
                 static const std::regex stamp("^[0-9]{1,2}:[0-9]{1,2}:[0-9]{1,2}   :(.*)$");
-                if (std::regex_match(line, m, stamp)) out.push_back(m[1]);
-                else out.push_back("UNSTAMPED: " + line);
+                if (std::regex_match(line, m, stamp))
+                    out.push_back(m[1]);
+                else
+                    out.push_back("UNSTAMPED: " + line);
             }
         }
         return out;

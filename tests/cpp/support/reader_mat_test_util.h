@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "schema/kinds.h"
-#include "support/reader_test_util.h"
 #include "schema/kwdtables.h"
 #include "schema/utility.h"
+#include "support/reader_test_util.h"
 
 namespace mattest {
 

@@ -142,7 +142,8 @@ public:
     // Deck text read as the model's first input file, as an including file would have it read:
     // with per-kind id offsets and parameters defined beforehand; no file of the load is
     // looked for beside it.
-    static std::unique_ptr<TestDeck> ReadSubsystem(const std::string& text, const std::map<int, long long>& offsets = {},
+    static std::unique_ptr<TestDeck> ReadSubsystem(const std::string& text,
+                                                   const std::map<int, long long>& offsets = {},
                                                    const std::vector<decktest::IntParameter>& parameters = {}) {
         std::unique_ptr<TestDeck> d = Empty();
         d->Write({{"deck.k", text}});

@@ -22,7 +22,8 @@ inline std::string DataPath(const std::string& name) { return std::string(CARVEL
 inline std::string Normalized(const std::string& text, const std::string& dir) {
     std::string out = writertest::WithoutDate(text);
     if (dir.empty()) return out;
-    for (size_t at = out.find(dir); at != std::string::npos; at = out.find(dir, at + 5)) out.replace(at, dir.size(), "<DIR>");
+    for (size_t at = out.find(dir); at != std::string::npos; at = out.find(dir, at + 5))
+        out.replace(at, dir.size(), "<DIR>");
     return out;
 }
 
@@ -38,7 +39,8 @@ inline ::testing::AssertionResult MatchesGolden(const std::string& writtenPath, 
         modeltest::WriteFile(path, got);
         return ::testing::AssertionSuccess();
     }
-    if (!modeltest::Exists(path)) return ::testing::AssertionFailure() << "no golden file " << path << "; got:\n" << got;
+    if (!modeltest::Exists(path))
+        return ::testing::AssertionFailure() << "no golden file " << path << "; got:\n" << got;
     const std::string want = modeltest::ReadFile(path);
     if (got == want) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << writtenPath << " differs from " << golden << "\n--- got:\n"

@@ -15,10 +15,10 @@
 #include "model/model.h"
 #include "model/write_context.h"
 #include "reader/core/subsys.h"
-#include "schema/kinds.h"
-#include "support/reader_test_util.h"
 #include "schema/config.h"
+#include "schema/kinds.h"
 #include "schema/kwdtables.h"
+#include "support/reader_test_util.h"
 #include "writer/core/output.h"
 
 namespace writertest {

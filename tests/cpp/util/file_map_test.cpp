@@ -3,8 +3,8 @@
 #include <cstring>
 #include <string>
 
-#include "util/file_map.h"
 #include "support/model_test_util.h"
+#include "util/file_map.h"
 
 using namespace modeltest;
 

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "util/line_file.h"
-#include "util/file_map.h"
-#include "support/model_test_util.h"
 #include "schema/config.h"
+#include "support/model_test_util.h"
+#include "util/file_map.h"
+#include "util/line_file.h"
 
 using namespace modeltest;
 
@@ -37,21 +37,27 @@ std::vector<std::string> ReadAll(Reader& r, int max, int* lastResult = nullptr) 
 }
 
 TEST(LineFile, ReadWindowGrowsWithFile) {
-    struct Case { unsigned long long size; long long window; } cases[] = {
-        {0, 8192}, {200000, 8192}, {400000, 8192}, {409600, 9216},
-        {1000000, 20480}, {300000000, 4194304}, {5000000000ULL, 4194304}};
+    struct Case {
+        unsigned long long size;
+        long long window;
+    } cases[] = {{0, 8192},        {200000, 8192},       {400000, 8192},          {409600, 9216},
+                 {1000000, 20480}, {300000000, 4194304}, {5000000000ULL, 4194304}};
     for (const auto& c : cases) EXPECT_EQ(KwdInputFile::ReadWindowSizeFor(c.size), c.window) << c.size;
 }
 
 TEST(LineFile, SmallFilesLineByLine) {
-    struct Case { const char* content; int max; std::vector<std::string> lines; } cases[] = {
+    struct Case {
+        const char* content;
+        int max;
+        std::vector<std::string> lines;
+    } cases[] = {
         {"a\nbb\nccc", 256, {"a\n", "bb\n", "ccc"}},
         {"a\nbb\nccc\n", 256, {"a\n", "bb\n", "ccc\n"}},
         {"", 256, {}},
         {"\n\n", 256, {"\n", "\n"}},
         {"*NODE\r\n1,0,0,0\r\n", 256, {"*NODE\r\n", "1,0,0,0\r\n"}},
         {"abcdefghij\nk\n", 4, {"abcd", "k\n"}},
-        {"abcd\nk\n", 4, {"abcd", "k\n"}},   // exactly max characters before the line end
+        {"abcd\nk\n", 4, {"abcd", "k\n"}},  // exactly max characters before the line end
         {"abcd", 4, {"abcd"}},
     };
     TempDir dir;
@@ -126,7 +132,11 @@ TEST(LineFile, LinesAcrossWindowEnds) {
 // A file that ends lines with a lone "\r" is cut there too, and at "\r\n" and "\n";
 // the "\r" stays in the line, the "\n" after it is passed, across window ends as well.
 TEST(LineFile, LoneCarriageReturnsEndLines) {
-    struct Case { const char* content; int max; std::vector<std::string> lines; } cases[] = {
+    struct Case {
+        const char* content;
+        int max;
+        std::vector<std::string> lines;
+    } cases[] = {
         {"*NODE\r1,0,0,0\r*END\r", 256, {"*NODE\r", "1,0,0,0\r", "*END\r"}},
         {"a\rbb\r\ncc\ndd\r\re", 256, {"a\r", "bb\r", "cc\n", "dd\r", "\r", "e"}},
         {"abcdefghij\rk\r", 4, {"abcd", "k\r"}},
@@ -160,8 +170,7 @@ TEST(LineFile, LoneCarriageReturnsEndLines) {
     for (int pass = 0; pass < 2; ++pass, in.RewindFile()) {
         const std::vector<std::string> got = ReadAll(in, 256);
         ASSERT_EQ(got.size(), want.size()) << "pass " << pass;
-        for (size_t i = 0; i < got.size(); ++i)
-            ASSERT_EQ(got[i], want[i]) << "pass " << pass << ", line " << i;
+        for (size_t i = 0; i < got.size(); ++i) ASSERT_EQ(got[i], want[i]) << "pass " << pass << ", line " << i;
     }
 }
 
@@ -197,8 +206,11 @@ TEST(LineFile, ReadingNeverCreatesOrChangesTheFile) {
 
 TEST(LineFile, WrittenLinesEndAsConfigured) {
     TempDir dir;
-    struct Case { int ending; size_t bytes; const char* content; } cases[] = {
-        {0, 9, "a\nbb\nccc\n"}, {1, 12, "a\r\nbb\r\nccc\r\n"}};
+    struct Case {
+        int ending;
+        size_t bytes;
+        const char* content;
+    } cases[] = {{0, 9, "a\nbb\nccc\n"}, {1, 12, "a\r\nbb\r\nccc\r\n"}};
     for (const auto& c : cases) {
         KwdConfig::m_pInstance->SetCfgOutputFileEnding(c.ending);
         std::string path = dir.File("out.k");
@@ -233,8 +245,7 @@ TEST(LineFile, CommentOutModeAndReadBack) {
     f.SetOutputKwdcmted(false);
     // The same object reads back what it wrote.
     f.RewindFile();
-    EXPECT_EQ(ReadAll(f, 256),
-              (std::vector<std::string>{"*INITIAL_STRESS_SHELL\n", "*COMMENT *NODE\n", "1 2 3\n"}));
+    EXPECT_EQ(ReadAll(f, 256), (std::vector<std::string>{"*INITIAL_STRESS_SHELL\n", "*COMMENT *NODE\n", "1 2 3\n"}));
     f.OutputLine2FileOrBuf("more");
     f.RewindFile();
     EXPECT_EQ(ReadAll(f, 256).size(), 4u);
@@ -263,9 +274,12 @@ TEST(LineFile, KwdFileSeeksToLines) {
     ASSERT_EQ(f.OpenFileHd(), 1);
     EXPECT_EQ(f.FileSize(), content.size());
     char buf[64];
-    struct Step { long long from, to; int ok; const char* line; } steps[] = {
-        {1, 5, 1, "line 5\n"}, {6, 3, 1, "line 3\n"}, {4, 4, 1, "line 4\n"},
-        {5, 4999, 1, "line 4999\n"}, {5000, 1, 1, "line 1\n"}, {2, 5001, 0, ""}, {1, 9000, 0, ""}};
+    struct Step {
+        long long from, to;
+        int ok;
+        const char* line;
+    } steps[] = {{1, 5, 1, "line 5\n"},    {6, 3, 1, "line 3\n"}, {4, 4, 1, "line 4\n"}, {5, 4999, 1, "line 4999\n"},
+                 {5000, 1, 1, "line 1\n"}, {2, 5001, 0, ""},      {1, 9000, 0, ""}};
     for (const auto& s : steps) {
         EXPECT_EQ(f.SeekLineToLine(s.from, s.to), s.ok) << s.to;
         if (s.ok) {

@@ -78,8 +78,8 @@ TEST(WriterNumbers, GoldenTableOfValuesAndWidths) {
 
 // The texts the field routine gives always fit and read back close to the value.
 TEST(WriterNumbers, FieldTextsFitAndKeepTheirValue) {
-    const double values[] = {1.0 / 3.0, -1.0 / 3.0, 1e-300, -1e-300, 9.87654321e15, -9.87654321e200,
-                             123456789.0, -12345678.9, 0.000123456, 42.0, -7.5e-7};
+    const double values[] = {1.0 / 3.0,   -1.0 / 3.0,  1e-300,      -1e-300, 9.87654321e15, -9.87654321e200,
+                             123456789.0, -12345678.9, 0.000123456, 42.0,    -7.5e-7};
     const int widths[] = {8, 9, 10, 16, 20};
     for (double v : values) {
         for (int w : widths) {
@@ -138,9 +138,9 @@ TEST(WriterNumbers, FieldTextsReadBackExactlyWhenTheyCan) {
         int width;
         const char* text;
     };
-    for (const Case& c : {Case{94967296.0, 16, "94967296.0"}, Case{1.234567890123, 10, "1.23456789"},
-                          Case{0.1 + 0.2, 20, "0.30000000000000004"}, Case{0.5, 10, "0.5"},
-                          Case{-1.5e-5, 10, "-1.5000E-5"}}) {
+    for (const Case& c :
+         {Case{94967296.0, 16, "94967296.0"}, Case{1.234567890123, 10, "1.23456789"},
+          Case{0.1 + 0.2, 20, "0.30000000000000004"}, Case{0.5, 10, "0.5"}, Case{-1.5e-5, 10, "-1.5000E-5"}}) {
         const int n = kwdfmt::RealFieldText(c.value, out, c.width, {}, false);
         std::string text(out, static_cast<size_t>(n));
         while (!text.empty() && text[0] == ' ') text.erase(0, 1);

@@ -21,7 +21,9 @@ bool AllZero(const char* p, long long n) {
 
 TEST(MemScratch, NewModulesAreRoundedAndZeroFilled) {
     MemScratch s;
-    struct Case { long long ask, size; } cases[] = {{10, 16}, {1, 8}, {8, 8}, {17, 24}, {4096, 4096}};
+    struct Case {
+        long long ask, size;
+    } cases[] = {{10, 16}, {1, 8}, {8, 8}, {17, 24}, {4096, 4096}};
     for (const auto& c : cases) {
         int m = New(s, c.ask);
         ASSERT_GE(m, 1);
@@ -71,7 +73,9 @@ TEST(MemScratch, FreeingTopLowersMarkAndLowerHoleIsReused) {
 }
 
 TEST(MemScratch, HoleIsTakenWholeOrSplit) {
-    struct Case { long long ask, got, holeLeft; } cases[] = {{36, 40, 0}, {24, 24, 16}, {40, 40, 0}, {8, 8, 32}};
+    struct Case {
+        long long ask, got, holeLeft;
+    } cases[] = {{36, 40, 0}, {24, 24, 16}, {40, 40, 0}, {8, 8, 32}};
     for (const auto& c : cases) {
         MemScratch s;
         int a = New(s, 8), hole = New(s, 40), top = New(s, 8);

@@ -26,8 +26,7 @@ namespace {
 // A fresh deck folder and a private system temporary folder for each test.
 class TempFiles : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         char tmpl[] = "/tmp/carvelo-files-test-XXXXXX";
         ASSERT_NE(mkdtemp(tmpl), nullptr);
         m_root = tmpl;
@@ -35,12 +34,10 @@ protected:
         m_tmp = m_root + "/tmp";
         fs::create_directory(m_deck);
         fs::create_directory(m_tmp);
-        if (const char* old = std::getenv("TMPDIR"))
-            m_oldTmp = old, m_hadTmp = true;
+        if (const char* old = std::getenv("TMPDIR")) m_oldTmp = old, m_hadTmp = true;
         setenv("TMPDIR", m_tmp.c_str(), 1);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         if (m_hadTmp)
             setenv("TMPDIR", m_oldTmp.c_str(), 1);
         else
@@ -50,22 +47,19 @@ protected:
         fs::remove_all(m_root, ec);
     }
 
-    std::string Create(const char* base, const char* ext, const std::string& dir = "")
-    {
+    std::string Create(const char* base, const char* ext, const std::string& dir = "") {
         char* p = KwdUtility::CreateTempFile1((dir.empty() ? m_deck : dir).c_str(), base, ext);
         std::string s = p ? p : "";
         std::free(p);
         return s;
     }
 
-    static mode_t Mode(const std::string& path)
-    {
+    static mode_t Mode(const std::string& path) {
         struct stat st;
         return lstat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0;
     }
 
-    static void Touch(const std::string& path)
-    {
+    static void Touch(const std::string& path) {
         const int fd = open(path.c_str(), O_WRONLY | O_CREAT, 0600);
         ASSERT_GE(fd, 0) << path;
         close(fd);
@@ -75,8 +69,7 @@ protected:
     bool m_hadTmp = false;
 };
 
-TEST_F(TempFiles, NamesFollowTheTimeRule)
-{
+TEST_F(TempFiles, NamesFollowTheTimeRule) {
     const std::time_t before = std::time(nullptr);
     const std::string path = Create("1_DB_Node", "db");
     const std::time_t after = std::time(nullptr);
@@ -85,14 +78,13 @@ TEST_F(TempFiles, NamesFollowTheTimeRule)
 
     std::smatch m;
     const std::string name = path.substr(folder.size() + 1);
-    ASSERT_TRUE(std::regex_match(name, m, std::regex(R"(1_DB_Node_(\d+)_(\d+)_(\d+)_(\d+)_(\d+)\.db)")))
-        << name;
+    ASSERT_TRUE(std::regex_match(name, m, std::regex(R"(1_DB_Node_(\d+)_(\d+)_(\d+)_(\d+)_(\d+)\.db)"))) << name;
     bool matched = false;
     for (std::time_t t : {before, after}) {
         std::tm tm{};
         localtime_r(&t, &tm);
-        matched |= std::stoi(m[1]) == tm.tm_mon + 1 && std::stoi(m[2]) == tm.tm_mday &&
-                   std::stoi(m[3]) == tm.tm_hour && std::stoi(m[4]) == tm.tm_min;
+        matched |= std::stoi(m[1]) == tm.tm_mon + 1 && std::stoi(m[2]) == tm.tm_mday && std::stoi(m[3]) == tm.tm_hour &&
+                   std::stoi(m[4]) == tm.tm_min;
     }
     EXPECT_TRUE(matched) << name;
 
@@ -104,14 +96,11 @@ TEST_F(TempFiles, NamesFollowTheTimeRule)
 
     // Without an extension the second follows the minute directly.
     const std::string bare = Create("temp", nullptr);
-    EXPECT_TRUE(std::regex_match(bare.substr(folder.size() + 1),
-                                 std::regex(R"(temp_\d+_\d+_\d+_\d{2,})")))
-        << bare;
+    EXPECT_TRUE(std::regex_match(bare.substr(folder.size() + 1), std::regex(R"(temp_\d+_\d+_\d+_\d{2,})"))) << bare;
     EXPECT_TRUE(fs::exists(bare));
 }
 
-TEST_F(TempFiles, TakenNamesStepTheSecondUpward)
-{
+TEST_F(TempFiles, TakenNamesStepTheSecondUpward) {
     std::set<std::string> names;
     for (int i = 0; i < 5; ++i) {
         const std::string p = Create("Kwd_Log", "log");
@@ -123,11 +112,9 @@ TEST_F(TempFiles, TakenNamesStepTheSecondUpward)
     const std::time_t now = std::time(nullptr);
     std::tm tm{};
     localtime_r(&now, &tm);
-    const std::string prefix = folder + "/x_" + std::to_string(tm.tm_mon + 1) + "_" +
-                               std::to_string(tm.tm_mday) + "_" + std::to_string(tm.tm_hour) +
-                               "_" + std::to_string(tm.tm_min) + "_";
-    for (int s = 0; s < 60; ++s)
-        Touch(prefix + std::to_string(s) + ".k");
+    const std::string prefix = folder + "/x_" + std::to_string(tm.tm_mon + 1) + "_" + std::to_string(tm.tm_mday) + "_" +
+                               std::to_string(tm.tm_hour) + "_" + std::to_string(tm.tm_min) + "_";
+    for (int s = 0; s < 60; ++s) Touch(prefix + std::to_string(s) + ".k");
     const std::string p = Create("x", "k");
     std::tm later{};
     const std::time_t t2 = std::time(nullptr);
@@ -137,8 +124,7 @@ TEST_F(TempFiles, TakenNamesStepTheSecondUpward)
     }
 }
 
-TEST_F(TempFiles, BadArguments)
-{
+TEST_F(TempFiles, BadArguments) {
     EXPECT_EQ(KwdUtility::CreateTempFile1(nullptr, "a", "db"), nullptr);
     EXPECT_EQ(KwdUtility::CreateTempFile1(m_deck.c_str(), nullptr, "db"), nullptr);
     // Name parts may not lead out of the folder.
@@ -147,8 +133,7 @@ TEST_F(TempFiles, BadArguments)
     EXPECT_FALSE(fs::exists(m_root + "/escape"));
 }
 
-TEST_F(TempFiles, SymlinkedCvdataIsNotUsed)
-{
+TEST_F(TempFiles, SymlinkedCvdataIsNotUsed) {
     const std::string target = m_root + "/elsewhere";
     fs::create_directory(target);
     fs::permissions(target, fs::perms::owner_all, fs::perm_options::replace);
@@ -170,8 +155,7 @@ TEST_F(TempFiles, SymlinkedCvdataIsNotUsed)
     EXPECT_TRUE(fs::exists(target + "/victim.db"));
 }
 
-TEST_F(TempFiles, UnsafeCvdataFolders)
-{
+TEST_F(TempFiles, UnsafeCvdataFolders) {
     struct Case {
         const char* what;
         void (*prepare)(const std::string& cvdata);
@@ -203,16 +187,14 @@ TEST_F(TempFiles, UnsafeCvdataFolders)
         fs::create_directory(deck);
         const std::string cvdata = deck + "/CVDATA";
         c.prepare(cvdata);
-        if (!fs::exists(fs::symlink_status(cvdata)))
-            continue;
+        if (!fs::exists(fs::symlink_status(cvdata))) continue;
         const std::string p = Create("a", "db", deck);
         ASSERT_FALSE(p.empty());
         EXPECT_EQ(p.rfind(m_tmp + "/", 0), 0u) << p;
     }
 }
 
-TEST_F(TempFiles, CvdataThatCannotBeCreated)
-{
+TEST_F(TempFiles, CvdataThatCannotBeCreated) {
     const std::string missing = m_root + "/no/such/deck/folder";
     const std::string p = Create("a", "db", missing);
     ASSERT_FALSE(p.empty());
@@ -221,8 +203,7 @@ TEST_F(TempFiles, CvdataThatCannotBeCreated)
 }
 
 // Neither CVDATA nor $TMPDIR can hold the folder: /tmp is tried before the load gives up.
-TEST_F(TempFiles, TmpTakesOverWhenTmpdirFails)
-{
+TEST_F(TempFiles, TmpTakesOverWhenTmpdirFails) {
     Touch(m_deck + "/CVDATA");  // a file where the folder should be
     {
         std::ofstream deck(m_deck + "/main.k");
@@ -254,8 +235,7 @@ TEST_F(TempFiles, TmpTakesOverWhenTmpdirFails)
 
 // Permissions bind only ordinary users: when the suite runs as root, ctest runs this case again as
 // one (temp_files_unprivileged, through tests/cpp/run_unprivileged.sh).
-TEST_F(TempFiles, ReadOnlyDeckFolder)
-{
+TEST_F(TempFiles, ReadOnlyDeckFolder) {
     if (geteuid() == 0)
         GTEST_SKIP() << "root passes every permission; temp_files_unprivileged runs this as an ordinary user";
     const std::string ro = m_root + "/readonly";
@@ -280,17 +260,14 @@ TEST_F(TempFiles, ReadOnlyDeckFolder)
     for (const auto& e : fs::directory_iterator(ro)) deckFiles.insert(e.path().filename().string());
     EXPECT_EQ(deckFiles, std::set<std::string>{"main.k"});
     size_t inTmp = 0;
-    for (const auto& e : fs::recursive_directory_iterator(m_tmp))
-        inTmp += e.path().extension() == ".db";
+    for (const auto& e : fs::recursive_directory_iterator(m_tmp)) inTmp += e.path().extension() == ".db";
     EXPECT_GT(inTmp, 0u);
 }
 
-TEST_F(TempFiles, SweepRemovesOnlyUnheldDatabaseFiles)
-{
+TEST_F(TempFiles, SweepRemovesOnlyUnheldDatabaseFiles) {
     const std::string folder = m_deck + "/CVDATA";
     ASSERT_EQ(KwdUtility::GetDataFolder(m_deck.c_str()), folder);
-    for (const char* name : {"a.db", "b_1_2_3_4_5.db", "Kwd_Log_5_7_14_30_12.log", "a.db.bak",
-                             "a.dbx", "db", ".db"})
+    for (const char* name : {"a.db", "b_1_2_3_4_5.db", "Kwd_Log_5_7_14_30_12.log", "a.db.bak", "a.dbx", "db", ".db"})
         Touch(folder + "/" + name);
     fs::create_directory(folder + "/old.db");
     Touch(m_root + "/outside.db");
@@ -301,8 +278,7 @@ TEST_F(TempFiles, SweepRemovesOnlyUnheldDatabaseFiles)
     ASSERT_GE(held, 0);
 
     EXPECT_EQ(KwdUtility::RemoveTempFiles(m_deck.c_str()), 3);  // a.db, b_..db, .db
-    for (const char* gone : {"a.db", "b_1_2_3_4_5.db", ".db"})
-        EXPECT_FALSE(fs::exists(folder + "/" + gone)) << gone;
+    for (const char* gone : {"a.db", "b_1_2_3_4_5.db", ".db"}) EXPECT_FALSE(fs::exists(folder + "/" + gone)) << gone;
     for (const char* kept : {"Kwd_Log_5_7_14_30_12.log", "a.db.bak", "a.dbx", "db", "old.db"})
         EXPECT_TRUE(fs::exists(folder + "/" + kept)) << kept;
     EXPECT_TRUE(fs::is_symlink(folder + "/link.db"));
@@ -314,8 +290,7 @@ TEST_F(TempFiles, SweepRemovesOnlyUnheldDatabaseFiles)
     EXPECT_FALSE(fs::exists(heldPath));
 }
 
-TEST_F(TempFiles, SweepSkipsFilesAnotherProcessHolds)
-{
+TEST_F(TempFiles, SweepSkipsFilesAnotherProcessHolds) {
     const std::string path = Create("1_DB_Node", "db");
     ASSERT_FALSE(path.empty());
     int ready[2], release[2];
@@ -350,15 +325,13 @@ TEST_F(TempFiles, SweepSkipsFilesAnotherProcessHolds)
     EXPECT_FALSE(fs::exists(path));
 }
 
-TEST_F(TempFiles, NoFolderNothingToSweep)
-{
+TEST_F(TempFiles, NoFolderNothingToSweep) {
     EXPECT_EQ(KwdUtility::RemoveTempFiles(m_deck.c_str()), 0);
     EXPECT_FALSE(fs::exists(m_deck + "/CVDATA"));  // the sweep creates nothing
     EXPECT_EQ(KwdUtility::RemoveTempFiles(nullptr), 0);
 }
 
-TEST_F(TempFiles, FileExists)
-{
+TEST_F(TempFiles, FileExists) {
     EXPECT_TRUE(KwdUtility::FileExists(m_deck.c_str()));
     EXPECT_FALSE(KwdUtility::FileExists((m_deck + "/none").c_str()));
     EXPECT_FALSE(KwdUtility::FileExists(nullptr));

@@ -23,9 +23,9 @@ std::unique_ptr<TestDeck> CommentDeck() {
 
 struct CommentCase {
     const char* name;
-    int anchors;    // comment anchors, when read and when written
-    int comments;   // write comments
-    int version;    // output version chosen for the write, -1 the model's own
+    int anchors;   // comment anchors, when read and when written
+    int comments;  // write comments
+    int version;   // output version chosen for the write, -1 the model's own
     const char* golden;
     bool readsBack;  // every comment line comes back as a comment when the deck is read
 };
@@ -79,12 +79,14 @@ TEST(WriterComments, CommentBlockOfDeletedEntitiesOnlyIsLeftOut) {
 }
 
 TEST(WriterComments, CommentBlockThatBeginsWithAKeywordStaysOnItsKeywordLine) {
-    auto d = TestDeck::FromFiles({{"main.k", "*KEYWORD\n*COMMENT *PART of the wheel\nmore text\n*NODE\n       1\n*END\n"}});
+    auto d =
+        TestDeck::FromFiles({{"main.k", "*KEYWORD\n*COMMENT *PART of the wheel\nmore text\n*NODE\n       1\n*END\n"}});
     ASSERT_TRUE(d->Loaded());
     const std::string out = d->File("out.k");
     ASSERT_EQ(WriteMerged(d->Model(), out), 1);
     std::vector<std::string> lines = Body(out);
-    auto at = std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("*COMMENT", 0) == 0; });
+    auto at =
+        std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("*COMMENT", 0) == 0; });
     ASSERT_NE(at, lines.end());
     EXPECT_EQ(*at, "*COMMENT*PART OF THE WHEEL");
     EXPECT_EQ(at[1], "more text");

@@ -137,9 +137,9 @@ TEST(WriterCoreKeywords, DeformableToRigidAutomaticWithBothCounts) {
     ASSERT_TRUE(d->Loaded());
     RecordBuilder r(Subkind(deformable_group, kwcode::DeformableToRigidAutomatic));
     r.Int(1).Int(0).Real(0.1).Real(0).Real(0).Int(0).Int(0).Int(0).Mask();  // SWSET .. PAIRED
-    r.Int(0).Int(0).Int(0).Real(0).Int(1).Int(2).Int(0).Mask();            // NRBF .. OFFSET: D2R 1, R2D 2
-    r.Int(3).Int(4).Text("PART", 3).Mask();                                // the switch to rigid
-    r.Int(7).Text("PART", 3).Mask().Int(8).Text("PSET", 3).Mask();         // two switches back
+    r.Int(0).Int(0).Int(0).Real(0).Int(1).Int(2).Int(0).Mask();             // NRBF .. OFFSET: D2R 1, R2D 2
+    r.Int(3).Int(4).Text("PART", 3).Mask();                                 // the switch to rigid
+    r.Int(7).Text("PART", 3).Mask().Int(8).Text("PSET", 3).Mask();          // two switches back
     Store(d->Model(), kind::DeformableAutomatic, 1, r);
     const std::string out = d->File("out.k");
     ASSERT_EQ(WriteMerged(d->Model(), out), 1);
@@ -186,10 +186,11 @@ TEST(WriterCoreKeywords, ContactsWithAnOptionalIdCard) {
 }
 
 TEST(WriterCoreKeywords, RigidMaterialCardsThroughTheCardListWalk) {
-    auto d = TestDeck::FromFiles({{"main.k", "*KEYWORD\n*MAT_RIGID\n"
-                                         "         1   7.85E-9  210000.0       0.3\n"
-                                         "       1.0         4         7\n"
-                                         "       0.0\n*END\n"}});
+    auto d = TestDeck::FromFiles({{"main.k",
+                                   "*KEYWORD\n*MAT_RIGID\n"
+                                   "         1   7.85E-9  210000.0       0.3\n"
+                                   "       1.0         4         7\n"
+                                   "       0.0\n*END\n"}});
     ASSERT_TRUE(d->Loaded()) << d->Log();
     KwdModel& m = d->Model();
     const int kind = 1126;

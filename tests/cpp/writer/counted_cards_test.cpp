@@ -17,7 +17,8 @@ struct CountedCase {
 
 TEST(WriterCountedCards, CardsWrittenAsOftenAsTheirCountAsks) {
     const CountedCase cases[] = {
-        {"part modes: nine modes take two rows, then the damping rows", kind::PartMode,
+        {"part modes: nine modes take two rows, then the damping rows",
+         kind::PartMode,
          "*KEYWORD\n*PART_MODES\n"
          "        12         9         0        40         1         1         0         1\n"
          "modes/flexible_body_of_the_lower_control_arm_with_bushings_v12.mode_data\n"
@@ -26,16 +27,18 @@ TEST(WriterCountedCards, CardsWrittenAsOftenAsTheirCountAsks) {
          "         1         4      0.02\n"
          "         5         9      0.05\n"
          "*END\n",
-         {"\nmodes/flexible_body_of_the_lower_control_arm_with_bushings_v12.mode_data\n",
-          "\n        10        12\n", "\n         5         9      0.05\n"}},
-        {"part modes without KMFLAG: every further line damps", kind::PartMode,
+         {"\nmodes/flexible_body_of_the_lower_control_arm_with_bushings_v12.mode_data\n", "\n        10        12\n",
+          "\n         5         9      0.05\n"}},
+        {"part modes without KMFLAG: every further line damps",
+         kind::PartMode,
          "*KEYWORD\n*PART_MODES\n"
          "        12         9         0        40         1         0\n"
          "arm.mode\n"
          "         1         4      0.02\n"
          "*END\n",
          {"\n         1         4      0.02\n"}},
-        {"nonlocal: ten history variables take two rows, then the points", kind::MatNonlocal,
+        {"nonlocal: ten history variables take two rows, then the points",
+         kind::MatNonlocal,
          "*KEYWORD\n*MAT_NONLOCAL\n"
          "         3         7       2.0       1.0       5.0         1        10\n"
          "         1         2         3         4         5         6         7         8\n"
@@ -43,7 +46,8 @@ TEST(WriterCountedCards, CardsWrittenAsOftenAsTheirCountAsks) {
          "       0.0       0.0       0.0     100.0     100.0     100.0\n"
          "*END\n",
          {"\n         9        10\n", "\n       0.0       0.0       0.0     100.0     100.0     100.0\n"}},
-        {"thermal user defined: no axis cards without IORTHO 1", kind::MatThermal,
+        {"thermal user defined: no axis cards without IORTHO 1",
+         kind::MatThermal,
          "*KEYWORD\n*MAT_THERMAL_USER_DEFINED\n"
          "         5    7850.0        11         9         0       0.0         0         0\n"
          "       1.0       2.0       3.0       4.0       5.0       6.0       7.0       8.0\n"
@@ -92,7 +96,7 @@ TEST(WriterCountedCards, OptionalLastCardKeptAndEachEntityOnItsOwnLine) {
     ASSERT_EQ(again->Model().LastCount(kind::ZorvaneInitial, nullptr), 2);
     for (long long id : first->Ids(kind::ZorvaneInitial)) {
         const std::vector<long long> a = first->Record(kind::ZorvaneInitial, id),
-        b = again->Record(kind::ZorvaneInitial, id);
+                                     b = again->Record(kind::ZorvaneInitial, id);
         EXPECT_EQ(std::vector<long long>(a.begin() + 2, a.end()), std::vector<long long>(b.begin() + 2, b.end()));
     }
 }

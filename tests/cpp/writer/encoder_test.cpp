@@ -167,12 +167,12 @@ TEST_F(WriterEncoder, NumberCardsTakeTheShortPathWithTheGeneralPathsText) {
     const unsigned long long allBlank = 0xFULL << 60;
     const Case cases[] = {
         {7, 1.25, 3, -0.5, 0, -1, "       7            1.25       3            -0.5"},
-        {7, 2.5, 4, 0.0, allBlank, -1, "       7"},                 // still the blanks' values
-        {7, 3.0, 5, 1e-9, allBlank, -1, nullptr},                   // changed after reading
+        {7, 2.5, 4, 0.0, allBlank, -1, "       7"},  // still the blanks' values
+        {7, 3.0, 5, 1e-9, allBlank, -1, nullptr},    // changed after reading
         {-12345, -1e12, 0, 123456.789, 0, -1, nullptr},
         {7, 1.5, wing | (1LL << 32), 0.0, 0, -1, "       7             1.5    wing             0.0"},
-        {123456789, 0.1, 2, 1.0 / 3.0, 0, -1, nullptr},              // does not fit: comma-separated
-        {7, 1.5, 3, 2.0, 0, 2, "       7             1.5"},       // the record ends inside the card
+        {123456789, 0.1, 2, 1.0 / 3.0, 0, -1, nullptr},      // does not fit: comma-separated
+        {7, 1.5, 3, 2.0, 0, 2, "       7             1.5"},  // the record ends inside the card
         {0, -0.0, -7, 9.999999995e6, 0, -1, nullptr},
     };
     for (const Case& c : cases) {

@@ -32,8 +32,8 @@ TEST(WriterExactOrder, InterleavedBlocksKeepTheirOrder) {
     std::vector<std::string> keywords;
     for (const std::string& line : modeltest::SplitLines(modeltest::ReadFile(path)))
         if (!line.empty() && line[0] == '*') keywords.push_back(line);
-    EXPECT_EQ(keywords, std::vector<std::string>({"*KEYWORD", "*NODE", "*ELEMENT_SHELL", "*NODE", "*ELEMENT_SHELL",
-                                                  "*PART", "*END"}));
+    EXPECT_EQ(keywords, std::vector<std::string>(
+                            {"*KEYWORD", "*NODE", "*ELEMENT_SHELL", "*NODE", "*ELEMENT_SHELL", "*PART", "*END"}));
 }
 
 }  // namespace

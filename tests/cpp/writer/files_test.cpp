@@ -8,8 +8,8 @@
 
 #include <algorithm>
 
-#include "writer/core/output_file.h"
 #include "support/writer_test_util.h"
+#include "writer/core/output_file.h"
 
 namespace {
 

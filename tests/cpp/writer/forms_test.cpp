@@ -36,10 +36,11 @@ struct RoundTrip {
         if (n != m || n == 0)
             return ::testing::AssertionFailure() << "kind " << kind << ": " << n << " entities, then " << m;
         for (long long i = 1; i <= n; ++i) {
-            std::vector<long long> a = writertest::RecordAt(first->Model(), kind, i), b = writertest::RecordAt(again->Model(), kind, i);
+            std::vector<long long> a = writertest::RecordAt(first->Model(), kind, i),
+                                   b = writertest::RecordAt(again->Model(), kind, i);
             if (a.size() != b.size())
-                return ::testing::AssertionFailure() << "kind " << kind << " #" << i << ": " << a.size() << " slots, then "
-                                                     << b.size();
+                return ::testing::AssertionFailure()
+                       << "kind " << kind << " #" << i << ": " << a.size() << " slots, then " << b.size();
             for (size_t s = 2; s < a.size(); ++s)
                 if (a[s] != b[s]) return ::testing::AssertionFailure() << "kind " << kind << " #" << i << " slot " << s;
         }
@@ -62,15 +63,14 @@ TEST(WriterForms, DeadColumnsReadAsBlankAndStayBlank) {
         const char* keyword;
         const char* line;
         int kind;
-        int deadSlot;        // record slot of the dead column
-        const char* written; // the data line as written
+        int deadSlot;         // record slot of the dead column
+        const char* written;  // the data line as written
     };
     const Case cases[] = {
         {"*DAMPING_FREQUENCY_RANGE", "      0.02       1.0      80.0         3        17        12", kind::Damping, 6,
          "      0.02       1.0      80.0         3                  12"},
         {"*SET_NODE_LIST", "       101       0.0       0.0       0.0       0.0MECH               1        99",
-         kind::SetNode, 12,
-         "       101       0.0       0.0       0.0       0.0MECH               1"},
+         kind::SetNode, 12, "       101       0.0       0.0       0.0       0.0MECH               1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.keyword);
@@ -105,7 +105,8 @@ TEST(WriterForms, IdCardOnlyWithTheIdWord) {
         {"wall without _ID",
          "*RIGIDWALL_PLANAR\n         7\n       0.0       0.0       0.0       0.0       0.0       1.0\n",
          kind::Rigidwall,
-         {"*RIGIDWALL_PLANAR_ID", "         1", "         7", "       0.0       0.0       0.0       0.0       0.0       1.0"}},
+         {"*RIGIDWALL_PLANAR_ID", "         1", "         7",
+          "       0.0       0.0       0.0       0.0       0.0       1.0"}},
         {"shell load with _ID",
          "*LOAD_SHELL_SET_ID\n        12Door panels\n        40         3       1.5\n",
          kind::LoadShell,
@@ -113,7 +114,8 @@ TEST(WriterForms, IdCardOnlyWithTheIdWord) {
         {"convection groups without _ID",
          "*LOAD_ALE_CONVECTION\n        11         0     450.0      20.0\n        12         0     460.0      25.0\n",
          kind::LoadAle,
-         {"*LOAD_ALE_CONVECTION", "        11         0     450.0      20.0", "        12         0     460.0      25.0"}},
+         {"*LOAD_ALE_CONVECTION", "        11         0     450.0      20.0",
+          "        12         0     460.0      25.0"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -18,16 +18,19 @@ using goldentest::WriteMerged;
 
 struct HeaderCase {
     const char* name;
-    const char* deck;  // the lines after the *KEYWORD line, or the whole deck
-    bool longFormat;   // written in long format
-    bool i10;          // wide ids asked for
+    const char* deck;               // the lines after the *KEYWORD line, or the whole deck
+    bool longFormat;                // written in long format
+    bool i10;                       // wide ids asked for
     std::vector<std::string> head;  // the first lines after the two "$#" lines
 };
 
 TEST(WriterHeader, KeywordLineForTheSettingsThatChangeIt) {
     const HeaderCase cases[] = {
         {"options", "*KEYWORD MEMORY=20M NCPU=4\n", false, false, {"*KEYWORD MEMORY=20M NCPU=4", "*NODE"}},
-        {"two memories", "*KEYWORD MEMORY=20M MEMORY2=8M NCPU=2\n", false, false,
+        {"two memories",
+         "*KEYWORD MEMORY=20M MEMORY2=8M NCPU=2\n",
+         false,
+         false,
          {"*KEYWORD MEMORY=20M MEMORY2=8M NCPU=2", "*NODE"}},
         {"bare memory number", "*KEYWORD 100\n", false, false, {"*KEYWORD MEMORY=100", "*NODE"}},
         {"long format", "*KEYWORD\n", true, false, {"*KEYWORD LONG=Y", "*NODE"}},
@@ -35,7 +38,10 @@ TEST(WriterHeader, KeywordLineForTheSettingsThatChangeIt) {
         {"wide ids from the deck", "*KEYWORD I10=Y\n", false, false, {"*KEYWORD I10=Y LONG=S", "*NODE %"}},
         {"long format and wide ids", "*KEYWORD NCPU=8\n", true, true, {"*KEYWORD NCPU=8 LONG=Y I10=Y", "*NODE %"}},
         {"job name", "*KEYWORD_JOBID\nmy job name   \n", false, false, {"*KEYWORD_JOBID", "my job name", "*NODE"}},
-        {"project card", "*KEYWORD_ID\nproject             42                  stage one\n", false, false,
+        {"project card",
+         "*KEYWORD_ID\nproject             42                  stage one\n",
+         false,
+         false,
          {"*KEYWORD_ID", "project             42                  stage one", "*NODE"}},
         {"no *KEYWORD", "", false, false, {"*KEYWORD   ", "*NODE"}},
         {"no *KEYWORD, long format", "", true, false, {"*KEYWORD    LONG=Y", "*NODE"}},
@@ -50,7 +56,8 @@ TEST(WriterHeader, KeywordLineForTheSettingsThatChangeIt) {
         const std::vector<std::string> lines = modeltest::SplitLines(modeltest::ReadFile(out));
         ASSERT_GE(lines.size(), 2 + c.head.size()) << c.name;
         EXPECT_EQ(lines[0], "$# Harbex Keyword file created by OrvantaCarvelo(R) V1.0 (Beta) - 07May2020") << c.name;
-        EXPECT_TRUE(std::regex_match(lines[1], std::regex(R"(\$# Created on [A-Z][a-z]{2}-\d{2}-\d{4} \(\d{2}:\d{2}:\d{2}\))")))
+        EXPECT_TRUE(
+            std::regex_match(lines[1], std::regex(R"(\$# Created on [A-Z][a-z]{2}-\d{2}-\d{4} \(\d{2}:\d{2}:\d{2}\))")))
             << lines[1];
         const std::vector<std::string> head(lines.begin() + 2, lines.begin() + 2 + static_cast<long>(c.head.size()));
         EXPECT_EQ(head, c.head) << c.name;
@@ -79,7 +86,7 @@ TEST(WriterHeader, EachFileOfAWriteByInputFile) {
     };
     for (const ByFileCase& c : cases) {
         auto d = TestDeck::FromFiles({{"main.k", "*KEYWORD MEMORY=20M\n*INCLUDE\nsub.k\n*NODE\n       1\n*END\n"},
-                                  {"sub.k", "*NODE\n       2\n*END\n"}});
+                                      {"sub.k", "*NODE\n       2\n*END\n"}});
         ASSERT_TRUE(d->Loaded()) << c.name;
         d->Model().SetSaveByLongFmt(c.longFormat ? 1 : 0);
         KwdModel& m = d->Model();
@@ -91,7 +98,8 @@ TEST(WriterHeader, EachFileOfAWriteByInputFile) {
             const std::string want = f == 0 ? c.mainLine : c.includeLine;
             ASSERT_FALSE(lines.empty());
             if (want.empty())
-                EXPECT_EQ(lines[0].rfind("*KEYWORD", 0), std::string::npos) << c.name << " file " << f << ": " << lines[0];
+                EXPECT_EQ(lines[0].rfind("*KEYWORD", 0), std::string::npos)
+                    << c.name << " file " << f << ": " << lines[0];
             else
                 EXPECT_EQ(lines[0], want) << c.name << " file " << f;
         }
@@ -102,7 +110,7 @@ TEST(WriterHeader, OneFileOfSeveralInputFilesHoldsEachKeywordLineOnce) {
     // Both files carry a *KEYWORD; written into one file, the deck's line heads it and
     // the include's line is not repeated.
     auto d = TestDeck::FromFiles({{"main.k", "*KEYWORD NCPU=2\n*INCLUDE\nsub.k\n*NODE\n       1\n*END\n"},
-                              {"sub.k", "*KEYWORD NCPU=3\n*NODE\n       2\n*END\n"}});
+                                  {"sub.k", "*KEYWORD NCPU=3\n*NODE\n       2\n*END\n"}});
     ASSERT_TRUE(d->Loaded());
     KwdModel& m = d->Model();
     m.GetSubsystems()[0]->SetOutFn(d->File("o.k").c_str());
@@ -120,8 +128,8 @@ TEST(WriterHeader, OneFileOfADeckWhoseIncludesHoldTheKeywordLines) {
     // The deck has no *KEYWORD; written to one file it takes the largest options of its
     // include files (memory compared as words).
     auto d = TestDeck::FromFiles({{"main.k", "*INCLUDE\na.k\nb.k\n*NODE\n       1\n*END\n"},
-                              {"a.k", "*KEYWORD MEMORY=800K NCPU=3\n*NODE\n       2\n*END\n"},
-                              {"b.k", "*KEYWORD MEMORY=20M MEMORY2=5M NCPU=2\n*NODE\n       3\n*END\n"}});
+                                  {"a.k", "*KEYWORD MEMORY=800K NCPU=3\n*NODE\n       2\n*END\n"},
+                                  {"b.k", "*KEYWORD MEMORY=20M MEMORY2=5M NCPU=2\n*NODE\n       3\n*END\n"}});
     ASSERT_TRUE(d->Loaded());
     ASSERT_EQ(WriteMerged(d->Model(), d->File("o.k")), 1);
     const std::vector<std::string> lines = Body(d->File("o.k"));

@@ -48,8 +48,8 @@ TEST(WriterIncludes, NestedDeckWrittenByInputFileGivesTheSameFilesAndModel) {
     ASSERT_EQ(d->Model().GetSubsystems().size(), 3u);
     MakeDirs(d->Dir(), {"out", "out/sub", "out/sub/inner"});
     const std::string out = d->File("out");
-    ASSERT_EQ(WriteByFile(d->Model(), {{1, out + "/main.k"}, {2, out + "/sub/part.k"}, {3, out + "/sub/inner/elems.k"}}),
-              1);
+    ASSERT_EQ(
+        WriteByFile(d->Model(), {{1, out + "/main.k"}, {2, out + "/sub/part.k"}, {3, out + "/sub/inner/elems.k"}}), 1);
     EXPECT_TRUE(MatchesGolden(out + "/main.k", "nested_out/main.k"));
     EXPECT_TRUE(MatchesGolden(out + "/sub/part.k", "nested_out/sub/part.k"));
     EXPECT_TRUE(MatchesGolden(out + "/sub/inner/elems.k", "nested_out/sub/inner/elems.k"));
@@ -206,8 +206,8 @@ TEST(WriterIncludes, OneTitlePerFile) {
 }
 
 TEST(WriterIncludes, NamedFilesOnlyAndFilesSharingOneName) {
-    const std::map<std::string, std::string> files = {
-        {"main.k", "*KEYWORD\n*INCLUDE\nsub.k\n*NODE\n       1\n*END\n"}, {"sub.k", "*KEYWORD\n*NODE\n       2\n*END\n"}};
+    const std::map<std::string, std::string> files = {{"main.k", "*KEYWORD\n*INCLUDE\nsub.k\n*NODE\n       1\n*END\n"},
+                                                      {"sub.k", "*KEYWORD\n*NODE\n       2\n*END\n"}};
     auto d = TestDeck::FromFiles(files);
     ASSERT_TRUE(d->Loaded());
     KwdModel& m = d->Model();
@@ -253,7 +253,8 @@ TEST(WriterIncludes, DualceseModelOfAFileReadIsLeftOutOfAMergedWrite) {
     const std::string node = "*KEYWORD\n*NODE\n       7             1.0             2.0             3.0\n*END\n";
     for (const char* keyword : {"*DUALCESE_INCLUDE_MODEL\n", "*DUALCESE_MODEL\n         1"}) {
         SCOPED_TRACE(keyword);
-        auto d = TestDeck::FromFiles({{"main.k", std::string("*KEYWORD\n") + keyword + "inc.k\n*END\n"}, {"inc.k", node}});
+        auto d =
+            TestDeck::FromFiles({{"main.k", std::string("*KEYWORD\n") + keyword + "inc.k\n*END\n"}, {"inc.k", node}});
         ASSERT_TRUE(d->Loaded());
         const std::string out = d->File("out.k");
         ASSERT_EQ(WriteMerged(d->Model(), out), 1);
@@ -263,7 +264,8 @@ TEST(WriterIncludes, DualceseModelOfAFileReadIsLeftOutOfAMergedWrite) {
         EXPECT_EQ(back->Count(kind::Node), 1);
         EXPECT_EQ(back->Count(kind::DualceseModel), 0);
         ASSERT_EQ(WriteByFile(d->Model(), {{1, d->File("by_main.k")}, {2, d->File("by_inc.k")}}), 1);
-        EXPECT_TRUE(HasLine(Body(d->File("by_main.k")), "inc.k") || HasLine(Body(d->File("by_main.k")), "1         inc.k"));
+        EXPECT_TRUE(HasLine(Body(d->File("by_main.k")), "inc.k") ||
+                    HasLine(Body(d->File("by_main.k")), "1         inc.k"));
 
         auto missing = TestDeck::FromFiles({{"main.k", std::string("*KEYWORD\n") + keyword + "gone.k\n*END\n"}});
         ASSERT_TRUE(missing->Loaded());
@@ -277,7 +279,7 @@ TEST(WriterIncludes, DualceseModelOfAFileReadIsLeftOutOfAMergedWrite) {
 
 TEST(WriterIncludes, CosimIncludeMeansNoGeneratedLines) {
     auto d = TestDeck::FromFiles({{"main.k", "*KEYWORD\n*INCLUDE_COSIM\nother.k\n*NODE\n       1\n*END\n"},
-                              {"other.k", "*KEYWORD\n*NODE\n       2\n*END\n"}});
+                                  {"other.k", "*KEYWORD\n*NODE\n       2\n*END\n"}});
     ASSERT_TRUE(d->Loaded());
     ASSERT_EQ(d->Model().GetSubsystems().size(), 2u);
     ASSERT_EQ(WriteByFile(d->Model(), {{1, d->File("o1.k")}, {2, d->File("o2.k")}}), 1);

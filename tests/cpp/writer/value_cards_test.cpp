@@ -36,10 +36,10 @@ TEST(WriterValueCards, DiscreteSphereDistributionCardByIdist) {
     ASSERT_EQ(first->Ids(kind::DiscreteSphereElem), (std::vector<long long>{101, 102, 103, 104})) << first->Log();
     struct Case {
         long long id;
-        double mean;      // MM or MSD
-        double inertia;   // MI, real
-        long long isd;    // ISD, integer (IDIST 1)
-        double radius;    // MR or RSD
+        double mean;     // MM or MSD
+        double inertia;  // MI, real
+        long long isd;   // ISD, integer (IDIST 1)
+        double radius;   // MR or RSD
     };
     const Case cases[] = {
         {101, 0.0041, 2.0e-7, 0, 0.24},
@@ -51,8 +51,10 @@ TEST(WriterValueCards, DiscreteSphereDistributionCardByIdist) {
         const std::vector<long long> r = first->Record(kind::DiscreteSphereElem, c.id);
         ASSERT_GE(r.size(), 18u);
         EXPECT_DOUBLE_EQ(Real(r[14]), c.mean);
-        if (c.isd) EXPECT_EQ(r[15], c.isd);
-        else EXPECT_DOUBLE_EQ(Real(r[15]), c.inertia);
+        if (c.isd)
+            EXPECT_EQ(r[15], c.isd);
+        else
+            EXPECT_DOUBLE_EQ(Real(r[15]), c.inertia);
         EXPECT_DOUBLE_EQ(Real(r[16]), c.radius);
     }
     EXPECT_EQ(first->Record(kind::DiscreteSphereElem, 104).size(), 11u);  // IDIST 0: no second card
@@ -60,16 +62,13 @@ TEST(WriterValueCards, DiscreteSphereDistributionCardByIdist) {
     std::string text;
     auto again = RoundTrip(*first, &text);
     ASSERT_TRUE(again && again->Loaded());
-    EXPECT_NE(text.find("\n                                  0.00412.00000E-7      0.24\n"), std::string::npos)
-        << text;
-    EXPECT_NE(text.find("\n                              2.00000E-4         3      0.01\n"), std::string::npos)
-        << text;
+    EXPECT_NE(text.find("\n                                  0.00412.00000E-7      0.24\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\n                              2.00000E-4         3      0.01\n"), std::string::npos) << text;
     for (long long id : {101, 102, 103, 104}) {
         const std::vector<long long> a = first->Record(kind::DiscreteSphereElem, id),
-        b = again->Record(kind::DiscreteSphereElem, id);
+                                     b = again->Record(kind::DiscreteSphereElem, id);
         ASSERT_EQ(a.size(), b.size()) << id;
-        EXPECT_EQ(std::vector<long long>(a.begin() + 2, a.end()), std::vector<long long>(b.begin() + 2, b.end()))
-            << id;
+        EXPECT_EQ(std::vector<long long>(a.begin() + 2, a.end()), std::vector<long long>(b.begin() + 2, b.end())) << id;
     }
 }
 
@@ -85,26 +84,34 @@ TEST(WriterValueCards, CardsChosenByTheReaderAreTheCardsWritten) {
         std::vector<std::string> lines;  // lines the written deck holds
     };
     const Case cases[] = {
-        {"hbond without its parameter card", kind::DefineDe, 1,
+        {"hbond without its parameter card",
+         kind::DefineDe,
+         1,
          "*DEFINE_DE_HBOND\n"
          "        12         1         1         3\n"
          "        40         1                   7\n",
          {"        40         1                   7"}},
-        {"hbond with its parameter card", kind::DefineDe, 1,
+        {"hbond with its parameter card",
+         kind::DefineDe,
+         1,
          "*DEFINE_DE_HBOND\n"
          "        12         1         2         3\n"
          "       1.0       0.9      25.0      30.0       0.2       0.0       1.0         1\n"
          "        40         1                   7\n",
          {"       1.0       0.9      25.0      30.0       0.2       0.0       1.0         1",
           "        40         1                   7"}},
-        {"one-step forming, two cards per entity", kind::DefineForming, 2,
+        {"one-step forming, two cards per entity",
+         kind::DefineForming,
+         2,
          "*DEFINE_FORMING_ONESTEP_MASTER\n"
          "         1       100        10         0         0         5        20         1\n"
          "       2.5         1      0.01         2      50.0       0.8         3         4\n"
          "         2       101        10         0         0         5        20         0\n"
          "       3.5        -1      0.02         1      40.0       0.6         1         1\n",
          {"       2.5         1      0.01         2      50.0       0.8         3         4"}},
-        {"generalized shell, its card list once", kind::DefineElementDeathTime, 1,
+        {"generalized shell, its card list once",
+         kind::DefineElementDeathTime,
+         1,
          "*DEFINE_ELEMENT_GENERALIZED_SHELL\n"
          "       201         1         4         0         0\n"
          "                 2.0\n"
@@ -112,7 +119,9 @@ TEST(WriterValueCards, CardsChosenByTheReaderAreTheCardsWritten) {
          "                0.25                0.25               -0.25\n"
          "                0.25                0.25                0.25\n",
          {"                0.25                0.25                0.25"}},
-        {"adaptive definitions with and without their id card", kind::DefineAdaptive, 3,
+        {"adaptive definitions with and without their id card",
+         kind::DefineAdaptive,
+         3,
          "*DEFINE_ADAPTIVE_SOLID_TO_SPH_ID\n"
          "        31converted web\n"
          "        10         1         2        20        21         0         0       1.0\n"
@@ -123,7 +132,9 @@ TEST(WriterValueCards, CardsChosenByTheReaderAreTheCardsWritten) {
          "         7         8         1         1       2.0       0.2         0\n",
          {"*DEFINE_ADAPTIVE_SOLID_TO_SPH_ID", "        31converted web", "*DEFINE_ADAPTIVE_SOLID_TO_SPH",
           "         7         8         1         1       2.0       0.2         0"}},
-        {"particle coupling pairs, the second card marked", kind::DefineSph, 1,
+        {"particle coupling pairs, the second card marked",
+         kind::DefineSph,
+         1,
          "*DEFINE_SPH_TO_SPH_COUPLING\n"
          "         1         2         1         1         0         0       1.0       1.5\n"
          "&      0.3         1\n"
@@ -133,7 +144,9 @@ TEST(WriterValueCards, CardsChosenByTheReaderAreTheCardsWritten) {
          "         7         8         1         1         0         0       1.0       1.5\n",
          {"&      0.3         1", "&      0.0         0", "&-1.2345E-4,0",
           "         7         8         1         1         0         0       1.0       1.5\n*END"}},
-        {"compact table, its history card and points", kind::DefineCurve, 1,
+        {"compact table, its history card and points",
+         kind::DefineCurve,
+         1,
          "*DEFINE_TABLE_COMPACT_TITLE\n"
          "yield by strain rate and temperature\n"
          "       100         2         0         1         0         0\n"
@@ -141,7 +154,9 @@ TEST(WriterValueCards, CardsChosenByTheReaderAreTheCardsWritten) {
          "       0.0       0.0     100.0\n"
          "       1.0       0.5     200.0\n",
          {"*DEFINE_TABLE_COMPACT_TITLE", "yield by strain rate and temperature", "       1.0       0.5     200.0"}},
-        {"compact table of nine variables, two cards a point", kind::DefineCurve, 1,
+        {"compact table of nine variables, two cards a point",
+         kind::DefineCurve,
+         1,
          "*DEFINE_TABLE_COMPACT\n"
          "       200         9         0         0         1         0\n"
          "                   1         0         1         0         1         0         1\n"
@@ -151,14 +166,18 @@ TEST(WriterValueCards, CardsChosenByTheReaderAreTheCardsWritten) {
          "       1.0      1.25       2.5       3.5       4.5       5.5       6.5       7.5\n"
          "                 8.5       9.5\n",
          {"*DEFINE_TABLE_COMPACT", "                 8.5       9.5"}},
-        {"one-step forming control, a blank line for each card without fields", kind::Control, 1,
+        {"one-step forming control, a blank line for each card without fields",
+         kind::Control,
+         1,
          "*CONTROL_FORMING_ONESTEP\n"
          "         6         0         1       0.5         0         0       0.0         1\n"
          "formed_part.k\n"
          "\n"
          "\n",
          {"formed_part.k\n\n"}},
-        {"surface coupling, the wear card only for a negative WEARC", kind::DefineDe, 2,
+        {"surface coupling, the wear card only for a negative WEARC",
+         kind::DefineDe,
+         2,
          "*DEFINE_DE_TO_SURFACE_COUPLING\n"
          "        10        20         1         1         0\n"
          "       0.3       0.2       0.1       100         0         0         0       0.0\n"
@@ -169,7 +188,9 @@ TEST(WriterValueCards, CardsChosenByTheReaderAreTheCardsWritten) {
          "     0.001       2.0       3.0       0.0       0.0       0.0       0.0       0.0\n"
          "       0.5       1.0                             0         0       0.0     1.E20\n",
          {"     0.001       2.0       3.0       0.0       0.0       0.0       0.0       0.0"}},
-        {"component file name followed by its format", kind::Interface_1032, 1,
+        {"component file name followed by its format",
+         kind::Interface_1032,
+         1,
          "*INTERFACE_COMPONENT_FILE_ID\n"
          "         5Left door\n"
          "motion.bin                                                                     2\n",
@@ -183,14 +204,17 @@ TEST(WriterValueCards, CardsChosenByTheReaderAreTheCardsWritten) {
         std::string text;
         auto again = RoundTrip(*first, &text);
         ASSERT_TRUE(again && again->Loaded());
-        for (const std::string& line : c.lines) EXPECT_NE(text.find("\n" + line + "\n"), std::string::npos) << line << "\n" << text;
+        for (const std::string& line : c.lines)
+            EXPECT_NE(text.find("\n" + line + "\n"), std::string::npos) << line << "\n" << text;
         ASSERT_EQ(again->Count(c.kind), c.entities) << text;
         for (long long i = 1; i <= c.entities; ++i) {
             const long long a = first->Ids(c.kind)[i - 1], b = again->Ids(c.kind)[i - 1];
             const std::vector<long long> ra = first->Record(c.kind, a), rb = again->Record(c.kind, b);
             ASSERT_EQ(ra.size(), rb.size()) << i << "\n" << text;
-            EXPECT_EQ(std::vector<long long>(ra.begin() + 2, ra.end()), std::vector<long long>(rb.begin() + 2, rb.end()))
-                << i << "\n" << text;
+            EXPECT_EQ(std::vector<long long>(ra.begin() + 2, ra.end()),
+                      std::vector<long long>(rb.begin() + 2, rb.end()))
+                << i << "\n"
+                << text;
         }
     }
 }

@@ -104,7 +104,8 @@ TEST(WriterVariants, EveryVariantReadsBackWhatItRead) {
     ASSERT_EQ(writertest::WriteMerged(*again, out2), 1);
     if (const char* keep = std::getenv("CARVELO_KEEP_VARIANTS"))
         modeltest::WriteFile(std::string(keep) + "/out2.k", modeltest::ReadFile(out2));
-    const std::vector<std::string> a = LinesAsRead(modeltest::ReadFile(out)), b = LinesAsRead(modeltest::ReadFile(out2));
+    const std::vector<std::string> a = LinesAsRead(modeltest::ReadFile(out)),
+                                   b = LinesAsRead(modeltest::ReadFile(out2));
     size_t line = 0;
     while (line < a.size() && line < b.size() && a[line] == b[line]) ++line;
     const bool same = a.size() == b.size() && line == a.size();
@@ -152,12 +153,13 @@ TEST(WriterVariants, DeadColumnReadsAsBlankAndComesBackBlank) {
     const std::string out = first->Dir() + "/out.k";
     ASSERT_EQ(writertest::WriteMerged(*first, out), 1);
     const std::string text = modeltest::ReadFile(out);
-    EXPECT_NE(text.find("\n         1        20         0         0                        1000.0\n"), std::string::npos)
+    EXPECT_NE(text.find("\n         1        20         0         0                        1000.0\n"),
+              std::string::npos)
         << text;
     auto again = TestDeck::FromText(text);
     ASSERT_TRUE(again->Loaded());
     const std::vector<long long> a = first->Record(kind::AleStructuredMesh, 1),
-    b = again->Record(kind::AleStructuredMesh, 1);
+                                 b = again->Record(kind::AleStructuredMesh, 1);
     EXPECT_EQ(std::vector<long long>(a.begin() + 2, a.end()), std::vector<long long>(b.begin() + 2, b.end()));
 }
 
@@ -176,7 +178,7 @@ TEST(WriterVariants, GuidedCableIdCardOnlyUnderTheIdKeyword) {
     ASSERT_TRUE(first->Loaded());
     ASSERT_EQ(first->Count(kind::ContactGuidedCable), 2) << first->Log();
     const std::vector<long long> withId = first->Record(kind::ContactGuidedCable, 1),
-    without = first->Record(kind::ContactGuidedCable, 2);
+                                 without = first->Record(kind::ContactGuidedCable, 2);
     ASSERT_GE(withId.size(), 3u);
     ASSERT_GE(without.size(), 3u);
     EXPECT_EQ(withId[2], 12);
