@@ -46,6 +46,9 @@ struct EvalResult {
 
 inline EvalResult Eval(const std::string& text, SymbolTable* table = nullptr) {
     InitializeGlobalSymbols();
+    // An evaluation is an entry of its own, as the host's are: an abort() of an earlier run
+    // in this process does not stop it.
+    RunEntry entry;
     CaptureOutput capture;
     EvalResult r;
     std::vector<char> buffer(text.begin(), text.end());
