@@ -35,11 +35,10 @@
 #include "store/kind_manager.h"
 #include "store/log.h"
 #include "util/template_vec.h"
+#include "writer/core/context.h"
 
 class KwdSubsys;
 class KwdOutput;
-struct KwdFieldOut;
-using KwdFieldSink = void (*)(void* context, const KwdFieldOut& field);
 struct IncTransProc;
 
 class KwdModel {
